@@ -1,6 +1,7 @@
 #pragma once
 // Tolerant comparisons of math values for the core tests, reporting every
-// component on failure.
+// component on failure. Internal linkage throughout, so other test files of
+// the same binary may have helpers of the same names.
 
 #include "core/NMat4.h"
 #include "core/NQuat.h"
@@ -10,23 +11,23 @@
 
 #include <ostream>
 
-inline std::ostream& operator<<(std::ostream& os, const NVec2& v)
+static inline std::ostream& operator<<(std::ostream& os, const NVec2& v)
 {
     return os << "(" << v.x << ", " << v.y << ")";
 }
-inline std::ostream& operator<<(std::ostream& os, const NVec3& v)
+static inline std::ostream& operator<<(std::ostream& os, const NVec3& v)
 {
     return os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
 }
-inline std::ostream& operator<<(std::ostream& os, const NVec4& v)
+static inline std::ostream& operator<<(std::ostream& os, const NVec4& v)
 {
     return os << "(" << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ")";
 }
-inline std::ostream& operator<<(std::ostream& os, const NQuat& q)
+static inline std::ostream& operator<<(std::ostream& os, const NQuat& q)
 {
     return os << "(w " << q.w << ", " << q.x << ", " << q.y << ", " << q.z << ")";
 }
-inline std::ostream& operator<<(std::ostream& os, const NMat4& m)
+static inline std::ostream& operator<<(std::ostream& os, const NMat4& m)
 {
     os << "[";
     for (int i = 0; i < 16; ++i)
@@ -34,6 +35,8 @@ inline std::ostream& operator<<(std::ostream& os, const NMat4& m)
     return os;
 }
 
+namespace
+{
 inline bool Near(float a, float b, float eps) { return std::fabs(a - b) <= eps; }
 
 inline testing::AssertionResult VecNear(const NVec2& a, const NVec2& b, float eps = 1e-5f)
@@ -69,3 +72,4 @@ inline testing::AssertionResult MatNear(const NMat4& a, const NMat4& b, float ep
     }
     return testing::AssertionSuccess();
 }
+}  // namespace

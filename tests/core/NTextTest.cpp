@@ -217,8 +217,9 @@ TEST(NTextTest, RomanNumerals)
     for (const Case& c : cases) {
         const NString numeral = RomanNumeral(c.n);
         EXPECT_STREQ(numeral.c_str(), c.expected) << c.n;
-        if (c.expected[0])
+        if (c.expected[0]) {
             EXPECT_EQ(TotalRomanNumeralChars(c.n), static_cast<int>(strlen(c.expected)));
+        }
     }
     EXPECT_EQ(RomanNumeral(3888).GetLength(), 15);
     EXPECT_EQ(TotalRomanNumeralChars(0), 0);

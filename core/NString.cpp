@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/NHashedString.h"
+#include "core/NQuickSort.h"
 #include "core/NText.h"
 #include "core/NUTF8.h"
 
@@ -120,7 +121,8 @@ NString::NString(const char* s, int n)
 
 NString::NString(const NHashedString& name)
 {
-    assignBytes(NameText(name), LengthOf(NameText(name)), EncodingUnknown);
+    const char* s = NameText(name);
+    assignBytes(s, LengthOf(s), EncodingUnknown);
 }
 
 NString& NString::operator=(const NString& other)
@@ -296,6 +298,11 @@ bool NString::operator==(const char* s) const
     if (!s)
         return size() == 0;
     return strcmp(c_str(), s) == 0;
+}
+
+int NUtilMapKeyOrder<NString>::Compare(const NString& a, const NString& b)
+{
+    return strcmp(a.c_str(), b.c_str());
 }
 
 bool NString::operator^(const NString& other) const
@@ -859,4 +866,26 @@ NString NString::ResolveMarkup(const NString& source)
 int NString::SortSymbols(const NString* a, const NString* b, void*)
 {
     return b->size() - a->size();
+}
+
+void NString::SeedSymbols(const NUtilVector<NString>& list)
+{
+    // Built aside and put in place whole: the table is replaced, never
+    // changed in place.
+    NUtilVector<NString> sorted(list);
+    QuickSort(sorted.items, sorted.count, SortSymbols, nullptr);
+    Symbols = sorted;
+}
+
+void NString::SeedStandardSymbols()
+{
+    static const char* const standard[] = {
+        ";",  "(",  ")",  "{",   "}",   "[",  "]",  "?",  ":",  "=",  ",",  ".",  "+",
+        "-",  "*",  "/",  "%",   "**",  "+=", "-=", "*=", "/=", "%=", "**=", "++", "--",
+        "&",  "|",  "^",  "~",   "<<",  ">>", "&=", "|=", "^=", "~=", "<<=", ">>=",
+        "&&", "||", "^^", "!",   "<",   ">",  "!=", "<=", ">=", "==", "#"};
+    NUtilVector<NString> list;
+    for (const char* symbol : standard)
+        list.push(NString(symbol));
+    SeedSymbols(list);
 }

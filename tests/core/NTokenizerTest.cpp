@@ -143,6 +143,22 @@ TEST_F(NTokenizerTest, TokensAreCountedCopies)
     EXPECT_NE(out[1].c_str(), NString::Symbols[static_cast<uint32_t>(NString::Symbols.find(NString("<<=")))].c_str());
 }
 
+TEST_F(NTokenizerTest, ReusedOutputHoldsOnlyTheNewTokens)
+{
+    NUtilVector<NString> out;
+    std::string longLine;
+    for (int i = 0; i < 300; ++i)
+        longLine += "w" + std::to_string(i) + "+";
+    NString(longLine.c_str()).Tokenize(out);
+    EXPECT_EQ(out.count, 600u);
+    EXPECT_EQ(NString("x = 1").Tokenize(out), 3);
+    ASSERT_EQ(out.count, 3u);
+    EXPECT_STREQ(out[0].c_str(), "x");
+    EXPECT_STREQ(out[2].c_str(), "1");
+    EXPECT_EQ(NString("").Tokenize(out), 1);
+    EXPECT_EQ(out.count, 0u);
+}
+
 TEST(NTokenizerTableTest, EmptyTableDropsEverySymbolByte)
 {
     NUtilVector<NString> none;

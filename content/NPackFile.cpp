@@ -67,6 +67,15 @@ bool EqualIgnoringCase(const char* a, const char* b)
     return FoldCase(*a) == FoldCase(*b);
 }
 
+// FNV-1a over the case-folded name: equal names ignoring case hash alike.
+uint32_t FoldedHash(const char* name)
+{
+    uint32_t hash = 2166136261u;
+    for (; *name != 0; ++name)
+        hash = (hash ^ static_cast<unsigned char>(FoldCase(*name))) * 16777619u;
+    return hash;
+}
+
 bool EndsWithIgnoringCase(const char* text, const char* suffix)
 {
     const size_t textLength = strlen(text);
@@ -203,7 +212,7 @@ bool NPackFile::Open(const char* newPath, const char* how)
     bOpen = true;
     bWritable = false;
     header = NPackFileHeader();
-    directory.clear();
+    ClearDirectory();
     return true;
 }
 
@@ -234,7 +243,7 @@ bool NPackFile::OpenForWrite(const char* newPath)
         return false;
     path = newPath;
     header = NPackFileHeader();
-    directory.clear();
+    ClearDirectory();
     if (!StartWorkCopy(false))
         return false;
     bOpen = true;
@@ -365,7 +374,7 @@ bool NPackFile::ReadInFile()
             ++outside;
             continue;
         }
-        directory.push(entry);
+        AddToDirectory(entry);
     }
     char line[128];
     if (unterminated > 0)
@@ -508,13 +517,28 @@ bool NPackFile::WriteFinishedPack(const char* target)
     return true;
 }
 
+void NPackFile::ClearDirectory()
+{
+    directory.clear();
+    nameHashes.clear();
+}
+
+void NPackFile::AddToDirectory(const NPackFileContent& entry)
+{
+    directory.push(entry);
+    nameHashes.push(FoldedHash(entry.name));
+}
+
+// Still a scan in directory order that stops at the first match, but over the
+// names' hashes, so only likely matches compare their text.
 int NPackFile::Find(const char* name) const
 {
     if (name == nullptr)
         return -1;
+    const uint32_t hash = FoldedHash(name);
     for (uint32_t i = 0; i < directory.count; ++i)
     {
-        if (EqualIgnoringCase(directory[i].name, name))
+        if (nameHashes[i] == hash && EqualIgnoringCase(directory[i].name, name))
             return static_cast<int>(i);
     }
     return -1;
@@ -737,7 +761,7 @@ bool NPackFile::AppendEntry(const char* name, FILE* source, uint32_t size, const
     memcpy(entry.name, name, nameLength);
     entry.offset = static_cast<uint32_t>(appendOffset);
     entry.size = size;
-    directory.push(entry);
+    AddToDirectory(entry);
     appendOffset += size;
     header.directoryOffset = static_cast<uint32_t>(appendOffset);
     header.directorySize = directory.count * NPackFileContent::StoredSize;
@@ -752,6 +776,7 @@ bool NPackFile::DeleteEntry(const char* name)
     if (index < 0)
         return false;
     directory.erase(static_cast<uint32_t>(index), 1);
+    nameHashes.erase(static_cast<uint32_t>(index), 1);
     header.directorySize = directory.count * NPackFileContent::StoredSize;
     return true;
 }

@@ -5,7 +5,7 @@
 
 namespace
 {
-const char Base64Table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char Base64Table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Indexed by the output position within its group of four characters: which
 // high bits of the current byte go into the character and how far right they

@@ -1,0 +1,26 @@
+#pragma once
+
+// Shared set-up for the fuzz targets and the seed writer.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace FuzzSupport
+{
+// Points the per-user folder at a private temporary folder (unless the caller
+// already did) and silences the engine's own stderr reports, which would
+// otherwise flood the log at thousands of inputs a second. Sanitizer and
+// libFuzzer reports still reach file descriptor 2. Safe to call repeatedly.
+void Init();
+
+// The private temporary folder Init made, ending in '/'.
+const std::string& TempFolder();
+
+// Writes the bytes to a file of that name inside the temporary folder and
+// returns its path; the same name is overwritten on every input.
+std::string WriteTempFile(const char* name, const uint8_t* data, size_t size);
+
+// Writes the bytes to path; false when it cannot.
+bool WriteFile(const std::string& path, const void* data, size_t size);
+}

@@ -42,7 +42,7 @@ class NEntity : public NRTTIBase
         auto component = std::make_unique<T>();
         component->Owner = this;
         T* const raw = component.get();
-        Components[T::StaticGetClassName().getId()] = std::move(component);
+        Components[T::StaticGetClassName().GetId()] = std::move(component);
         return raw;
     }
     NComponent* FindComponent(const NHashedString& name) const

@@ -23,11 +23,12 @@ void NLogger::DestroyInstance()
 
 NLogger::NLogger()
 {
-    // Without the application's names there is no folder to put the files in:
-    // file lines are then lost rather than written somewhere else.
+    // Without the application's names or a per-user folder there is nowhere to
+    // put the files: file lines are then lost rather than written elsewhere.
     const NCore* const core = NCore::GetInstance();
-    if (core)
-        LogsFolder = LOGS_FOLDER_PLACEHOLDER;
+    if (!core || !GetLocalAppDataPath(LogsFolder, core->GetLocalAppDataPathName(),
+                                      core->GetLogsFolderName(), true))
+        LogsFolder = NString();
 }
 
 NLogger::~NLogger()

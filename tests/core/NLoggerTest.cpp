@@ -177,10 +177,10 @@ TEST_F(LoggerTest, AnUnwritableFolderLosesTheLineAndSaysSo)
     EXPECT_TRUE(fs::is_directory(LogsFolder() / NLogger::SafeLogName));
 }
 
-TEST_F(LoggerTest, ALogsPathThatCannotBeFormedIsAnError)
+TEST_F(LoggerTest, ALongPerUserPathIsKeptWhole)
 {
-    // A per-user folder longer than any fixed path buffer: the files must land in
-    // that exact folder or nowhere, never at a cut-off path.
+    // Longer than any fixed path buffer: the files must land in this exact
+    // folder, never at a cut-off path.
     fs::path deep = Home / "data";
     for (int i = 0; i < 6; ++i)
         deep /= std::string(60, static_cast<char>('a' + i));
@@ -188,23 +188,56 @@ TEST_F(LoggerTest, ALogsPathThatCannotBeFormedIsAnError)
     setenv("XDG_DATA_HOME", deep.c_str(), 1);
 
     NLogger* const logger = NLogger::GetInstance();
-    const std::string folder = logger->GetLogsFolder().c_str();
-    if (folder.empty())
+    const fs::path folder = logger->GetLogsFolder().c_str();
+    EXPECT_EQ(folder.string().rfind(deep.string(), 0), 0u) << folder;
+    EXPECT_TRUE(logger->SafeWrite("deep"));
+    EXPECT_EQ(Lines(Read(folder / NLogger::SafeLogName)), (std::vector<std::string>{"deep"}));
+    for (const auto& entry : fs::recursive_directory_iterator(Home))
     {
+        if (entry.is_regular_file())
+        {
+            EXPECT_EQ(entry.path().parent_path(), folder.parent_path()) << entry.path();
+        }
+    }
+}
+
+namespace
+{
+class EscapingCore : public NCore
+{
+public:
+    const char* GetLogsFolderName() const override { return "../../Logs/"; }
+};
+} // namespace
+
+TEST_F(LoggerTest, ALogsFolderThatCannotBeFormedLosesFileLinesOnly)
+{
+    enum class Cause { NoApplicationObject, EscapingFolderName };
+    for (const Cause cause : {Cause::NoApplicationObject, Cause::EscapingFolderName})
+    {
+        NLogger::DestroyInstance();
+        delete NCore::Instance;
+        NCore::Instance = nullptr;
+        if (cause == Cause::NoApplicationObject)
+            NCore::WantsToQuit = true;
+        else
+            NCore::Instance = new EscapingCore;
+
+        NLogger* const logger = NLogger::GetInstance();
+        EXPECT_TRUE(logger->GetLogsFolder().IsEmpty());
         EXPECT_FALSE(logger->SafeWrite("nowhere"));
         EXPECT_FALSE(logger->FastWrite("nowhere"));
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(logger->OutWrite("standard output still works"));
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("standard output still works"), std::string::npos);
+
+        delete NCore::Instance;
+        NCore::Instance = nullptr;
+        NCore::WantsToQuit = false;
     }
-    else
-    {
-        EXPECT_EQ(folder.rfind(deep.string(), 0), 0u) << folder;
-        EXPECT_TRUE(logger->SafeWrite("deep"));
-        EXPECT_EQ(Lines(Read(fs::path(folder) / NLogger::SafeLogName)), (std::vector<std::string>{"deep"}));
-    }
-    // Nothing was written anywhere else under the per-user folder.
+    // The refused name would have led to the data folder itself.
     for (const auto& entry : fs::recursive_directory_iterator(Home))
-        if (entry.is_regular_file())
-            EXPECT_EQ(entry.path().string().rfind(deep.string(), 0), 0u) << entry.path();
-    EXPECT_TRUE(logger->OutWrite("standard output still works"));
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
 }
 
 TEST_F(LoggerTest, LinesFromManyThreadsDoNotInterleave)

@@ -250,12 +250,12 @@ TEST(Handle, HandlesAreValidInsideDerivedConstructorsAndDestructors)
 
 TEST(Handle, ACopiedObjectHasItsOwnHandle)
 {
-    auto original = std::make_unique<NEntity>();
-    NEntity copy(*original);
+    auto original = std::make_unique<NLooseObject>();
+    NLooseObject copy(*original);
     EXPECT_NE(copy.GetHandle(), original->GetHandle());
     EXPECT_EQ(copy.GetHandle().Get(), &copy);
 
-    NEntity assigned;
+    NLooseObject assigned;
     const NHandle assignedHandle = assigned.GetHandle();
     assigned = copy;
     EXPECT_EQ(assigned.GetHandle(), assignedHandle);

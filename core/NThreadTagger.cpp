@@ -34,8 +34,8 @@ NThreadTagger* NThreadTagger::GetInstance()
 
 void NThreadTagger::DestroyInstance()
 {
-    delete Instance; // the destructor clears Instance under the lock
-    Instance = nullptr;
+    // The destructor clears Instance under the lock, where workers read it.
+    delete Instance;
 }
 
 NThreadTagger::NThreadTagger()

@@ -171,7 +171,7 @@ TEST(RTTI, ResolveWalksThroughTheInstalledStep)
     NRTTIBase::ResolveStep = nullptr;
 }
 
-TEST(Handle, KeysCountUpFromOneAndAreNeverReused)
+TEST(Handle, KeysCountUpAndAreNeverReused)
 {
     NHandleTable::DestroyInstance();
     const uint32_t next = NHandleTable::NextKey;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -129,6 +131,36 @@ TEST(NTextTest, WorkersFormatWhileTheMainThreadUpdates)
         EXPECT_EQ(m, 0);
 }
 
+TEST(NTextTest, WorkerTextOutlivesAnUpkeepOnTheMainThread)
+{
+    NStringMgr* mgr = NStringMgr::GetInstance();
+    mgr->update();  // this thread runs the upkeep
+    std::mutex step;
+    std::condition_variable changed;
+    int stage = 0;
+    std::string readBack;
+    std::thread worker([&] {
+        const char* text = Text("made on %s", "the worker");
+        std::unique_lock<std::mutex> lock(step);
+        stage = 1;
+        changed.notify_all();
+        changed.wait(lock, [&] { return stage == 2; });
+        // The main thread's upkeep ran in between: the text is still ours.
+        readBack = text;
+        Text("a later text frees the earlier one on this thread");
+    });
+    {
+        std::unique_lock<std::mutex> lock(step);
+        changed.wait(lock, [&] { return stage == 1; });
+        mgr->update();
+        stage = 2;
+        changed.notify_all();
+    }
+    worker.join();
+    EXPECT_EQ(readBack, "made on the worker");
+    EXPECT_EQ(mgr->count(), 0u);
+}
+
 TEST(NTextTest, HashesMatchAnIndependentRoutine)
 {
     const std::string samples[] = {"", "a", "NULL", "Player", "PLAYER", "\xC3\xA9",
@@ -138,6 +170,9 @@ TEST(NTextTest, HashesMatchAnIndependentRoutine)
         EXPECT_EQ(GetTextHashValue(s.c_str()), IndependentDjb2(s, false)) << s;
         EXPECT_EQ(GetTextHashValue_ELF(s.c_str()), IndependentElf(s)) << s;
     }
+    EXPECT_EQ(GetCaseInsensitiveTextHashValue(nullptr), 5381);
+    EXPECT_EQ(GetTextHashValue(nullptr), 5381);
+    EXPECT_EQ(GetTextHashValue_ELF(nullptr), 0);
     // Values worked by hand.
     EXPECT_EQ(GetCaseInsensitiveTextHashValue(""), 5381);
     EXPECT_EQ(GetCaseInsensitiveTextHashValue("a"), 5381 * 33 + 97);

@@ -1,5 +1,7 @@
 #include "collision/NCollisionSphere.h"
 
+#include <cmath>
+
 #include "collision/NCollisionBox.h"
 
 float NCollisionSphere::GetEffectiveRadius()
@@ -46,10 +48,16 @@ NAABB NCollisionSphere::GetTraversalAABB(const NVec3& start, const NVec3& end)
 {
     const float r = GetEffectiveRadius();
     const NVec3 half(r, r, r);
-    NAABB box = NAABB::EmptyStart();
-    box.Grow(start - half);
-    box.Grow(start + half);
-    box.Grow(end - half);
-    box.Grow(end + half);
+    // The inside-out start box grown around both ends.
+    const NAABB empty = NAABB::EmptyStart();
+    const NVec3 lo[2] = {start - half, end - half};
+    const NVec3 hi[2] = {start + half, end + half};
+    NAABB box = empty;
+    for (int i = 0; i < 2; ++i) {
+        box.min = {std::fmin(box.min.x, lo[i].x), std::fmin(box.min.y, lo[i].y),
+                   std::fmin(box.min.z, lo[i].z)};
+        box.max = {std::fmax(box.max.x, hi[i].x), std::fmax(box.max.y, hi[i].y),
+                   std::fmax(box.max.z, hi[i].z)};
+    }
     return box;
 }

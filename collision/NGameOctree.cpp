@@ -68,8 +68,6 @@ void NGameOctree::RemoveCollision(NCollisionInterface* primitive)
 
 bool NGameOctree::SharesOwner(NCollisionInterface* mover, NCollisionInterface* candidate)
 {
-    if (!Cast<NCollisionInstance>(mover) || !Cast<NCollisionInstance>(candidate))
-        return false;
     NCollisionInterfaceController* moverController = mover->GetController();
     NCollisionInterfaceController* candidateController = candidate->GetController();
     if (!moverController || !candidateController)
@@ -77,6 +75,9 @@ bool NGameOctree::SharesOwner(NCollisionInterface* mover, NCollisionInterface* c
     NRTTIBase* moverOwner = moverController->GetCollisionOwner();
     NRTTIBase* candidateOwner = candidateController->GetCollisionOwner();
     if (!moverOwner || !candidateOwner)
+        return false;
+    // Name tests last: they cost more than the pointer tests above.
+    if (!Cast<NCollisionInstance>(mover) || !Cast<NCollisionInstance>(candidate))
         return false;
     if (OwnerExclusion)
         return OwnerExclusion(moverOwner, candidateOwner);

@@ -19,7 +19,11 @@
 // caller's: text from data goes in as an argument ("%s"), never as the format.
 char* Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Owns the texts made by Text and frees them once per frame.
+// Owns the texts made by Text and frees them once per frame. The thread that
+// runs the upkeep (update) owns the shared list; a text made on any other
+// thread is kept by that thread itself and freed by it on its first Text call
+// after a later upkeep (or when it ends), so no thread ever frees a text that
+// another thread may still be reading.
 class NStringMgr {
 public:
     static std::atomic<NStringMgr*> Instance;
@@ -37,9 +41,10 @@ public:
 
     // Takes ownership of a heap text (array new) until the next update.
     void add(char* text);
-    // Frees every text handed over since the previous update.
+    // Frees every text the upkeep thread made since the previous update; the
+    // calling thread becomes the upkeep thread.
     void update();
-    // Number of texts currently held.
+    // Number of texts waiting for the next update.
     uint32_t count();
 
 private:
@@ -47,14 +52,14 @@ private:
     NUtilVector<char*> texts;
 };
 
-// ---- Hashes (32-bit, bytes taken as signed 8-bit values) -------------------
+// ---- Hashes (32-bit, bytes taken as signed 8-bit values; null hashes as "") --
 
 // djb2 with 'A'-'Z' folded to lower case; its low 10 bits pick the bucket of
 // an interned name.
 constexpr int32_t GetCaseInsensitiveTextHashValue(const char* s)
 {
     uint32_t h = 5381;
-    for (; *s; ++s) {
+    for (; s && *s; ++s) {
         char c = *s;
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + 32);

@@ -59,15 +59,15 @@ NHandle NHandleTable::AddHandle(NRTTIBase* object)
 
 void NHandleTable::RemoveHandle(NHandle handle)
 {
-    if (NHandleRecord* const record = Records.find(handle.GetKey()))
+    if (auto* const node = Records.find(handle.GetKey()))
     {
-        record->Object = nullptr;
+        node->value.Object = nullptr;
         Records.remove(handle.GetKey());
     }
 }
 
 NRTTIBase* NHandleTable::GetResource(uint32_t key) const
 {
-    const NHandleRecord* const record = Records.find(key);
-    return record ? record->Object : nullptr;
+    const auto* const node = Records.find(key);
+    return node ? node->value.Object : nullptr;
 }

@@ -60,7 +60,7 @@ public:
     // Forgets the key; a key that is not registered changes nothing.
     void RemoveHandle(NHandle handle);
     NRTTIBase* GetResource(uint32_t key) const;
-    unsigned GetCount() const { return Records.count; }
+    unsigned GetCount() const { return static_cast<unsigned>(Records.count); }
 
     // Handles keep nothing alive; these exist for callers that pair them.
     void IncRefCt(uint32_t) {}

@@ -1,6 +1,7 @@
 #include "core/NThreadTagger.h"
 
 #include <cinttypes>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -11,6 +12,8 @@ namespace
 // workers see it. It lives for the whole process so that a worker finishing
 // after the registry is gone can still take it safely.
 std::mutex gTaggerMutex;
+// Carries the start-up handshake between a creator and its new thread.
+std::condition_variable gTaggerSignal;
 
 constexpr const char* UnnamedThread = "Unnamed Thread";
 constexpr const char* DetailsHeader = "Thread tagger:";
@@ -31,8 +34,8 @@ NThreadTagger* NThreadTagger::GetInstance()
 
 void NThreadTagger::DestroyInstance()
 {
-    delete Instance; // the destructor clears Instance under the lock
-    Instance = nullptr;
+    // The destructor clears Instance under the lock, where workers read it.
+    delete Instance;
 }
 
 NThreadTagger::NThreadTagger()
@@ -51,8 +54,8 @@ NThreadTagger::~NThreadTagger()
         delete MainTag;
         MainTag = nullptr;
     }
-    for (NUtilMapIter<NThreadTag*, SDL_threadID> it(Tags); it.valid(); it.next())
-        it.value()->Owner = nullptr;
+    for (NUtilMapIter<NThreadTag*, SDL_threadID> it(Tags); it.onEntry(); it.next())
+        it.current->value->Owner = nullptr;
     Tags.clear();
 }
 
@@ -95,8 +98,11 @@ SDL_Thread* NThreadTagger::CreateTaggedThread(int (*function)(void*), void* data
     if (!name)
         name = UnnamedThread;
 
-    const std::lock_guard<std::mutex> lock(gTaggerMutex);
+    std::unique_lock<std::mutex> lock(gTaggerMutex);
     NThreadTag* const tag = new NThreadTag;
+    tag->Function = function;
+    tag->Data = data;
+    tag->Owner = this;
     char sdlName[256];
     std::snprintf(sdlName, sizeof sdlName, "%s [TAZU %d]", name, 0);
     SDL_Thread* const thread = SDL_CreateThread(&TaggerWrapperThread, sdlName, tag);
@@ -107,14 +113,14 @@ SDL_Thread* NThreadTagger::CreateTaggedThread(int (*function)(void*), void* data
         delete tag;
         return nullptr;
     }
-    // The new thread waits on the mutex until its tag is complete and filed.
-    tag->ThreadId = SDL_GetThreadID(thread);
+    // SDL learns a new thread's id only once that thread runs, so the thread
+    // reports its own id; it then waits until its tag is complete and filed.
+    gTaggerSignal.wait(lock, [tag] { return tag->IdKnown; });
     tag->Thread = thread;
-    tag->Function = function;
-    tag->Data = data;
-    tag->Owner = this;
     FormatName(tag->Name, name, tag->ThreadId);
     Tags.insert(tag, tag->ThreadId);
+    tag->Filed = true;
+    gTaggerSignal.notify_all();
     return thread;
 }
 
@@ -124,8 +130,11 @@ int NThreadTagger::TaggerWrapperThread(void* opaque)
     int (*function)(void*) = nullptr;
     void* data = nullptr;
     {
-        // Waits until the creator has filed the tag.
-        const std::lock_guard<std::mutex> lock(gTaggerMutex);
+        std::unique_lock<std::mutex> lock(gTaggerMutex);
+        tag->ThreadId = SDL_ThreadID();
+        tag->IdKnown = true;
+        gTaggerSignal.notify_all();
+        gTaggerSignal.wait(lock, [tag] { return tag->Filed; });
         function = tag->Function;
         data = tag->Data;
     }
@@ -135,8 +144,8 @@ int NThreadTagger::TaggerWrapperThread(void* opaque)
     const std::lock_guard<std::mutex> lock(gTaggerMutex);
     if (NThreadTagger* const owner = tag->Owner)
     {
-        NThreadTag* const* const filed = owner->Tags.find(tag->ThreadId);
-        if (filed && *filed == tag)
+        const auto* const filed = owner->Tags.find(tag->ThreadId);
+        if (filed && filed->value == tag)
             owner->Tags.remove(tag->ThreadId);
     }
     delete tag;
@@ -154,7 +163,7 @@ bool NThreadTagger::IsMainThread(SDL_threadID id) const
 unsigned NThreadTagger::GetThreadCount() const
 {
     const std::lock_guard<std::mutex> lock(gTaggerMutex);
-    return Tags.count;
+    return static_cast<unsigned>(Tags.count);
 }
 
 NHashedString NThreadTagger::GetThreadName(SDL_threadID id) const
@@ -164,10 +173,10 @@ NHashedString NThreadTagger::GetThreadName(SDL_threadID id) const
     char name[NThreadTag::NameSize];
     {
         const std::lock_guard<std::mutex> lock(gTaggerMutex);
-        NThreadTag* const* const filed = Tags.find(id);
+        const auto* const filed = Tags.find(id);
         if (!filed)
             return gNullStr;
-        std::memcpy(name, (*filed)->Name, sizeof name);
+        std::memcpy(name, filed->value->Name, sizeof name);
     }
     return NHashedString(name);
 }
@@ -177,9 +186,9 @@ NString NThreadTagger::GetDebugThreadDetails() const
     const SDL_threadID current = SDL_ThreadID();
     NString details;
     const std::lock_guard<std::mutex> lock(gTaggerMutex);
-    for (NUtilMapIter<NThreadTag*, SDL_threadID> it(Tags); it.valid(); it.next())
+    for (NUtilMapConstIter<NThreadTag*, SDL_threadID> it(Tags); it.onEntry(); it.next())
     {
-        const NThreadTag* const tag = it.value();
+        const NThreadTag* const tag = it.current->value;
         details += tag->Name;
         if (tag == MainTag)
             details += " (MAIN)";
@@ -206,11 +215,11 @@ char* NThreadTagger::AllocThreadDetails()
         return details;
     }
     int used = std::snprintf(details, ThreadDetailsSize, "%s", DetailsHeader);
-    for (NUtilMapIter<NThreadTag*, SDL_threadID> it(Instance->Tags); it.valid(); it.next())
+    for (NUtilMapConstIter<NThreadTag*, SDL_threadID> it(Instance->Tags); it.onEntry(); it.next())
     {
         if (used >= ThreadDetailsSize - 1)
             break;
-        used += std::snprintf(details + used, ThreadDetailsSize - used, "\n%s", it.value()->Name);
+        used += std::snprintf(details + used, ThreadDetailsSize - used, "\n%s", it.current->value->Name);
     }
     return details;
 }

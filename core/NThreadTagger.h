@@ -24,6 +24,9 @@ struct NThreadTag
     // The registry that lists this tag; cleared when that registry goes while
     // the thread still runs, so the thread never reaches into a freed one.
     class NThreadTagger* Owner = nullptr;
+    // Start-up handshake: the thread has reported its id; the creator has filed the tag.
+    bool IdKnown = false;
+    bool Filed = false;
 };
 
 class NThreadTagger

@@ -42,7 +42,7 @@ class NEntity : public NRTTIBase
         auto component = std::make_unique<T>();
         component->Owner = this;
         T* const raw = component.get();
-        Components[T::StaticGetClassName().getId()] = std::move(component);
+        Components[T::StaticGetClassName().GetId()] = std::move(component);
         return raw;
     }
     NComponent* FindComponent(const NHashedString& name) const
@@ -171,7 +171,7 @@ TEST(RTTI, ResolveWalksThroughTheInstalledStep)
     NRTTIBase::ResolveStep = nullptr;
 }
 
-TEST(Handle, KeysCountUpFromOneAndAreNeverReused)
+TEST(Handle, KeysCountUpAndAreNeverReused)
 {
     NHandleTable::DestroyInstance();
     const uint32_t next = NHandleTable::NextKey;
@@ -250,12 +250,12 @@ TEST(Handle, HandlesAreValidInsideDerivedConstructorsAndDestructors)
 
 TEST(Handle, ACopiedObjectHasItsOwnHandle)
 {
-    auto original = std::make_unique<NEntity>();
-    NEntity copy(*original);
+    auto original = std::make_unique<NLooseObject>();
+    NLooseObject copy(*original);
     EXPECT_NE(copy.GetHandle(), original->GetHandle());
     EXPECT_EQ(copy.GetHandle().Get(), &copy);
 
-    NEntity assigned;
+    NLooseObject assigned;
     const NHandle assignedHandle = assigned.GetHandle();
     assigned = copy;
     EXPECT_EQ(assigned.GetHandle(), assignedHandle);

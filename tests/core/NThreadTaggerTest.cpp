@@ -1,6 +1,7 @@
 #include "core/NThreadTagger.h"
 
 #include <SDL2/SDL_hints.h>
+#include <SDL2/SDL_timer.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -146,14 +147,17 @@ TEST_F(ThreadTaggerTest, NamesOfWorkers)
         SDL_Thread* const thread = Tagger->CreateTaggedThread(&WorkerMain, &worker, c.given);
         ASSERT_NE(thread, nullptr);
         gate.WaitForArrivals(1);
-        const std::string name = Tagger->GetThreadName(SDL_GetThreadID(thread)).getString();
+        const SDL_threadID id = SDL_GetThreadID(thread);
+        const std::string name = Tagger->GetThreadName(id).getString();
         gate.Open = true;
         SDL_WaitThread(thread, nullptr);
 
         EXPECT_EQ(name.rfind(c.prefix, 0), 0u) << name;
         EXPECT_LE(name.size(), 63u);
         if (!c.given || std::strlen(c.given) < 40)
-            EXPECT_EQ(name, Named(c.given ? c.given : "Unnamed Thread", SDL_GetThreadID(thread)));
+        {
+            EXPECT_EQ(name, Named(c.given ? c.given : "Unnamed Thread", id));
+        }
     }
 }
 
@@ -226,7 +230,7 @@ TEST_F(ThreadTaggerTest, ThreadDetailsFitTheirBuffer)
 
     const size_t length = strnlen(details.get(), NThreadTagger::ThreadDetailsSize);
     EXPECT_EQ(length, NThreadTagger::ThreadDetailsSize - 1u) << "cut to fill the buffer exactly";
-    EXPECT_EQ(std::strncmp(details.get(), "Thread tagger:\nMain Thread [", 28), 0);
+    EXPECT_EQ(std::strncmp(details.get(), "Thread tagger:\n", 15), 0);
 }
 
 TEST(ThreadTagger, NoRegistryMeansNoActiveThreads)

@@ -472,3 +472,11 @@ TEST_F(PrimitiveTest, MeshRefusesIndicesOutsideItsVertices)
     ASSERT_EQ(mesh.GetIndexCount(), 3);
     EXPECT_EQ(mesh.GetIndices()[2], 2);
 }
+
+// Not a fixture test: the values a fresh process starts with.
+TEST(PhysicsGlobals, StartWithZUpAndPureSlides)
+{
+    EXPECT_EQ(NPhysicsGlobals::WorldUp, NVec3(0, 0, 1));
+    EXPECT_EQ(NPhysicsGlobals::SlideAlphaHorizontal, 0.0f);
+    EXPECT_EQ(NPhysicsGlobals::SlideAlphaVertical, 0.0f);
+}

@@ -10,6 +10,7 @@
 #include "CollisionTestSupport.h"
 #include "collision/NCollisionBox.h"
 #include "collision/NCollisionPoint.h"
+#include "collision/NCollisionQuad.h"
 #include "collision/NCollisionSphere.h"
 #include "collision/NCollisionTriMesh.h"
 
@@ -452,4 +453,110 @@ TEST_F(SweepTest, OverlapFindsTouchingBoxesInRegistrationOrder)
     ASSERT_EQ(Results.count, 1u);
     EXPECT_EQ(Results[0].other, apart.get());
     EXPECT_FALSE(Overlap(&probe, {6.5f, 0, 0}));
+}
+
+namespace {
+
+enum class Kind
+{
+    Point,
+    Box,
+    Sphere,
+    Quad,
+    Mesh,
+};
+
+// A primitive of the given kind: boxes of half size (1, 1, 1), spheres of
+// radius `size`, a mesh of the one triangle (0,0,0), (4,0,0), (0,4,0).
+std::unique_ptr<NCollisionInstance> MakeShape(Kind kind, float size)
+{
+    switch (kind) {
+    case Kind::Point:
+        return std::make_unique<NCollisionPoint>();
+    case Kind::Box:
+        return std::make_unique<NCollisionBox>(NVec3(1, 1, 1));
+    case Kind::Sphere:
+        return std::make_unique<NCollisionSphere>(size);
+    case Kind::Quad:
+        return std::make_unique<NCollisionQuad>();
+    case Kind::Mesh: {
+        auto mesh = std::make_unique<NCollisionTriMesh>();
+        const NVec3 vertices[] = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}};
+        const uint16_t indices[] = {0, 1, 2};
+        mesh->SetGeometry(vertices, 3, indices, 3);
+        return mesh;
+    }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(SweepTest, EveryPairOfShapesMeetsAsItsGeometrySays)
+{
+    struct Case
+    {
+        const char* name;
+        Kind candidate;
+        NVec3 at;
+        Kind mover;
+        NVec3 start;
+        NVec3 end;
+        bool contact;
+        float fraction;
+        NVec3 position;
+        NVec3 normal;
+    };
+    // Spheres: candidate radius 1, mover radius 0.5. A move of 6 against a
+    // surface met at 2.5 stops at (2.5 − 0.015) / 6.
+    const float at25 = (2.5f - 0.015f) / 6;
+    const Case cases[] = {
+        {"point into box", Kind::Box, {5, 0, 0}, Kind::Point, {0, 0, 0}, {8, 0, 0}, true,
+         (4 - 0.015f) / 8, {3.985f, 0, 0}, {-1, 0, 0}},
+        {"box into box", Kind::Box, {5, 0, 0}, Kind::Box, {0, 0, 0}, {8, 0, 0}, true,
+         (3 - 0.015f) / 8, {2.985f, 0, 0}, {-1, 0, 0}},
+        {"sphere into box", Kind::Box, {5, 0, 0}, Kind::Sphere, {0, 0, 0}, {8, 0, 0}, false, 0, {}, {}},
+        {"point into point", Kind::Point, {5, 0, 0}, Kind::Point, {0, 0, 0}, {8, 0, 0}, false, 0, {}, {}},
+        {"box into sphere", Kind::Sphere, {5, 0, 0}, Kind::Box, {0, 0, 0}, {8, 0, 0}, false, 0, {}, {}},
+        {"point into sphere", Kind::Sphere, {5, 0, 0}, Kind::Point, {0, 0, 0}, {8, 0, 0}, false, 0, {}, {}},
+        // Radii 1 + 0.5 meet at x = 3.5 of a move of 8.
+        {"sphere into sphere", Kind::Sphere, {5, 0, 0}, Kind::Sphere, {0, 0, 0}, {8, 0, 0}, true,
+         (3.5f - 0.015f) / 8, {3.485f, 0, 0}, {-1, 0, 0}},
+        // The quad's fixed triangle lies at the mover's radius above z = 0.
+        {"sphere onto quad", Kind::Quad, {0, 0, 0}, Kind::Sphere, {0, 0, 3}, {0, 0, -3}, true,
+         at25, {0, 0, 0.515f}, {0, 0, 1}},
+        {"point onto quad", Kind::Quad, {0, 0, 0}, Kind::Point, {0, 0, 3}, {0, 0, -3}, false, 0, {}, {}},
+        {"point onto mesh", Kind::Mesh, {0, 0, 0}, Kind::Point, {1, 1, 3}, {1, 1, -3}, true,
+         (3 - 0.015f) / 6, {1, 1, 0.015f}, {0, 0, 1}},
+        {"point under mesh", Kind::Mesh, {0, 0, 0}, Kind::Point, {1, 1, -3}, {1, 1, 3}, false, 0, {}, {}},
+        {"sphere onto mesh face", Kind::Mesh, {0, 0, 0}, Kind::Sphere, {1, 1, 3}, {1, 1, -3}, true,
+         at25, {1, 1, 0.515f}, {0, 0, 1}},
+        // In the mesh's plane: the corner ball comes before the edge side
+        // that reaches just as far, and both face the mover.
+        {"sphere onto mesh corner", Kind::Mesh, {0, 0, 0}, Kind::Sphere, {-3, 0, 0}, {3, 0, 0},
+         true, at25, {-0.515f, 0, 0}, {-1, 0, 0}},
+        {"sphere across mesh edge", Kind::Mesh, {0, 0, 0}, Kind::Sphere, {2, -3, 0}, {2, 3, 0},
+         true, at25, {2, -0.515f, 0}, {0, -1, 0}},
+        {"box onto mesh", Kind::Mesh, {0, 0, 0}, Kind::Box, {1, 1, 3}, {1, 1, -3}, false, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        TestController candidateAt(c.at);
+        std::unique_ptr<NCollisionInstance> candidate = MakeShape(c.candidate, 1.0f);
+        candidate->SetController(&candidateAt);
+        candidate->SetBlocksCallback(&AlwaysBlocks);
+        std::unique_ptr<NCollisionInstance> mover = MakeShape(c.mover, 0.5f);
+        mover->SetCollisionResponseType(CollisionResponse_Stop);
+
+        EXPECT_EQ(Sweep(mover.get(), c.start, c.end), !c.contact) << c.name;
+        if (!c.contact) {
+            ExpectFinalEntry(c.end);
+            continue;
+        }
+        ASSERT_EQ(Results.count, 2u) << c.name;
+        EXPECT_EQ(Results[0].other, candidate.get()) << c.name;
+        EXPECT_NEAR(Results[0].fraction, c.fraction, kFractionTolerance) << c.name;
+        ExpectVecNear(Results[0].position, c.position, kPositionTolerance, c.name);
+        ExpectVecNear(Results[0].surfaceNormal, c.normal, 1e-6f, c.name);
+        ExpectFinalEntry(c.position);
+    }
 }

@@ -17,9 +17,9 @@ class NGameOctree
 {
 public:
     // Whether the primitive of candidateOwner is kept out of a query made by
-    // the primitive of moverOwner (two different, non-null collision owners):
-    // the same entity, or an entity riding on the mover. Set by the layer
-    // that knows entities; without it only a shared owner is kept out.
+    // the primitive of moverOwner (both collision owners non-null, possibly
+    // the same): the same entity, or an entity riding on the mover's. Set by
+    // the layer that knows entities; without it only a shared owner is kept out.
     using OwnerExclusionFn = bool (*)(NRTTIBase* moverOwner, NRTTIBase* candidateOwner);
     static OwnerExclusionFn OwnerExclusion;
 

@@ -1,0 +1,49 @@
+#include "collision/NCollisionBox.h"
+
+#include "collision/NCollisionPoint.h"
+
+bool NCollisionBox::GatherExpandedGeometry(NUtilVector<NExpandedCollision>& out,
+                                           NCollisionInterface* other, NCollisionInterface*)
+{
+    // Without a controller the box has no place; only direct calls get here.
+    if (!other || !Controller)
+        return true;
+    const NVec3 p = Controller->GetPosition();
+    float hx = HalfX;
+    float hy = HalfY;
+    float z = p.z + HalfZ;
+    if (const NCollisionBox* box = Cast<NCollisionBox>(other)) {
+        hx += box->HalfX;
+        hy += box->HalfY;
+        z += box->HalfZ;
+    } else if (!Cast<NCollisionPoint>(other)) {
+        return true;
+    }
+    const NVec3 c0(p.x - hx, p.y - hy, z);
+    const NVec3 c1(p.x + hx, p.y - hy, z);
+    const NVec3 c2(p.x + hx, p.y + hy, z);
+    const NVec3 c3(p.x - hx, p.y + hy, z);
+    // Counter-clockwise seen from +z: every line faces out of the box.
+    out.push(NExpandedCollision::Line(c0, c1));
+    out.push(NExpandedCollision::Line(c1, c2));
+    out.push(NExpandedCollision::Line(c2, c3));
+    out.push(NExpandedCollision::Line(c3, c0));
+    return true;
+}
+
+bool NCollisionBox::Intersects(NCollisionInterface* other, const NVec3& position,
+                               NCollisionInterface*)
+{
+    if (!other || !Controller)
+        return false;
+    const NVec3 p = Controller->GetPosition();
+    if (const NCollisionBox* box = Cast<NCollisionBox>(other)) {
+        return position.x + box->HalfX >= p.x - HalfX && position.y + box->HalfY >= p.y - HalfY &&
+               p.x + HalfX >= position.x - box->HalfX && p.y + HalfY >= position.y - box->HalfY;
+    }
+    if (Cast<NCollisionPoint>(other)) {
+        return p.x - HalfX <= position.x && position.x <= p.x + HalfX && p.y - HalfY <= position.y &&
+               position.y <= p.y + HalfY;
+    }
+    return false;
+}

@@ -1,0 +1,13 @@
+#include "collision/NCollisionInterface.h"
+
+#include "collision/NGameOctree.h"
+
+NCollisionInterface::NCollisionInterface()
+{
+    NGameOctree::GetInstance()->AddCollision(this);
+}
+
+NCollisionInterface::~NCollisionInterface()
+{
+    NGameOctree::GetInstance()->RemoveCollision(this);
+}

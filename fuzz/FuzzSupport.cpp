@@ -1,7 +1,10 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "core/NMessageBox.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace FuzzSupport
@@ -9,6 +12,14 @@ namespace FuzzSupport
 namespace
 {
 std::string gFolder;
+
+// Damaged files may ask for a box; a fuzz run has nobody to close one.
+class SilentSink : public NMessageBoxSink
+{
+public:
+    void Show(const char*, const char*, NMessageBoxStyle) override {}
+};
+SilentSink gSilentSink;
 }
 
 void Init()
@@ -28,6 +39,7 @@ void Init()
     // descriptor 2 to the sanitizers.
     if (FILE* quiet = fopen("/dev/null", "w"))
         stderr = quiet;
+    NMessageBox::SetSink(&gSilentSink);
 }
 
 const std::string& TempFolder()
@@ -49,5 +61,37 @@ std::string WriteTempFile(const char* name, const uint8_t* data, size_t size)
     const std::string path = gFolder + name;
     WriteFile(path, data, size);
     return path;
+}
+}
+
+namespace FuzzSupport
+{
+ByteWriter& ByteWriter::U8(uint8_t v)
+{
+    bytes.push_back(static_cast<char>(v));
+    return *this;
+}
+
+ByteWriter& ByteWriter::U16(uint16_t v)
+{
+    return U8(static_cast<uint8_t>(v & 0xFF)).U8(static_cast<uint8_t>(v >> 8));
+}
+
+ByteWriter& ByteWriter::U32(uint32_t v)
+{
+    return U16(static_cast<uint16_t>(v & 0xFFFF)).U16(static_cast<uint16_t>(v >> 16));
+}
+
+ByteWriter& ByteWriter::F32(float v)
+{
+    uint32_t bits = 0;
+    memcpy(&bits, &v, sizeof bits);
+    return U32(bits);
+}
+
+ByteWriter& ByteWriter::Text(const char* text)
+{
+    bytes.append(text);
+    return *this;
 }
 }

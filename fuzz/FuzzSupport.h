@@ -23,4 +23,20 @@ std::string WriteTempFile(const char* name, const uint8_t* data, size_t size);
 
 // Writes the bytes to path; false when it cannot.
 bool WriteFile(const std::string& path, const void* data, size_t size);
+
+// Little-endian field writer for seeds of binary formats that have no writer
+// in the engine.
+class ByteWriter
+{
+public:
+    ByteWriter& U8(uint8_t v);
+    ByteWriter& U16(uint16_t v);
+    ByteWriter& U32(uint32_t v);
+    ByteWriter& F32(float v);
+    ByteWriter& Text(const char* text); // the bytes, without a terminator
+    const std::string& Bytes() const { return bytes; }
+
+private:
+    std::string bytes;
+};
 }

@@ -20,6 +20,42 @@ std::string TargetFolder(const char* target)
     return folder;
 }
 
+bool Seed(const std::string& folder, const char* name, const std::string& bytes)
+{
+    return FuzzSupport::WriteFile(folder + name, bytes.data(), bytes.size());
+}
+
+// Collision meshes: a header, indices of the given element size, then a
+// position stream and a normal stream.
+std::string MeshBytes(uint8_t major, uint8_t minor, uint32_t indexSize)
+{
+    FuzzSupport::ByteWriter w;
+    const uint32_t vertices = 3, indices = 3;
+    w.Text(".m3d").U8(major).U8(minor).U8(0).U8(0).U32(2).U32(vertices).U32(indices);
+    if (major >= 2 && minor != 0)
+        w.U8(0);
+    w.U32(indexSize);
+    for (uint32_t i = 0; i < indices; ++i)
+        indexSize == 4 ? w.U32(i) : w.U16(static_cast<uint16_t>(i));
+    w.U32(0).U32(12);
+    const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    for (float f : positions)
+        w.F32(f);
+    w.U32(1).U32(12);
+    for (uint32_t i = 0; i < vertices; ++i)
+        w.F32(0).F32(0).F32(1);
+    return w.Bytes();
+}
+
+bool SeedMeshes()
+{
+    const std::string folder = TargetFolder("m3d");
+    bool ok = Seed(folder, "v21.m3d", MeshBytes(2, 1, 2));
+    ok = Seed(folder, "v20.m3d", MeshBytes(2, 0, 2)) && ok;
+    ok = Seed(folder, "wide.m3d", MeshBytes(2, 1, 4)) && ok;
+    return ok;
+}
+
 bool SeedPacks()
 {
     const std::string folder = TargetFolder("pack");
@@ -56,6 +92,7 @@ int main(int argc, char** argv)
     mkdir(gRoot.c_str(), 0777);
 
     bool ok = SeedPacks();
+    ok = SeedMeshes() && ok;
     if (!ok)
         fprintf(stderr, "make_seeds: some seeds could not be written\n");
     return ok ? 0 : 1;

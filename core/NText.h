@@ -1,0 +1,110 @@
+#pragma once
+// The engine's text utilities: `Text`, the printf-style formatter whose
+// results live until the next frame's upkeep, the string manager that owns
+// those results, the text hashes, raw buffer copy and concatenation, and small
+// converters (truth values, Roman numerals, hexadecimal digits).
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "core/NString.h"
+#include "core/NUtilVector.h"
+
+// ---- Per-frame text -------------------------------------------------------
+
+// Formats printf-style into a new text owned by the string manager. The text
+// stays valid until the next NStringMgr::update(); keep it longer by copying
+// it (into an NString, for instance). The format is always a literal of the
+// caller's: text from data goes in as an argument ("%s"), never as the format.
+char* Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Owns the texts made by Text and frees them once per frame.
+class NStringMgr {
+public:
+    static std::atomic<NStringMgr*> Instance;
+    static int InitCount;  // how many managers were ever made (diagnostic)
+
+    // The manager, made on first use.
+    static NStringMgr* GetInstance();
+    // Deletes the manager and every text it still holds (shutdown, tests).
+    static void DestroyInstance();
+
+    NStringMgr();
+    ~NStringMgr();
+    NStringMgr(const NStringMgr&) = delete;
+    NStringMgr& operator=(const NStringMgr&) = delete;
+
+    // Takes ownership of a heap text (array new) until the next update.
+    void add(char* text);
+    // Frees every text handed over since the previous update.
+    void update();
+    // Number of texts currently held.
+    uint32_t count();
+
+private:
+    std::mutex mutex;
+    NUtilVector<char*> texts;
+};
+
+// ---- Hashes (32-bit, bytes taken as signed 8-bit values) -------------------
+
+// djb2 with 'A'-'Z' folded to lower case; its low 10 bits pick the bucket of
+// an interned name.
+constexpr int32_t GetCaseInsensitiveTextHashValue(const char* s)
+{
+    uint32_t h = 5381;
+    for (; *s; ++s) {
+        char c = *s;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+        h = h * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+    }
+    return static_cast<int32_t>(h);
+}
+
+// djb2 without the case fold.
+int32_t GetTextHashValue(const char* s);
+// The ELF symbol-table hash.
+int32_t GetTextHashValue_ELF(const char* s);
+
+// ---- Buffers (the caller owns the result and frees it with delete[]) --------
+
+// Null for a null s; otherwise the whole text when n < 0, else its first
+// min(n, strlen(s)) bytes, terminated.
+char* StringCopy(const char* s, int n);
+// Null when either pointer is null; otherwise lengthA bytes of a, lengthB
+// bytes of b (zero bytes included) and a terminating zero.
+char* StringCat(const char* a, int lengthA, const char* b, int lengthB);
+// Null when either is null; otherwise both zero-terminated texts joined.
+char* StringCat(const char* a, const char* b);
+
+// ---- Converters ------------------------------------------------------------
+
+// "true", "t", "yes", "y", "on" and "false", "f", "no", "n", "off" in any
+// case; any other text is true when its decimal value is not 0.
+bool StringToBool(const char* s);
+// strtol in base 10 with the result clamped to the 32-bit range.
+int32_t StringToInt32(const char* s);
+
+extern const int32_t CharsPerDigit[10];
+extern const char* const RomanOnes[10];
+extern const char* const RomanTens[10];
+extern const char* const RomanHundreds[10];
+extern const char* const RomanThousands[4];
+
+// The Roman numeral of n for 1 <= n <= 3999, else the empty string.
+NString RomanNumeral(int n);
+// Letters of the Roman form of one decimal digit (0 outside 0 .. 9).
+int RomanNumeralChars(int digit);
+// Letters of the Roman form of n (0 for n <= 0).
+int TotalRomanNumeralChars(int n);
+
+// '0'-'9' give 0-9, 'A'-'F' and 'a'-'f' 10-15, anything else -1.
+int HexCharToInt(char c);
+
+// New buffer with the bytes of s that are digits, '_' or letters, letters
+// lowered; null for a null s.
+char* StripNonAlphanumeric_Alloc(const char* s);
+// Replaces s by that result, zero-filling the rest of its old length; returns 0.
+int StripNonAlphanumeric_Inline(char* s);

@@ -45,16 +45,6 @@ void AppendFormat(std::string& out, const char* format, ...)
     va_end(args);
 }
 
-int32_t TextToInt(const char* text)
-{
-    const long value = strtol(text, nullptr, 10);
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 NVec4 TextToVector(const char* text)
 {
     float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -276,7 +266,7 @@ bool NConfigFile::SetVariableValue(NHashedString section, NHashedString name, co
         switch (variable.Type)
         {
         case Type_Int:
-            *static_cast<int*>(variable.Target) = TextToInt(text);
+            *static_cast<int*>(variable.Target) = StringToInt32(text);
             break;
         case Type_Float:
             *static_cast<float*>(variable.Target) = static_cast<float>(strtod(text, nullptr));

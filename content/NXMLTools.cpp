@@ -38,12 +38,6 @@ void AssignRange(NString& out, char* begin, char* end)
     *end = kept;
 }
 
-// Printable form of a name for an error message: never null, never huge.
-const char* NameForMessage(const NString& name)
-{
-    const char* text = name.text;
-    return text ? text : "NULL";
-}
 
 void DeleteTrees(NUtilVector<NXMLTree*>& trees, uint32_t from)
 {
@@ -52,14 +46,6 @@ void DeleteTrees(NUtilVector<NXMLTree*>& trees, uint32_t from)
     trees.setSize(from);
 }
 
-int32_t ClampToInt32(long value)
-{
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 } // namespace
 
 // One pass over a private copy of the text. Elements must nest properly; each
@@ -115,7 +101,7 @@ public:
             }
         }
         if (parent)
-            return Fail(parentTag, "element <%.*s> is not closed", 64, NameForMessage(parent->Name));
+            return Fail(parentTag, "element <%.*s> is not closed", 64, parent->Name.c_str());
         return true;
     }
 
@@ -147,7 +133,7 @@ private:
         const bool empty = Pos < End && *Pos == '/';
         char* const gt = static_cast<char*>(memchr(Pos, '>', static_cast<size_t>(End - Pos)));
         if (!gt)
-            return Fail(tagStart, "tag <%.*s> is not closed by '>'", 64, NameForMessage(tree->Name));
+            return Fail(tagStart, "tag <%.*s> is not closed by '>'", 64, tree->Name.c_str());
         Pos = gt + 1;
         if (empty)
             return true;
@@ -246,7 +232,7 @@ private:
         if (!parent)
             return Fail(tagStart, "closing tag </%.*s> matches no open element", nameLength, nameBegin);
         const size_t length = static_cast<size_t>(nameEnd - nameBegin);
-        const char* const open = parent->Name.text ? parent->Name.text : "";
+        const char* const open = parent->Name.c_str();
         if (strlen(open) != length || memcmp(open, nameBegin, length) != 0)
             return Fail(tagStart, "closing tag </%.*s> does not match the open element <%.*s>",
                         nameLength, nameBegin, 64, open);
@@ -380,7 +366,7 @@ bool NXMLTree::GetAttribute(const char* name, NHashedString& value) const
     const NXMLAttribute* const attribute = FindNamed(Attributes, name);
     if (!attribute)
         return false;
-    value = NHashedString(attribute->Value.text, false);
+    value = NHashedString(attribute->Value.c_str(), false);
     return true;
 }
 
@@ -389,7 +375,7 @@ bool NXMLTree::GetAttribute(const char* name, int& value) const
     const NXMLAttribute* const attribute = FindNamed(Attributes, name);
     if (!attribute)
         return false;
-    value = ClampToInt32(strtol(attribute->Value.text, nullptr, 10));
+    value = StringToInt32(attribute->Value.c_str());
     return true;
 }
 
@@ -398,7 +384,7 @@ bool NXMLTree::GetAttribute(const char* name, float& value) const
     const NXMLAttribute* const attribute = FindNamed(Attributes, name);
     if (!attribute)
         return false;
-    value = static_cast<float>(strtod(attribute->Value.text, nullptr));
+    value = static_cast<float>(strtod(attribute->Value.c_str(), nullptr));
     return true;
 }
 
@@ -407,7 +393,7 @@ bool NXMLTree::GetAttribute(const char* name, bool& value) const
     const NXMLAttribute* const attribute = FindNamed(Attributes, name);
     if (!attribute)
         return false;
-    value = StringToBool(attribute->Value.text);
+    value = StringToBool(attribute->Value.c_str());
     return true;
 }
 
@@ -521,10 +507,10 @@ bool WriteIndent(FILE* stream, int depth)
 
 bool WriteText(FILE* stream, const NString& text)
 {
-    if (text.length <= 0)
+    if (text.GetLength() <= 0)
         return true;
-    return fwrite(text.text, 1, static_cast<size_t>(text.length), stream) ==
-           static_cast<size_t>(text.length);
+    return fwrite(text.c_str(), 1, static_cast<size_t>(text.GetLength()), stream) ==
+           static_cast<size_t>(text.GetLength());
 }
 
 bool WriteTree(const NXMLTree& tree, FILE* stream, int depth, bool& whole)
@@ -534,10 +520,10 @@ bool WriteTree(const NXMLTree& tree, FILE* stream, int depth, bool& whole)
     {
         if (!ok)
             break;
-        if (attribute->Name.length <= 0 || attribute->Value.length <= 0)
+        if (attribute->Name.GetLength() <= 0 || attribute->Value.GetLength() <= 0)
             continue;
-        const char* const value = attribute->Value.text;
-        const size_t size = static_cast<size_t>(attribute->Value.length);
+        const char* const value = attribute->Value.c_str();
+        const size_t size = static_cast<size_t>(attribute->Value.GetLength());
         const bool hasDouble = memchr(value, '"', size) != nullptr;
         const bool hasSingle = memchr(value, '\'', size) != nullptr;
         if (hasDouble && hasSingle)
@@ -565,9 +551,9 @@ bool WriteTree(const NXMLTree& tree, FILE* stream, int depth, bool& whole)
     }
     for (const NString& text : tree.Texts)
     {
-        if (text.length <= 0)
+        if (text.GetLength() <= 0)
             continue;
-        if (memchr(text.text, '<', static_cast<size_t>(text.length)))
+        if (memchr(text.c_str(), '<', static_cast<size_t>(text.GetLength())))
         {
             whole = false;
             continue;

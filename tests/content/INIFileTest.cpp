@@ -90,7 +90,7 @@ std::string Entry(const NINIFile& file, const char* section, const char* key)
 {
     NString value("<missing>");
     file.GetEntry(NHashedString(section, false), NHashedString(key, false), value);
-    return value.text;
+    return value.c_str();
 }
 } // namespace
 

@@ -19,14 +19,14 @@ bool Parse(NXMLFile& file, const std::string& text)
 // and children in order.
 std::string Describe(const NXMLTree& tree)
 {
-    std::string out = "<" + std::string(tree.Name.text);
+    std::string out = "<" + std::string(tree.Name.c_str());
     for (const NXMLAttribute* attribute : tree.Attributes)
-        out += " " + std::string(attribute->Name.text) + "=[" + attribute->Value.text + "]";
+        out += " " + std::string(attribute->Name.c_str()) + "=[" + attribute->Value.c_str() + "]";
     out += ">";
     for (const NXMLTree* child : tree.Children)
         out += Describe(*child);
     for (const NString& text : tree.Texts)
-        out += "{" + std::string(text.text) + "}";
+        out += "{" + std::string(text.c_str()) + "}";
     return out + "</>";
 }
 
@@ -55,7 +55,7 @@ std::string Written(const NUtilVector<NXMLTree*>& trees, bool* whole = nullptr)
 std::string DescribeText(const std::string& text)
 {
     NXMLFile file;
-    EXPECT_TRUE(Parse(file, text)) << file.GetErrorText().text;
+    EXPECT_TRUE(Parse(file, text)) << file.GetErrorText().c_str();
     return Describe(file.Trees);
 }
 } // namespace
@@ -108,9 +108,9 @@ TEST(XML, MalformedTextsFailWithAClearMessage)
     for (const auto& c : cases)
     {
         NXMLFile file;
-        EXPECT_FALSE(Parse(file, c.text)) << c.text;
-        EXPECT_STREQ(file.GetErrorText().text, c.message) << c.text;
-        EXPECT_EQ(file.Trees.count, 0u) << c.text;
+        EXPECT_FALSE(Parse(file, c.c_str())) << c.c_str();
+        EXPECT_STREQ(file.GetErrorText().c_str(), c.message) << c.c_str();
+        EXPECT_EQ(file.Trees.count, 0u) << c.c_str();
     }
 }
 
@@ -122,7 +122,7 @@ TEST(XML, DeepNestingIsRefused)
     for (int i = 0; i < NXMLFile::MaxDepth; ++i)
         ok += "</n>";
     NXMLFile file;
-    ASSERT_TRUE(Parse(file, ok)) << file.GetErrorText().text;
+    ASSERT_TRUE(Parse(file, ok)) << file.GetErrorText().c_str();
     int depth = 0;
     for (const NXMLTree* tree = file.Trees[0]; tree; tree = tree->Children.count ? tree->Children[0] : nullptr)
         ++depth;
@@ -134,7 +134,7 @@ TEST(XML, DeepNestingIsRefused)
         deep += "<n>";
     NXMLFile hostile;
     EXPECT_FALSE(Parse(hostile, deep));
-    EXPECT_NE(std::string(hostile.GetErrorText().text).find("nested deeper than 256 levels"),
+    EXPECT_NE(std::string(hostile.GetErrorText().c_str()).find("nested deeper than 256 levels"),
               std::string::npos);
     EXPECT_EQ(hostile.Trees.count, 0u);
 }
@@ -183,7 +183,7 @@ TEST(XML, FindWalksElementsAndAttributesByExactName)
     std::string frames;
     position = 0;
     while (const NXMLTree* frame = tile->FindTreeByElementName(NString("Frame"), &position))
-        frames += frame->Attributes[0]->Value.text;
+        frames += frame->Attributes[0]->Value.c_str();
     EXPECT_EQ(frames, "012");
     EXPECT_EQ(position, 4);
 
@@ -255,13 +255,13 @@ TEST(XML, WrittenTreesReadBackTheSame)
         "  <Room><Room><Room deep=\"yes\"/></Room></Room>\n"
         "</World>\n<Extra/>";
     NXMLFile file;
-    ASSERT_TRUE(Parse(file, text)) << file.GetErrorText().text;
+    ASSERT_TRUE(Parse(file, text)) << file.GetErrorText().c_str();
     bool whole = false;
     const std::string written = Written(file.Trees, &whole);
     EXPECT_TRUE(whole);
 
     NXMLFile reread;
-    ASSERT_TRUE(Parse(reread, written)) << reread.GetErrorText().text << "\n" << written;
+    ASSERT_TRUE(Parse(reread, written)) << reread.GetErrorText().c_str() << "\n" << written;
     EXPECT_EQ(Describe(reread.Trees), Describe(file.Trees));
     EXPECT_EQ(Written(reread.Trees), written);
 }
@@ -296,7 +296,7 @@ TEST(XML, LoadsFromDiskAndReportsTheFile)
 
     EXPECT_FALSE(file.LoadXMLFile(bad.c_str(), true));
     EXPECT_EQ(file.Trees.count, 0u);
-    EXPECT_EQ(std::string(file.GetErrorText().text), bad + ": line 2, column 1: element <child> is not closed");
+    EXPECT_EQ(std::string(file.GetErrorText().c_str()), bad + ": line 2, column 1: element <child> is not closed");
 
     EXPECT_FALSE(file.LoadXMLFile((std::string(folder) + "/absent.xml").c_str(), true));
     EXPECT_EQ(file.Trees.count, 0u);

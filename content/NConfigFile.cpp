@@ -402,10 +402,11 @@ bool NConfigFile::GetPreferencesPath(const char* fileName, char* path, size_t si
     NCore* const core = NCore::GetInstance();
     if (!core)
         return false;
-    char folder[260] = {};
-    GetLocalAppDataPath(folder, core->GetLocalAppDataPathName(), core->GetConfigFolderName(), true);
-    const int written = snprintf(path, size, "%s%s", folder, fileName);
-    return written > 0 && static_cast<size_t>(written) < size && folder[0] != '\0';
+    NString folder;
+    if (!GetLocalAppDataPath(folder, core->GetLocalAppDataPathName(), core->GetConfigFolderName(), true))
+        return false;
+    const int written = snprintf(path, size, "%s%s", folder.c_str(), fileName);
+    return written > 0 && static_cast<size_t>(written) < size;
 }
 
 NConfigFile::ConfigVariableSet* NConfigFile::GetConfigVarSet(NHashedString section)

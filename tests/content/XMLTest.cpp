@@ -74,7 +74,7 @@ TEST(XML, ReadsElementsAttributesAndTexts)
               "<a x=[1] y=[two words] z=[3] flag=[] w=[a > b / c]></>");
     EXPECT_EQ(DescribeText("<a>\n\t<b>  inner text  \n</b>\r\n</a>"), "<a><b>{inner text}</></>");
     EXPECT_EQ(DescribeText("<a v=\"&amp;\">&lt;x&gt;</a>"), "<a v=[&amp;]>{&lt;x&gt;}</>");
-    EXPECT_EQ(DescribeText("<a><a><a/></a></a><b></b >"), "<a><a><a></></></></><b></>");
+    EXPECT_EQ(DescribeText("<a><a><a/></a></a><b></b >"), "<a><a><a></></></><b></>");
     EXPECT_EQ(DescribeText("<a\nk=\"line\nbreak\"\n></a>"), "<a k=[line\nbreak]></>");
 }
 
@@ -108,9 +108,9 @@ TEST(XML, MalformedTextsFailWithAClearMessage)
     for (const auto& c : cases)
     {
         NXMLFile file;
-        EXPECT_FALSE(Parse(file, c.c_str())) << c.c_str();
-        EXPECT_STREQ(file.GetErrorText().c_str(), c.message) << c.c_str();
-        EXPECT_EQ(file.Trees.count, 0u) << c.c_str();
+        EXPECT_FALSE(Parse(file, c.text)) << c.text;
+        EXPECT_STREQ(file.GetErrorText().c_str(), c.message) << c.text;
+        EXPECT_EQ(file.Trees.count, 0u) << c.text;
     }
 }
 

@@ -104,3 +104,15 @@ private:
     Chunk* chunks = nullptr;
     size_t chunkUsed = 0;
 };
+
+// Maps keyed by names order them by id as signed 32-bit values, so they
+// iterate in id order, not text order.
+template <class K>
+struct NUtilMapKeyOrder;
+template <>
+struct NUtilMapKeyOrder<NHashedString> {
+    static int Compare(const NHashedString& a, const NHashedString& b)
+    {
+        return (a < b) ? -1 : (b < a) ? 1 : 0;
+    }
+};

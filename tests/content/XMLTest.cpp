@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "content/NStreamMgr.h"
 #include "content/NXMLTools.h"
 
 namespace
@@ -300,5 +301,12 @@ TEST(XML, LoadsFromDiskAndReportsTheFile)
 
     EXPECT_FALSE(file.LoadXMLFile((std::string(folder) + "/absent.xml").c_str(), true));
     EXPECT_EQ(file.Trees.count, 0u);
+
+    NStreamMgr::GetInstance()->AddSourceFolder(folder);
+    ASSERT_TRUE(file.LoadXMLFile("good.xml", false));
+    EXPECT_EQ(Describe(file.Trees), "<root><child></></>");
+    EXPECT_FALSE(file.LoadXMLFile("absent.xml", false));
+    EXPECT_EQ(file.Trees.count, 0u);
+    NStreamMgr::DestroyInstance();
     std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }

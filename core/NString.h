@@ -181,14 +181,11 @@ private:
 // Frees a bare text buffer unless it is null or the shared empty text.
 void SafeStringDelete(const char* p);
 
-// Maps keyed by texts order them byte by byte, as strcmp does.
+// Maps keyed by text order their keys byte by byte (strcmp) and take two keys
+// as one exactly when == says so.
 template <class K>
 struct NUtilMapKeyOrder;
 template <>
 struct NUtilMapKeyOrder<NString> {
-    static int Compare(const NString& a, const NString& b)
-    {
-        const int order = __builtin_strcmp(a.c_str(), b.c_str());
-        return (order < 0) ? -1 : (order > 0) ? 1 : 0;
-    }
+    static int Compare(const NString& a, const NString& b);
 };

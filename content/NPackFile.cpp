@@ -67,6 +67,15 @@ bool EqualIgnoringCase(const char* a, const char* b)
     return FoldCase(*a) == FoldCase(*b);
 }
 
+// FNV-1a over the case-folded name: equal names ignoring case hash alike.
+uint32_t FoldedHash(const char* name)
+{
+    uint32_t hash = 2166136261u;
+    for (; *name != 0; ++name)
+        hash = (hash ^ static_cast<unsigned char>(FoldCase(*name))) * 16777619u;
+    return hash;
+}
+
 bool EndsWithIgnoringCase(const char* text, const char* suffix)
 {
     const size_t textLength = strlen(text);
@@ -181,7 +190,7 @@ void NPackFile::ReleaseStream()
         fclose(stream);
     stream = nullptr;
     // An unfinished private copy has no further use.
-    if (bWritable && workPath.c_str() != nullptr && path.c_str() != nullptr && strcmp(workPath.c_str(), path.c_str()) != 0)
+    if (bWritable && workPath != path)
         remove(workPath.c_str());
     bOpen = false;
     bWritable = false;
@@ -203,7 +212,7 @@ bool NPackFile::Open(const char* newPath, const char* how)
     bOpen = true;
     bWritable = false;
     header = NPackFileHeader();
-    directory.clear();
+    ClearDirectory();
     return true;
 }
 
@@ -234,7 +243,7 @@ bool NPackFile::OpenForWrite(const char* newPath)
         return false;
     path = newPath;
     header = NPackFileHeader();
-    directory.clear();
+    ClearDirectory();
     if (!StartWorkCopy(false))
         return false;
     bOpen = true;
@@ -282,14 +291,14 @@ bool NPackFile::ReadAt(uint64_t offset, void* buffer, size_t size) const
 // Reads the header and the directory. Nothing in the file is trusted: the
 // directory is cut to the bytes present, every name is NUL-terminated, and
 // entries whose data does not lie inside the file (or is too large to
-// handle) are left out. Returns false when something had to be left out.
-bool NPackFile::ReadInFile()
+// handle) are left out, each kind of damage reported once.
+void NPackFile::ReadInFile()
 {
     const int64_t fileLength = GetFileSize(stream);
     if (fileLength < 0)
     {
         Report(path.c_str(), "cannot measure the file; read as an empty pack");
-        return false;
+        return;
     }
     const uint64_t length = static_cast<uint64_t>(fileLength);
 
@@ -317,29 +326,27 @@ bool NPackFile::ReadInFile()
         header.directorySize = 0;
         if (length > 0)
             Report(path.c_str(), "too short for a header; read as an empty pack");
-        return length == 0;
+        return;
     }
     header.directoryOffset = GetU32(fields);
     header.directorySize = GetU32(fields + 4);
 
     uint64_t count = header.directorySize / NPackFileContent::StoredSize;
-    bool sound = true;
     if (header.directoryOffset > length)
     {
         Report(path.c_str(), "directory lies beyond the end of the file; read as an empty pack");
-        return false;
+        return;
     }
     const uint64_t present = (length - header.directoryOffset) / NPackFileContent::StoredSize;
     if (count > present)
     {
         Report(path.c_str(), "directory runs past the end of the file; only the entries present are read");
         count = present;
-        sound = false;
     }
     if (count > 0 && fseeko(stream, static_cast<off_t>(header.directoryOffset), SEEK_SET) != 0)
     {
         Report(path.c_str(), "cannot read the directory");
-        return false;
+        return;
     }
 
     unsigned unterminated = 0;
@@ -351,7 +358,6 @@ bool NPackFile::ReadInFile()
         if (fread(stored, 1, sizeof stored, stream) != sizeof stored)
         {
             Report(path.c_str(), "directory cut short while reading");
-            sound = false;
             break;
         }
         DecodeEntry(stored, entry);
@@ -365,7 +371,7 @@ bool NPackFile::ReadInFile()
             ++outside;
             continue;
         }
-        directory.push(entry);
+        AddToDirectory(entry);
     }
     char line[128];
     if (unterminated > 0)
@@ -375,10 +381,9 @@ bool NPackFile::ReadInFile()
     }
     if (outside > 0)
     {
-        snprintf(line, sizeof line, "%u entries point outside the file and are ignored", outside);
+        snprintf(line, sizeof line, "%u entries point outside the file (or are too large) and are ignored", outside);
         Report(path.c_str(), line);
     }
-    return sound && unterminated == 0 && outside == 0;
 }
 
 bool NPackFile::Close()
@@ -387,23 +392,29 @@ bool NPackFile::Close()
         return false;
     if (bWritable && !WriteFinishedPack(path.c_str()))
         return false;
-    const bool closed = stream == nullptr || fclose(stream) == 0;
-    stream = nullptr;
-    ReleaseStream();
-    workPath = path;
-    return closed;
+    return CloseStream();
 }
 
 bool NPackFile::SaveAs(const char* newPath)
 {
     if (!bOpen || newPath == nullptr || newPath[0] == 0)
         return false;
-    if (!WriteFinishedPack(newPath))
+    const NString target(newPath); // newPath may be this pack's own path text
+    if (!WriteFinishedPack(target.c_str()))
         return false;
+    const bool closed = CloseStream();
+    path = target;
+    workPath = target;
+    return closed;
+}
+
+// The last step of closing: the stream is released whatever fclose reports
+// (it cannot be used again either way); false when that failed.
+bool NPackFile::CloseStream()
+{
     const bool closed = stream == nullptr || fclose(stream) == 0;
     stream = nullptr;
     ReleaseStream();
-    path = newPath;
     workPath = path;
     return closed;
 }
@@ -508,13 +519,28 @@ bool NPackFile::WriteFinishedPack(const char* target)
     return true;
 }
 
+void NPackFile::ClearDirectory()
+{
+    directory.clear();
+    nameHashes.clear();
+}
+
+void NPackFile::AddToDirectory(const NPackFileContent& entry)
+{
+    directory.push(entry);
+    nameHashes.push(FoldedHash(entry.name));
+}
+
+// Still a scan in directory order that stops at the first match, but over the
+// names' hashes, so only likely matches compare their text.
 int NPackFile::Find(const char* name) const
 {
     if (name == nullptr)
         return -1;
+    const uint32_t hash = FoldedHash(name);
     for (uint32_t i = 0; i < directory.count; ++i)
     {
-        if (EqualIgnoringCase(directory[i].name, name))
+        if (nameHashes[i] == hash && EqualIgnoringCase(directory[i].name, name))
             return static_cast<int>(i);
     }
     return -1;
@@ -737,7 +763,7 @@ bool NPackFile::AppendEntry(const char* name, FILE* source, uint32_t size, const
     memcpy(entry.name, name, nameLength);
     entry.offset = static_cast<uint32_t>(appendOffset);
     entry.size = size;
-    directory.push(entry);
+    AddToDirectory(entry);
     appendOffset += size;
     header.directoryOffset = static_cast<uint32_t>(appendOffset);
     header.directorySize = directory.count * NPackFileContent::StoredSize;
@@ -752,6 +778,7 @@ bool NPackFile::DeleteEntry(const char* name)
     if (index < 0)
         return false;
     directory.erase(static_cast<uint32_t>(index), 1);
+    nameHashes.erase(static_cast<uint32_t>(index), 1);
     header.directorySize = directory.count * NPackFileContent::StoredSize;
     return true;
 }

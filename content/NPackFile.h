@@ -128,11 +128,14 @@ public:
 
 private:
     bool Open(const char* path, const char* how);
-    bool ReadInFile();
+    void ReadInFile();
     bool StartWorkCopy(bool copyOriginal);
     bool AppendEntry(const char* name, FILE* source, uint32_t size, const void* data);
     bool WriteFinishedPack(const char* target);
     void ReleaseStream();
+    bool CloseStream();
+    void ClearDirectory();
+    void AddToDirectory(const NPackFileContent& entry);
     bool ReadAt(uint64_t offset, void* buffer, size_t size) const;
 
     bool bOpen = false;
@@ -142,5 +145,6 @@ private:
     NString workPath;    // the file the entry data lives in now (the private copy while writable)
     NPackFileHeader header;
     NUtilVector<NPackFileContent> directory;
+    NUtilVector<uint32_t> nameHashes; // case-folded hash of each entry's name, in directory order
     uint64_t appendOffset = NPackFileHeader::CurrentSize; // where the next added entry's bytes go
 };

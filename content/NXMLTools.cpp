@@ -1,7 +1,5 @@
 #include "content/NXMLTools.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>

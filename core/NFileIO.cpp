@@ -1,0 +1,187 @@
+#include "core/NFileIO.h"
+
+#include "core/NCore.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <glob.h>
+#include <new>
+#include <sys/stat.h>
+
+int64_t GetFileSize(FILE* stream)
+{
+    if (stream == nullptr || fseeko(stream, 0, SEEK_END) != 0)
+        return -1;
+    const off_t size = ftello(stream);
+    if (fseeko(stream, 0, SEEK_SET) != 0)
+        return -1;
+    return size < 0 ? -1 : static_cast<int64_t>(size);
+}
+
+int ReadFileToBuffer(FILE* stream, char*& data)
+{
+    data = nullptr;
+    const int64_t size = GetFileSize(stream);
+    if (size < 0 || size > INT_MAX - 1)
+        return -1;
+    char* buffer = new (std::nothrow) char[static_cast<size_t>(size) + 1];
+    if (buffer == nullptr)
+        return -1;
+    if (fread(buffer, 1, static_cast<size_t>(size), stream) != static_cast<size_t>(size))
+    {
+        delete[] buffer;
+        return -1;
+    }
+    buffer[size] = 0;
+    data = buffer;
+    return static_cast<int>(size);
+}
+
+bool FileExists(const char* path)
+{
+    if (path == nullptr || path[0] == 0)
+        return false;
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    // Opening succeeds on a folder too; only a regular file counts.
+    struct stat info;
+    const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    fclose(file);
+    return regular;
+}
+
+bool GetChecksum(const char* path, unsigned& sum)
+{
+    sum = 0;
+    if (path == nullptr || path[0] == 0)
+        return false;
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    uint32_t result = 0;
+    unsigned position = 0; // byte index within the current word
+    unsigned char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+    {
+        for (size_t i = 0; i < got; ++i)
+        {
+            result ^= static_cast<uint32_t>(buffer[i]) << (8 * position);
+            position = (position + 1) & 3;
+        }
+    }
+    const bool readAll = ferror(file) == 0;
+    fclose(file);
+    if (!readAll)
+        return false;
+    sum = result;
+    return true;
+}
+
+bool CreateFoldersBelow(const char* base, const char* relative)
+{
+    if (base == nullptr || relative == nullptr || (relative[0] != 0 && !IsContainedRelativePath(relative)))
+        return false;
+    NString current(base);
+    for (const char* start = relative; *start != 0;)
+    {
+        const char* slash = strchr(start, '/');
+        const int length = slash != nullptr ? static_cast<int>(slash - start) : static_cast<int>(strlen(start));
+        current += NString(start, length);
+        current += "/";
+        if (length > 0 && mkdir(current.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+        start += length;
+        if (*start == '/')
+            ++start;
+    }
+    struct stat info;
+    return stat(current.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolder, bool create)
+{
+    out = "";
+    const NCore* core = NCore::GetInstance();
+    if (core == nullptr || appName == nullptr)
+        return false;
+    const bool hasSubfolder = subfolder != nullptr && subfolder[0] != 0;
+    if (hasSubfolder && !IsContainedRelativePath(subfolder))
+    {
+        fprintf(stderr, "Per-user folder: refusing the subfolder \"%s\"\n", subfolder);
+        return false;
+    }
+    char* prefPath = SDL_GetPrefPath(core->GetPublisherName(), appName);
+    if (prefPath == nullptr)
+    {
+        fprintf(stderr, "Per-user folder unavailable, running without it: %s\n", SDL_GetError());
+        return false;
+    }
+    NString path(prefPath);
+    SDL_free(prefPath);
+    if (hasSubfolder)
+    {
+        if (create && !CreateFoldersBelow(path.c_str(), subfolder))
+        {
+            fprintf(stderr, "Per-user folder: cannot create \"%s\" in \"%s\": %s\n", subfolder, path.c_str(), strerror(errno));
+            return false;
+        }
+        path += subfolder;
+    }
+    out = path;
+    return true;
+}
+
+namespace
+{
+// Appends text with the pattern characters escaped, so a folder name holding
+// '[' or '*' is matched literally.
+void AppendLiteral(NString& out, const char* text)
+{
+    for (const char* c = text; c != nullptr && *c != 0; ++c)
+    {
+        if (strchr("*?[\\", *c) != nullptr)
+            out += "\\";
+        out += NString(c, 1);
+    }
+}
+} // namespace
+
+void ListAllFiles(const char* folder, const char* pattern, NUtilVector<NString>& out, bool, const char* subfolder)
+{
+    NString full;
+    AppendLiteral(full, folder);
+    AppendLiteral(full, subfolder);
+    full += pattern;
+    glob_t found;
+    if (glob(full.c_str(), 0, nullptr, &found) == 0)
+    {
+        for (size_t i = 0; i < found.gl_pathc; ++i)
+            out.push(NString(found.gl_pathv[i]));
+    }
+    globfree(&found);
+}
+
+bool IsVersion(int major, int minor, int requiredMajor, int requiredMinor)
+{
+    return major > requiredMajor || (major == requiredMajor && minor >= requiredMinor);
+}
+
+bool IsContainedRelativePath(const char* name)
+{
+    if (name == nullptr || name[0] == 0 || name[0] == '/' || strchr(name, '\\') != nullptr)
+        return false;
+    for (const char* segment = name; segment != nullptr;)
+    {
+        const char* slash = strchr(segment, '/');
+        const size_t length = slash != nullptr ? static_cast<size_t>(slash - segment) : strlen(segment);
+        if (length == 2 && segment[0] == '.' && segment[1] == '.')
+            return false;
+        segment = slash != nullptr ? slash + 1 : nullptr;
+    }
+    return true;
+}

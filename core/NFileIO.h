@@ -1,0 +1,57 @@
+#pragma once
+
+// Plain file helpers: stream size, whole-file reads, existence, a damage
+// checksum, the per-user folder, listing files by pattern and version checks.
+
+#include "core/NString.h"
+#include "core/NUtilVector.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// Size in bytes of an open stream (it is left positioned at its start), or -1
+// when it cannot be measured.
+int64_t GetFileSize(FILE* stream);
+
+// Reads the whole stream from its start into a new caller-owned array of
+// size + 1 bytes with a NUL after the data and returns the size. On failure
+// (unreadable, larger than an int can count, short read) returns -1 with data
+// null.
+int ReadFileToBuffer(FILE* stream, char*& data);
+
+// True when path names a regular file that can be opened for reading; false
+// for null, empty, folders and anything else.
+bool FileExists(const char* path);
+
+// The exclusive-or of the file's consecutive 32-bit little-endian words, a
+// last incomplete word completed with zero high bytes. sum is 0 on failure
+// (null or empty path, unreadable file) and for an empty file.
+bool GetChecksum(const char* path, unsigned& sum);
+
+// The per-user folder: the platform preference path for the application
+// object's publisher and appName, followed by subfolder when that is non-null
+// and non-empty. With create set, the subfolder (every level of it) is created
+// when missing. Returns false with out empty when the path cannot be formed
+// (no preference path on this system, an unsafe subfolder) or the folder
+// cannot be created; the failure is reported on stderr and callers go on
+// without that folder.
+bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolder, bool create);
+
+// Appends every path matching the shell pattern folder + subfolder + pattern
+// (subfolder may be null), sorted, each carrying the folder prefix. The bool
+// argument has no effect.
+void ListAllFiles(const char* folder, const char* pattern, NUtilVector<NString>& out, bool = false,
+                  const char* subfolder = nullptr);
+
+// True when major.minor is at least requiredMajor.requiredMinor.
+bool IsVersion(int major, int minor, int requiredMajor, int requiredMinor);
+
+// Creates every missing folder level of relative below base, which must end
+// in '/' (or be empty for the working directory). relative must pass
+// IsContainedRelativePath. True when the folder exists afterwards.
+bool CreateFoldersBelow(const char* base, const char* relative);
+
+// True when a name that came from data may be joined onto a folder: non-empty,
+// relative, without ".." segments and without backslashes, so the joined path
+// stays inside the folder.
+bool IsContainedRelativePath(const char* name);

@@ -1,0 +1,210 @@
+#include "core/NCore.h"
+#include "core/NFileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// A fresh temporary folder that also stands in for the user's home, so the
+// per-user folder lands inside it. Removed afterwards.
+class FileIOTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char templ[] = "/tmp/fileio-test-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        root = templ;
+        root += "/";
+        setenv("XDG_DATA_HOME", (root + "data").c_str(), 1);
+        setenv("HOME", root.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        const std::string command = "rm -rf '" + root + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+    }
+
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = root + name;
+        FILE* file = fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+        return path;
+    }
+
+    static bool IsFolder(const std::string& path)
+    {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+
+    std::string root;
+};
+} // namespace
+
+TEST_F(FileIOTest, FileExistsWantsARegularFile)
+{
+    const std::string file = Write("present.txt", "x");
+    EXPECT_TRUE(FileExists(file.c_str()));
+    EXPECT_TRUE(FileExists(Write("empty.txt", "").c_str()));
+    EXPECT_FALSE(FileExists(root.c_str()));                     // a folder opens, but is no file
+    EXPECT_FALSE(FileExists((root + "missing.txt").c_str()));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_FALSE(FileExists(nullptr));
+}
+
+TEST_F(FileIOTest, SizeAndWholeReadOfAStream)
+{
+    FILE* file = fopen(Write("data.bin", std::string("ab\0cd", 5)).c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    fseek(file, 3, SEEK_SET);
+    EXPECT_EQ(GetFileSize(file), 5);
+    EXPECT_EQ(ftell(file), 0); // left at the start
+
+    char* data = nullptr;
+    ASSERT_EQ(ReadFileToBuffer(file, data), 5);
+    EXPECT_EQ(std::string(data, 6), std::string("ab\0cd\0", 6));
+    delete[] data;
+    fclose(file);
+
+    EXPECT_EQ(GetFileSize(nullptr), -1);
+    data = reinterpret_cast<char*>(1);
+    EXPECT_EQ(ReadFileToBuffer(nullptr, data), -1);
+    EXPECT_EQ(data, nullptr);
+}
+
+TEST_F(FileIOTest, ChecksumIsXorOfLittleEndianWords)
+{
+    unsigned sum = 99;
+    // Six bytes: the first word, then the last two bytes as the low half of a word.
+    ASSERT_TRUE(GetChecksum(Write("six.bin", "\x01\x02\x03\x04\x10\x20").c_str(), sum));
+    EXPECT_EQ(sum, 0x04030201u ^ 0x00002010u);
+
+    ASSERT_TRUE(GetChecksum(Write("eight.bin", std::string("\xff\x00\x00\x80\x0f\x00\x00\x80", 8)).c_str(), sum));
+    EXPECT_EQ(sum, 0x800000ffu ^ 0x8000000fu);
+
+    sum = 99;
+    EXPECT_TRUE(GetChecksum(Write("empty.bin", "").c_str(), sum));
+    EXPECT_EQ(sum, 0u);
+
+    sum = 99;
+    EXPECT_FALSE(GetChecksum((root + "missing").c_str(), sum));
+    EXPECT_EQ(sum, 0u);
+    EXPECT_FALSE(GetChecksum("", sum));
+    EXPECT_FALSE(GetChecksum(nullptr, sum));
+}
+
+TEST(FileIO, IsVersionComparesMajorThenMinor)
+{
+    const struct { int major, minor, requiredMajor, requiredMinor; bool result; } cases[] = {
+        {2, 0, 1, 9, true},
+        {1, 8, 1, 9, false},
+        {1, 9, 1, 9, true},
+        {1, 10, 1, 9, true},
+        {0, 99, 1, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsVersion(c.major, c.minor, c.requiredMajor, c.requiredMinor), c.result)
+            << c.major << "." << c.minor << " vs " << c.requiredMajor << "." << c.requiredMinor;
+}
+
+TEST(FileIO, ContainedRelativePaths)
+{
+    const struct { const char* name; bool contained; } cases[] = {
+        {"a.txt", true},
+        {"sub/dir/a.txt", true},
+        {"..a/b..", true},
+        {"./a", true},
+        {"", false},
+        {nullptr, false},
+        {"/etc/passwd", false},
+        {"..", false},
+        {"../x", false},
+        {"a/../../x", false},
+        {"a/..", false},
+        {"a\\b", false},
+        {"..\\x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsContainedRelativePath(c.name), c.contained) << (c.name ? c.name : "(null)");
+}
+
+TEST_F(FileIOTest, PerUserFolderComesFromThePreferencePath)
+{
+    const NCore* core = NCore::GetInstance();
+    NString path;
+    ASSERT_TRUE(GetLocalAppDataPath(path, core->GetLocalAppDataPathName(), nullptr, false));
+    const std::string base = path.c_str();
+    EXPECT_EQ(base.rfind(root + "data/", 0), 0u) << base;
+    EXPECT_NE(base.find("DRUX Core"), std::string::npos) << base;
+    EXPECT_EQ(base.back(), '/');
+    EXPECT_TRUE(IsFolder(base));
+
+    // Without the create flag the subfolder is only named.
+    ASSERT_TRUE(GetLocalAppDataPath(path, core->GetLocalAppDataPathName(), core->GetLogsFolderName(), false));
+    EXPECT_EQ(std::string(path.c_str()), base + "Logs/");
+    EXPECT_FALSE(IsFolder(base + "Logs/"));
+
+    // With it every named level is created; an existing folder is no error.
+    const char* folders[] = {core->GetConfigFolderName(), core->GetLocalizationFolderName(),
+                             core->GetLogsFolderName(), core->GetModsFolderName(),
+                             core->GetScreenshotFolderName(), core->GetContentDumpFolderName(),
+                             "Localization/English/"};
+    for (const char* folder : folders)
+    {
+        for (int twice = 0; twice < 2; ++twice)
+        {
+            ASSERT_TRUE(GetLocalAppDataPath(path, core->GetLocalAppDataPathName(), folder, true)) << folder;
+            EXPECT_EQ(std::string(path.c_str()), base + folder);
+            EXPECT_TRUE(IsFolder(path.c_str())) << folder;
+        }
+    }
+}
+
+TEST_F(FileIOTest, PerUserFolderRefusesEscapingSubfolders)
+{
+    NString path("unchanged");
+    EXPECT_FALSE(GetLocalAppDataPath(path, "DRUX Core", "../outside/", true));
+    EXPECT_TRUE(path.IsEmpty());
+    EXPECT_FALSE(IsFolder(root + "data/outside"));
+    EXPECT_FALSE(GetLocalAppDataPath(path, "DRUX Core", "/tmp/", true));
+}
+
+TEST_F(FileIOTest, NoPreferencePathMeansNoPerUserFolder)
+{
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    NString path("unchanged");
+    EXPECT_FALSE(GetLocalAppDataPath(path, "DRUX Core", "Logs/", true));
+    EXPECT_TRUE(path.IsEmpty());
+}
+
+TEST_F(FileIOTest, ListAllFilesMatchesAPatternBelowAFolder)
+{
+    ASSERT_EQ(mkdir((root + "odd [name]").c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((root + "odd [name]/sub").c_str(), 0777), 0);
+    Write("odd [name]/sub/b.gam", "");
+    Write("odd [name]/sub/a.gam", "");
+    Write("odd [name]/sub/c.txt", "");
+
+    NUtilVector<NString> out;
+    out.push(NString("kept"));
+    const std::string folder = root + "odd [name]/";
+    ListAllFiles(folder.c_str(), "*.gam", out, false, "sub/");
+    ASSERT_EQ(out.count, 3u);
+    EXPECT_STREQ(out[0].c_str(), "kept");
+    EXPECT_EQ(std::string(out[1].c_str()), folder + "sub/a.gam");
+    EXPECT_EQ(std::string(out[2].c_str()), folder + "sub/b.gam");
+
+    ListAllFiles(folder.c_str(), "*.none", out);
+    EXPECT_EQ(out.count, 3u);
+}

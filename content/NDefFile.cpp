@@ -203,6 +203,11 @@ NDefFile::CookedReader::CookedReader(const void* bytes, size_t byteCount)
 {
 }
 
+NDefFile::CookedReader::CookedReader(FILE* stream, size_t byteCount)
+    : file(stream), size(stream != nullptr ? byteCount : 0)
+{
+}
+
 bool NDefFile::CookedReader::Fail(const char* reason)
 {
     if (error == nullptr)
@@ -210,24 +215,42 @@ bool NDefFile::CookedReader::Fail(const char* reason)
     return false;
 }
 
+bool NDefFile::CookedReader::Take(void* out, size_t count)
+{
+    if (count > Remaining())
+        return Fail("the file ends inside a record");
+    if (count == 0)
+        return true;
+    if (file != nullptr)
+    {
+        if (fread(out, 1, count, file) != count)
+            return Fail("the file could not be read");
+    }
+    else
+    {
+        memcpy(out, data + pos, count);
+    }
+    pos += count;
+    return true;
+}
+
 bool NDefFile::CookedReader::ReadUInt16(uint16_t& value)
 {
-    if (Remaining() < 2)
-        return Fail("the file ends inside a record");
-    value = static_cast<uint16_t>(data[pos] | (data[pos + 1] << 8));
-    pos += 2;
+    unsigned char bytes[2];
+    if (!Take(bytes, 2))
+        return false;
+    value = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
     return true;
 }
 
 bool NDefFile::CookedReader::ReadInt32(int32_t& value)
 {
-    if (Remaining() < 4)
-        return Fail("the file ends inside a record");
-    const uint32_t bits = static_cast<uint32_t>(data[pos]) | (static_cast<uint32_t>(data[pos + 1]) << 8) |
-                          (static_cast<uint32_t>(data[pos + 2]) << 16) |
-                          (static_cast<uint32_t>(data[pos + 3]) << 24);
+    unsigned char bytes[4];
+    if (!Take(bytes, 4))
+        return false;
+    const uint32_t bits = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                          (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
     value = static_cast<int32_t>(bits);
-    pos += 4;
     return true;
 }
 
@@ -249,9 +272,9 @@ bool NDefFile::CookedReader::ReadString(const char*& text, int32_t& length)
         scratch.reset(grown);
         scratchSize = bytes + 1;
     }
-    memcpy(scratch.get(), data + pos, bytes);
+    if (!Take(scratch.get(), bytes))
+        return false;
     scratch[bytes] = 0;
-    pos += bytes;
     text = scratch.get();
     length = stored;
     return true;
@@ -314,19 +337,13 @@ bool NDefFile::LoadCooked_Node(FILE* file, NDefFileNode& node)
     if (start < 0 || fseeko(file, 0, SEEK_END) != 0)
         return false;
     const off_t end = ftello(file);
-    if (end < start || fseeko(file, start, SEEK_SET) != 0)
+    if (fseeko(file, start, SEEK_SET) != 0 || end < start)
         return false;
-    const size_t size = static_cast<size_t>(end - start);
-    std::unique_ptr<char[]> bytes(new (std::nothrow) char[size > 0 ? size : 1]);
-    if (bytes == nullptr || fread(bytes.get(), 1, size, file) != size)
-    {
-        fseeko(file, start, SEEK_SET);
-        return false;
-    }
-    CookedReader in(bytes.get(), size);
-    const bool ok = LoadCooked_Node(in, node);
-    fseeko(file, ok ? start + static_cast<off_t>(in.Position()) : start, SEEK_SET);
-    return ok;
+    CookedReader in(file, static_cast<size_t>(end - start));
+    if (LoadCooked_Node(in, node))
+        return true;
+    fseeko(file, start, SEEK_SET);
+    return false;
 }
 
 bool NDefFile::LoadCookedFromMemory(const void* data, size_t size, NString* error)

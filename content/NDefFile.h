@@ -72,13 +72,16 @@ public:
     // file from exhausting the stack of the recursive reader and copies.
     static constexpr int MaxDepth = 128;
 
-    // Reads the fields of a cooked definition from bytes held in memory. Every
-    // read is bounded by the bytes left: a length or count that the remaining
-    // bytes cannot hold makes the read fail instead of reading past the end.
+    // Reads the fields of a cooked definition from bytes held in memory, or
+    // from an open file up to a known number of bytes. Every read is bounded
+    // by the bytes left: a length or count that the remaining bytes cannot
+    // hold makes the read fail instead of reading past the end.
     class CookedReader
     {
     public:
         CookedReader(const void* data, size_t size);
+        // At most `size` bytes from the file's current position on.
+        CookedReader(FILE* file, size_t size);
 
         bool ReadUInt16(uint16_t& value);
         bool ReadInt32(int32_t& value);
@@ -96,7 +99,10 @@ public:
         const char* Error() const { return error; }
 
     private:
-        const unsigned char* data;
+        bool Take(void* out, size_t count);
+
+        const unsigned char* data = nullptr;
+        FILE* file = nullptr;
         size_t size;
         size_t pos = 0;
         std::unique_ptr<char[]> scratch;
@@ -130,7 +136,8 @@ public:
     // so callers discard it.
     static bool LoadCooked_Node(CookedReader& in, NDefFileNode& node, int depth = 0);
     // The same from an open file at its current position, bounded by the end of
-    // the file; on success the file is left just after the record.
+    // the file; on success the file is left just after the record, on failure
+    // where it was.
     static bool LoadCooked_Node(FILE* file, NDefFileNode& node);
     static bool LoadCooked_String(CookedReader& in, const char*& text, int32_t& length);
 

@@ -51,6 +51,18 @@ private:
 // The null name, "NULL". Constant-initialised: valid before any other static.
 extern const NHashedString gNullStr;
 
+// Maps keyed by name order their keys by id as a signed 32-bit integer (id
+// order, not text order).
+template <class K>
+struct NUtilMapKeyOrder;
+template <>
+struct NUtilMapKeyOrder<NHashedString> {
+    static constexpr int Compare(const NHashedString& a, const NHashedString& b) noexcept
+    {
+        return a.GetId() < b.GetId() ? -1 : (b.GetId() < a.GetId() ? 1 : 0);
+    }
+};
+
 // The process-wide table of interned names: 1024 buckets of chained entries,
 // guarded by one mutex. Entries are never removed until the table is destroyed.
 class NHashedStringTable {

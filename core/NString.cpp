@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "core/NHashedString.h"
+#include "core/NQuickSort.h"
 #include "core/NText.h"
 #include "core/NUTF8.h"
 
@@ -112,15 +114,16 @@ NString::NString(const char* s, int n)
 {
     if (!s)
         return;
-    int byteLength = LengthOf(s);
-    if (n >= 0 && n < byteLength)
-        byteLength = n;
+    // A bounded length never looks past n bytes: a token cut from a long line
+    // costs its own length, not the rest of the line's.
+    const int byteLength = n < 0 ? LengthOf(s) : static_cast<int>(strnlen(s, static_cast<size_t>(n)));
     assignBytes(s, byteLength, EncodingUnknown);
 }
 
 NString::NString(const NHashedString& name)
 {
-    assignBytes(NameText(name), LengthOf(NameText(name)), EncodingUnknown);
+    const char* s = NameText(name);
+    assignBytes(s, LengthOf(s), EncodingUnknown);
 }
 
 NString& NString::operator=(const NString& other)
@@ -298,6 +301,11 @@ bool NString::operator==(const char* s) const
     return strcmp(c_str(), s) == 0;
 }
 
+int NUtilMapKeyOrder<NString>::Compare(const NString& a, const NString& b)
+{
+    return strcmp(a.c_str(), b.c_str());
+}
+
 bool NString::operator^(const NString& other) const
 {
     return CompareIgnoringCase(c_str(), other.c_str()) == 0;
@@ -388,9 +396,11 @@ int NString::Split(const NString& separator, NUtilVector<NString>& out) const
     for (const char* at = strstr(s, sep); at; at = strstr(at + sepLength, sep))
         ++pieces;
 
-    out.clear();
+    // The storage of a reused vector is kept as it is rather than shrunk by
+    // emptying it and grown again; room for every piece is made at once.
     const uint32_t oldMinimum = out.minCapacity;
-    out.setMinCapacity(static_cast<uint32_t>(pieces));
+    if (out.capacity < static_cast<uint32_t>(pieces))
+        out.setMinCapacity(static_cast<uint32_t>(pieces));
     out.setSize(static_cast<uint32_t>(pieces));
     const char* start = s;
     for (int i = 0; i < pieces; ++i) {
@@ -399,7 +409,8 @@ int NString::Split(const NString& separator, NUtilVector<NString>& out) const
         out.items[i] = Counted(start, static_cast<int>(end - start), EncodingUnknown);
         start = at ? at + sepLength : end;
     }
-    out.setMinCapacity(oldMinimum);
+    if (out.minCapacity != oldMinimum)
+        out.setMinCapacity(oldMinimum);
     return pieces;
 }
 
@@ -636,36 +647,26 @@ bool IsQuote(char c)
     return c == '"' || c == '\'';
 }
 
-// Appends a token without copying it twice.
-void PushToken(NUtilVector<NString>& out, NString&& token)
-{
-    out.setSize(out.count + 1);
-    out.items[out.count - 1] = std::move(token);
-}
-
-void ReadTokens(const char* cursor, NUtilVector<NString>& out)
-{
-    while (*cursor) {
-        const char c = *cursor;
-        if (IsQuote(c))
-            NString::HandleTokenString(cursor, out);
-        else if (c == '&')
-            NString::HandleTokenEntity(cursor, out);
-        else if (c == '-' && (IsDigit(cursor[1]) || (cursor[1] == '.' && IsDigit(cursor[2]))))
-            NString::HandleTokenNumber(cursor, out);
-        else if (c == '.' && IsDigit(cursor[1]))
-            NString::HandleTokenNumber(cursor, out);
-        else if (IsDigit(c))
-            NString::HandleTokenNumber(cursor, out);
-        else if (IsLetter(c) || c == '_')
-            NString::HandleTokenWord(cursor, out);
-        else
-            NString::HandleTokenSymbol(cursor, out);
+// Where the token readers put what they read: the caller's vector, or a
+// scratch list that moves its tokens instead of copying them as it grows.
+struct VectorSink {
+    NUtilVector<NString>& out;
+    void push(NString&& token)
+    {
+        out.setSize(out.count + 1);
+        out.items[out.count - 1] = std::move(token);
     }
-}
-}  // namespace
+};
 
-void NString::HandleTokenString(const char*& cursor, NUtilVector<NString>& out)
+struct ScratchSink {
+    std::vector<NString>& out;
+    void push(NString&& token) { out.push_back(std::move(token)); }
+};
+
+// Each reader takes the token at the cursor of a zero-terminated text, hands
+// it to the sink and moves the cursor past it.
+template <class Sink>
+void ReadString(const char*& cursor, Sink& sink)
 {
     const char quote = *cursor;
     const char* end = cursor + 1;
@@ -673,22 +674,24 @@ void NString::HandleTokenString(const char*& cursor, NUtilVector<NString>& out)
         ++end;
     if (*end == quote)
         ++end;
-    PushToken(out, NString(cursor, static_cast<int>(end - cursor)));
+    sink.push(NString(cursor, static_cast<int>(end - cursor)));
     cursor = end;
 }
 
-void NString::HandleTokenEntity(const char*& cursor, NUtilVector<NString>& out)
+template <class Sink>
+void ReadEntity(const char*& cursor, Sink& sink)
 {
     const char* end = cursor + 1;
     while (*end && *end != ';')
         ++end;
     if (*end == ';')
         ++end;
-    PushToken(out, NString(cursor, static_cast<int>(end - cursor)));
+    sink.push(NString(cursor, static_cast<int>(end - cursor)));
     cursor = end;
 }
 
-void NString::HandleTokenNumber(const char*& cursor, NUtilVector<NString>& out)
+template <class Sink>
+void ReadNumber(const char*& cursor, Sink& sink)
 {
     bool hexadecimal = false;
     bool suffix = false;
@@ -727,27 +730,31 @@ void NString::HandleTokenNumber(const char*& cursor, NUtilVector<NString>& out)
             break;
         }
     }
-    PushToken(out, NString(cursor, static_cast<int>(end - cursor)));
+    sink.push(NString(cursor, static_cast<int>(end - cursor)));
     cursor = end;
 }
 
-void NString::HandleTokenWord(const char*& cursor, NUtilVector<NString>& out)
+template <class Sink>
+void ReadWord(const char*& cursor, Sink& sink)
 {
     const char* end = cursor;
     while (IsWordByte(*end))
         ++end;
-    PushToken(out, NString(cursor, static_cast<int>(end - cursor)));
+    sink.push(NString(cursor, static_cast<int>(end - cursor)));
     cursor = end;
 }
 
-void NString::HandleTokenSymbol(const char*& cursor, NUtilVector<NString>& out)
+template <class Sink>
+void ReadSymbol(const char*& cursor, Sink& sink)
 {
-    for (const NString& symbol : Symbols) {
-        const int symbolLength = symbol.size();
+    const NUtilVector<NString>& symbols = NString::Symbols;
+    for (uint32_t i = 0; i < symbols.count; ++i) {
+        const NString& symbol = symbols.items[i];
+        const int symbolLength = symbol.GetLength();
         // An empty entry would match everywhere without moving the cursor.
-        if (symbolLength > 0 &&
+        if (symbolLength > 0 && symbol.c_str()[0] == *cursor &&
             strncmp(cursor, symbol.c_str(), static_cast<size_t>(symbolLength)) == 0) {
-            PushToken(out, NString(symbol));
+            sink.push(NString(symbol));
             cursor += symbolLength;
             return;
         }
@@ -755,9 +762,79 @@ void NString::HandleTokenSymbol(const char*& cursor, NUtilVector<NString>& out)
     ++cursor;  // no symbol here: the byte is dropped
 }
 
+template <class Sink>
+void ReadTokens(const char* cursor, Sink& sink)
+{
+    while (*cursor) {
+        const char c = *cursor;
+        if (IsQuote(c))
+            ReadString(cursor, sink);
+        else if (c == '&')
+            ReadEntity(cursor, sink);
+        else if (c == '-' && (IsDigit(cursor[1]) || (cursor[1] == '.' && IsDigit(cursor[2]))))
+            ReadNumber(cursor, sink);
+        else if (c == '.' && IsDigit(cursor[1]))
+            ReadNumber(cursor, sink);
+        else if (IsDigit(c))
+            ReadNumber(cursor, sink);
+        else if (IsLetter(c) || c == '_')
+            ReadWord(cursor, sink);
+        else
+            ReadSymbol(cursor, sink);
+    }
+}
+
+// Makes out hold exactly the given items, in order. The storage is reused as
+// it is (a reused vector is not shrunk and grown again), with room for all
+// the items made at once.
+void FillVector(NUtilVector<NString>& out, std::vector<NString>& items)
+{
+    const uint32_t oldMinimum = out.minCapacity;
+    const uint32_t n = static_cast<uint32_t>(items.size());
+    if (out.capacity < n)
+        out.setMinCapacity(n);
+    out.setSize(n);
+    for (uint32_t i = 0; i < n; ++i)
+        out.items[i] = std::move(items[i]);
+    if (out.minCapacity != oldMinimum)
+        out.setMinCapacity(oldMinimum);
+}
+}  // namespace
+
+void NString::HandleTokenString(const char*& cursor, NUtilVector<NString>& out)
+{
+    VectorSink sink{out};
+    ReadString(cursor, sink);
+}
+
+void NString::HandleTokenEntity(const char*& cursor, NUtilVector<NString>& out)
+{
+    VectorSink sink{out};
+    ReadEntity(cursor, sink);
+}
+
+void NString::HandleTokenNumber(const char*& cursor, NUtilVector<NString>& out)
+{
+    VectorSink sink{out};
+    ReadNumber(cursor, sink);
+}
+
+void NString::HandleTokenWord(const char*& cursor, NUtilVector<NString>& out)
+{
+    VectorSink sink{out};
+    ReadWord(cursor, sink);
+}
+
+void NString::HandleTokenSymbol(const char*& cursor, NUtilVector<NString>& out)
+{
+    VectorSink sink{out};
+    ReadSymbol(cursor, sink);
+}
+
 void NString::HandleTokenChunk(NUtilVector<NString>& out) const
 {
-    ReadTokens(c_str(), out);
+    VectorSink sink{out};
+    ReadTokens(c_str(), sink);
 }
 
 int NString::Tokenize(NUtilVector<NString>& out) const
@@ -765,28 +842,19 @@ int NString::Tokenize(NUtilVector<NString>& out) const
     const char* s = c_str();
     const int total = LengthOf(s);
 
-    int chunks = 1;
-    char quote = '\0';
-    for (int i = 0; i < total; ++i) {
-        if (quote) {
-            if (s[i] == quote)
-                quote = '\0';
-        } else if (IsQuote(s[i])) {
-            quote = s[i];
-        } else if (IsBlank(s[i])) {
-            ++chunks;
-        }
-    }
-
-    out.clear();
-    const uint32_t oldMinimum = out.minCapacity;
-    out.setMinCapacity(static_cast<uint32_t>(chunks));
-
     // Each chunk is read from a zero-terminated copy of its own, so that an
     // unterminated string or entity stops at the end of its chunk.
-    char* chunk = new char[static_cast<size_t>(total) + 1];
+    // Scratch kept per thread: a long line would otherwise fetch and return
+    // fresh pages from the system on every call.
+    thread_local std::vector<NString> tokens;
+    thread_local std::vector<char> chunkBuffer;
+    tokens.clear();
+    chunkBuffer.resize(static_cast<size_t>(total) + 1);
+    char* chunk = chunkBuffer.data();
+    ScratchSink sink{tokens};
+    int chunks = 1;
     int start = 0;
-    quote = '\0';
+    char quote = '\0';
     for (int i = 0; i <= total; ++i) {
         bool ends = i == total;
         if (!ends) {
@@ -797,6 +865,7 @@ int NString::Tokenize(NUtilVector<NString>& out) const
                 quote = s[i];
             } else if (IsBlank(s[i])) {
                 ends = true;
+                ++chunks;
             }
         }
         if (!ends)
@@ -804,13 +873,12 @@ int NString::Tokenize(NUtilVector<NString>& out) const
         if (i > start) {
             memcpy(chunk, s + start, static_cast<size_t>(i - start));
             chunk[i - start] = '\0';
-            ReadTokens(chunk, out);
+            ReadTokens(static_cast<const char*>(chunk), sink);
         }
         start = i + 1;
     }
-    delete[] chunk;
-
-    out.setMinCapacity(oldMinimum);
+    FillVector(out, tokens);
+    tokens.clear();
     return chunks;
 }
 
@@ -859,4 +927,26 @@ NString NString::ResolveMarkup(const NString& source)
 int NString::SortSymbols(const NString* a, const NString* b, void*)
 {
     return b->size() - a->size();
+}
+
+void NString::SeedSymbols(const NUtilVector<NString>& list)
+{
+    // Built aside and put in place whole: the table is replaced, never
+    // changed in place.
+    NUtilVector<NString> sorted(list);
+    QuickSort(sorted.items, sorted.count, SortSymbols, nullptr);
+    Symbols = sorted;
+}
+
+void NString::SeedStandardSymbols()
+{
+    static const char* const standard[] = {
+        ";",  "(",  ")",  "{",   "}",   "[",  "]",  "?",  ":",  "=",  ",",  ".",  "+",
+        "-",  "*",  "/",  "%",   "**",  "+=", "-=", "*=", "/=", "%=", "**=", "++", "--",
+        "&",  "|",  "^",  "~",   "<<",  ">>", "&=", "|=", "^=", "~=", "<<=", ">>=",
+        "&&", "||", "^^", "!",   "<",   ">",  "!=", "<=", ">=", "==", "#"};
+    NUtilVector<NString> list;
+    for (const char* symbol : standard)
+        list.push(NString(symbol));
+    SeedSymbols(list);
 }

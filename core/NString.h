@@ -180,3 +180,12 @@ private:
 
 // Frees a bare text buffer unless it is null or the shared empty text.
 void SafeStringDelete(const char* p);
+
+// Maps keyed by text order their keys byte by byte (strcmp) and take two keys
+// as one exactly when == says so.
+template <class K>
+struct NUtilMapKeyOrder;
+template <>
+struct NUtilMapKeyOrder<NString> {
+    static int Compare(const NString& a, const NString& b);
+};

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 // ---- Per-frame text -------------------------------------------------------
 
@@ -16,6 +17,26 @@ namespace {
 // Guards the making and unmaking of the manager, so that the first Text calls
 // of several threads agree on one manager.
 std::mutex gStringMgrCreation;
+
+// The thread whose texts go on the shared list, and how many upkeeps ran.
+std::atomic<std::thread::id> gUpkeepThread;
+std::atomic<uint64_t> gUpkeeps{0};
+
+// Texts made on a thread other than the upkeep thread. Only that thread
+// touches its list.
+struct ThreadTexts {
+    uint64_t upkeep = 0;  // the upkeep count when the texts were made
+    NUtilVector<char*> texts;
+
+    void freeAll()
+    {
+        for (char* text : texts)
+            delete[] text;
+        texts.clear();
+    }
+    ~ThreadTexts() { freeAll(); }
+};
+thread_local ThreadTexts tThreadTexts;
 }  // namespace
 
 NStringMgr* NStringMgr::GetInstance()
@@ -41,6 +62,7 @@ void NStringMgr::DestroyInstance()
 NStringMgr::NStringMgr()
 {
     ++InitCount;
+    gUpkeepThread.store(std::this_thread::get_id());
 }
 
 NStringMgr::~NStringMgr()
@@ -53,12 +75,24 @@ NStringMgr::~NStringMgr()
 
 void NStringMgr::add(char* text)
 {
+    if (std::this_thread::get_id() != gUpkeepThread.load()) {
+        ThreadTexts& own = tThreadTexts;
+        const uint64_t upkeeps = gUpkeeps.load();
+        if (own.upkeep != upkeeps) {
+            own.freeAll();
+            own.upkeep = upkeeps;
+        }
+        own.texts.push(text);
+        return;
+    }
     const std::lock_guard<std::mutex> lock(mutex);
     texts.push(text);
 }
 
 void NStringMgr::update()
 {
+    gUpkeepThread.store(std::this_thread::get_id());
+    gUpkeeps.fetch_add(1);
     const std::lock_guard<std::mutex> lock(mutex);
     for (char* text : texts)
         delete[] text;

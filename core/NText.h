@@ -19,7 +19,11 @@
 // caller's: text from data goes in as an argument ("%s"), never as the format.
 char* Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Owns the texts made by Text and frees them once per frame.
+// Owns the texts made by Text and frees them once per frame. The thread that
+// runs the upkeep (update) owns the shared list; a text made on any other
+// thread is kept by that thread itself and freed by it on its first Text call
+// after a later upkeep (or when it ends), so no thread ever frees a text that
+// another thread may still be reading.
 class NStringMgr {
 public:
     static std::atomic<NStringMgr*> Instance;
@@ -37,9 +41,10 @@ public:
 
     // Takes ownership of a heap text (array new) until the next update.
     void add(char* text);
-    // Frees every text handed over since the previous update.
+    // Frees every text the upkeep thread made since the previous update; the
+    // calling thread becomes the upkeep thread.
     void update();
-    // Number of texts currently held.
+    // Number of texts waiting for the next update.
     uint32_t count();
 
 private:

@@ -40,6 +40,16 @@ TEST(NStringTest, ConstructionFromPointerTakesWholeTextOrPrefix)
     }
 }
 
+TEST(NStringTest, BoundedConstructionReadsNoFurtherThanItsBound)
+{
+    // Not zero-terminated: reading past the bound would leave the buffer.
+    const char unterminated[3] = {'a', 'b', 'c'};
+    const NString s(unterminated, 2);
+    EXPECT_STREQ(s.c_str(), "ab");
+    const NString whole(unterminated, 3);
+    EXPECT_STREQ(whole.c_str(), "abc");
+}
+
 TEST(NStringTest, EmptyStringsShareTheStaticEmptyTextAndNeverFreeIt)
 {
     NString a;
@@ -217,7 +227,8 @@ TEST(NStringTest, SplitGivesEmptyPiecesAroundSeparators)
     };
     for (const Case& c : cases) {
         NUtilVector<NString> out;
-        out.push(NString("stale"));
+        for (int i = 0; i < 9; ++i)
+            out.push(NString("stale"));
         const int n = NString(c.text).Split(NString(c.separator), out);
         ASSERT_EQ(n, static_cast<int>(c.pieces.size())) << c.text;
         ASSERT_EQ(out.count, c.pieces.size());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -129,6 +131,36 @@ TEST(NTextTest, WorkersFormatWhileTheMainThreadUpdates)
         EXPECT_EQ(m, 0);
 }
 
+TEST(NTextTest, WorkerTextOutlivesAnUpkeepOnTheMainThread)
+{
+    NStringMgr* mgr = NStringMgr::GetInstance();
+    mgr->update();  // this thread runs the upkeep
+    std::mutex step;
+    std::condition_variable changed;
+    int stage = 0;
+    std::string readBack;
+    std::thread worker([&] {
+        const char* text = Text("made on %s", "the worker");
+        std::unique_lock<std::mutex> lock(step);
+        stage = 1;
+        changed.notify_all();
+        changed.wait(lock, [&] { return stage == 2; });
+        // The main thread's upkeep ran in between: the text is still ours.
+        readBack = text;
+        Text("a later text frees the earlier one on this thread");
+    });
+    {
+        std::unique_lock<std::mutex> lock(step);
+        changed.wait(lock, [&] { return stage == 1; });
+        mgr->update();
+        stage = 2;
+        changed.notify_all();
+    }
+    worker.join();
+    EXPECT_EQ(readBack, "made on the worker");
+    EXPECT_EQ(mgr->count(), 0u);
+}
+
 TEST(NTextTest, HashesMatchAnIndependentRoutine)
 {
     const std::string samples[] = {"", "a", "NULL", "Player", "PLAYER", "\xC3\xA9",
@@ -217,8 +249,9 @@ TEST(NTextTest, RomanNumerals)
     for (const Case& c : cases) {
         const NString numeral = RomanNumeral(c.n);
         EXPECT_STREQ(numeral.c_str(), c.expected) << c.n;
-        if (c.expected[0])
+        if (c.expected[0]) {
             EXPECT_EQ(TotalRomanNumeralChars(c.n), static_cast<int>(strlen(c.expected)));
+        }
     }
     EXPECT_EQ(RomanNumeral(3888).GetLength(), 15);
     EXPECT_EQ(TotalRomanNumeralChars(0), 0);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "content/NINIFile.h"
 #include "content/NINIFileParser.h"
@@ -335,18 +336,21 @@ bool NConfigFile::LoadConfigFile(const char* path)
 {
     if (!path || !*path)
         return false;
+    // Only a file that is not there is written anew; anything else that
+    // cannot be read is left for the user to look at.
+    struct stat status;
+    if (stat(path, &status) != 0)
+        return errno == ENOENT && SaveConfigFile(path);
+    if (!S_ISREG(status.st_mode))
+        return false;
     FILE* const stream = fopen(path, "rb");
     if (!stream)
-    {
-        // Only a file that is not there is written anew; one that exists but
-        // cannot be read is left for the user to look at.
-        if (errno == ENOENT)
-            return SaveConfigFile(path);
         return false;
-    }
     char* data = nullptr;
     const int size = ReadFileToBuffer(stream, data);
     fclose(stream);
+    if (size < 0)
+        return false;
     if (data && size > 0)
     {
         NINIFileParser parser;
@@ -402,10 +406,11 @@ bool NConfigFile::GetPreferencesPath(const char* fileName, char* path, size_t si
     NCore* const core = NCore::GetInstance();
     if (!core)
         return false;
-    char folder[260] = {};
-    GetLocalAppDataPath(folder, core->GetLocalAppDataPathName(), core->GetConfigFolderName(), true);
-    const int written = snprintf(path, size, "%s%s", folder, fileName);
-    return written > 0 && static_cast<size_t>(written) < size && folder[0] != '\0';
+    NString folder;
+    if (!GetLocalAppDataPath(folder, core->GetLocalAppDataPathName(), core->GetConfigFolderName(), true))
+        return false;
+    const int written = snprintf(path, size, "%s%s", folder.c_str(), fileName);
+    return written > 0 && static_cast<size_t>(written) < size;
 }
 
 NConfigFile::ConfigVariableSet* NConfigFile::GetConfigVarSet(NHashedString section)

@@ -9,7 +9,7 @@
 #include "core/NHashedString.h"
 #include "core/NString.h"
 #include "core/NUtilVector.h"
-#include "core/NVec4.h"
+#include "core/NVecMath.h"
 
 class NConfigFile
 {

@@ -55,8 +55,9 @@ class NXMLFile::Reader
 public:
     Reader(char* begin, char* end) : Start(begin), Pos(begin), End(end) {}
 
-    // Parses content until the end of the text (parent null) or until the
-    // closing tag of parent; the elements go to list and texts to parent.
+    // Parses content until the closing tag of parent, the element whose
+    // opening tag starts at parentTag, or with no parentTag (the outermost
+    // level) until the end of the text. Elements go to list, texts to parent.
     bool ParseTreesFromText(NUtilVector<NXMLTree*>& list, NXMLTree* parent, int depth,
                             const char* parentTag)
     {
@@ -77,7 +78,7 @@ public:
                 if (*Pos == '/')
                 {
                     ++Pos;
-                    return FindClosingTag(parent, tagStart);
+                    return FindClosingTag(parentTag ? parent : nullptr, tagStart);
                 }
                 if (!ParseElement(list, depth, tagStart))
                     return false;
@@ -100,7 +101,7 @@ public:
                 AssignRange(parent->Texts[index], textBegin, textEnd);
             }
         }
-        if (parent)
+        if (parentTag)
             return Fail(parentTag, "element <%.*s> is not closed", 64, parent->Name.c_str());
         return true;
     }

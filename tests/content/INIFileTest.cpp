@@ -13,6 +13,7 @@
 
 #include "content/NINIFile.h"
 #include "content/NINIFileParser.h"
+#include "content/NStreamMgr.h"
 
 namespace
 {
@@ -173,7 +174,7 @@ TEST(INIFileParser, StopsAtLengthOrNul)
 
     out.clear();
     NINIFileParser second;
-    second.ParseINIFileText("a=1\nb=2", 5, &Collect, &out);
+    second.ParseINIFileText("a=1\nb=2", 6, &Collect, &out);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1], (Triple{"(null)", "b", ""}));
 }
@@ -242,7 +243,7 @@ TEST(INIFile, BuildsTheSameTableFromEveryLineEnd)
             EXPECT_EQ(Entry(file, "VIDEO", "width"), "800");
             EXPECT_EQ(Entry(file, "video", "Height"), "600");
             EXPECT_EQ(Entry(file, "Audio", "Volume"), "0.5");
-            EXPECT_EQ(file.Sections.count, 3u);
+            EXPECT_EQ(file.Sections.count, 3);
         }
     }
 }
@@ -253,13 +254,13 @@ TEST(INIFile, CaseFlagsDecideWhetherNamesMerge)
     const std::string text = "[CaseSec]\nCaseKeyW=1\nCASEKEYW=2\n[CASESEC]\nOther=3\n";
     NINIFile folded;
     folded.BuildINIFile(text.data(), static_cast<int>(text.size()), false, false);
-    ASSERT_EQ(folded.Sections.count, 1u);
+    ASSERT_EQ(folded.Sections.count, 1);
     EXPECT_EQ(Entry(folded, "casesec", "casekeyw"), "2");
     EXPECT_EQ(Entry(folded, "casesec", "other"), "3");
 
     NINIFile exact;
     exact.BuildINIFile(text.data(), static_cast<int>(text.size()), true, true);
-    EXPECT_EQ(exact.Sections.count, 2u);
+    EXPECT_EQ(exact.Sections.count, 2);
     NString value;
     ASSERT_TRUE(exact.GetEntry(NHashedString("CaseSec", true), NHashedString("CASEKEYW", true), value));
     EXPECT_EQ(value, "2");
@@ -339,7 +340,7 @@ TEST(INIFile, ValuesCannotInjectLinesAndBadNamesAreLeftOut)
 
     NINIFile reread;
     ASSERT_TRUE(reread.LoadINIFile(path.c_str(), true, false, false));
-    EXPECT_EQ(reread.Sections.count, 1u);
+    EXPECT_EQ(reread.Sections.count, 1);
     EXPECT_EQ(Entry(reread, nullptr, "line"), "hello[Evil]Admin: 1");
 }
 
@@ -385,11 +386,11 @@ TEST(INIFile, HandEditedFileLoadsFromDiskAndMissingFileIsEmpty)
     EXPECT_EQ(Entry(file, "Video", "Height"), "768");
 
     EXPECT_FALSE(file.LoadINIFile(folder.File("absent.ini").c_str(), true, false, false));
-    EXPECT_EQ(file.Sections.count, 0u);
+    EXPECT_EQ(file.Sections.count, 0);
 
     WriteAll(folder.File("empty.ini"), "");
     EXPECT_FALSE(file.LoadINIFile(folder.File("empty.ini").c_str(), true, false, false));
-    EXPECT_EQ(file.Sections.count, 0u);
+    EXPECT_EQ(file.Sections.count, 0);
 }
 
 TEST(INIFile, LongLinesRoundTrip)
@@ -403,4 +404,17 @@ TEST(INIFile, LongLinesRoundTrip)
     ASSERT_EQ(Entry(file, "Long", "key"), value);
     ASSERT_TRUE(file.SaveINIFile(path.c_str()));
     EXPECT_EQ(ReadAll(path), "[Long]\r\nkey: " + value + "\r\n");
+}
+
+TEST(INIFile, LoadsThroughTheContentSources)
+{
+    TempFolder folder;
+    WriteAll(folder.File("Version.ini"), "[Version]\r\nEngineVersion=12\r\n");
+    NStreamMgr::GetInstance()->AddSourceFolder(folder.Path.c_str());
+    NINIFile file;
+    ASSERT_TRUE(file.LoadINIFile("Version.ini", false, false, false));
+    EXPECT_EQ(Entry(file, "version", "engineversion"), "12");
+    EXPECT_FALSE(file.LoadINIFile("Missing.ini", false, false, false));
+    EXPECT_EQ(file.Sections.count, 0);
+    NStreamMgr::DestroyInstance();
 }

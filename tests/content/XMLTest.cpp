@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "content/NStreamMgr.h"
 #include "content/NXMLTools.h"
 
 namespace
@@ -74,7 +75,7 @@ TEST(XML, ReadsElementsAttributesAndTexts)
               "<a x=[1] y=[two words] z=[3] flag=[] w=[a > b / c]></>");
     EXPECT_EQ(DescribeText("<a>\n\t<b>  inner text  \n</b>\r\n</a>"), "<a><b>{inner text}</></>");
     EXPECT_EQ(DescribeText("<a v=\"&amp;\">&lt;x&gt;</a>"), "<a v=[&amp;]>{&lt;x&gt;}</>");
-    EXPECT_EQ(DescribeText("<a><a><a/></a></a><b></b >"), "<a><a><a></></></></><b></>");
+    EXPECT_EQ(DescribeText("<a><a><a/></a></a><b></b >"), "<a><a><a></></></><b></>");
     EXPECT_EQ(DescribeText("<a\nk=\"line\nbreak\"\n></a>"), "<a k=[line\nbreak]></>");
 }
 
@@ -108,9 +109,9 @@ TEST(XML, MalformedTextsFailWithAClearMessage)
     for (const auto& c : cases)
     {
         NXMLFile file;
-        EXPECT_FALSE(Parse(file, c.c_str())) << c.c_str();
-        EXPECT_STREQ(file.GetErrorText().c_str(), c.message) << c.c_str();
-        EXPECT_EQ(file.Trees.count, 0u) << c.c_str();
+        EXPECT_FALSE(Parse(file, c.text)) << c.text;
+        EXPECT_STREQ(file.GetErrorText().c_str(), c.message) << c.text;
+        EXPECT_EQ(file.Trees.count, 0u) << c.text;
     }
 }
 
@@ -300,5 +301,12 @@ TEST(XML, LoadsFromDiskAndReportsTheFile)
 
     EXPECT_FALSE(file.LoadXMLFile((std::string(folder) + "/absent.xml").c_str(), true));
     EXPECT_EQ(file.Trees.count, 0u);
+
+    NStreamMgr::GetInstance()->AddSourceFolder(folder);
+    ASSERT_TRUE(file.LoadXMLFile("good.xml", false));
+    EXPECT_EQ(Describe(file.Trees), "<root><child></></>");
+    EXPECT_FALSE(file.LoadXMLFile("absent.xml", false));
+    EXPECT_EQ(file.Trees.count, 0u);
+    NStreamMgr::DestroyInstance();
     std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }

@@ -138,7 +138,7 @@ uint32_t SignedByte(char c)
 int32_t GetTextHashValue(const char* s)
 {
     uint32_t h = 5381;
-    for (; *s; ++s)
+    for (; s && *s; ++s)
         h = h * 33u + SignedByte(*s);
     return static_cast<int32_t>(h);
 }
@@ -146,7 +146,7 @@ int32_t GetTextHashValue(const char* s)
 int32_t GetTextHashValue_ELF(const char* s)
 {
     uint32_t h = 0;
-    for (; *s; ++s) {
+    for (; s && *s; ++s) {
         h = (h << 4) + SignedByte(*s);
         const uint32_t g = h & 0xF0000000u;
         if (g != 0)

@@ -52,14 +52,14 @@ private:
     NUtilVector<char*> texts;
 };
 
-// ---- Hashes (32-bit, bytes taken as signed 8-bit values) -------------------
+// ---- Hashes (32-bit, bytes taken as signed 8-bit values; null hashes as "") --
 
 // djb2 with 'A'-'Z' folded to lower case; its low 10 bits pick the bucket of
 // an interned name.
 constexpr int32_t GetCaseInsensitiveTextHashValue(const char* s)
 {
     uint32_t h = 5381;
-    for (; *s; ++s) {
+    for (; s && *s; ++s) {
         char c = *s;
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + 32);

@@ -39,9 +39,23 @@ std::pair<std::string, std::string> SameBucketPair()
     }
 }
 
+// Made during static initialisation, in whatever order the files' statics
+// happen to run.
+const NHashedString gEarlyDefault;
+const NHashedString gEarlyNamed("made before main");
+
 }  // namespace
 
-// Runs first in its own process: nothing has touched the table yet.
+TEST(NHashedStringTest, NamesMadeDuringStaticInitialisationAreSound)
+{
+    EXPECT_EQ(gEarlyDefault, gNullStr);
+    EXPECT_EQ(gEarlyDefault.GetId(), 320);
+    EXPECT_STREQ(gEarlyDefault.getString(), "NULL");
+    EXPECT_STREQ(gEarlyNamed.getString(), "made before main");
+    EXPECT_EQ(NHashedString("MADE BEFORE MAIN"), gEarlyNamed);
+}
+
+// Each case runs in its own process: only static initialisation came before.
 TEST(NHashedStringTest, DefaultNameBeforeAnythingElseIsTheNullName)
 {
     const NHashedString early;
@@ -185,6 +199,10 @@ TEST(NHashedStringTest, ConcurrentInterningAgreesOnEveryId)
     constexpr int kThreads = 8;
     constexpr int kShared = 3001;  // prime, so every stride below visits each name
     constexpr int kOwn = 500;
+    int buckets = 0, entriesBefore = 0, entries = 0, shortest = 0, longest = 0;
+    float mean = 0, variance = 0, deviation = 0;
+    NHashedStringTable::GetInstance()->ReportStats(buckets, entriesBefore, shortest, longest, mean,
+                                                   variance, deviation);
     std::vector<std::vector<int32_t>> sharedIds(kThreads, std::vector<int32_t>(kShared));
     std::vector<std::vector<int32_t>> ownIds(kThreads, std::vector<int32_t>(kOwn));
     std::vector<std::thread> threads;
@@ -229,11 +247,9 @@ TEST(NHashedStringTest, ConcurrentInterningAgreesOnEveryId)
     std::sort(all.begin(), all.end());
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "two names share an id";
 
-    int buckets = 0, entries = 0, shortest = 0, longest = 0;
-    float mean = 0, variance = 0, deviation = 0;
     NHashedStringTable::GetInstance()->ReportStats(buckets, entries, shortest, longest, mean,
                                                    variance, deviation);
-    EXPECT_EQ(entries, 1 + kShared + kThreads * kOwn);
+    EXPECT_EQ(entries - entriesBefore, kShared + kThreads * kOwn);
 }
 
 TEST(NHashedStringTest, ManyNamesKeepTheirIdsAsTheTableGrows)

@@ -170,6 +170,9 @@ TEST(NTextTest, HashesMatchAnIndependentRoutine)
         EXPECT_EQ(GetTextHashValue(s.c_str()), IndependentDjb2(s, false)) << s;
         EXPECT_EQ(GetTextHashValue_ELF(s.c_str()), IndependentElf(s)) << s;
     }
+    EXPECT_EQ(GetCaseInsensitiveTextHashValue(nullptr), 5381);
+    EXPECT_EQ(GetTextHashValue(nullptr), 5381);
+    EXPECT_EQ(GetTextHashValue_ELF(nullptr), 0);
     // Values worked by hand.
     EXPECT_EQ(GetCaseInsensitiveTextHashValue(""), 5381);
     EXPECT_EQ(GetCaseInsensitiveTextHashValue("a"), 5381 * 33 + 97);

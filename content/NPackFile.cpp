@@ -190,7 +190,7 @@ void NPackFile::ReleaseStream()
         fclose(stream);
     stream = nullptr;
     // An unfinished private copy has no further use.
-    if (bWritable && workPath.c_str() != nullptr && path.c_str() != nullptr && strcmp(workPath.c_str(), path.c_str()) != 0)
+    if (bWritable && workPath != path)
         remove(workPath.c_str());
     bOpen = false;
     bWritable = false;
@@ -291,14 +291,14 @@ bool NPackFile::ReadAt(uint64_t offset, void* buffer, size_t size) const
 // Reads the header and the directory. Nothing in the file is trusted: the
 // directory is cut to the bytes present, every name is NUL-terminated, and
 // entries whose data does not lie inside the file (or is too large to
-// handle) are left out. Returns false when something had to be left out.
-bool NPackFile::ReadInFile()
+// handle) are left out, each kind of damage reported once.
+void NPackFile::ReadInFile()
 {
     const int64_t fileLength = GetFileSize(stream);
     if (fileLength < 0)
     {
         Report(path.c_str(), "cannot measure the file; read as an empty pack");
-        return false;
+        return;
     }
     const uint64_t length = static_cast<uint64_t>(fileLength);
 
@@ -326,29 +326,27 @@ bool NPackFile::ReadInFile()
         header.directorySize = 0;
         if (length > 0)
             Report(path.c_str(), "too short for a header; read as an empty pack");
-        return length == 0;
+        return;
     }
     header.directoryOffset = GetU32(fields);
     header.directorySize = GetU32(fields + 4);
 
     uint64_t count = header.directorySize / NPackFileContent::StoredSize;
-    bool sound = true;
     if (header.directoryOffset > length)
     {
         Report(path.c_str(), "directory lies beyond the end of the file; read as an empty pack");
-        return false;
+        return;
     }
     const uint64_t present = (length - header.directoryOffset) / NPackFileContent::StoredSize;
     if (count > present)
     {
         Report(path.c_str(), "directory runs past the end of the file; only the entries present are read");
         count = present;
-        sound = false;
     }
     if (count > 0 && fseeko(stream, static_cast<off_t>(header.directoryOffset), SEEK_SET) != 0)
     {
         Report(path.c_str(), "cannot read the directory");
-        return false;
+        return;
     }
 
     unsigned unterminated = 0;
@@ -360,7 +358,6 @@ bool NPackFile::ReadInFile()
         if (fread(stored, 1, sizeof stored, stream) != sizeof stored)
         {
             Report(path.c_str(), "directory cut short while reading");
-            sound = false;
             break;
         }
         DecodeEntry(stored, entry);
@@ -384,10 +381,9 @@ bool NPackFile::ReadInFile()
     }
     if (outside > 0)
     {
-        snprintf(line, sizeof line, "%u entries point outside the file and are ignored", outside);
+        snprintf(line, sizeof line, "%u entries point outside the file (or are too large) and are ignored", outside);
         Report(path.c_str(), line);
     }
-    return sound && unterminated == 0 && outside == 0;
 }
 
 bool NPackFile::Close()
@@ -396,23 +392,29 @@ bool NPackFile::Close()
         return false;
     if (bWritable && !WriteFinishedPack(path.c_str()))
         return false;
-    const bool closed = stream == nullptr || fclose(stream) == 0;
-    stream = nullptr;
-    ReleaseStream();
-    workPath = path;
-    return closed;
+    return CloseStream();
 }
 
 bool NPackFile::SaveAs(const char* newPath)
 {
     if (!bOpen || newPath == nullptr || newPath[0] == 0)
         return false;
-    if (!WriteFinishedPack(newPath))
+    const NString target(newPath); // newPath may be this pack's own path text
+    if (!WriteFinishedPack(target.c_str()))
         return false;
+    const bool closed = CloseStream();
+    path = target;
+    workPath = target;
+    return closed;
+}
+
+// The last step of closing: the stream is released whatever fclose reports
+// (it cannot be used again either way); false when that failed.
+bool NPackFile::CloseStream()
+{
     const bool closed = stream == nullptr || fclose(stream) == 0;
     stream = nullptr;
     ReleaseStream();
-    path = newPath;
     workPath = path;
     return closed;
 }

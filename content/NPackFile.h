@@ -128,11 +128,12 @@ public:
 
 private:
     bool Open(const char* path, const char* how);
-    bool ReadInFile();
+    void ReadInFile();
     bool StartWorkCopy(bool copyOriginal);
     bool AppendEntry(const char* name, FILE* source, uint32_t size, const void* data);
     bool WriteFinishedPack(const char* target);
     void ReleaseStream();
+    bool CloseStream();
     void ClearDirectory();
     void AddToDirectory(const NPackFileContent& entry);
     bool ReadAt(uint64_t offset, void* buffer, size_t size) const;

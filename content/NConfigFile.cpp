@@ -1,7 +1,6 @@
 #include "content/NConfigFile.h"
 
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>

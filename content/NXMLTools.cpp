@@ -1,10 +1,9 @@
 #include "content/NXMLTools.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "content/NStreamMgr.h"
 #include "core/NFileIO.h"
@@ -28,17 +27,6 @@ bool EndsAttributeName(char c)
     return EndsElementName(c) || c == '=';
 }
 
-// Assigns the bytes [begin, end) to out. The byte at end is borrowed for a
-// terminator and put back, so the text is copied once, straight into out.
-void AssignRange(NString& out, char* begin, char* end)
-{
-    const char kept = *end;
-    *end = '\0';
-    out = static_cast<const char*>(begin);
-    *end = kept;
-}
-
-
 void DeleteTrees(NUtilVector<NXMLTree*>& trees, uint32_t from)
 {
     for (uint32_t i = from; i < trees.count; ++i)
@@ -46,26 +34,90 @@ void DeleteTrees(NUtilVector<NXMLTree*>& trees, uint32_t from)
     trees.setSize(from);
 }
 
+// Appends n pointers; an empty vector gets storage of exactly n slots at
+// once instead of doubling its way there.
+template <class T>
+void AppendAll(NUtilVector<T*>& to, T* const* items, size_t n)
+{
+    if (n == 0)
+        return;
+    if (to.count == 0 && to.capacity == 0)
+    {
+        to.capacity = static_cast<uint32_t>(n);
+        to.copy(false);
+        for (size_t i = 0; i < n; ++i)
+            to.items[i] = items[i];
+        to.count = static_cast<uint32_t>(n);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i)
+        to.push(items[i]);
+}
 } // namespace
 
-// One pass over a private copy of the text. Elements must nest properly; each
-// malformed construct stops the pass with a message naming where it started.
+// One pass over the text, which it never changes. Elements must nest
+// properly; each malformed construct stops the pass with a message naming
+// the line and column where it started.
 class NXMLFile::Reader
 {
 public:
-    Reader(char* begin, char* end) : Start(begin), Pos(begin), End(end) {}
-
-    // Parses content until the closing tag of parent, the element whose
-    // opening tag starts at parentTag, or with no parentTag (the outermost
-    // level) until the end of the text. Elements go to list, texts to parent.
-    bool ParseTreesFromText(NUtilVector<NXMLTree*>& list, NXMLTree* parent, int depth,
-                            const char* parentTag)
+    Reader(const char* begin, const char* end)
+        : Start(begin), Pos(begin), End(end), Work(ThreadWorkspace()), Levels(Work.Levels),
+          AttributeSpans(Work.AttributeSpans), Made(Work.Made), Scratch(Work.Scratch)
     {
+    }
+
+    ~Reader()
+    {
+        // Elements of a pass that failed, not yet handed to their parents.
+        for (std::vector<NXMLTree*>& level : Levels)
+        {
+            for (NXMLTree* tree : level)
+                delete tree;
+            level.clear();
+            // A document with a huge sibling list should not pin its size.
+            if (level.capacity() > kKeptLevelCapacity)
+                std::vector<NXMLTree*>().swap(level);
+        }
+        if (Scratch.capacity() > kKeptScratchBytes)
+            std::vector<char>().swap(Scratch);
+    }
+
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // The outermost level: content up to the end of the text. The elements
+    // are appended to trees and the text runs to parent (when given) only
+    // when the whole text parses.
+    bool ParseTreesFromText(NUtilVector<NXMLTree*>& trees, NXMLTree* parent)
+    {
+        const uint32_t firstText = parent ? parent->Texts.count : 0;
+        if (!ParseContent(parent, 0, nullptr))
+        {
+            if (parent)
+                parent->Texts.setSize(firstText);
+            return false;
+        }
+        AppendAll(trees, Levels[0].data(), Levels[0].size());
+        Levels[0].clear();
+        return true;
+    }
+
+    const char* GetError() const { return Error; }
+
+private:
+    // Parses content at depth until the closing tag of parent, the element
+    // whose opening tag starts at parentTag, or with no parentTag until the
+    // end of the text. The elements found are gathered in Levels[depth].
+    bool ParseContent(NXMLTree* parent, int depth, const char* parentTag)
+    {
+        if (Levels.size() <= static_cast<size_t>(depth))
+            Levels.resize(static_cast<size_t>(depth) + 1);
         while (Pos < End)
         {
             if (*Pos == '<')
             {
-                char* const tagStart = Pos++;
+                const char* const tagStart = Pos++;
                 AdvancePastWhitespace();
                 if (Pos >= End)
                     return Fail(tagStart, "'<' at the end of the text opens no tag");
@@ -80,7 +132,7 @@ public:
                     ++Pos;
                     return FindClosingTag(parentTag ? parent : nullptr, tagStart);
                 }
-                if (!ParseElement(list, depth, tagStart))
+                if (!ParseElement(depth, tagStart))
                     return false;
                 continue;
             }
@@ -88,17 +140,17 @@ public:
             AdvancePastWhitespace();
             if (Pos >= End || *Pos == '<')
                 continue;
-            char* const textBegin = Pos;
-            char* const lt = static_cast<char*>(memchr(Pos, '<', static_cast<size_t>(End - Pos)));
+            const char* const textBegin = Pos;
+            const char* const lt = Find('<');
             Pos = lt ? lt : End;
-            char* textEnd = Pos;
+            const char* textEnd = Pos;
             while (textEnd > textBegin && IsXMLSpace(textEnd[-1]))
                 --textEnd;
             if (parent)
             {
                 const uint32_t index = parent->Texts.count;
                 parent->Texts.setSize(index + 1);
-                AssignRange(parent->Texts[index], textBegin, textEnd);
+                Assign(parent->Texts[index], textBegin, textEnd);
             }
         }
         if (parentTag)
@@ -106,108 +158,131 @@ public:
         return true;
     }
 
-    const char* GetError() const { return Error; }
-
-private:
     // Positioned after '<' and any blanks, at the element's name.
-    bool ParseElement(NUtilVector<NXMLTree*>& list, int depth, const char* tagStart)
+    bool ParseElement(int depth, const char* tagStart)
     {
-        char* const nameBegin = Pos;
-        char* const nameEnd = ParseElementName();
+        const char* const nameBegin = Pos;
+        const char* const nameEnd = ParseElementName();
         if (nameBegin == nameEnd)
             return Fail(tagStart, "tag without an element name");
         if (depth >= MaxDepth)
             return Fail(tagStart, "elements nested deeper than %d levels", MaxDepth);
 
         NXMLTree* const tree = new NXMLTree;
-        list.push(tree);
-        AssignRange(tree->Name, nameBegin, nameEnd);
+        Levels[static_cast<size_t>(depth)].push_back(tree);
+        Assign(tree->Name, nameBegin, nameEnd);
 
+        AttributeSpans.clear();
         AdvancePastWhitespace();
-        while (ParseAttribute(*tree))
+        while (ParseAttribute())
         {
         }
         if (Failed)
             return false;
+        AddAttributes(*tree);
 
         AdvancePastWhitespace();
         const bool empty = Pos < End && *Pos == '/';
-        char* const gt = static_cast<char*>(memchr(Pos, '>', static_cast<size_t>(End - Pos)));
+        const char* const gt = Find('>');
         if (!gt)
             return Fail(tagStart, "tag <%.*s> is not closed by '>'", 64, tree->Name.c_str());
         Pos = gt + 1;
         if (empty)
             return true;
-        return ParseTreesFromText(tree->Children, tree, depth + 1, tagStart);
+
+        if (!ParseContent(tree, depth + 1, tagStart))
+            return false;
+        std::vector<NXMLTree*>& children = Levels[static_cast<size_t>(depth) + 1];
+        AppendAll(tree->Children, children.data(), children.size());
+        children.clear();
+        return true;
     }
 
     // Reads up to whitespace, '>', '/' or the end; returns where the name ends.
-    char* ParseElementName()
+    const char* ParseElementName()
     {
         while (Pos < End && !EndsElementName(*Pos))
             ++Pos;
         return Pos;
     }
 
-    // Appends one attribute; false when there is none here (or on a failure,
-    // which sets Failed).
-    bool ParseAttribute(NXMLTree& tree)
+    // Reads one attribute into AttributeSpans; false when there is none here
+    // (or on a failure, which sets Failed).
+    bool ParseAttribute()
     {
         AdvancePastWhitespace();
-        char* const attributeStart = Pos;
-        char* const nameEnd = ParseAttributeName();
-        if (nameEnd == attributeStart)
+        const char* const nameBegin = Pos;
+        const char* const nameEnd = ParseAttributeName();
+        if (nameEnd == nameBegin)
             return false;
 
         AdvancePastWhitespace();
-        char* valueBegin = nameEnd;
-        char* valueEnd = nameEnd;
+        Span span = {nameBegin, nameEnd, nameEnd, nameEnd};
         if (Pos < End && *Pos == '=')
         {
             ++Pos;
             AdvancePastWhitespace();
-            if (!ParseAttributeValue(attributeStart, nameEnd, &valueBegin, &valueEnd))
+            if (!ParseAttributeValue(span))
                 return false;
         }
-
-        NXMLAttribute* const attribute = new NXMLAttribute;
-        tree.Attributes.push(attribute);
-        AssignRange(attribute->Name, attributeStart, nameEnd);
-        if (valueBegin != valueEnd)
-            AssignRange(attribute->Value, valueBegin, valueEnd);
+        AttributeSpans.push_back(span);
         return true;
     }
 
-    char* ParseAttributeName()
+    const char* ParseAttributeName()
     {
         while (Pos < End && !EndsAttributeName(*Pos))
             ++Pos;
         return Pos;
     }
 
-    bool ParseAttributeValue(const char* attributeStart, const char* nameEnd, char** begin,
-                             char** end)
+    struct Span
+    {
+        const char* NameBegin;
+        const char* NameEnd;
+        const char* ValueBegin;
+        const char* ValueEnd;
+    };
+
+    bool ParseAttributeValue(Span& span)
     {
         if (Pos < End && (*Pos == '"' || *Pos == '\''))
         {
             const char quote = *Pos++;
-            char* const close = static_cast<char*>(memchr(Pos, quote, static_cast<size_t>(End - Pos)));
+            const char* const close = Find(quote);
             if (!close)
-                return Fail(attributeStart, "value of attribute %.*s has no closing quote",
-                            static_cast<int>(nameEnd - attributeStart) < 64
-                                ? static_cast<int>(nameEnd - attributeStart)
-                                : 64,
-                            attributeStart);
-            *begin = Pos;
-            *end = close;
+            {
+                const long length = span.NameEnd - span.NameBegin;
+                return Fail(span.NameBegin, "value of attribute %.*s has no closing quote",
+                            length < 64 ? static_cast<int>(length) : 64, span.NameBegin);
+            }
+            span.ValueBegin = Pos;
+            span.ValueEnd = close;
             Pos = close + 1;
             return true;
         }
-        *begin = Pos;
+        span.ValueBegin = Pos;
         while (Pos < End && !EndsElementName(*Pos))
             ++Pos;
-        *end = Pos;
+        span.ValueEnd = Pos;
         return true;
+    }
+
+    void AddAttributes(NXMLTree& tree)
+    {
+        const size_t count = AttributeSpans.size();
+        if (count == 0)
+            return;
+        Made.clear();
+        for (const Span& span : AttributeSpans)
+        {
+            NXMLAttribute* const attribute = new NXMLAttribute;
+            Assign(attribute->Name, span.NameBegin, span.NameEnd);
+            if (span.ValueBegin != span.ValueEnd)
+                Assign(attribute->Value, span.ValueBegin, span.ValueEnd);
+            Made.push_back(attribute);
+        }
+        AppendAll(tree.Attributes, Made.data(), count);
     }
 
     void AdvancePastWhitespace()
@@ -221,22 +296,20 @@ private:
     bool FindClosingTag(const NXMLTree* parent, const char* tagStart)
     {
         AdvancePastWhitespace();
-        char* const nameBegin = Pos;
-        char* const nameEnd = ParseElementName();
-        const int nameLength = static_cast<int>(nameEnd - nameBegin) < 64
-                                   ? static_cast<int>(nameEnd - nameBegin)
-                                   : 64;
-        char* const gt = static_cast<char*>(memchr(Pos, '>', static_cast<size_t>(End - Pos)));
+        const char* const nameBegin = Pos;
+        const char* const nameEnd = ParseElementName();
+        const size_t length = static_cast<size_t>(nameEnd - nameBegin);
+        const int shown = length < 64 ? static_cast<int>(length) : 64;
+        const char* const gt = Find('>');
         if (!gt)
-            return Fail(tagStart, "closing tag </%.*s is not closed by '>'", nameLength, nameBegin);
+            return Fail(tagStart, "closing tag </%.*s is not closed by '>'", shown, nameBegin);
         Pos = gt + 1;
         if (!parent)
-            return Fail(tagStart, "closing tag </%.*s> matches no open element", nameLength, nameBegin);
-        const size_t length = static_cast<size_t>(nameEnd - nameBegin);
+            return Fail(tagStart, "closing tag </%.*s> matches no open element", shown, nameBegin);
         const char* const open = parent->Name.c_str();
-        if (strlen(open) != length || memcmp(open, nameBegin, length) != 0)
-            return Fail(tagStart, "closing tag </%.*s> does not match the open element <%.*s>",
-                        nameLength, nameBegin, 64, open);
+        if (static_cast<size_t>(parent->Name.GetLength()) != length || memcmp(open, nameBegin, length) != 0)
+            return Fail(tagStart, "closing tag </%.*s> does not match the open element <%.*s>", shown,
+                        nameBegin, 64, open);
         return true;
     }
 
@@ -246,7 +319,7 @@ private:
     {
         if (End - Pos >= 3 && Pos[0] == '!' && Pos[1] == '-' && Pos[2] == '-')
         {
-            for (char* c = Pos + 3; c + 2 < End; ++c)
+            for (const char* c = Pos + 3; c + 2 < End; ++c)
             {
                 if (c[0] == '-' && c[1] == '-' && c[2] == '>')
                 {
@@ -256,12 +329,32 @@ private:
             }
             return Fail(tagStart, "comment is not closed by '-->'");
         }
-        char* const gt = static_cast<char*>(memchr(Pos, '>', static_cast<size_t>(End - Pos)));
+        const char* const gt = Find('>');
         if (!gt)
             return Fail(tagStart, *Pos == '?' ? "processing instruction is not closed by '>'"
                                               : "declaration is not closed by '>'");
         Pos = gt + 1;
         return true;
+    }
+
+    // The next c at or after Pos, or null.
+    const char* Find(char c) const
+    {
+        if (Pos >= End)
+            return nullptr;
+        return static_cast<const char*>(memchr(Pos, c, static_cast<size_t>(End - Pos)));
+    }
+
+    // Copies [begin, end) into out through a terminated scratch copy (the
+    // text itself has no terminator there).
+    void Assign(NString& out, const char* begin, const char* end)
+    {
+        const size_t length = static_cast<size_t>(end - begin);
+        if (Scratch.size() < length + 1)
+            Scratch.resize(length + 1);
+        memcpy(Scratch.data(), begin, length);
+        Scratch[length] = '\0';
+        out = static_cast<const char*>(Scratch.data());
     }
 
     // Records the first failure with its line and column; always false.
@@ -289,11 +382,36 @@ private:
         return false;
     }
 
-    char* const Start;
-    char* Pos;
-    char* const End;
+    // The reader's scratch lists, kept per thread from one parse to the next:
+    // reading a document then allocates nothing but the tree itself.
+    struct Workspace
+    {
+        // Elements gathered per depth until their parent's closing tag, so
+        // each parent's child list is allocated once at its final size.
+        std::vector<std::vector<NXMLTree*>> Levels;
+        std::vector<Span> AttributeSpans;
+        std::vector<NXMLAttribute*> Made;
+        std::vector<char> Scratch;
+    };
+    static constexpr size_t kKeptLevelCapacity = 4096;
+    static constexpr size_t kKeptScratchBytes = 65536;
+
+    static Workspace& ThreadWorkspace()
+    {
+        thread_local Workspace workspace;
+        return workspace;
+    }
+
+    const char* const Start;
+    const char* Pos;
+    const char* const End;
     bool Failed = false;
     char Error[256] = {};
+    Workspace& Work;
+    std::vector<std::vector<NXMLTree*>>& Levels;
+    std::vector<Span>& AttributeSpans;
+    std::vector<NXMLAttribute*>& Made;
+    std::vector<char>& Scratch;
 };
 
 NXMLTree::~NXMLTree()
@@ -417,23 +535,9 @@ bool NXMLFile::ParseTreesFromText(NUtilVector<NXMLTree*>& trees, const char* tex
     const char* const nul = static_cast<const char*>(memchr(text, '\0', static_cast<size_t>(length)));
     const size_t size = nul ? static_cast<size_t>(nul - text) : static_cast<size_t>(length);
 
-    // A private copy: the reader borrows bytes for terminators while it copies
-    // names and texts out, and the caller's text stays untouched.
-    char* const copy = new char[size + 1];
-    memcpy(copy, text, size);
-    copy[size] = '\0';
-
-    const uint32_t firstTree = trees.count;
-    const uint32_t firstText = parent ? parent->Texts.count : 0;
-    Reader reader(copy, copy + size);
-    const bool parsed = reader.ParseTreesFromText(trees, parent, 0, nullptr);
-    delete[] copy;
-    if (parsed)
+    Reader reader(text, text + size);
+    if (reader.ParseTreesFromText(trees, parent))
         return true;
-
-    DeleteTrees(trees, firstTree);
-    if (parent)
-        parent->Texts.setSize(firstText);
     ErrorText = reader.GetError();
     return false;
 }

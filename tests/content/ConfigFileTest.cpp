@@ -427,3 +427,22 @@ TEST_F(ConfigFileTest, FloatDeltasUseARelativeTolerance)
         EXPECT_EQ(deltas.count, c.differs ? 1u : 0u) << c.value << " vs " << c.def;
     }
 }
+
+TEST_F(ConfigFileTest, NamesWithoutTextPrintAsNULL)
+{
+    // An id that no interned text has.
+    const NHashedString nameless = NHashedString::FromId((4000 << 10) | 7);
+    ASSERT_EQ(nameless.getString(), nullptr);
+    NConfigFile config;
+    int value = 0;
+    NHashedString text;
+    config.RegisterConfigVariable(nameless, nameless, &value, 5);
+    config.RegisterConfigVariable(H("Video"), H("Skin"), &text, nameless);
+    NString line;
+    config.GetVariableString(nameless, nameless, line, true);
+    EXPECT_EQ(line, "NULL.NULL: 5");
+    config.GetVariableString(H("Video"), H("Skin"), line, false);
+    EXPECT_EQ(line, "    Skin: NULL");
+    ASSERT_TRUE(config.SaveConfigFile(Path.c_str()));
+    EXPECT_EQ(ReadAll(Path), "[NULL]\r\nNULL: 5\r\n\r\n[Video]\r\nSkin: NULL\r\n");
+}

@@ -418,3 +418,15 @@ TEST(INIFile, LoadsThroughTheContentSources)
     EXPECT_EQ(file.Sections.count, 0);
     NStreamMgr::DestroyInstance();
 }
+
+TEST(INIFile, NamesWithoutTextAreWrittenAsNULL)
+{
+    TempFolder folder;
+    const std::string path = folder.File("nameless.ini");
+    const NHashedString nameless = NHashedString::FromId((4000 << 10) | 9);
+    ASSERT_EQ(nameless.getString(), nullptr);
+    NINIFile file;
+    file.CreateEntry(nameless, nameless, NString("v"));
+    ASSERT_TRUE(file.SaveINIFile(path.c_str()));
+    EXPECT_EQ(ReadAll(path), "[NULL]\r\nNULL: v\r\n");
+}

@@ -2,7 +2,11 @@
 // writers so that the fuzzers begin from valid files:
 //   make_seeds <folder>   creates <folder>/<target>/ for each target.
 
+#include "content/NConfigFile.h"
+#include "content/NDefFile.h"
+#include "content/NINIFile.h"
 #include "content/NPackFile.h"
+#include "content/NXMLTools.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdio>
@@ -56,6 +60,69 @@ bool SeedMeshes()
     return ok;
 }
 
+bool SeedINI()
+{
+    const std::string folder = TargetFolder("ini");
+    const char text[] = "; start-up strings\r\nTitle: Grisum\r\n\r\n[General]\r\nYes = Yes\r\nNo: No\r\n"
+                        "\r\n[Version]\r\nMajor: 1\r\nMinor: 4\r\n";
+    NINIFile table;
+    table.BuildINIFile(text, static_cast<int>(sizeof text - 1), false, false);
+    return table.SaveINIFile((folder + "strings.ini").c_str()) &&
+           Seed(folder, "mixed-ends.ini", "\xEF\xBB\xBF[A]\rk=v\nx: y\r\n[B]\n");
+}
+
+bool SeedXML()
+{
+    const std::string folder = TargetFolder("xml");
+    const char text[] = "<?xml version=\"1.0\"?>\n<!-- a room -->\n<Room name=\"Start\" x='1'>"
+                        "<Entity type=\"Coin\" x=\"4\"/><Tile id=\"7\">floor</Tile></Room>";
+    NXMLFile document;
+    if (!document.ParseTreesFromText(document.Trees, text, static_cast<int>(sizeof text - 1), nullptr))
+        return false;
+    FILE* out = fopen((folder + "room.xml").c_str(), "wb");
+    if (!out)
+        return false;
+    const bool wrote = NXMLFile::WriteTreesToFile(document.Trees, out, 0);
+    return fclose(out) == 0 && wrote && Seed(folder, "raw.xml", text);
+}
+
+bool SeedConfig()
+{
+    const std::string folder = TargetFolder("config");
+    int width = 0;
+    float gamma = 0;
+    bool fullscreen = false;
+    NHashedString language;
+    NVec4 mix;
+    NConfigFile prefs;
+    prefs.RegisterConfigVariable(gNullStr, NHashedString("Language"), &language, NHashedString("English"));
+    prefs.RegisterConfigVariable(NHashedString("Video"), NHashedString("Width"), &width, 640);
+    prefs.RegisterConfigVariable(NHashedString("Video"), NHashedString("Gamma"), &gamma, 1.25f);
+    prefs.RegisterConfigVariable(NHashedString("Video"), NHashedString("Fullscreen"), &fullscreen, true);
+    prefs.RegisterConfigVariable(NHashedString("Audio"), NHashedString("Mix"), &mix, NVec4(1, 0.5f, 0.25f, 0));
+    return prefs.SaveConfigFile((folder + "Config.ini").c_str());
+}
+
+bool SeedDefinitions()
+{
+    const std::string folder = TargetFolder("ndd");
+    NDefFile definition;
+    NDefFileNode& root = definition.Root;
+    root.NodeName = NHashedString("Entity");
+    root.KeyValues.insert(NString("Player"), NHashedString("Name"));
+    NDefFileNode event;
+    event.NodeName = NHashedString("Event");
+    event.KeyValues.insert(NString("OnTouch"), NHashedString("Name"));
+    NDefFileNode action;
+    action.NodeName = NHashedString("Action");
+    action.KeyValues.insert(NString("add Self Coins 1"), NHashedString("Line"));
+    event.Children.push(action);
+    root.Children.push(event);
+    NDefFile empty;
+    return definition.SaveCooked((folder + "player.ndd").c_str()) &&
+           empty.SaveCooked((folder + "empty.ndd").c_str());
+}
+
 bool SeedPacks()
 {
     const std::string folder = TargetFolder("pack");
@@ -93,6 +160,10 @@ int main(int argc, char** argv)
 
     bool ok = SeedPacks();
     ok = SeedMeshes() && ok;
+    ok = SeedINI() && ok;
+    ok = SeedXML() && ok;
+    ok = SeedConfig() && ok;
+    ok = SeedDefinitions() && ok;
     if (!ok)
         fprintf(stderr, "make_seeds: some seeds could not be written\n");
     return ok ? 0 : 1;

@@ -1,0 +1,28 @@
+// Cooked definition files (".ndd"), loaded through the content sources the
+// way the definition manager loads them. A tree that loads must save and load
+// again.
+
+#include "content/NDefFile.h"
+#include "content/NStreamMgr.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
+{
+    FuzzSupport::Init();
+    FuzzSupport::WriteTempFile("input.ndd", bytes, size);
+
+    NStreamMgr* streams = NStreamMgr::GetInstance();
+    streams->AddSourceFolder(FuzzSupport::TempFolder().c_str());
+    NDefFile definition;
+    if (definition.LoadCooked("input.ndd"))
+    {
+        const std::string saved = FuzzSupport::TempFolder() + "saved.ndd";
+        NDefFile again;
+        if (!definition.SaveCooked(saved.c_str()) || !again.LoadCooked("saved.ndd"))
+            abort(); // a tree the reader accepted must survive a round trip
+    }
+    streams->CloseAllSources();
+    return 0;
+}

@@ -1,0 +1,107 @@
+#include "core/NLogger.h"
+
+#include "core/NCore.h"
+#include "core/NFileIO.h"
+#include "core/NTimer.h"
+
+#include <cstring>
+
+NLogger* NLogger::Instance = nullptr;
+
+NLogger* NLogger::GetInstance()
+{
+    if (!Instance)
+        Instance = new NLogger;
+    return Instance;
+}
+
+void NLogger::DestroyInstance()
+{
+    delete Instance;
+    Instance = nullptr;
+}
+
+NLogger::NLogger()
+{
+    // Without the application's names or a per-user folder there is nowhere to
+    // put the files: file lines are then lost rather than written elsewhere.
+    const NCore* const core = NCore::GetInstance();
+    if (!core || !GetLocalAppDataPath(LogsFolder, core->GetLocalAppDataPathName(),
+                                      core->GetLogsFolderName(), true))
+        LogsFolder = NString();
+}
+
+NLogger::~NLogger()
+{
+    if (FastLog)
+        std::fclose(FastLog);
+}
+
+NString NLogger::PathOf(const char* fileName) const
+{
+    if (LogsFolder.IsEmpty())
+        return NString();
+    return LogsFolder + fileName;
+}
+
+bool NLogger::WriteLine(std::FILE* stream, const char* text)
+{
+    if (!stream || !text)
+        return false;
+    // Wide enough for any float: FLT_MAX has 39 integer digits.
+    char prefix[64];
+    const int prefixLength =
+        std::snprintf(prefix, sizeof prefix, "%010.4f: ", static_cast<double>(gTimer->getAbsoluteTime()));
+    if (prefixLength < 0 || prefixLength >= static_cast<int>(sizeof prefix))
+        return false;
+    const size_t textLength = std::strlen(text);
+    return std::fwrite(prefix, 1, prefixLength, stream) == static_cast<size_t>(prefixLength) &&
+           std::fwrite(text, 1, textLength, stream) == textLength &&
+           std::fwrite("\r\n", 1, 2, stream) == 2;
+}
+
+bool NLogger::SafeWrite(const char* text)
+{
+    const std::lock_guard<std::mutex> lock(Mutex);
+    const NString path = PathOf(SafeLogName);
+    if (path.IsEmpty())
+        return false;
+    std::FILE* const file = std::fopen(path.c_str(), SafeLogStarted ? "ab" : "wb");
+    if (!file)
+        return false;
+    SafeLogStarted = true;
+    const bool written = WriteLine(file, text);
+    return (std::fclose(file) == 0) && written;
+}
+
+bool NLogger::FastWrite(const char* text)
+{
+    const std::lock_guard<std::mutex> lock(Mutex);
+    if (!FastLogOpened)
+    {
+        FastLogOpened = true;
+        const NString path = PathOf(FastLogName);
+        if (!path.IsEmpty())
+            FastLog = std::fopen(path.c_str(), "wb");
+    }
+    return WriteLine(FastLog, text);
+}
+
+bool NLogger::OutWrite(const char* text)
+{
+    const std::lock_guard<std::mutex> lock(Mutex);
+    const bool written = WriteLine(stdout, text);
+    std::fflush(stdout);
+    return written;
+}
+
+void NLogger::ShutDown()
+{
+    const std::lock_guard<std::mutex> lock(Mutex);
+    if (FastLog)
+    {
+        std::fclose(FastLog);
+        FastLog = nullptr;
+    }
+    FastLogOpened = true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The debug log: time-stamped lines to a kept-open file, to a file reopened for
+// every line (so each line survives a crash), or to standard output. Both files
+// live in the per-user "Logs/" folder. Texts are written verbatim, never used
+// as formats.
+
+#include "core/NString.h"
+
+#include <cstdio>
+#include <mutex>
+
+class NLogger
+{
+public:
+    static constexpr const char* FastLogName = "DebugLog_Fast.txt";
+    static constexpr const char* SafeLogName = "DebugLog_Safe.txt";
+
+    static NLogger* Instance;
+    static NLogger* GetInstance();
+    static void DestroyInstance();
+
+    // Makes sure the per-user logs folder exists.
+    NLogger();
+    ~NLogger();
+    NLogger(const NLogger&) = delete;
+    NLogger& operator=(const NLogger&) = delete;
+
+    // Appends a line to the safe log, which is opened and closed for this line
+    // alone; the first line of a run replaces the old file. False when the
+    // line could not be written.
+    bool SafeWrite(const char* text);
+    // Appends a line to the fast log, kept open from its first line (which
+    // replaces the old file) until ShutDown; the stream decides when it flushes.
+    bool FastWrite(const char* text);
+    bool Write(const char* text) { return FastWrite(text); }
+    // Writes a line to standard output.
+    bool OutWrite(const char* text);
+
+    // Closes the fast log; fast lines after it are dropped.
+    void ShutDown();
+
+    // The logs folder, ending in '/'; empty when the per-user path could not be formed.
+    const NString& GetLogsFolder() const { return LogsFolder; }
+
+    // "%010.4f: " of the frame clock's absolute time, the text, then CR LF.
+    static bool WriteLine(std::FILE* stream, const char* text);
+
+private:
+    NString PathOf(const char* fileName) const;
+
+    bool SafeLogStarted = false;
+    bool FastLogOpened = false;
+    std::FILE* FastLog = nullptr;
+    std::mutex Mutex;
+    NString LogsFolder;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// Real-time clock of the frame loop: frame delta, absolute time since start and
+// pausing, measured on a high-resolution counter. The counter comes through
+// NTimerClock so tests can step time by hand.
+
+#include <cstdint>
+
+// Source of counter values for NTimer. The default reads SDL's performance counter.
+class NTimerClock
+{
+public:
+    virtual ~NTimerClock() = default;
+    virtual uint64_t GetCounter() const = 0;
+    virtual uint64_t GetFrequency() const = 0;
+
+    // The process-wide clock over SDL_GetPerformanceCounter.
+    static NTimerClock& Performance();
+};
+
+class NTimer
+{
+public:
+    constexpr NTimer() = default;
+
+    // Reads the counter frequency and starts measuring from now. Always true.
+    bool init();
+    // Takes a new counter reading: the delta since the last update (0 while paused).
+    void update();
+    // Time of the last update since init, less the paused spans, in seconds.
+    float getAbsoluteTime() const;
+    double getDelta() const { return Delta; }
+    bool isPaused() const { return Paused; }
+
+    // Toggles the pause; returns the new state.
+    bool pause();
+    // Sets the pause state; asking for the current state changes nothing.
+    bool pause(bool paused);
+
+    // Replaces the counter source (null restores the performance counter).
+    // Call init() afterwards: readings of two clocks do not mix.
+    void SetClock(const NTimerClock* clock) { Clock = clock; }
+
+private:
+    uint64_t Now() const;
+
+    uint64_t StartCounter = 0;
+    uint64_t LastCounter = 0;
+    double SecondsPerCount = 0.0;
+    double Delta = 0.0;
+    bool Paused = false;
+    uint64_t PauseStartCounter = 0;
+    uint64_t PauseEndCounter = 0;
+    const NTimerClock* Clock = nullptr;
+};
+
+// The application's frame clock.
+extern NTimer gTimerObj;
+extern NTimer* gTimer;

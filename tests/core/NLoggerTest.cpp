@@ -1,0 +1,261 @@
+#include "core/NCore.h"
+#include "core/NLogger.h"
+#include "core/NTimer.h"
+#include "support/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// Every test gets its own per-user folder and a frame clock it drives itself.
+class LoggerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/grisum-logger-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        Home = pattern;
+        setenv("HOME", Home.c_str(), 1);
+        setenv("XDG_DATA_HOME", (Home / "data").c_str(), 1);
+        gTimer->SetClock(&Clock);
+        gTimer->init();
+    }
+
+    void TearDown() override
+    {
+        NLogger::DestroyInstance();
+        gTimer->SetClock(nullptr);
+        std::error_code ignored;
+        fs::remove_all(Home, ignored);
+    }
+
+    void AdvanceTo(double seconds)
+    {
+        Clock.SetCounter(Start + static_cast<uint64_t>(seconds * 10000.0 + 0.5));
+        gTimer->update();
+    }
+
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+
+    // Splits at CR LF, checking that every line has the time prefix.
+    static std::vector<std::string> Lines(const std::string& content)
+    {
+        static const std::regex line(R"(^\d{5}\.\d{4}: (.*)\r\n)");
+        std::vector<std::string> texts;
+        std::string rest = content;
+        std::smatch match;
+        while (!rest.empty())
+        {
+            const size_t end = rest.find("\r\n");
+            if (end == std::string::npos)
+            {
+                ADD_FAILURE() << "unterminated line: " << rest;
+                break;
+            }
+            const std::string one = rest.substr(0, end + 2);
+            EXPECT_TRUE(std::regex_match(one, match, line)) << one;
+            texts.push_back(one.size() > 12 ? one.substr(12, one.size() - 14) : "");
+            rest.erase(0, end + 2);
+        }
+        return texts;
+    }
+
+    fs::path LogsFolder() const { return NLogger::GetInstance()->GetLogsFolder().c_str(); }
+
+    static constexpr uint64_t Start = 777;
+    fs::path Home;
+    FakeClock Clock{10000, Start};
+};
+} // namespace
+
+TEST_F(LoggerTest, CreatesTheLogsFolderInThePerUserFolder)
+{
+    ASSERT_FALSE(fs::exists(Home / "data"));
+    NLogger* const logger = NLogger::GetInstance();
+    const fs::path folder = logger->GetLogsFolder().c_str();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(fs::is_directory(folder));
+    const std::string text = folder.string();
+    EXPECT_EQ(text.rfind((Home / "data").string(), 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 5), "Logs/") << text;
+    EXPECT_NE(text.find(NCore::GetInstance()->GetLocalAppDataPathName()), std::string::npos) << text;
+}
+
+TEST_F(LoggerTest, SafeLogIsReplacedByTheFirstLineThenAppended)
+{
+    NLogger* const logger = NLogger::GetInstance();
+    const fs::path safe = LogsFolder() / NLogger::SafeLogName;
+    {
+        std::ofstream old(safe, std::ios::binary);
+        old << "left over from the last run\r\n";
+    }
+    AdvanceTo(1.0);
+    EXPECT_TRUE(logger->SafeWrite("first"));
+    EXPECT_EQ(Lines(Read(safe)), (std::vector<std::string>{"first"}));
+    AdvanceTo(2.0);
+    EXPECT_TRUE(logger->SafeWrite("second"));
+    EXPECT_EQ(Read(safe), "00001.0000: first\r\n00002.0000: second\r\n");
+}
+
+TEST_F(LoggerTest, TimePrefixes)
+{
+    NLogger* const logger = NLogger::GetInstance();
+    const struct
+    {
+        double seconds;
+        const char* prefix;
+    } cases[] = {{0.0, "00000.0000: "}, {12.5, "00012.5000: "}, {3.25, "00003.2500: "}, {4321.0625, "04321.0625: "}};
+    std::string expected;
+    for (const auto& c : cases)
+    {
+        AdvanceTo(c.seconds);
+        ASSERT_TRUE(logger->SafeWrite("x"));
+        expected += std::string(c.prefix) + "x\r\n";
+    }
+    EXPECT_EQ(Read(LogsFolder() / NLogger::SafeLogName), expected);
+}
+
+TEST_F(LoggerTest, FastLogKeepsItsStreamUntilShutDown)
+{
+    NLogger* const logger = NLogger::GetInstance();
+    const fs::path fast = LogsFolder() / NLogger::FastLogName;
+    {
+        std::ofstream old(fast, std::ios::binary);
+        old << "stale\r\n";
+    }
+    AdvanceTo(0.5);
+    EXPECT_TRUE(logger->FastWrite("one"));
+    EXPECT_TRUE(logger->Write("two"));
+    logger->ShutDown();
+    EXPECT_EQ(Lines(Read(fast)), (std::vector<std::string>{"one", "two"}));
+
+    EXPECT_FALSE(logger->FastWrite("after shutdown"));
+    EXPECT_EQ(Lines(Read(fast)), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(LoggerTest, TextIsWrittenVerbatimNeverAsAFormat)
+{
+    NLogger* const logger = NLogger::GetInstance();
+    const char* const tricky = "100% %s %n %d%%";
+    AdvanceTo(12.5);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(logger->OutWrite(tricky));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, std::string("00012.5000: ") + tricky + "\r\n");
+
+    EXPECT_TRUE(logger->SafeWrite(tricky));
+    EXPECT_TRUE(logger->FastWrite(tricky));
+    logger->ShutDown();
+    EXPECT_EQ(Lines(Read(LogsFolder() / NLogger::SafeLogName)), (std::vector<std::string>{tricky}));
+    EXPECT_EQ(Lines(Read(LogsFolder() / NLogger::FastLogName)), (std::vector<std::string>{tricky}));
+}
+
+TEST_F(LoggerTest, AnUnwritableFolderLosesTheLineAndSaysSo)
+{
+    NLogger* const logger = NLogger::GetInstance();
+    // A file where the safe log should be a regular file makes it unopenable.
+    fs::create_directory(LogsFolder() / NLogger::SafeLogName);
+    EXPECT_FALSE(logger->SafeWrite("lost"));
+    EXPECT_TRUE(fs::is_directory(LogsFolder() / NLogger::SafeLogName));
+}
+
+TEST_F(LoggerTest, ALongPerUserPathIsKeptWhole)
+{
+    // Longer than any fixed path buffer: the files must land in this exact
+    // folder, never at a cut-off path.
+    fs::path deep = Home / "data";
+    for (int i = 0; i < 6; ++i)
+        deep /= std::string(60, static_cast<char>('a' + i));
+    ASSERT_TRUE(fs::create_directories(deep));
+    setenv("XDG_DATA_HOME", deep.c_str(), 1);
+
+    NLogger* const logger = NLogger::GetInstance();
+    const fs::path folder = logger->GetLogsFolder().c_str();
+    EXPECT_EQ(folder.string().rfind(deep.string(), 0), 0u) << folder;
+    EXPECT_TRUE(logger->SafeWrite("deep"));
+    EXPECT_EQ(Lines(Read(folder / NLogger::SafeLogName)), (std::vector<std::string>{"deep"}));
+    for (const auto& entry : fs::recursive_directory_iterator(Home))
+    {
+        if (entry.is_regular_file())
+        {
+            EXPECT_EQ(entry.path().parent_path(), folder.parent_path()) << entry.path();
+        }
+    }
+}
+
+namespace
+{
+class EscapingCore : public NCore
+{
+public:
+    const char* GetLogsFolderName() const override { return "../../Logs/"; }
+};
+} // namespace
+
+TEST_F(LoggerTest, ALogsFolderThatCannotBeFormedLosesFileLinesOnly)
+{
+    enum class Cause { NoApplicationObject, EscapingFolderName };
+    for (const Cause cause : {Cause::NoApplicationObject, Cause::EscapingFolderName})
+    {
+        NLogger::DestroyInstance();
+        delete NCore::Instance;
+        NCore::Instance = nullptr;
+        if (cause == Cause::NoApplicationObject)
+            NCore::WantsToQuit = true;
+        else
+            NCore::Instance = new EscapingCore;
+
+        NLogger* const logger = NLogger::GetInstance();
+        EXPECT_TRUE(logger->GetLogsFolder().IsEmpty());
+        EXPECT_FALSE(logger->SafeWrite("nowhere"));
+        EXPECT_FALSE(logger->FastWrite("nowhere"));
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(logger->OutWrite("standard output still works"));
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("standard output still works"), std::string::npos);
+
+        delete NCore::Instance;
+        NCore::Instance = nullptr;
+        NCore::WantsToQuit = false;
+    }
+    // The refused name would have led to the data folder itself.
+    for (const auto& entry : fs::recursive_directory_iterator(Home))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}
+
+TEST_F(LoggerTest, LinesFromManyThreadsDoNotInterleave)
+{
+    NLogger* const logger = NLogger::GetInstance();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([logger, t] {
+            for (int i = 0; i < 50; ++i)
+            {
+                const std::string text = "thread " + std::to_string(t) + " line " + std::to_string(i);
+                logger->FastWrite(text.c_str());
+                logger->SafeWrite(text.c_str());
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    logger->ShutDown();
+    EXPECT_EQ(Lines(Read(LogsFolder() / NLogger::FastLogName)).size(), 200u);
+    EXPECT_EQ(Lines(Read(LogsFolder() / NLogger::SafeLogName)).size(), 200u);
+}

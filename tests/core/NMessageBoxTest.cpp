@@ -1,0 +1,106 @@
+#include "core/NMessageBox.h"
+#include "support/RecordingMessageBoxSink.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+TEST(MessageBox, SinkRecordsTextTitleAndStyle)
+{
+    RecordingMessageBoxSink sink;
+    const struct
+    {
+        int style;
+        const char* text;
+    } cases[] = {
+        {MessageBox_Error, "Shader failed to compile"},
+        {MessageBox_Warning, "100% of %s and %n"},
+        {MessageBox_Information, "done"},
+        {7, "no icon"},
+    };
+    for (const auto& c : cases)
+        NMessageBox::Show(c.text, "Title", static_cast<NMessageBoxStyle>(c.style));
+
+    ASSERT_EQ(sink.Boxes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        EXPECT_EQ(sink.Boxes[i].Text, cases[i].text);
+        EXPECT_EQ(sink.Boxes[i].Title, "Title");
+        EXPECT_EQ(sink.Boxes[i].Style, cases[i].style);
+    }
+}
+
+TEST(MessageBox, NullTextOrTitleShowsNothing)
+{
+    RecordingMessageBoxSink sink;
+    NMessageBox::Show(nullptr, "Title", MessageBox_Error);
+    NMessageBox::Show("Text", nullptr, MessageBox_Error);
+    NMessageBox::Show(nullptr, nullptr, MessageBox_Error);
+    EXPECT_TRUE(sink.Boxes.empty());
+}
+
+TEST(MessageBox, SinksNestAndRestore)
+{
+    RecordingMessageBoxSink outer;
+    {
+        RecordingMessageBoxSink inner;
+        NMessageBox::Show("a", "t", MessageBox_Error);
+        EXPECT_EQ(inner.Boxes.size(), 1u);
+    }
+    NMessageBox::Show("b", "t", MessageBox_Error);
+    ASSERT_EQ(outer.Boxes.size(), 1u);
+    EXPECT_EQ(outer.Boxes[0].Text, "b");
+}
+
+TEST(MessageBox, StyleFlags)
+{
+    const struct
+    {
+        int style;
+        unsigned flags;
+    } cases[] = {{1, 0x10}, {2, 0x20}, {3, 0x40}, {0, 0}, {7, 0}, {-1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NMessageBox::StyleFlags(static_cast<NMessageBoxStyle>(c.style)), c.flags)
+            << "style " << c.style;
+}
+
+TEST(MessageBox, HeadlessWhenCiIsSetOrThereIsNoDisplay)
+{
+    const struct
+    {
+        const char* ci;
+        const char* display;
+        const char* wayland;
+        bool headless;
+    } cases[] = {
+        {"true", ":99", nullptr, true},
+        {nullptr, nullptr, nullptr, true},
+        {nullptr, "", "", true},
+        {nullptr, ":0", nullptr, false},
+        {nullptr, nullptr, "wayland-0", false},
+    };
+    auto set = [](const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    };
+    for (const auto& c : cases)
+    {
+        set("CI", c.ci);
+        set("DISPLAY", c.display);
+        set("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_EQ(NMessageBox::IsHeadless(), c.headless)
+            << "CI=" << (c.ci ? c.ci : "-") << " DISPLAY=" << (c.display ? c.display : "-");
+    }
+}
+
+TEST(MessageBox, DefaultSinkPrintsInsteadOfBlockingInCi)
+{
+    setenv("CI", "true", 1);
+    testing::internal::CaptureStderr();
+    NMessageBox::Show("Missing %s file 100%", "Load error", MessageBox_Error);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("Load error"), std::string::npos);
+    EXPECT_NE(printed.find("Missing %s file 100%"), std::string::npos) << printed;
+}

@@ -7,6 +7,7 @@
 #include "content/NINIFile.h"
 #include "content/NPackFile.h"
 #include "content/NXMLTools.h"
+#include "entity/NSerialResource.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdio>
@@ -123,6 +124,22 @@ bool SeedDefinitions()
            empty.SaveCooked((folder + "empty.ndd").c_str());
 }
 
+bool SeedSavedState()
+{
+    const std::string folder = TargetFolder("nsd");
+    NSerialResource store;
+    NDefFileNode state;
+    NDefFileNode part;
+    part.NodeName = NHashedString("Delete");
+    part.KeyValues.insert(NString("1"), NHashedString("Perm"));
+    state.Children.push(part);
+    store.SetSerialData(0x10, state);
+    part.NodeName = NHashedString("Data");
+    store.SetSerialData(0x2A, state);
+    NSerialResource empty;
+    return store.SaveToDisk((folder + "two.nsd").c_str()) && empty.SaveToDisk((folder + "empty.nsd").c_str());
+}
+
 bool SeedPacks()
 {
     const std::string folder = TargetFolder("pack");
@@ -164,6 +181,7 @@ int main(int argc, char** argv)
     ok = SeedXML() && ok;
     ok = SeedConfig() && ok;
     ok = SeedDefinitions() && ok;
+    ok = SeedSavedState() && ok;
     if (!ok)
         fprintf(stderr, "make_seeds: some seeds could not be written\n");
     return ok ? 0 : 1;

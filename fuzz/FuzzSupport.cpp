@@ -26,8 +26,9 @@ void Init()
 {
     if (!gFolder.empty())
         return;
-    char pattern[] = "/tmp/grisum-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/grisum-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
     gFolder = made ? std::string(made) + "/" : std::string("/tmp/");
     // Only where the runner did not choose a per-user folder already.
     if (!getenv("XDG_DATA_HOME"))

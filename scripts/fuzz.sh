@@ -31,7 +31,7 @@ mkdir -p "$work"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 # The readers may touch the per-user folder: keep it out of the real home.
-export XDG_DATA_HOME="$home" HOME="$home" SDL_AUDIODRIVER=dummy
+export XDG_DATA_HOME="$home" HOME="$home" TMPDIR="$home" SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

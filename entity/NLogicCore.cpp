@@ -11,6 +11,7 @@
 #include "content/NDefFile.h"
 #include "core/NCore.h"
 #include "entity/NDataComponent.h"
+#include "entity/NDefinedComponent.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NEntity.h"
 #include "entity/NLogicApplicator.h"
@@ -21,6 +22,15 @@ NLogicCore::CollectLookupFn NLogicCore::CollectLookup = nullptr;
 
 namespace
 {
+// Definition events reach this interpreter through the defined component's
+// dispatch point, filled before any event can run.
+const bool LogicDispatchInstalled = [] {
+    NDefinedComponent::Logic.Action = &NLogicCore::Action;
+    NDefinedComponent::Logic.DeferAction = &NLogicCore::DeferAction;
+    NDefinedComponent::Logic.QueryAmbiguous = &NLogicCore::QueryAmbiguous;
+    return true;
+}();
+
 // Token lists by nesting level. A line run from inside another line's
 // callback (an event raised by an action) takes the next level's list, so the
 // outer callback still reads its own tokens afterwards; each level's list is

@@ -72,13 +72,17 @@ protected:
     {
         NLogicCore::AllegianceLookup = nullptr;
         NLogicCore::CollectLookup = nullptr;
-        if (NCore::Instance == &game)
-            NCore::Instance = nullptr;
+        // The plain application object made on first use goes too.
+        if (NCore::Instance != &game)
+            delete NCore::Instance;
+        NCore::Instance = nullptr;
     }
 
     void UsePlayer(NEntity& entity)
     {
         game.player = entity.GetHandle();
+        if (NCore::Instance != &game)
+            delete NCore::Instance;
         NCore::Instance = &game;
     }
 
@@ -181,7 +185,8 @@ namespace
 {
 std::vector<std::string> DeferredOrder;
 
-// "note N" records N; "spread N" records it and defers "note N.k" for k < N.
+// "note WORD" records WORD; "spread N" records itself and defers "note kN_i"
+// for every i below N.
 bool DeferringCallback(const NHashedString& tag, const NUtilVector<NString>& tokens, NHandle self, NHandle other)
 {
     if (tag == NHashedString("note"))
@@ -194,7 +199,7 @@ bool DeferringCallback(const NHashedString& tag, const NUtilVector<NString>& tok
         const int n = tokens[1].GetInt();
         DeferredOrder.push_back("spread " + std::to_string(n));
         for (int k = 0; k < n; ++k)
-            NLogicCore::DeferAction(NString(("note " + std::to_string(n) + "_" + std::to_string(k)).c_str()),
+            NLogicCore::DeferAction(NString(("note k" + std::to_string(n) + "_" + std::to_string(k)).c_str()),
                                     self, other);
         return true;
     }
@@ -219,7 +224,7 @@ TEST_F(LogicCoreTest, DeferredActionsRunInOrderWithTheirOwnDeferralsInTheSamePas
 
     std::vector<std::string> expected{"first", "spread 20"};
     for (int k = 0; k < 20; ++k)
-        expected.push_back("20_" + std::to_string(k));
+        expected.push_back("k20_" + std::to_string(k));
     EXPECT_EQ(DeferredOrder, expected);
     EXPECT_EQ(logic_test::ReadVariable(&self, "Coins").data.intVal, 5);
     EXPECT_EQ(NLogicCore::DeferredActions.count, 0u);

@@ -10,6 +10,7 @@
 // a destructor. Pointers stored in a vector are never deleted by it.
 
 #include <cstdint>
+#include <type_traits>
 
 template <class T>
 class NUtilVector {
@@ -55,13 +56,21 @@ public:
         }
         if (capacity == 0)
             capacity = 1;
-        // Value-initialised so that plain item types never expose
-        // indeterminate bytes through setSize.
-        T* fresh = new T[capacity]();
+        // Plain records skip the zeroing of slots that are about to be
+        // overwritten; every other type is value-initialised, so that no
+        // assignment lands on an indeterminate object and setSize never
+        // exposes indeterminate values.
+        constexpr bool plain = std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>;
+        T* fresh = plain ? new T[capacity] : new T[capacity]();
+        uint32_t carried = 0;
         if (items) {
-            for (uint32_t i = 0; i < count; ++i)
-                fresh[i] = items[i];
+            for (; carried < count; ++carried)
+                fresh[carried] = items[carried];
             delete[] items;
+        }
+        if constexpr (plain) {
+            for (uint32_t i = carried; i < capacity; ++i)
+                fresh[i] = T();
         }
         items = fresh;
     }

@@ -324,6 +324,47 @@ TEST(NUtilVector, SetSizeExposesDefaultOrLeftOverSlots)
     EXPECT_EQ(v.count, 3u);
 }
 
+// A trivial default constructor, but copies, assignment and destruction
+// that release what the object holds: storage slots must never be assigned
+// to or destroyed while indeterminate.
+struct Holder {
+    int* owned;
+    Holder() = default;
+    explicit Holder(int v) : owned(new int(v)) {}
+    Holder(const Holder& other) : owned(other.owned ? new int(*other.owned) : nullptr) {}
+    ~Holder() { delete owned; }
+    Holder& operator=(const Holder& other)
+    {
+        if (this != &other) {
+            delete owned;
+            owned = other.owned ? new int(*other.owned) : nullptr;
+        }
+        return *this;
+    }
+};
+
+TEST(NUtilVector, SlotsOfRecordsWithoutConstructorsStartZeroed)
+{
+    NUtilVector<Holder> v;
+    v.setSize(5);
+    for (uint32_t i = 0; i < v.count; ++i)
+        EXPECT_EQ(v[i].owned, nullptr);
+    const Holder one(1);
+    for (int i = 0; i < 20; ++i)
+        v.push(one);
+    EXPECT_EQ(*v[24].owned, 1);
+
+    struct Point {
+        int x, y;
+    };
+    NUtilVector<Point> points;
+    points.push({3, 4});
+    points.setSize(3);
+    EXPECT_EQ(points[0].x, 3);
+    EXPECT_EQ(points[2].x, 0);
+    EXPECT_EQ(points[2].y, 0);
+}
+
 TEST(NUtilVector, FreeKeepsMinimumAndFixed)
 {
     NUtilVector<int> v = Filled({1, 2, 3});

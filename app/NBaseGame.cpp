@@ -5,6 +5,7 @@
 #include "entity/NDeleteComponent.h"
 #include "entity/NEntity.h"
 #include "entity/NEntityFactory.h"
+#include "entity/NLogicCore.h"
 
 namespace
 {
@@ -48,6 +49,9 @@ void NBaseGame::update_game()
     ticks->Tick_Presort(TickGroup_GameFixed);
     ticks->Tick_CalcUpdate(stepDelta, TickGroup_GameFixed);
     ticks->Tick_CommitUpdate(stepDelta, TickGroup_GameFixed);
+    // Actions deferred during this step run now, so that deletions they ask
+    // for are swept in the same step; without this the queue only grows.
+    NLogicCore::RunDeferredActions();
     SweepDeletedEntities();
 }
 

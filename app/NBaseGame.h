@@ -22,8 +22,8 @@ public:
 
     const char* GetLocalAppDataPathName() const override;
 
-    // One fixed game step: the tick manager's fixed-step group, then the
-    // deletion sweep of the dynamic entities.
+    // One fixed game step: the tick manager's fixed-step group, the deferred
+    // logic actions, then the deletion sweep of the dynamic entities.
     virtual void update_game();
 
     // With viaDeleteComponent, each selected entity with a delete component is

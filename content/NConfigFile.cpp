@@ -1,0 +1,580 @@
+#include "content/NConfigFile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include "content/NINIFile.h"
+#include "content/NINIFileParser.h"
+#include "core/NCore.h"
+#include "core/NFileIO.h"
+#include "core/NText.h"
+
+namespace
+{
+// The text of an interned name for printing; a name without text reads "NULL".
+const char* NameText(const NHashedString& name)
+{
+    const char* text = name.getString();
+    return text ? text : "NULL";
+}
+
+void AppendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void AppendFormat(std::string& out, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    const int size = vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (size > 0)
+    {
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(size) + 1);
+        vsnprintf(&out[at], static_cast<size_t>(size) + 1, format, args);
+        out.resize(at + static_cast<size_t>(size));
+    }
+    va_end(args);
+}
+
+NVec4 TextToVector(const char* text)
+{
+    float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    sscanf(text, "%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3]);
+    return NVec4(v[0], v[1], v[2], v[3]);
+}
+
+template <class T>
+T Read(const void* from)
+{
+    T value;
+    memcpy(static_cast<void*>(&value), from, sizeof(T));
+    return value;
+}
+
+template <class T>
+void Write(void* to, const T& value)
+{
+    memcpy(to, static_cast<const void*>(&value), sizeof(T));
+}
+
+bool IsUsable(const NConfigFile::ConfigVariable& variable)
+{
+    return variable.Type != NConfigFile::Type_None && variable.Target;
+}
+
+// Whether a setting's current value differs from its default, with the
+// tolerances the console's listings use for floats.
+bool DiffersFromDefault(const NConfigFile::ConfigVariable& variable)
+{
+    switch (variable.Type)
+    {
+    case NConfigFile::Type_Int:
+        return *static_cast<const int*>(variable.Target) != Read<int>(variable.Default);
+    case NConfigFile::Type_Bool:
+        return *static_cast<const bool*>(variable.Target) != Read<bool>(variable.Default);
+    case NConfigFile::Type_String:
+        return *static_cast<const NHashedString*>(variable.Target) != Read<NHashedString>(variable.Default);
+    case NConfigFile::Type_Float:
+    {
+        const float value = *static_cast<const float*>(variable.Target);
+        const float def = Read<float>(variable.Default);
+        return fabsf(value - def) > fminf(fabsf(value), fabsf(def)) * 0.00001f;
+    }
+    case NConfigFile::Type_Vector:
+    {
+        const NVec4 value = *static_cast<const NVec4*>(variable.Target);
+        const NVec4 def = Read<NVec4>(variable.Default);
+        const float dx = value.x - def.x, dy = value.y - def.y, dz = value.z - def.z, dw = value.w - def.w;
+        return dx * dx + dy * dy + dz * dz + dw * dw > 0.00001f;
+    }
+    default:
+        return false;
+    }
+}
+
+// The value stored at from formatted for the console ("%d", "%f", ...).
+void AppendValue(std::string& out, int type, const void* from)
+{
+    switch (type)
+    {
+    case NConfigFile::Type_Int:
+        AppendFormat(out, "%d", Read<int>(from));
+        break;
+    case NConfigFile::Type_Float:
+        AppendFormat(out, "%f", static_cast<double>(Read<float>(from)));
+        break;
+    case NConfigFile::Type_Bool:
+        out += Read<bool>(from) ? "true" : "false";
+        break;
+    case NConfigFile::Type_String:
+        out += NameText(Read<NHashedString>(from));
+        break;
+    case NConfigFile::Type_Vector:
+    {
+        const NVec4 v = Read<NVec4>(from);
+        AppendFormat(out, "%f,%f,%f,%f", static_cast<double>(v.x), static_cast<double>(v.y),
+                     static_cast<double>(v.z), static_cast<double>(v.w));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void FormatVariable(const NHashedString& section, const NConfigFile::ConfigVariable* variable,
+                    bool qualified, NString& out)
+{
+    std::string line;
+    if (qualified)
+    {
+        line += NameText(section);
+        line += '.';
+    }
+    else
+    {
+        line += "    ";
+    }
+    if (variable && IsUsable(*variable))
+    {
+        line += NameText(variable->Name);
+        line += ": ";
+        AppendValue(line, variable->Type, variable->Target);
+        if (DiffersFromDefault(*variable))
+        {
+            line += "* (default: ";
+            AppendValue(line, variable->Type, variable->Default);
+            line += ")";
+        }
+    }
+    out = line.c_str();
+}
+
+// One line of the preferences file for a setting, or false when its name
+// could not be read back as written.
+bool AppendFileLine(std::string& out, const NConfigFile::ConfigVariable& variable, bool& whole)
+{
+    const char* const name = NameText(variable.Name);
+    if (!NINIFileParser::IsWritableKeyName(name))
+        return false;
+    out += name;
+    out += ": ";
+    const void* const value = variable.Target;
+    switch (variable.Type)
+    {
+    case NConfigFile::Type_Int:
+        AppendFormat(out, "%d", Read<int>(value));
+        break;
+    case NConfigFile::Type_Float:
+        AppendFormat(out, "%f", static_cast<double>(Read<float>(value)));
+        break;
+    case NConfigFile::Type_Bool:
+        out += Read<bool>(value) ? "true" : "false";
+        break;
+    case NConfigFile::Type_String:
+        if (!NINIFileParser::AppendLineSafeValue(out, NameText(Read<NHashedString>(value))))
+            whole = false;
+        break;
+    case NConfigFile::Type_Vector:
+    {
+        const NVec4 v = Read<NVec4>(value);
+        AppendFormat(out, "%f, %f, %f, %f", static_cast<double>(v.x), static_cast<double>(v.y),
+                     static_cast<double>(v.z), static_cast<double>(v.w));
+        break;
+    }
+    default:
+        break;
+    }
+    out += "\r\n";
+    return true;
+}
+} // namespace
+
+void NConfigFile::Register(NHashedString section, NHashedString name, int type, void* target,
+                           const void* def, size_t size, void (*callback)())
+{
+    if (!target)
+        return;
+    ConfigVariable variable;
+    variable.Name = name;
+    variable.Type = type;
+    variable.Target = target;
+    memcpy(variable.Default, def, size);
+    variable.Callback = callback;
+    GetConfigVarSet(section)->Variables.push(variable);
+    memcpy(target, def, size);
+    if (callback)
+        callback();
+}
+
+void NConfigFile::RegisterConfigVariable(NHashedString section, NHashedString name, int* target, int def,
+                                         void (*callback)())
+{
+    Register(section, name, Type_Int, target, &def, sizeof(def), callback);
+}
+
+void NConfigFile::RegisterConfigVariable(NHashedString section, NHashedString name, float* target,
+                                         float def, void (*callback)())
+{
+    Register(section, name, Type_Float, target, &def, sizeof(def), callback);
+}
+
+void NConfigFile::RegisterConfigVariable(NHashedString section, NHashedString name, bool* target,
+                                         bool def, void (*callback)())
+{
+    Register(section, name, Type_Bool, target, &def, sizeof(def), callback);
+}
+
+void NConfigFile::RegisterConfigVariable(NHashedString section, NHashedString name,
+                                         NHashedString* target, NHashedString def, void (*callback)())
+{
+    static_assert(sizeof(NHashedString) <= sizeof(ConfigVariable::Default));
+    Register(section, name, Type_String, target, &def, sizeof(def), callback);
+}
+
+void NConfigFile::RegisterConfigVariable(NHashedString section, NHashedString name, NVec4* target,
+                                         NVec4 def, void (*callback)())
+{
+    static_assert(sizeof(NVec4) <= sizeof(ConfigVariable::Default));
+    Register(section, name, Type_Vector, target, &def, sizeof(def), callback);
+}
+
+bool NConfigFile::SetVariableValue(NHashedString section, NHashedString name, const char* text)
+{
+    if (!text)
+        text = "";
+    if (strcasecmp(text, "def") == 0 || strcasecmp(text, "default") == 0)
+        return SetVariableDefault(section, name);
+
+    const uint32_t setIndex = static_cast<uint32_t>(GetConfigVarSet(section) - Sets.items);
+    bool found = false;
+    // By index: a callback may register settings and so move the storage.
+    for (uint32_t i = 0; i < Sets[setIndex].Variables.count; ++i)
+    {
+        const ConfigVariable variable = Sets[setIndex].Variables[i];
+        if (variable.Name != name || !IsUsable(variable))
+            continue;
+        found = true;
+        switch (variable.Type)
+        {
+        case Type_Int:
+            *static_cast<int*>(variable.Target) = StringToInt32(text);
+            break;
+        case Type_Float:
+            *static_cast<float*>(variable.Target) = static_cast<float>(strtod(text, nullptr));
+            break;
+        case Type_Bool:
+            *static_cast<bool*>(variable.Target) = StringToBool(text);
+            break;
+        case Type_String:
+            *static_cast<NHashedString*>(variable.Target) = NHashedString(text, false);
+            break;
+        case Type_Vector:
+            *static_cast<NVec4*>(variable.Target) = TextToVector(text);
+            break;
+        default:
+            break;
+        }
+        if (variable.Callback)
+            variable.Callback();
+    }
+    return found;
+}
+
+bool NConfigFile::SetVariableDefault(NHashedString section, NHashedString name)
+{
+    const uint32_t setIndex = static_cast<uint32_t>(GetConfigVarSet(section) - Sets.items);
+    bool found = false;
+    for (uint32_t i = 0; i < Sets[setIndex].Variables.count; ++i)
+    {
+        const ConfigVariable variable = Sets[setIndex].Variables[i];
+        if (variable.Name != name || !IsUsable(variable))
+            continue;
+        found = true;
+        switch (variable.Type)
+        {
+        case Type_Int:
+            Write(variable.Target, Read<int>(variable.Default));
+            break;
+        case Type_Float:
+            Write(variable.Target, Read<float>(variable.Default));
+            break;
+        case Type_Bool:
+            Write(variable.Target, Read<bool>(variable.Default));
+            break;
+        case Type_String:
+            Write(variable.Target, Read<NHashedString>(variable.Default));
+            break;
+        case Type_Vector:
+            Write(variable.Target, Read<NVec4>(variable.Default));
+            break;
+        default:
+            break;
+        }
+        if (variable.Callback)
+            variable.Callback();
+    }
+    return found;
+}
+
+void NConfigFile::LoadConfigVar(const char* section, const char* name, const char* value, void* userData)
+{
+    static_cast<NConfigFile*>(userData)->SetVariableValue(NHashedString(section, false),
+                                                          NHashedString(name, false), value);
+}
+
+bool NConfigFile::LoadConfigFile(const char* path)
+{
+    if (!path || !*path)
+        return false;
+    // Only a file that is not there is written anew; anything else that
+    // cannot be read is left for the user to look at.
+    struct stat status;
+    if (stat(path, &status) != 0)
+        return errno == ENOENT && SaveConfigFile(path);
+    if (!S_ISREG(status.st_mode))
+        return false;
+    FILE* const stream = fopen(path, "rb");
+    if (!stream)
+        return false;
+    char* data = nullptr;
+    const int size = ReadFileToBuffer(stream, data);
+    fclose(stream);
+    if (size < 0)
+        return false;
+    if (data && size > 0)
+    {
+        NINIFileParser parser;
+        parser.ParseINIFileText(data, size, &NConfigFile::LoadConfigVar, this);
+    }
+    delete[] data;
+    return true;
+}
+
+bool NConfigFile::SaveConfigFile(const char* path) const
+{
+    if (!path || !*path)
+        return false;
+    std::string text;
+    bool whole = true;
+
+    // The unnamed section has no header, so it must come before any other:
+    // after another section's header its settings would read back there.
+    for (const ConfigVariableSet& set : Sets)
+    {
+        if (set.Name != gNullStr)
+            continue;
+        for (const ConfigVariable& variable : set.Variables)
+        {
+            if (IsUsable(variable) && !AppendFileLine(text, variable, whole))
+                whole = false;
+        }
+    }
+    for (const ConfigVariableSet& set : Sets)
+    {
+        if (set.Name == gNullStr)
+            continue;
+        const char* const sectionName = NameText(set.Name);
+        if (!NINIFileParser::IsWritableSectionName(sectionName))
+        {
+            whole = false;
+            continue;
+        }
+        AppendFormat(text, "%s[%s]\r\n", text.empty() ? "" : "\r\n", sectionName);
+        for (const ConfigVariable& variable : set.Variables)
+        {
+            if (IsUsable(variable) && !AppendFileLine(text, variable, whole))
+                whole = false;
+        }
+    }
+    return NINIFile::ReplaceFileContents(path, text.data(), text.size()) && whole;
+}
+
+bool NConfigFile::GetPreferencesPath(const char* fileName, char* path, size_t size)
+{
+    if (!fileName || !path || size == 0)
+        return false;
+    NCore* const core = NCore::GetInstance();
+    if (!core)
+        return false;
+    NString folder;
+    if (!GetLocalAppDataPath(folder, core->GetLocalAppDataPathName(), core->GetConfigFolderName(), true))
+        return false;
+    const int written = snprintf(path, size, "%s%s", folder.c_str(), fileName);
+    return written > 0 && static_cast<size_t>(written) < size;
+}
+
+NConfigFile::ConfigVariableSet* NConfigFile::GetConfigVarSet(NHashedString section)
+{
+    for (ConfigVariableSet& set : Sets)
+    {
+        if (set.Name == section)
+            return &set;
+    }
+    ConfigVariableSet fresh;
+    fresh.Name = section;
+    Sets.push(fresh);
+    return &Sets[Sets.count - 1];
+}
+
+NConfigFile::ConfigVariable* NConfigFile::GetConfigVar(NHashedString section, NHashedString name)
+{
+    ConfigVariableSet* const set = GetConfigVarSet(section);
+    for (ConfigVariable& variable : set->Variables)
+    {
+        if (variable.Name == name)
+            return &variable;
+    }
+    ConfigVariable typeless;
+    typeless.Name = name;
+    set->Variables.push(typeless);
+    return &set->Variables[set->Variables.count - 1];
+}
+
+const NConfigFile::ConfigVariableSet* NConfigFile::FindSet(NHashedString section) const
+{
+    for (const ConfigVariableSet& set : Sets)
+    {
+        if (set.Name == section)
+            return &set;
+    }
+    return nullptr;
+}
+
+const NConfigFile::ConfigVariable* NConfigFile::FindVariable(NHashedString section, NHashedString name) const
+{
+    const ConfigVariableSet* const set = FindSet(section);
+    if (!set)
+        return nullptr;
+    for (const ConfigVariable& variable : set->Variables)
+    {
+        if (variable.Name == name)
+            return &variable;
+    }
+    return nullptr;
+}
+
+int NConfigFile::GetVariableType(NHashedString section, NHashedString name) const
+{
+    const ConfigVariable* const variable = FindVariable(section, name);
+    return variable && IsUsable(*variable) ? variable->Type : Type_None;
+}
+
+namespace
+{
+template <class T>
+const T* TargetOf(const NConfigFile::ConfigVariable* variable, int type)
+{
+    if (!variable || variable->Type != type || !variable->Target)
+        return nullptr;
+    return static_cast<const T*>(variable->Target);
+}
+} // namespace
+
+int NConfigFile::GetVariableValue_Int(NHashedString section, NHashedString name) const
+{
+    const int* const value = TargetOf<int>(FindVariable(section, name), Type_Int);
+    return value ? *value : 0;
+}
+
+float NConfigFile::GetVariableValue_Float(NHashedString section, NHashedString name) const
+{
+    const float* const value = TargetOf<float>(FindVariable(section, name), Type_Float);
+    return value ? *value : 0.0f;
+}
+
+bool NConfigFile::GetVariableValue_Bool(NHashedString section, NHashedString name) const
+{
+    const bool* const value = TargetOf<bool>(FindVariable(section, name), Type_Bool);
+    return value ? *value : false;
+}
+
+NHashedString NConfigFile::GetVariableValue_String(NHashedString section, NHashedString name) const
+{
+    const NHashedString* const value = TargetOf<NHashedString>(FindVariable(section, name), Type_String);
+    return value ? *value : gNullStr;
+}
+
+NVec4 NConfigFile::GetVariableValue_Vector(NHashedString section, NHashedString name) const
+{
+    const NVec4* const value = TargetOf<NVec4>(FindVariable(section, name), Type_Vector);
+    return value ? *value : NVec4(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+int NConfigFile::GetNumSections() const
+{
+    return static_cast<int>(Sets.count);
+}
+
+NHashedString NConfigFile::GetSectionName(int index) const
+{
+    if (index < 0 || static_cast<uint32_t>(index) >= Sets.count)
+        return gNullStr;
+    return Sets[static_cast<uint32_t>(index)].Name;
+}
+
+int NConfigFile::GetNumVariables(NHashedString section) const
+{
+    const ConfigVariableSet* const set = FindSet(section);
+    return set ? static_cast<int>(set->Variables.count) : 0;
+}
+
+NHashedString NConfigFile::GetVariableName(NHashedString section, int index) const
+{
+    const ConfigVariableSet* const set = FindSet(section);
+    if (!set || index < 0 || static_cast<uint32_t>(index) >= set->Variables.count)
+        return gNullStr;
+    return set->Variables[static_cast<uint32_t>(index)].Name;
+}
+
+void NConfigFile::GetVariableString(const NHashedString& section, const NHashedString& name, NString& out,
+                                    bool qualified) const
+{
+    FormatVariable(section, FindVariable(section, name), qualified, out);
+}
+
+void NConfigFile::GetVariableList(const NHashedString& section, NUtilVector<NString>& list) const
+{
+    const ConfigVariableSet* const set = FindSet(section);
+    if (!set)
+        return;
+    for (const ConfigVariable& variable : set->Variables)
+    {
+        NString line;
+        FormatVariable(section, &variable, false, line);
+        list.push(line);
+    }
+}
+
+void NConfigFile::GetDeltaList(NUtilVector<NString>& list) const
+{
+    for (const ConfigVariableSet& set : Sets)
+    {
+        for (const ConfigVariable& variable : set.Variables)
+        {
+            if (!IsUsable(variable) || !DiffersFromDefault(variable))
+                continue;
+            NString line;
+            FormatVariable(set.Name, &variable, true, line);
+            list.push(line);
+        }
+    }
+}
+
+void NConfigFile::GetSectionList(NUtilVector<NString>& list) const
+{
+    for (const ConfigVariableSet& set : Sets)
+    {
+        std::string line = "    ";
+        line += NameText(set.Name);
+        list.push(NString(line.c_str()));
+    }
+}

@@ -1,0 +1,215 @@
+#include "content/NINIFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "content/NINIFileParser.h"
+#include "content/NStreamMgr.h"
+#include "core/NFileIO.h"
+
+namespace
+{
+// The text of an interned name for writing; a name without text reads "NULL".
+const char* NameText(const NHashedString& name)
+{
+    const char* text = name.getString();
+    return text ? text : "NULL";
+}
+
+// Appends the keys of one section as "name: value" lines; false when a key
+// was left out or a value changed.
+bool AppendKeys(std::string& out, const NINIFile::KeyMap& keys)
+{
+    bool whole = true;
+    for (NUtilMapConstIter<NString, NHashedString> it(keys); it.onEntry(); it.next())
+    {
+        const char* const name = NameText(it.current->key);
+        if (!NINIFileParser::IsWritableKeyName(name))
+        {
+            whole = false;
+            continue;
+        }
+        out += name;
+        out += ": ";
+        const NString& value = it.current->value;
+        if (!NINIFileParser::AppendLineSafeValue(out, value.c_str(), value.GetLength() > 0 ? value.GetLength() : 0))
+            whole = false;
+        out += "\r\n";
+    }
+    return whole;
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; failure here loses nothing already there.
+void SyncFolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        fsync(fd);
+        close(fd);
+    }
+}
+} // namespace
+
+bool NINIFile::LoadINIFile(const char* path, bool fromDisk, bool caseSensitiveSections, bool caseSensitiveKeys)
+{
+    Clear();
+    CaseSensitiveSections = caseSensitiveSections;
+    CaseSensitiveKeys = caseSensitiveKeys;
+    if (!path || !*path)
+        return false;
+
+    char* data = nullptr;
+    int size = -1;
+    if (fromDisk)
+    {
+        if (FileExists(path))
+        {
+            FILE* const stream = fopen(path, "rb");
+            if (stream)
+            {
+                size = ReadFileToBuffer(stream, data);
+                fclose(stream);
+            }
+        }
+    }
+    else
+    {
+        NStreamMgr* const streams = NStreamMgr::GetInstance();
+        if (streams && streams->FileExistsS(path, StreamSource_Any))
+            streams->ReadContentsAllocChar(path, data, size, StreamSource_Any, false);
+    }
+
+    const bool loaded = data && size > 0;
+    if (loaded)
+    {
+        NINIFileParser parser;
+        parser.ParseINIFileText(data, size, &NINIFile::AddEntry, this);
+    }
+    delete[] data;
+    return loaded;
+}
+
+void NINIFile::BuildINIFile(const char* text, int length, bool caseSensitiveSections, bool caseSensitiveKeys)
+{
+    Clear();
+    CaseSensitiveSections = caseSensitiveSections;
+    CaseSensitiveKeys = caseSensitiveKeys;
+    if (!text || length <= 0)
+        return;
+    NINIFileParser parser;
+    parser.ParseINIFileText(text, length, &NINIFile::AddEntry, this);
+}
+
+void NINIFile::AddEntry(const char* section, const char* name, const char* value, void* userData)
+{
+    NINIFile* const file = static_cast<NINIFile*>(userData);
+    const NHashedString sectionName = section ? NHashedString(section, file->CaseSensitiveSections) : gNullStr;
+    const NHashedString keyName(name, file->CaseSensitiveKeys);
+    file->Sections[sectionName][keyName] = value;
+}
+
+bool NINIFile::GetEntry(NHashedString section, NHashedString key, NString& value) const
+{
+    const SectionMap::Node* const sectionNode = Sections.find(section);
+    if (!sectionNode)
+        return false;
+    const KeyMap::Node* const keyNode = sectionNode->value.find(key);
+    if (!keyNode)
+        return false;
+    value = keyNode->value;
+    return true;
+}
+
+void NINIFile::CreateEntry(NHashedString section, NHashedString key, const NString& value)
+{
+    Sections[section][key] = value;
+}
+
+void NINIFile::Clear()
+{
+    Sections.clear();
+}
+
+bool NINIFile::SaveINIFile(const char* path) const
+{
+    if (!path || !*path)
+        return false;
+    std::string text;
+    bool whole = true;
+
+    // The unnamed section has no header, so it goes first: after another
+    // section's header its keys would read back into that section.
+    if (const SectionMap::Node* const unnamed = Sections.find(gNullStr))
+        whole = AppendKeys(text, unnamed->value) && whole;
+
+    for (NUtilMapConstIter<KeyMap, NHashedString> it(Sections); it.onEntry(); it.next())
+    {
+        if (it.current->key == gNullStr)
+            continue;
+        const char* const name = NameText(it.current->key);
+        if (!NINIFileParser::IsWritableSectionName(name))
+        {
+            whole = false;
+            continue;
+        }
+        if (!text.empty())
+            text += "\r\n";
+        text += "[";
+        text += name;
+        text += "]\r\n";
+        whole = AppendKeys(text, it.current->value) && whole;
+    }
+    return ReplaceFileContents(path, text.data(), text.size()) && whole;
+}
+
+bool NINIFile::ReplaceFileContents(const char* path, const char* data, size_t size)
+{
+    if (!path || !*path)
+        return false;
+    static std::atomic<unsigned> sequence{0};
+    const std::string target = path;
+    const std::string temporary =
+        target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(sequence.fetch_add(1));
+
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok)
+        ok = rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok)
+    {
+        unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolderOf(target);
+    return true;
+}

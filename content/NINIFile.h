@@ -1,0 +1,53 @@
+#pragma once
+// A table of INI sections and keys with text values, read from disk, from the
+// content sources or from memory, and written back in the same dialect.
+
+#include <cstddef>
+
+#include "core/NHashedString.h"
+#include "core/NString.h"
+#include "core/NUtilMap.h"
+
+class NINIFile
+{
+public:
+    typedef NUtilMap<NString, NHashedString> KeyMap;
+    typedef NUtilMap<KeyMap, NHashedString> SectionMap;
+
+    // Empties the table and reads the file at path (directly with fromDisk,
+    // otherwise through the content sources). The flags decide whether names
+    // differing only in case are different sections or keys. A missing or
+    // empty file leaves the table empty and returns false.
+    bool LoadINIFile(const char* path, bool fromDisk, bool caseSensitiveSections, bool caseSensitiveKeys);
+    // The same from text in memory (length bytes or up to the first NUL).
+    void BuildINIFile(const char* text, int length, bool caseSensitiveSections, bool caseSensitiveKeys);
+
+    // Parser callback; userData is the NINIFile. A null section is the unnamed
+    // section (gNullStr); a repeated key replaces the earlier value.
+    static void AddEntry(const char* section, const char* name, const char* value, void* userData);
+
+    // True and the value copied out when section and key exist; otherwise
+    // false and value untouched.
+    bool GetEntry(NHashedString section, NHashedString key, NString& value) const;
+    void CreateEntry(NHashedString section, NHashedString key, const NString& value);
+    void Clear();
+
+    // Writes the table: the unnamed section first (no header), then the named
+    // sections in ascending id order, keys in ascending id order, each line
+    // "name: value" ended by CR LF, a blank line before every header but a
+    // first one. CR and LF inside values are dropped; a key or section whose
+    // name could not be read back as written is left out. The file is written
+    // beside the old one and renamed over it, so a failed save leaves the old
+    // file whole. False when the file could not be written or something was
+    // left out or changed.
+    bool SaveINIFile(const char* path) const;
+
+    // Replaces the file at path with size bytes of data: writes a temporary
+    // file in the same folder, flushes it to disk and renames it over path.
+    // On any failure the temporary file is removed and path is untouched.
+    static bool ReplaceFileContents(const char* path, const char* data, size_t size);
+
+    SectionMap Sections;
+    bool CaseSensitiveSections = false;
+    bool CaseSensitiveKeys = false;
+};

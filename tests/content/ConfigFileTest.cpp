@@ -1,0 +1,458 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "content/NConfigFile.h"
+
+namespace
+{
+int gWidthChanges = 0;
+int gVolumeChanges = 0;
+int gFOVChanges = 0;
+void OnWidth() { ++gWidthChanges; }
+void OnVolume() { ++gVolumeChanges; }
+void OnFOV() { ++gFOVChanges; }
+
+NHashedString H(const char* text)
+{
+    return NHashedString(text, false);
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void WriteAll(const std::string& path, const std::string& data)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << data;
+}
+
+std::string Line(const NConfigFile& config, const char* section, const char* name, bool qualified)
+{
+    NString out("previous");
+    config.GetVariableString(section ? H(section) : gNullStr, H(name), out, qualified);
+    return out.c_str();
+}
+
+// The settings of a small program, the way the application registers them:
+// the unnamed section, then Video, Audio and Input.
+struct Settings
+{
+    int Width = -1;
+    float Volume = -1.0f;
+    bool Fullscreen = false;
+    NHashedString Language;
+    NVec4 Tint;
+    int Sensitivity = -1;
+
+    void Register(NConfigFile& config)
+    {
+        config.RegisterConfigVariable(gNullStr, H("Language"), &Language, H("English"));
+        config.RegisterConfigVariable(H("Video"), H("Width"), &Width, 1024, &OnWidth);
+        config.RegisterConfigVariable(H("Video"), H("Fullscreen"), &Fullscreen, true);
+        config.RegisterConfigVariable(H("Video"), H("Tint"), &Tint, NVec4(1.0f, 0.5f, 0.25f, 1.0f));
+        config.RegisterConfigVariable(H("Audio"), H("Volume"), &Volume, 0.75f, &OnVolume);
+        config.RegisterConfigVariable(H("Input"), H("Sensitivity"), &Sensitivity, 3);
+    }
+};
+
+class ConfigFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/config_test_XXXXXX";
+        Folder = mkdtemp(pattern);
+        Path = Folder + "/Config.ini";
+        gWidthChanges = gVolumeChanges = gFOVChanges = 0;
+    }
+    void TearDown() override { std::system(("rm -rf '" + Folder + "'").c_str()); }
+
+    std::string Folder;
+    std::string Path;
+};
+} // namespace
+
+TEST_F(ConfigFileTest, RegistrationWritesTheDefaultAndCallsBackOnce)
+{
+    NConfigFile config;
+    int width = 0;
+    config.RegisterConfigVariable(H("Video"), H("Width"), &width, 5, &OnWidth);
+    EXPECT_EQ(width, 5);
+    EXPECT_EQ(gWidthChanges, 1);
+    EXPECT_EQ(config.GetVariableType(H("video"), H("WIDTH")), NConfigFile::Type_Int);
+    EXPECT_EQ(config.GetVariableValue_Int(H("Video"), H("Width")), 5);
+}
+
+TEST_F(ConfigFileTest, SetConvertsByKindAndCallsBackOncePerChange)
+{
+    NConfigFile config;
+    Settings s;
+    s.Register(config);
+    gWidthChanges = gVolumeChanges = 0;
+
+    const struct
+    {
+        const char* section;
+        const char* name;
+        const char* text;
+    } changes[] = {
+        {"Video", "Width", "1920"},   {"Video", "Fullscreen", "off"}, {"Video", "Tint", "1,2"},
+        {"Audio", "Volume", "0.5"},   {nullptr, "Language", "German"}, {"Input", "Sensitivity", "-7x"},
+    };
+    for (const auto& c : changes)
+        EXPECT_TRUE(config.SetVariableValue(c.section ? H(c.section) : gNullStr, H(c.name), c.text)) << c.name;
+
+    EXPECT_EQ(s.Width, 1920);
+    EXPECT_FALSE(s.Fullscreen);
+    EXPECT_EQ(s.Tint.x, 1.0f);
+    EXPECT_EQ(s.Tint.y, 2.0f);
+    EXPECT_EQ(s.Tint.z, 0.0f);
+    EXPECT_EQ(s.Tint.w, 0.0f);
+    EXPECT_EQ(s.Volume, 0.5f);
+    EXPECT_EQ(s.Language, H("german"));
+    EXPECT_EQ(s.Sensitivity, -7);
+    EXPECT_EQ(gWidthChanges, 1);
+    EXPECT_EQ(gVolumeChanges, 1);
+
+    EXPECT_TRUE(config.SetVariableValue(H("Video"), H("Width"), "99999999999"));
+    EXPECT_EQ(s.Width, 2147483647);
+    EXPECT_TRUE(config.SetVariableValue(H("Video"), H("Width"), "-99999999999"));
+    EXPECT_EQ(s.Width, -2147483647 - 1);
+    EXPECT_EQ(gWidthChanges, 3);
+
+    for (const char* reset : {"default", "DEF", "Default"})
+    {
+        s.Width = 1;
+        EXPECT_TRUE(config.SetVariableValue(H("Video"), H("Width"), reset));
+        EXPECT_EQ(s.Width, 1024);
+    }
+    EXPECT_EQ(gWidthChanges, 6);
+    EXPECT_TRUE(config.SetVariableDefault(H("Video"), H("Tint")));
+    EXPECT_EQ(s.Tint.y, 0.5f);
+
+    EXPECT_FALSE(config.SetVariableValue(H("Video"), H("Nothing"), "1"));
+    EXPECT_FALSE(config.SetVariableDefault(H("Audio"), H("Width")));
+    EXPECT_EQ(gWidthChanges, 6);
+}
+
+TEST_F(ConfigFileTest, UnknownAndTypelessSettingsReadAsZeroAndAreNeverWritten)
+{
+    NConfigFile config;
+    Settings s;
+    s.Register(config);
+
+    NConfigFile::ConfigVariable* typeless = config.GetConfigVar(H("Video"), H("Ghost"));
+    ASSERT_NE(typeless, nullptr);
+    EXPECT_EQ(typeless->Type, NConfigFile::Type_None);
+    EXPECT_EQ(typeless->Target, nullptr);
+
+    EXPECT_EQ(config.GetVariableType(H("Video"), H("Ghost")), NConfigFile::Type_None);
+    EXPECT_EQ(config.GetVariableValue_Int(H("Video"), H("Ghost")), 0);
+    EXPECT_EQ(config.GetVariableValue_Float(H("Video"), H("Ghost")), 0.0f);
+    EXPECT_FALSE(config.GetVariableValue_Bool(H("Video"), H("Ghost")));
+    EXPECT_EQ(config.GetVariableValue_String(H("Video"), H("Ghost")), gNullStr);
+    EXPECT_EQ(config.GetVariableValue_Vector(H("Video"), H("Ghost")).x, 0.0f);
+    EXPECT_EQ(config.GetVariableValue_Int(H("Nowhere"), H("Nothing")), 0);
+    // Asking for the wrong kind never reads through the other kind's variable.
+    EXPECT_EQ(config.GetVariableValue_Vector(H("Video"), H("Width")).x, 0.0f);
+    EXPECT_EQ(config.GetVariableValue_Int(H("Video"), H("Width")), 1024);
+
+    EXPECT_FALSE(config.SetVariableValue(H("Video"), H("Ghost"), "12"));
+    EXPECT_FALSE(config.SetVariableDefault(H("Video"), H("Ghost")));
+    EXPECT_EQ(Line(config, "Video", "Ghost", true), "Video.");
+    EXPECT_EQ(Line(config, "Video", "NeverSeen", false), "    ");
+
+    const int sections = config.GetNumSections();
+    config.GetVariableValue_Int(H("Elsewhere"), H("Thing"));
+    EXPECT_EQ(config.GetNumSections(), sections);
+
+    ASSERT_TRUE(config.SaveConfigFile(Path.c_str()));
+    EXPECT_EQ(ReadAll(Path).find("Ghost"), std::string::npos);
+}
+
+TEST_F(ConfigFileTest, SavesTheExactFileWithTheUnnamedSectionFirst)
+{
+    NConfigFile config;
+    Settings s;
+    int late = 0;
+    // Video exists before the unnamed section is first needed.
+    config.GetConfigVarSet(H("Video"));
+    s.Register(config);
+    config.RegisterConfigVariable(gNullStr, H("Late"), &late, 42);
+    config.GetConfigVarSet(H("EmptyOne"));
+    ASSERT_TRUE(config.SaveConfigFile(Path.c_str()));
+    EXPECT_EQ(ReadAll(Path), "Language: English\r\n"
+                             "Late: 42\r\n"
+                             "\r\n"
+                             "[Video]\r\n"
+                             "Width: 1024\r\n"
+                             "Fullscreen: true\r\n"
+                             "Tint: 1.000000, 0.500000, 0.250000, 1.000000\r\n"
+                             "\r\n"
+                             "[Audio]\r\n"
+                             "Volume: 0.750000\r\n"
+                             "\r\n"
+                             "[Input]\r\n"
+                             "Sensitivity: 3\r\n"
+                             "\r\n"
+                             "[EmptyOne]\r\n");
+}
+
+TEST_F(ConfigFileTest, EveryKindRoundTripsThroughTheFile)
+{
+    {
+        NConfigFile config;
+        Settings s;
+        s.Register(config);
+        config.SetVariableValue(H("Video"), H("Width"), "1366");
+        config.SetVariableValue(H("Video"), H("Fullscreen"), "false");
+        config.SetVariableValue(H("Video"), H("Tint"), "0.125, -2.5, 3, 1e-3");
+        config.SetVariableValue(H("Audio"), H("Volume"), "0.333333");
+        config.SetVariableValue(gNullStr, H("Language"), "Klingon Dialect");
+        config.SetVariableValue(H("Input"), H("Sensitivity"), "-12");
+        ASSERT_TRUE(config.SaveConfigFile(Path.c_str()));
+    }
+    NConfigFile config;
+    Settings s;
+    s.Register(config);
+    gWidthChanges = gVolumeChanges = 0;
+    ASSERT_TRUE(config.LoadConfigFile(Path.c_str()));
+    EXPECT_EQ(s.Width, 1366);
+    EXPECT_FALSE(s.Fullscreen);
+    EXPECT_EQ(s.Tint.x, 0.125f);
+    EXPECT_EQ(s.Tint.y, -2.5f);
+    EXPECT_EQ(s.Tint.z, 3.0f);
+    EXPECT_EQ(s.Tint.w, 0.001f);
+    EXPECT_EQ(s.Volume, 0.333333f);
+    EXPECT_STREQ(s.Language.getString(), "Klingon Dialect");
+    EXPECT_EQ(s.Sensitivity, -12);
+    EXPECT_EQ(gWidthChanges, 1);
+    EXPECT_EQ(gVolumeChanges, 1);
+}
+
+TEST_F(ConfigFileTest, HandEditedLinesSetTheSameSetting)
+{
+    const struct
+    {
+        const char* text;
+        int width;
+    } cases[] = {
+        {"[Video]\r\nWidth: 800\r\n", 800},
+        {"[Video]\nWidth = 801\n", 801},
+        {"[video]\rwidth=802\r", 802},
+        {"\xEF\xBB\xBF; by hand\n[VIDEO]\n  WIDTH  :  803  \n", 803},
+        {"[Video]\nWidth=804\n[Audio]\nWidth=1\n", 804},
+        {"Width=1\n[Video]\n;Width=2\nWidth=805 ; comment\n", 805},
+        {"[Video]\nWidth=5\nWidth=default\n", 1024},
+    };
+    for (const auto& c : cases)
+    {
+        WriteAll(Path, c.text);
+        NConfigFile config;
+        Settings s;
+        s.Register(config);
+        ASSERT_TRUE(config.LoadConfigFile(Path.c_str()));
+        EXPECT_EQ(s.Width, c.width) << c.text;
+    }
+}
+
+TEST_F(ConfigFileTest, LoadingCallsBackOncePerLineAndDefaultRestores)
+{
+    float fov = 0.0f;
+    NConfigFile config;
+    config.RegisterConfigVariable(H("Video"), H("FOV"), &fov, 90.0f, &OnFOV);
+    EXPECT_EQ(gFOVChanges, 1);
+    WriteAll(Path, "[Video]\nFOV=70\n");
+    ASSERT_TRUE(config.LoadConfigFile(Path.c_str()));
+    EXPECT_EQ(fov, 70.0f);
+    EXPECT_EQ(gFOVChanges, 2);
+    WriteAll(Path, "[Video]\nFOV=default\n");
+    ASSERT_TRUE(config.LoadConfigFile(Path.c_str()));
+    EXPECT_EQ(fov, 90.0f);
+    EXPECT_EQ(gFOVChanges, 3);
+}
+
+TEST_F(ConfigFileTest, UnknownLinesAreIgnoredAndUnknownSectionsKept)
+{
+    WriteAll(Path, "Stray=1\n[Video]\nUnknownKey=5\n[Mods]\nAnything=1\n");
+    NConfigFile config;
+    Settings s;
+    s.Register(config);
+    ASSERT_TRUE(config.LoadConfigFile(Path.c_str()));
+    EXPECT_EQ(s.Width, 1024);
+    ASSERT_TRUE(config.SaveConfigFile(Path.c_str()));
+    const std::string saved = ReadAll(Path);
+    EXPECT_EQ(saved.find("UnknownKey"), std::string::npos);
+    EXPECT_NE(saved.find("\r\n\r\n[Mods]\r\n"), std::string::npos);
+    EXPECT_EQ(saved.substr(saved.size() - 8), "[Mods]\r\n");
+}
+
+TEST_F(ConfigFileTest, StringValuesCannotInjectLines)
+{
+    NConfigFile config;
+    Settings s;
+    s.Register(config);
+    config.SetVariableValue(gNullStr, H("Language"), "x\r\n[Video]\r\nWidth: 1");
+    EXPECT_FALSE(config.SaveConfigFile(Path.c_str()));
+    const std::string saved = ReadAll(Path);
+    EXPECT_EQ(saved.rfind("Language: x[Video]Width: 1\r\n\r\n[Video]\r\nWidth: 1024\r\n", 0), 0u) << saved;
+
+    NConfigFile reread;
+    Settings t;
+    t.Register(reread);
+    ASSERT_TRUE(reread.LoadConfigFile(Path.c_str()));
+    EXPECT_EQ(t.Width, 1024);
+    EXPECT_STREQ(t.Language.getString(), "x[Video]Width: 1");
+
+    // A setting whose name would not read back as itself is left out.
+    int bad = 0;
+    reread.RegisterConfigVariable(H("Video"), H("Bad=Name"), &bad, 1);
+    reread.RegisterConfigVariable(H("Odd]Section"), H("Fine"), &bad, 1);
+    EXPECT_FALSE(reread.SaveConfigFile(Path.c_str()));
+    const std::string again = ReadAll(Path);
+    EXPECT_EQ(again.find("Bad"), std::string::npos);
+    EXPECT_EQ(again.find("Odd"), std::string::npos);
+    EXPECT_NE(again.find("[Input]\r\nSensitivity: 3\r\n"), std::string::npos);
+}
+
+TEST_F(ConfigFileTest, MissingFileIsCreatedWithTheDefaultsInThePerUserFolder)
+{
+    const std::string data = Folder + "/data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("HOME", Folder.c_str(), 1);
+
+    char path[512];
+    ASSERT_TRUE(NConfigFile::GetPreferencesPath("Config.ini", path, sizeof(path)));
+    const std::string text = path;
+    EXPECT_EQ(text.rfind(data, 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 17), "Config/Config.ini");
+
+    NConfigFile config;
+    Settings s;
+    s.Register(config);
+    ASSERT_TRUE(config.LoadConfigFile(path));
+    const std::string created = ReadAll(path);
+    EXPECT_EQ(created.substr(0, 19), "Language: English\r\n");
+    EXPECT_NE(created.find("[Input]\r\nSensitivity: 3\r\n"), std::string::npos);
+
+    char tiny[8];
+    EXPECT_FALSE(NConfigFile::GetPreferencesPath("Config.ini", tiny, sizeof(tiny)));
+}
+
+TEST_F(ConfigFileTest, AFileThatCannotBeReadIsNeitherOverwrittenNorReplacedOnFailedSave)
+{
+    const std::string folderPath = Folder + "/Config.ini.d";
+    ASSERT_EQ(mkdir(folderPath.c_str(), 0755), 0);
+    WriteAll(folderPath + "/keep", "keep");
+    NConfigFile config;
+    Settings s;
+    s.Register(config);
+    EXPECT_FALSE(config.LoadConfigFile(folderPath.c_str()));
+    EXPECT_FALSE(config.SaveConfigFile(folderPath.c_str()));
+    EXPECT_EQ(ReadAll(folderPath + "/keep"), "keep");
+
+    WriteAll(Path, "[Video]\r\nWidth: 640\r\n");
+    EXPECT_FALSE(config.SaveConfigFile((Folder + "/no/such/dir.ini").c_str()));
+    EXPECT_EQ(ReadAll(Path), "[Video]\r\nWidth: 640\r\n");
+}
+
+TEST_F(ConfigFileTest, ConsoleListings)
+{
+    NConfigFile config;
+    Settings s;
+    s.Register(config);
+    config.SetVariableValue(H("Video"), H("Width"), "800");
+    config.SetVariableValue(H("Video"), H("Tint"), "0,0,0,0");
+    config.SetVariableValue(gNullStr, H("Language"), "French");
+
+    EXPECT_EQ(Line(config, "Video", "Width", false), "    Width: 800* (default: 1024)");
+    EXPECT_EQ(Line(config, "Video", "Width", true), "Video.Width: 800* (default: 1024)");
+    EXPECT_EQ(Line(config, "Video", "Fullscreen", false), "    Fullscreen: true");
+    EXPECT_EQ(Line(config, "Audio", "Volume", true), "Audio.Volume: 0.750000");
+    EXPECT_EQ(Line(config, nullptr, "Language", true), "NULL.Language: French* (default: English)");
+    EXPECT_EQ(Line(config, "Video", "Tint", false),
+              "    Tint: 0.000000,0.000000,0.000000,0.000000* (default: 1.000000,0.500000,0.250000,1.000000)");
+
+    NUtilVector<NString> list;
+    config.GetVariableList(H("Video"), list);
+    ASSERT_EQ(list.count, 3u);
+    EXPECT_EQ(list[0], "    Width: 800* (default: 1024)");
+    EXPECT_EQ(list[1], "    Fullscreen: true");
+
+    NUtilVector<NString> deltas;
+    config.GetDeltaList(deltas);
+    ASSERT_EQ(deltas.count, 3u);
+    EXPECT_EQ(deltas[0], "NULL.Language: French* (default: English)");
+    EXPECT_EQ(deltas[1], "Video.Width: 800* (default: 1024)");
+
+    NUtilVector<NString> sections;
+    config.GetSectionList(sections);
+    ASSERT_EQ(sections.count, 4u);
+    EXPECT_EQ(sections[0], "    NULL");
+    EXPECT_EQ(sections[3], "    Input");
+
+    EXPECT_EQ(config.GetNumSections(), 4);
+    EXPECT_EQ(config.GetSectionName(1), H("Video"));
+    EXPECT_EQ(config.GetSectionName(4), gNullStr);
+    EXPECT_EQ(config.GetNumVariables(H("Video")), 3);
+    EXPECT_EQ(config.GetVariableName(H("Video"), 2), H("Tint"));
+    EXPECT_EQ(config.GetVariableName(H("Video"), 3), gNullStr);
+}
+
+TEST_F(ConfigFileTest, FloatDeltasUseARelativeTolerance)
+{
+    const struct
+    {
+        float value;
+        float def;
+        bool differs;
+    } cases[] = {
+        {1.0f, 1.000001f, false},
+        {1.0f, 1.0001f, true},
+        {0.0f, 0.0f, false},
+        {0.0f, 1e-9f, true},
+        {-5.0f, -5.00001f, false},
+    };
+    for (const auto& c : cases)
+    {
+        NConfigFile config;
+        float value = 0.0f;
+        config.RegisterConfigVariable(H("Video"), H("Scale"), &value, c.def);
+        value = c.value;
+        NUtilVector<NString> deltas;
+        config.GetDeltaList(deltas);
+        EXPECT_EQ(deltas.count, c.differs ? 1u : 0u) << c.value << " vs " << c.def;
+    }
+}
+
+TEST_F(ConfigFileTest, NamesWithoutTextPrintAsNULL)
+{
+    // An id that no interned text has.
+    const NHashedString nameless = NHashedString::FromId((4000 << 10) | 7);
+    ASSERT_EQ(nameless.getString(), nullptr);
+    NConfigFile config;
+    int value = 0;
+    NHashedString text;
+    config.RegisterConfigVariable(nameless, nameless, &value, 5);
+    config.RegisterConfigVariable(H("Video"), H("Skin"), &text, nameless);
+    NString line;
+    config.GetVariableString(nameless, nameless, line, true);
+    EXPECT_EQ(line, "NULL.NULL: 5");
+    config.GetVariableString(H("Video"), H("Skin"), line, false);
+    EXPECT_EQ(line, "    Skin: NULL");
+    ASSERT_TRUE(config.SaveConfigFile(Path.c_str()));
+    EXPECT_EQ(ReadAll(Path), "[NULL]\r\nNULL: 5\r\n\r\n[Video]\r\nSkin: NULL\r\n");
+}

@@ -7,6 +7,9 @@
 #include "collision/NGameOctree.h"
 #include "collision/NPhysicsGlobals.h"
 #include "collision/NPusherComponent.h"
+#if __has_include("collision/NPhysicsComponent.h")
+#include "collision/NPhysicsComponent.h"
+#endif
 #include "core/NCore.h"
 #include "core/NHandle.h"
 #include "core/NUtilVector.h"

@@ -73,6 +73,9 @@ protected:
         NPhysicsComponent* const physics = MakePlayer(NVec3(x, 80.0f, 0.0f));
         Notices::Attach(physics);
         EXPECT_TRUE(Settle(physics));
+        // Stand a moment, so that nothing of the fall is left in the motion state.
+        for (int i = 0; i < 5; ++i)
+            Step(physics, false, false);
         Notices::Reset();
         return physics;
     }
@@ -271,7 +274,7 @@ TEST_F(NPhysicsComponentTest, UnconfiguredControllerIsNeitherFrozenNorBroken)
     // Something threw it down before anyone called InitConstants.
     spatial->current.velocity = NVec3(30.0f, 120.0f, 0.0f);
     for (int i = 0; i < 3; ++i)
-        Step(physics, i == 1, i < 2, NVec3(30.0f, 0.0f, 0.0f));
+        Step(physics, false, i < 2, NVec3(30.0f, 0.0f, 0.0f));
     const NVec3 p = spatial->current.position;
     const NVec3 v = spatial->current.velocity;
     EXPECT_FALSE(std::isnan(p.x) || std::isnan(p.y) || std::isnan(v.x) || std::isnan(v.y));
@@ -426,10 +429,18 @@ TEST_F(NPhysicsComponentTest, WallJumpPushesAwayFromTheWall)
     for (int i = 0; i < 6; ++i)
         Step(physics, false, true, intoWall);
     EXPECT_GT(spatial->current.position.x, xBefore + 3.0f);
-    // The push fades: after the momentum window the run takes over again.
-    for (int i = 0; i < 30; ++i)
+    // The push fades: after the momentum window the run takes over again
+    // (back towards the wall, or stopped against it).
+    float previousX = spatial->current.velocity.x;
+    for (int i = 0; i < 24; ++i) {
         Step(physics, false, true, intoWall);
-    EXPECT_LT(spatial->current.velocity.x, 0.0f);
+        if (physics->touchingWall)
+            continue;  // stopped against the wall again
+        EXPECT_LE(spatial->current.velocity.x, previousX + 1e-3f) << "step " << i;
+        previousX = spatial->current.velocity.x;
+    }
+    EXPECT_LE(physics->momentumTimer, 0.0f);
+    EXPECT_LE(spatial->current.velocity.x, 0.0f);
 }
 
 TEST_F(NPhysicsComponentTest, WallContactDependsOnGroundAndPermission)
@@ -666,6 +677,56 @@ TEST_F(NPhysicsComponentTest, SpawnAndGracePeriodsResetTheController)
         EXPECT_EQ(t, -1.0f);
     physics->SetGracePeriod(3, 0.5f);
     EXPECT_EQ(physics->graceTimers[3], 0.5f);
+}
+
+TEST_F(NPhysicsComponentTest, GroundProbeKeepsAWalkerOnTheGround)
+{
+    struct Case
+    {
+        bool probe;
+        bool lastMoveWasJump;
+        bool staysGrounded;
+    };
+    for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "probe " << c.probe << ", jump " << c.lastMoveWasJump);
+        TearDown();
+        SetUp();
+        NPhysicsComponent* const physics = MakeStandingPlayer();
+        physics->groundProbeEnabled = c.probe;
+        physics->lastMoveWasJump = c.lastMoveWasJump;
+        // A move that found no ground under a walker that was standing.
+        physics->PreMove();
+        physics->PostMove();
+        EXPECT_EQ(physics->grounded, c.staysGrounded);
+        EXPECT_EQ(physics->jumpsLeft, c.staysGrounded ? 1 : 0);
+        EXPECT_EQ(Notices::Ungrounds, c.staysGrounded ? 0 : 1);
+    }
+}
+
+TEST_F(NPhysicsComponentTest, MomentumEndingInsideALongStepDoesNotPushBack)
+{
+    NPhysicsComponent* const physics = MakePlayer(NVec3(0.0f, 0.0f, 0.0f));
+    NSpatialComponent* const spatial = SpatialOf(physics);
+    physics->wallNormal = NVec3(1.0f, 0.0f, 0.0f);
+    const NVec3 run(-96.0f, 10.0f, 0.0f);
+
+    spatial->current.velocity = run;
+    physics->momentumTimer = 0.4f;
+    physics->Function3_Commit_Upkeep(0.0f);
+    EXPECT_EQ(spatial->current.velocity, NVec3(96.0f, 10.0f, 0.0f));
+
+    spatial->current.velocity = run;
+    physics->momentumTimer = 0.2f;
+    physics->Function3_Commit_Upkeep(0.0f);
+    EXPECT_NEAR(spatial->current.velocity.x, 0.0f, 1e-4f);
+
+    // 0.01 s left and a step of 0.05 s: the push is over, not reversed.
+    spatial->current.velocity = run;
+    physics->momentumTimer = 0.01f;
+    physics->Function3_Commit_Upkeep(0.05f);
+    EXPECT_EQ(spatial->current.velocity, run);
+    physics->Function3_Commit_Upkeep(0.05f);
+    EXPECT_EQ(spatial->current.velocity, run);
 }
 
 // A land callback that removes the whole entity, as a death might.

@@ -1,12 +1,21 @@
 // The INI and XML readers on generated documents. The XML reader runs side by
 // side with tinyxml2 on the same 1 MB text (parse and tear down, both sides);
 // the INI reader on a 10^4-line table, beside a bare line scan of that text.
+//
+// The heap keeps what it is given back (no trimming, no separate mapping for
+// large blocks) so that neither side is timed handing pages to the kernel and
+// faulting them in again. Each side leaves the heap in a shape that helps or
+// hurts whatever runs next, so compare the two in separate runs:
+//   bench_formats --benchmark_filter='^BM_XML_Engine$'
+//   bench_formats --benchmark_filter='^BM_XML_TinyXML2$'
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <malloc.h>
 
 #include "content/NINIFile.h"
 #include "content/NINIFileParser.h"
@@ -18,6 +27,12 @@
 
 namespace
 {
+const bool gSteadyHeap = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    return true;
+}();
+
 // A world description: rooms holding entities and tiles, with attributes in
 // both quote styles, comments, a declaration and a little text.
 const std::string& WorldXML()

@@ -1,9 +1,13 @@
 #include "content/NXMLTools.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
+
+#include <sanitizer/asan_interface.h>
 
 #include "content/NStreamMgr.h"
 #include "core/NFileIO.h"
@@ -413,6 +417,172 @@ private:
     std::vector<NXMLAttribute*>& Made;
     std::vector<char>& Scratch;
 };
+
+// The node arena. A document is tens of thousands of small elements and
+// attributes that are made together and, almost always, deleted together;
+// one heap block each makes the allocator the reader's main cost. Nodes are
+// cut from 64 KiB slabs in the order they are made instead, and a slab is
+// given up when its last node is deleted. Each thread cuts from its own slab
+// and keeps a few empty slabs for its next document; a node may be deleted on
+// any thread. Under AddressSanitizer a deleted node's bytes are poisoned, so
+// use after delete and double delete are still caught.
+namespace
+{
+constexpr size_t kSlabBytes = 64 * 1024;
+constexpr size_t kSlabHeader = 64;
+constexpr size_t kNodeAlign = 16;
+
+struct Slab
+{
+    // Nodes alive in the slab, plus one while a thread still cuts from it.
+    std::atomic<uint32_t> Live;
+};
+static_assert(sizeof(Slab) <= kSlabHeader);
+
+size_t NodeBytes(size_t size)
+{
+    return (size + kNodeAlign - 1) & ~(kNodeAlign - 1);
+}
+
+Slab* SlabOf(void* node)
+{
+    return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(node) & ~static_cast<uintptr_t>(kSlabBytes - 1));
+}
+
+Slab* NewSlab(void* memory)
+{
+    ASAN_UNPOISON_MEMORY_REGION(memory, kSlabHeader);
+    Slab* const slab = new (memory) Slab{};
+    slab->Live.store(1, std::memory_order_relaxed);
+    return slab;
+}
+
+// Set once this thread's arena is gone (thread exit); a plain bool, so it
+// stays readable while the other thread-local objects are destroyed.
+thread_local bool tArenaGone = false;
+
+class ThreadArena
+{
+public:
+    static constexpr int kSpares = 8;
+
+    ~ThreadArena()
+    {
+        tArenaGone = true;
+        if (Current)
+            Release(Current);
+        for (int i = 0; i < SpareCount; ++i)
+            FreeSlab(Spares[i]);
+    }
+
+    void* Cut(size_t size)
+    {
+        if (!Current || Next + size > End)
+        {
+            void* memory = SpareCount ? Spares[--SpareCount] : aligned_alloc(kSlabBytes, kSlabBytes);
+            if (!memory)
+                throw std::bad_alloc();
+            if (Current)
+                Release(Current);
+            Current = NewSlab(memory);
+            Next = static_cast<char*>(memory) + kSlabHeader;
+            End = static_cast<char*>(memory) + kSlabBytes;
+        }
+        Current->Live.fetch_add(1, std::memory_order_relaxed);
+        void* const node = Next;
+        Next += size;
+        ASAN_UNPOISON_MEMORY_REGION(node, size);
+        return node;
+    }
+
+    bool Keep(void* slab)
+    {
+        if (SpareCount == kSpares)
+            return false;
+        ASAN_POISON_MEMORY_REGION(slab, kSlabBytes);
+        Spares[SpareCount++] = slab;
+        return true;
+    }
+
+    static void Release(Slab* slab)
+    {
+        if (slab->Live.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        slab->~Slab();
+        if (tArenaGone || !Instance().Keep(slab))
+            FreeSlab(slab);
+    }
+
+    static ThreadArena& Instance()
+    {
+        thread_local ThreadArena arena;
+        return arena;
+    }
+
+private:
+    static void FreeSlab(void* slab)
+    {
+        ASAN_UNPOISON_MEMORY_REGION(slab, kSlabBytes);
+        free(slab);
+    }
+
+    Slab* Current = nullptr;
+    char* Next = nullptr;
+    char* End = nullptr;
+    void* Spares[kSpares] = {};
+    int SpareCount = 0;
+};
+
+void* NewNode(size_t size)
+{
+    size = NodeBytes(size);
+    if (size > kSlabBytes - kSlabHeader)
+        throw std::bad_alloc();
+    if (!tArenaGone)
+        return ThreadArena::Instance().Cut(size);
+    // Made while this thread shuts down: a slab of its own.
+    void* const memory = aligned_alloc(kSlabBytes, kSlabBytes);
+    if (!memory)
+        throw std::bad_alloc();
+    NewSlab(memory);
+    return static_cast<char*>(memory) + kSlabHeader;
+}
+
+void DeleteNode(void* node, size_t size)
+{
+    if (!node)
+        return;
+#if defined(__SANITIZE_ADDRESS__)
+    if (__asan_address_is_poisoned(node))
+    {
+        fprintf(stderr, "XML node %p deleted twice\n", node);
+        abort();
+    }
+#endif
+    ASAN_POISON_MEMORY_REGION(node, NodeBytes(size));
+    ThreadArena::Release(SlabOf(node));
+}
+} // namespace
+
+void* NXMLAttribute::operator new(size_t size)
+{
+    return NewNode(size);
+}
+
+void NXMLAttribute::operator delete(void* p, size_t size)
+{
+    DeleteNode(p, size);
+}
+
+void* NXMLTree::operator new(size_t size)
+{
+    return NewNode(size);
+}
+
+void NXMLTree::operator delete(void* p, size_t size)
+{
+    DeleteNode(p, size);
+}
 
 NXMLTree::~NXMLTree()
 {

@@ -3,6 +3,7 @@
 // elements and text, nothing else. Declarations, processing instructions and
 // comments are skipped; entities are not decoded (&lt; stays four bytes).
 
+#include <cstddef>
 #include <cstdio>
 
 #include "core/NHashedString.h"
@@ -12,6 +13,11 @@
 class NXMLAttribute
 {
 public:
+    // Elements and attributes come from the reader's node arena (see the
+    // implementation): documents are made of very many of them.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+
     NString Name;
     NString Value;
 };
@@ -23,6 +29,8 @@ class NXMLTree
 public:
     NXMLTree() = default;
     ~NXMLTree();
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
     NXMLTree(const NXMLTree&) = delete;
     NXMLTree& operator=(const NXMLTree&) = delete;
 

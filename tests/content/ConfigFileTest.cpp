@@ -316,6 +316,16 @@ TEST_F(ConfigFileTest, StringValuesCannotInjectLines)
     ASSERT_TRUE(reread.LoadConfigFile(Path.c_str()));
     EXPECT_EQ(t.Width, 1024);
     EXPECT_STREQ(t.Language.getString(), "x[Video]Width: 1");
+
+    // A setting whose name would not read back as itself is left out.
+    int bad = 0;
+    reread.RegisterConfigVariable(H("Video"), H("Bad=Name"), &bad, 1);
+    reread.RegisterConfigVariable(H("Odd]Section"), H("Fine"), &bad, 1);
+    EXPECT_FALSE(reread.SaveConfigFile(Path.c_str()));
+    const std::string again = ReadAll(Path);
+    EXPECT_EQ(again.find("Bad"), std::string::npos);
+    EXPECT_EQ(again.find("Odd"), std::string::npos);
+    EXPECT_NE(again.find("[Input]\r\nSensitivity: 3\r\n"), std::string::npos);
 }
 
 TEST_F(ConfigFileTest, MissingFileIsCreatedWithTheDefaultsInThePerUserFolder)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -310,3 +311,62 @@ TEST(XML, LoadsFromDiskAndReportsTheFile)
     NStreamMgr::DestroyInstance();
     std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }
+
+// Elements and attributes are cut from blocks that belong to the thread that
+// read them; deleting them elsewhere, or after that thread ended, must work.
+TEST(XML, TreesOutliveAndCrossTheReadingThread)
+{
+    std::string text = "<Root>";
+    for (int i = 0; i < 5000; ++i)
+        text += "<Item id=\"" + std::to_string(i) + "\" kind='k'>t" + std::to_string(i) + "</Item>";
+    text += "</Root>";
+
+    NXMLFile readElsewhere;
+    std::thread reader([&] { ASSERT_TRUE(Parse(readElsewhere, text)); });
+    reader.join();
+    ASSERT_EQ(readElsewhere.Trees.count, 1u);
+    const NXMLTree& root = *readElsewhere.Trees[0];
+    ASSERT_EQ(root.Children.count, 5000u);
+    EXPECT_STREQ(root.Children[4999]->Attributes[0]->Value.c_str(), "4999");
+    EXPECT_STREQ(root.Children[123]->Texts[0].c_str(), "t123");
+
+    auto* readHere = new NXMLFile;
+    ASSERT_TRUE(Parse(*readHere, text));
+    std::thread deleter([readHere] { delete readHere; });
+    deleter.join();
+
+    // Nodes deleted one by one, in any order, among living ones.
+    NXMLTree* const kept = readElsewhere.Trees[0];
+    for (uint32_t i = 0; i < kept->Children.count; i += 2)
+    {
+        delete kept->Children[i];
+        kept->Children[i] = nullptr;
+    }
+    for (uint32_t i = 1; i < kept->Children.count; i += 2)
+        EXPECT_EQ(kept->Children[i]->Attributes[1]->Value, "k");
+    while (kept->Children.find(nullptr) >= 0)
+        kept->Children.removeElement(nullptr);
+    EXPECT_EQ(kept->Children.count, 2500u);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The node blocks must not hide a deleted node from the address checker.
+TEST(XMLDeathTest, DeletedNodesStayChecked)
+{
+    NXMLFile file;
+    ASSERT_TRUE(Parse(file, "<a x=\"1\" y=\"2\"/><b/>"));
+    NXMLAttribute* const attribute = file.Trees[0]->Attributes[0];
+    EXPECT_DEATH(
+        {
+            delete attribute;
+            delete attribute;
+        },
+        "use-after-poison|deleted twice");
+    EXPECT_DEATH(
+        {
+            delete attribute;
+            fprintf(stderr, "%d\n", attribute->Name.GetLength());
+        },
+        "use-after-poison");
+}
+#endif

@@ -5,6 +5,7 @@
 #include "collision/NBasingComponent.h"
 #include "collision/NCollisionComponent.h"
 #include "collision/NGameOctree.h"
+#include "collision/NPhysicsComponent.h"
 #include "collision/NPhysicsGlobals.h"
 #include "collision/NPusherComponent.h"
 #if __has_include("collision/NPhysicsComponent.h")
@@ -16,60 +17,6 @@
 #include "entity/NEntity.h"
 
 NSpatialComponent::GlobalHitCallback NSpatialComponent::MyGlobalCallback = nullptr;
-
-// The platformer controller's side of a move, reached through the entity's
-// physics component when it has one.
-namespace PhysicsLink
-{
-#if __has_include("collision/NPhysicsComponent.h")
-NComponent* Of(NRTTIBase* object)
-{
-    return Resolve<NPhysicsComponent>(object);
-}
-NPhysicsComponent* As(NComponent* physics)
-{
-    return static_cast<NPhysicsComponent*>(physics);
-}
-void PreMove(NComponent* physics) { As(physics)->PreMove(); }
-void PostMove(NComponent* physics) { As(physics)->PostMove(); }
-void Land(NComponent* physics, const NCollisionResult& result) { As(physics)->Land(result); }
-void HitWall(NComponent* physics, const NCollisionResult& result) { As(physics)->HitWall(result); }
-void OverrideCollisionResult(NComponent* physics, NCollisionResult& result)
-{
-    As(physics)->OverrideCollisionResult(result);
-}
-void OverrideSlideAlphas(NComponent* physics, float& horizontal, float& vertical, bool fromVelocityResponse)
-{
-    As(physics)->OverrideSlideAlphas(horizontal, vertical, fromVelocityResponse);
-}
-bool AllowBasingCollision(NComponent* physics, NBasingComponent* mover, NBasingComponent* hit,
-                          const NCollisionResult& result)
-{
-    return As(physics)->AllowBasingCollision(mover, hit, result);
-}
-// Uses up one of the bounces that halve the velocity; false when none is left.
-bool SpendBounce(NComponent* physics)
-{
-    if (As(physics)->bounceCount < 1)
-        return false;
-    --As(physics)->bounceCount;
-    return true;
-}
-#else
-NComponent* Of(NRTTIBase*) { return nullptr; }
-void PreMove(NComponent*) {}
-void PostMove(NComponent*) {}
-void Land(NComponent*, const NCollisionResult&) {}
-void HitWall(NComponent*, const NCollisionResult&) {}
-void OverrideCollisionResult(NComponent*, NCollisionResult&) {}
-void OverrideSlideAlphas(NComponent*, float&, float&, bool) {}
-bool AllowBasingCollision(NComponent*, NBasingComponent*, NBasingComponent*, const NCollisionResult&)
-{
-    return true;
-}
-bool SpendBounce(NComponent*) { return false; }
-#endif
-} // namespace PhysicsLink
 
 namespace
 {
@@ -262,15 +209,15 @@ void NSpatialComponent::Integrate(float dt)
     const NHandle self = GetHandle();
     const NVec3 from = previous.position;
     const NVec3 to = current.position;
-    if (NComponent* const physics = PhysicsLink::Of(owner))
+    if (NPhysicsComponent* const physics = owner != nullptr ? owner->GetComponent<NPhysicsComponent>() : nullptr)
     {
         const NHandle physicsHandle = physics->GetHandle();
-        PhysicsLink::PreMove(physics);
+        physics->PreMove();
         DoSweptMove(from, to);
         if (self.Get() == nullptr)
             return;
-        if (NComponent* const stillThere = Cast<NComponent>(physicsHandle.Get()))
-            PhysicsLink::PostMove(stillThere);
+        if (NPhysicsComponent* const stillThere = Cast<NPhysicsComponent>(physicsHandle.Get()))
+            stillThere->PostMove();
     }
     else
     {
@@ -427,9 +374,8 @@ void NSpatialComponent::DoSweptMove(const NVec3& fromRef, const NVec3& toRef)
         NBasingComponent* const theirBasing = Resolve<NBasingComponent>(other);
         if (myBasing == nullptr || theirBasing == nullptr)
             continue;
-        if (NComponent* const theirPhysics = PhysicsLink::Of(other);
-            theirPhysics != nullptr &&
-            !PhysicsLink::AllowBasingCollision(theirPhysics, myBasing, theirBasing, results[i]))
+        if (NPhysicsComponent* const theirPhysics = Resolve<NPhysicsComponent>(other);
+            theirPhysics != nullptr && !theirPhysics->AllowBasingCollision(myBasing, theirBasing, results[i]))
             continue;
         NBasingComponent::ResolveBasingCollision(myBasing, theirBasing, results[i]);
     }
@@ -463,8 +409,12 @@ void NSpatialComponent::DoSweptMove(const NVec3& fromRef, const NVec3& toRef)
         }
         case CollisionResponse_Bounce:
             v = v - Projection(v, n) * 2.0f;
-            if (NComponent* const physics = PhysicsLink::Of(owner); physics != nullptr && PhysicsLink::SpendBounce(physics))
+            if (NPhysicsComponent* const physics = owner->GetComponent<NPhysicsComponent>();
+                physics != nullptr && physics->bounceCount >= 1)
+            {
+                --physics->bounceCount;
                 v = v * 0.5f;
+            }
             break;
         default:
             break;
@@ -472,7 +422,7 @@ void NSpatialComponent::DoSweptMove(const NVec3& fromRef, const NVec3& toRef)
     }
 
     // Landings, then walls, for the platformer controller.
-    if (NComponent* const physics = PhysicsLink::Of(owner))
+    if (NPhysicsComponent* const physics = owner->GetComponent<NPhysicsComponent>())
     {
         const NHandle physicsHandle = physics->GetHandle();
         const NVec3 up = NPhysicsGlobals::WorldUp;
@@ -483,14 +433,14 @@ void NSpatialComponent::DoSweptMove(const NVec3& fromRef, const NVec3& toRef)
                 NCollisionInterface* other = nullptr;
                 if (!alive() || !pair(i, other) || !other->BlocksOther(mine))
                     continue;
-                NComponent* const target = Cast<NComponent>(physicsHandle.Get());
+                NPhysicsComponent* const target = Cast<NPhysicsComponent>(physicsHandle.Get());
                 if (target == nullptr)
                     break;
                 const float along = results[i].surfaceNormal.dot(up);
                 if (pass == 0 && along > 0.0f)
-                    PhysicsLink::Land(target, results[i]);
+                    target->Land(results[i]);
                 else if (pass == 1 && std::fabs(along) < WallSine)
-                    PhysicsLink::HitWall(target, results[i]);
+                    target->HitWall(results[i]);
             }
         }
         if (!alive())
@@ -533,12 +483,12 @@ void NSpatialComponent::DoSweptMove(const NVec3& fromRef, const NVec3& toRef)
 
 void NSpatialComponent::OverrideCollisionResult(NCollisionResult& result)
 {
-    if (NComponent* const physics = PhysicsLink::Of(owner))
-        PhysicsLink::OverrideCollisionResult(physics, result);
+    if (NPhysicsComponent* const physics = owner != nullptr ? owner->GetComponent<NPhysicsComponent>() : nullptr)
+        physics->OverrideCollisionResult(result);
 }
 
 void NSpatialComponent::OverrideSlideAlphas(float& horizontal, float& vertical, bool fromVelocityResponse)
 {
-    if (NComponent* const physics = PhysicsLink::Of(owner))
-        PhysicsLink::OverrideSlideAlphas(physics, horizontal, vertical, fromVelocityResponse);
+    if (NPhysicsComponent* const physics = owner != nullptr ? owner->GetComponent<NPhysicsComponent>() : nullptr)
+        physics->OverrideSlideAlphas(horizontal, vertical, fromVelocityResponse);
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "audio/NAudioMgr.h"
+#include "collision/NWalkComponent.h"
 
 TEST(NAudioMgrTest, IsMadeOnceOnFirstUseAndMadeAfreshAfterDestruction)
 {
@@ -21,3 +24,7 @@ TEST(NAudioMgrTest, UnknownSoundsPlayNothing)
     EXPECT_FALSE(NAudioMgr::PlayOnceAtVolume(NHashedString("Talky"), 0.65f));
     NAudioMgr::DestroyInstance();
 }
+
+// The walk component cannot name the audio layer; the program installs the
+// manager's one-shot player as its footstep hook, so the shapes must agree.
+static_assert(std::is_same_v<decltype(&NAudioMgr::PlayOnceAtVolume), NWalkComponent::FootstepSoundFn>);

@@ -8,9 +8,6 @@
 #include "collision/NPhysicsComponent.h"
 #include "collision/NPhysicsGlobals.h"
 #include "collision/NPusherComponent.h"
-#if __has_include("collision/NPhysicsComponent.h")
-#include "collision/NPhysicsComponent.h"
-#endif
 #include "core/NCore.h"
 #include "core/NHandle.h"
 #include "core/NUtilVector.h"

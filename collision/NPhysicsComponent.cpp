@@ -9,12 +9,7 @@
 #include "core/NCore.h"
 #include "entity/NEntity.h"
 
-NPhysicsComponent::NPhysicsComponent() : groundNormal(NPhysicsGlobals::WorldUp)
-{
-    // The probe's list is refilled on every use; keep its storage.
-    probeResults.setFixed(true);
-    probeHandles.setFixed(true);
-}
+NPhysicsComponent::NPhysicsComponent() : groundNormal(NPhysicsGlobals::WorldUp) {}
 
 NPhysicsComponent::~NPhysicsComponent() = default;
 
@@ -354,9 +349,11 @@ bool NPhysicsComponent::ProbeForGround()
     const NVec3 to = from - up * (factor * world->GetSkin());
     const uint32_t flags = 2;
     const uint32_t mask = 0xFFFFFFFFu;
-    probeResults.count = 0;
+    // Lists of this call's own: a landing's callbacks may move this entity
+    // again and probe once more before this loop is done.
+    NUtilVector<NCollisionResult> probeResults;
     world->Sweep(probeResults, mine, from, to, flags, mask);
-    probeHandles.count = 0;
+    NUtilVector<NHandle> probeHandles;
     for (const NCollisionResult& hit : probeResults)
         probeHandles.push(hit.other ? hit.other->GetHandle() : NHandle());
 

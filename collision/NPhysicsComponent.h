@@ -232,9 +232,4 @@ private:
     // the first blocking surface facing up; answers whether it is grounded
     // again (or was destroyed by a landing callback).
     bool ProbeForGround();
-
-    // The ground probe's results and the handles of what they hit, kept
-    // between calls.
-    NUtilVector<NCollisionResult> probeResults;
-    NUtilVector<NHandle> probeHandles;
 };

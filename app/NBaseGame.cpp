@@ -1,5 +1,6 @@
 #include "app/NBaseGame.h"
 
+#include "collision/NBasingComponent.h"
 #include "core/NHandle.h"
 #include "core/NTickable.h"
 #include "entity/NDeleteComponent.h"
@@ -55,11 +56,17 @@ void NBaseGame::update_game()
     SweepDeletedEntities();
 }
 
-void NBaseGame::UnbaseForDeletion(NEntity*)
+void NBaseGame::UnbaseForDeletion(NEntity* entity)
 {
-    // BASING CALL POINT: when the basing component exists, call its
-    // TryUnbaseChildren(true) and then TryUnbase(true) here for an entity that
-    // has one (found with GetComponent).
+    NBasingComponent* basing = entity->GetComponent<NBasingComponent>();
+    if (basing == nullptr)
+        return;
+    // The "OnUnbased" events run logic that may end the component.
+    const NHandle basingHandle = basing->GetHandle();
+    basing->TryUnbaseChildren(true);
+    basing = Cast<NBasingComponent>(basingHandle.Get());
+    if (basing != nullptr)
+        basing->TryUnbase(true);
 }
 
 void NBaseGame::SweepDeletedEntities()

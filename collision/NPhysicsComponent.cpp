@@ -7,6 +7,7 @@
 #include "collision/NPhysicsRules.h"
 #include "collision/NSpatialComponent.h"
 #include "core/NCore.h"
+#include "core/NHandle.h"
 #include "entity/NEntity.h"
 
 NPhysicsComponent::NPhysicsComponent() : groundNormal(NPhysicsGlobals::WorldUp) {}

@@ -20,7 +20,6 @@
 
 #include "collision/NCollisionResult.h"
 #include "content/NDefFile.h"
-#include "core/NHandle.h"
 #include "core/NHashedString.h"
 #include "core/NUtilVector.h"
 #include "core/NVecMath.h"

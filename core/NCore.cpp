@@ -2,12 +2,40 @@
 
 NCore* NCore::Instance = nullptr;
 bool NCore::WantsToQuit = false;
+void (*NCore::DestroyEntity)(NEntity* entity) = nullptr;
 
 NCore* NCore::GetInstance()
 {
     if (Instance == nullptr && !WantsToQuit)
         Instance = new NCore();
     return Instance;
+}
+
+NCore::~NCore()
+{
+    // Entities can only have been added once the entity layer has made one,
+    // so the hook is there whenever there is something to destroy.
+    if (DestroyEntity != nullptr)
+    {
+        for (uint32_t i = 0; i < dynamicEntities.count; ++i)
+        {
+            NEntity* const entity = dynamicEntities[i];
+            dynamicEntities[i] = nullptr;
+            if (entity != nullptr)
+                DestroyEntity(entity);
+        }
+        for (NUtilMapIter<NEntity*, NHashedString> it(persistentEntities); it.onEntry(); it.next())
+        {
+            NEntity* const entity = it.current->value;
+            it.current->value = nullptr;
+            if (entity != nullptr)
+                DestroyEntity(entity);
+        }
+    }
+    dynamicEntities.free();
+    persistentEntities.clear();
+    if (Instance == this)
+        Instance = nullptr;
 }
 
 const char* NCore::GetConfigFolderName() const { return "Config/"; }
@@ -21,3 +49,9 @@ const char* NCore::GetLocalAppDataPathName() const { return "DRUX Core"; }
 
 // The same in the engine default and every application object.
 const char* NCore::GetPublisherName() const { return "Grisum Team"; }
+
+NHandle NCore::GetPlayerHandle() { return NHandle(); }
+NHashedString NCore::GetDialogLocFilename() { return gNullStr; }
+void NCore::PlayDialogAudio(DialogAudioCue) {}
+void NCore::GameDoCheckpoint(NHandle, NHandle) {}
+void NCore::GamePostBuildEntity(NEntity*, void*) {}

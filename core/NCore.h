@@ -1,9 +1,29 @@
 #pragma once
 
-// The application object's base: the names and hooks the engine's lower layers
-// ask of the one application object. The application framework derives its
-// full application class from this; until such an object exists, GetInstance
-// answers with a plain NCore so that the engine defaults apply.
+#include <cstdint>
+
+#include "core/NHandle.h"
+#include "core/NHashedString.h"
+#include "core/NUtilMap.h"
+#include "core/NUtilVector.h"
+
+// Entities belong to the entity layer above this one; the application object
+// only holds pointers to them.
+class NEntity;
+
+// The dialog sound cues the dialog code asks the application to play.
+enum DialogAudioCue : int32_t
+{
+    DialogAudio_Init = 0,         // a dialog was started by an action
+    DialogAudio_Typewriter = 5,   // a typewriter step left characters hidden
+    DialogAudio_PageShown = 6,    // the whole page is on screen
+};
+
+// The application object's base: the names, hooks and shared members the
+// engine's lower layers ask of the one application object. The application
+// framework derives its full application class from this; until such an
+// object exists, GetInstance answers with a plain NCore so that the engine
+// defaults apply.
 class NCore
 {
 public:
@@ -15,12 +35,19 @@ public:
     // creates a replacement object, so late calls during shutdown see null.
     static bool WantsToQuit;
 
+    // How the application object destroys an entity it owns. The entity layer
+    // installs it when it makes its first entity; this layer cannot name the
+    // entity's destructor. Null while no entity was ever made.
+    static void (*DestroyEntity)(NEntity* entity);
+
     // The application object, creating a plain NCore on first use when none
     // exists and no quit is pending. May return null during shutdown.
     static NCore* GetInstance();
 
     NCore() = default;
-    virtual ~NCore() = default;
+    // Destroys the entities still held by the two entity collections (without
+    // saving them) and clears Instance when it points here.
+    virtual ~NCore();
 
     NCore(const NCore&) = delete;
     NCore& operator=(const NCore&) = delete;
@@ -38,4 +65,37 @@ public:
     // the per-user folder.
     virtual const char* GetLocalAppDataPathName() const;
     virtual const char* GetPublisherName() const;
+
+    // ---- Hooks the gameplay layers call; the engine defaults do nothing ------
+
+    // The player's entity, which the logic word "Player" names; null by default.
+    virtual NHandle GetPlayerHandle();
+    // The interned key of the string file that dialog texts read; the null
+    // name by default (no dialog string file).
+    virtual NHashedString GetDialogLocFilename();
+    virtual void PlayDialogAudio(DialogAudioCue cue);
+    // A checkpoint component (its own handle) was reached by activator.
+    virtual void GameDoCheckpoint(NHandle checkpoint, NHandle activator);
+    // An entity was rebuilt in place from its definition (data is null then).
+    virtual void GamePostBuildEntity(NEntity* entity, void* data);
+
+    // ---- Shared state --------------------------------------------------------
+
+    // The current frame's time step in seconds.
+    float frameDelta = 0.0f;
+    // Seconds of game time; the main loop adds the step length before each
+    // fixed game step.
+    float stepTime = 0.0f;
+    // The length in seconds of one fixed game step, passed to the fixed-step ticks.
+    float stepDelta = 0.0f;
+    // Multiplies every game step's time together with the slow-motion factor;
+    // the dialog consumer sets it to 0 while a page is shown.
+    float gameTimeScale = 1.0f;
+
+    // Entities kept for the whole run, by name. Owned; operator[] adds a null
+    // entry for a missing name.
+    NUtilMap<NEntity*, NHashedString> persistentEntities;
+    // The room's entities in creation order. Owned; null slots are skipped by
+    // every user.
+    NUtilVector<NEntity*> dynamicEntities;
 };

@@ -1,0 +1,101 @@
+#pragma once
+// NLogicCore: the interpreter of the definition logic language. Action lines
+// ("add Self Coins 1") are tokenized and offered to the action callbacks; query
+// lines ("Coins &gt;= 10") compare two operands; condition trees join query
+// lines with AND and OR. Around these sit the entity words that name the
+// parties of an event, the operand rule (literal or variable), the variable
+// operations on an entity's data component, the deferred-action queue and the
+// collection rule. Main thread only.
+
+#include <cstdint>
+
+#include "core/NHandle.h"
+#include "core/NHashedString.h"
+#include "core/NString.h"
+#include "core/NUtilVector.h"
+
+class GenericData;
+class NDataComponent;
+class NDefFileNode;
+class NEntity;
+class NRTTIBase;
+
+// One queued action line with the parties it runs for.
+struct LogicCoreAction
+{
+    NString text;
+    NHandle self;
+    NHandle other;
+};
+
+class NLogicCore
+{
+public:
+    // Actions queued by DeferAction, run and emptied by RunDeferredActions.
+    static NUtilVector<LogicCoreAction> DeferredActions;
+
+    // Deepest nesting of actions run from inside other actions (an event that
+    // raises an event ...). A line past it is dropped with a message instead of
+    // recursing until the stack runs out, as a definition whose event raises
+    // itself would.
+    static constexpr int MaxActionDepth = 64;
+
+    // Allegiances and collect flags belong to gameplay components, which live
+    // above this layer; each such component installs its lookup when the first
+    // one is made. While a lookup is unset, no entity has that component.
+    //
+    // The team of the allegiance component that belongs to the same entity as
+    // object (an entity, a component or a collision primitive); false when
+    // there is none.
+    using AllegianceLookupFn = bool (*)(NRTTIBase* object, int32_t& team);
+    static AllegianceLookupFn AllegianceLookup;
+    // The flags of the entity's collect component; false when it has none.
+    using CollectLookupFn = bool (*)(NEntity* entity, bool& collectable, bool& collector);
+    static CollectLookupFn CollectLookup;
+
+    // Runs one action line now. Empty lines and lines without tokens do nothing.
+    static void Action(const NString& text, NHandle self, NHandle other);
+    // Queues one action line, untouched, for the next RunDeferredActions.
+    static void DeferAction(const NString& text, NHandle self, NHandle other);
+    // Runs the queue in order, including actions deferred while it runs, then
+    // empties it.
+    static void RunDeferredActions();
+
+    // Evaluates "left operator right"; false for anything malformed.
+    static bool Query(const NString& text, NHandle self, NHandle other);
+    // The node's "Text" attribute as a query line, else its "Condition" child.
+    static bool QueryAmbiguous(const NDefFileNode& node, NHandle self, NHandle other);
+    // A "Condition" node: its "Expression" child, else its "Combination" child.
+    static bool QueryConditionNode(const NDefFileNode& condition, NHandle self, NHandle other);
+
+    // The entity an entity word (Self, Context, Other, Player, World, Enemy,
+    // Friend, Friendly; any case) names, or null.
+    static NEntity* ResolveEntityFromToken(NHashedString word, NHandle self, NHandle other);
+    // Reads an operand: quoted text, a number, True/False, or else a variable
+    // of self, other or the player, in that order. out is left alone when no
+    // party holds the variable.
+    static void GetDataFromLiteralOrVariable(NHandle self, NHandle other, const NString& token,
+                                             GenericData& out);
+
+    static NEntity* GetEntityFromHandle(NHandle handle);
+    static NDataComponent* GetDataComponentFromHandle(NHandle handle);
+
+    // Variable operations on the data component behind a handle; each is false
+    // and does nothing when there is no data component.
+    static bool ClearDataFromHandle(NHandle handle);
+    static bool InitDataFromHandle(NHandle handle, NHashedString name, const GenericData& value);
+    static bool CreateSetDataFromHandle(NHandle handle, NHashedString name, const GenericData& value);
+    static bool SetDataFromHandle(NHandle handle, NHashedString name, const GenericData& value);
+    static bool IncDataFromHandle(NHandle handle, NHashedString name, const GenericData& delta);
+    static bool DecDataFromHandle(NHandle handle, NHashedString name, const GenericData& delta);
+    static bool GetDataFromHandle(NHandle handle, NHashedString name, GenericData& out);
+
+    // Marks collected for (non-permanent) deletion when it is collectable and
+    // collector is a collector.
+    static void TryCollection(NEntity* collected, NEntity* collector);
+    // The collection rule both ways, shaped as a per-pair collision hook.
+    static void GlobalCollisionHandler(NEntity* a, NEntity* b);
+
+    // How deep actions are nested right now (0 outside any action).
+    static int GetActionDepth();
+};

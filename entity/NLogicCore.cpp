@@ -1,6 +1,5 @@
 #include "entity/NLogicCore.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -179,7 +178,6 @@ bool Compare(QueryOperator op, const GenericData& left, const GenericData& right
 // 32-bit range instead of wrapping.
 int32_t ParseInt32(const char* text)
 {
-    errno = 0;
     const long long value = strtoll(text, nullptr, 10);
     if (value > INT32_MAX)
         return INT32_MAX;

@@ -215,8 +215,8 @@ public:
     void CollateSerialData(NDefFileNode& node) override;
 
     // Starts a conversation on a fresh copy of the template and walks to its
-    // first line. False, with nothing started, when no definition built a
-    // template, and when the conversation has no line at all. Refused (false)
+    // first line. False when the conversation has no line at all, and when no
+    // definition built a template (then nothing is started). Refused (false)
     // while a walk of this provider is running.
     bool TryInitFromTemplate();
     // Applies the chosen option (choice < 0: none) and walks to the next

@@ -23,7 +23,7 @@ fi
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGRISUM_FUZZ=ON -DGRISUM_TESTS=OFF -DGRISUM_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" --target fuzz_all
 
 work="$build/corpus"
 rm -rf "$work"
@@ -37,19 +37,35 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 "$build/fuzz/make_seeds" "$work"
 
-failed=0
-for target in "$build"/fuzz/fuzz_*; do
+# One target per core at a time; each writes its own log.
+run_target() {
+  local target=$1 name
   name=$(basename "$target")
-  corpus="$work/${name#fuzz_}"
-  mkdir -p "$corpus"
-  echo "== $name: ${seconds}s"
-  if ! "$target" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 \
-       -timeout=10 -artifact_prefix="$build/$name-" -print_final_stats=1 2>"$build/$name.log"; then
-    echo "$name FAILED; see $build/$name.log"
-    tail -n 40 "$build/$name.log"
-    failed=1
+  mkdir -p "$work/${name#fuzz_}"
+  "$target" "$work/${name#fuzz_}" -max_total_time="$seconds" -rss_limit_mb=2048 \
+    -timeout=10 -artifact_prefix="$build/$name-" -print_final_stats=1 >"$build/$name.log" 2>&1
+}
+
+targets=("$build"/fuzz/fuzz_*)
+pids=()
+for target in "${targets[@]}"; do
+  [ -x "$target" ] || continue
+  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do
+    wait -n || true
+  done
+  run_target "$target" &
+  pids+=("$!:$(basename "$target")")
+done
+
+failed=0
+for entry in "${pids[@]}"; do
+  pid=${entry%%:*} name=${entry#*:}
+  if wait "$pid"; then
+    echo "$name: $(grep -oE 'number_of_executed_units: [0-9]+' "$build/$name.log" | grep -oE '[0-9]+') runs in ${seconds}s, no failure"
   else
-    grep -E "stat::number_of_executed_units" "$build/$name.log" || true
+    echo "$name FAILED; its log follows ($build/$name.log)"
+    tail -n 60 "$build/$name.log"
+    failed=1
   fi
 done
 exit $failed

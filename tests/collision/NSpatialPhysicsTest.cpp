@@ -72,10 +72,10 @@ TEST_F(SpatialPhysicsTest, LandingsAreReportedBeforeWalls)
         std::vector<std::string> order;
     };
     const std::vector<Case> cases = {
-        // Met 0.4 below the mover's centre: up part 0.2, within 15 degrees of
+        // Met 0.4 below the mover's centre: upward component 0.2, within 15 degrees of
         // vertical and leaning back: a (steep) landing, then a wall.
         {"steep", {{{0, 0, -0.4f}}}, {"land 0.20", "wall 0.20"}},
-        // A wall met first and a landing (up part 0.3, no wall) met later:
+        // A wall met first and a landing (upward component 0.3, no wall) met later:
         // the landing is still reported first.
         {"wall then floor", {{{0, 0, 0}}, {{-6, 0, -0.6f}}}, {"land 0.30", "wall 0.00"}},
     };

@@ -30,6 +30,25 @@ bool BackOff(NCollisionResult& result, const NVec3& start, const NVec3& end, con
     return true;
 }
 
+// Where the move crosses the front of the plane through point with normal n:
+// writes that contact, backed off by the skin, and gives the crossing in hit.
+// False when the move does not go into the front face (along or out of it,
+// or from behind the plane) or the backed-off contact falls outside the move.
+bool EnterFrontFace(NCollisionResult& result, const NVec3& start, const NVec3& end,
+                    const NVec3& point, const NVec3& n, NVec3& hit)
+{
+    const NVec3 d = end - start;
+    const float den = Dot(n, d);
+    if (!(den < 0.0f))
+        return false;
+    const float t = (Dot(n, point) - Dot(n, start)) / den;
+    if (!(t >= 0.0f))
+        return false;
+    hit = start + d * t;
+    WriteContact(result, hit, n, t);
+    return BackOff(result, start, end, hit, n);
+}
+
 }  // namespace
 
 bool ThickSurfaceTest(const NVec3& start, const NVec3& end, const NVec3& point,
@@ -52,20 +71,12 @@ bool ThickSurfaceTest(const NVec3& start, const NVec3& end, const NVec3& point,
 bool NExpColData_Line::Sweep(NCollisionResult& result, const NVec3& start, const NVec3& end,
                              const uint32_t&) const
 {
-    const NVec3 d = end - start;
     const NVec3 u = Normalize(p1 - p0);
     const NVec3 n(u.y, -u.x, 0.0f);
-    const float den = Dot(n, d);
     // Only a move into the front face counts: a zero-length line has no
     // normal, and a move along or out of the face passes.
-    if (!(den < 0.0f))
-        return true;
-    const float t = (Dot(n, p0) - Dot(n, start)) / den;
-    if (!(t >= 0.0f))
-        return true;
-    const NVec3 hit = start + d * t;
-    WriteContact(result, hit, n, t);
-    if (!BackOff(result, start, end, hit, n))
+    NVec3 hit;
+    if (!EnterFrontFace(result, start, end, p0, n, hit))
         return true;
     const NVec3& backed = result.position;
     const NVec3 e = p1 - p0;
@@ -80,17 +91,9 @@ bool NExpColData_Line::Sweep(NCollisionResult& result, const NVec3& start, const
 bool NExpColData_Triangle::Sweep(NCollisionResult& result, const NVec3& start, const NVec3& end,
                                  const uint32_t&) const
 {
-    const NVec3 d = end - start;
     const NVec3 n = Normalize(Cross(Normalize(l - k), Normalize(m - k)));
-    const float den = Dot(n, d);
-    if (!(den < 0.0f))
-        return true;
-    const float t = (Dot(n, k) - Dot(n, start)) / den;
-    if (!(t >= 0.0f))
-        return true;
-    const NVec3 hit = start + d * t;
-    WriteContact(result, hit, n, t);
-    if (!BackOff(result, start, end, hit, n))
+    NVec3 hit;
+    if (!EnterFrontFace(result, start, end, k, n, hit))
         return true;
     // Inside test on the plane point; the edges themselves count as inside.
     const NVec3 corners[3] = {k, l, m};

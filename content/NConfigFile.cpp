@@ -196,6 +196,17 @@ bool AppendFileLine(std::string& out, const NConfigFile::ConfigVariable& variabl
     out += "\r\n";
     return true;
 }
+
+// The lines of every usable setting in the set; whole turns false when one
+// of them could not be written so that it reads back.
+void AppendSetLines(std::string& out, const NConfigFile::ConfigVariableSet& set, bool& whole)
+{
+    for (const NConfigFile::ConfigVariable& variable : set.Variables)
+    {
+        if (IsUsable(variable) && !AppendFileLine(out, variable, whole))
+            whole = false;
+    }
+}
 } // namespace
 
 void NConfigFile::Register(NHashedString section, NHashedString name, int type, void* target,
@@ -247,6 +258,26 @@ void NConfigFile::RegisterConfigVariable(NHashedString section, NHashedString na
     Register(section, name, Type_Vector, target, &def, sizeof(def), callback);
 }
 
+template <class Apply>
+bool NConfigFile::ApplyToSettings(NHashedString section, NHashedString name, const Apply& apply)
+{
+    const uint32_t setIndex = static_cast<uint32_t>(GetConfigVarSet(section) - Sets.items);
+    bool found = false;
+    // By index, copying each setting: a callback may register settings and so
+    // move the storage.
+    for (uint32_t i = 0; i < Sets[setIndex].Variables.count; ++i)
+    {
+        const ConfigVariable variable = Sets[setIndex].Variables[i];
+        if (variable.Name != name || !IsUsable(variable))
+            continue;
+        found = true;
+        apply(variable);
+        if (variable.Callback)
+            variable.Callback();
+    }
+    return found;
+}
+
 bool NConfigFile::SetVariableValue(NHashedString section, NHashedString name, const char* text)
 {
     if (!text)
@@ -254,15 +285,7 @@ bool NConfigFile::SetVariableValue(NHashedString section, NHashedString name, co
     if (strcasecmp(text, "def") == 0 || strcasecmp(text, "default") == 0)
         return SetVariableDefault(section, name);
 
-    const uint32_t setIndex = static_cast<uint32_t>(GetConfigVarSet(section) - Sets.items);
-    bool found = false;
-    // By index: a callback may register settings and so move the storage.
-    for (uint32_t i = 0; i < Sets[setIndex].Variables.count; ++i)
-    {
-        const ConfigVariable variable = Sets[setIndex].Variables[i];
-        if (variable.Name != name || !IsUsable(variable))
-            continue;
-        found = true;
+    return ApplyToSettings(section, name, [text](const ConfigVariable& variable) {
         switch (variable.Type)
         {
         case Type_Int:
@@ -283,22 +306,12 @@ bool NConfigFile::SetVariableValue(NHashedString section, NHashedString name, co
         default:
             break;
         }
-        if (variable.Callback)
-            variable.Callback();
-    }
-    return found;
+    });
 }
 
 bool NConfigFile::SetVariableDefault(NHashedString section, NHashedString name)
 {
-    const uint32_t setIndex = static_cast<uint32_t>(GetConfigVarSet(section) - Sets.items);
-    bool found = false;
-    for (uint32_t i = 0; i < Sets[setIndex].Variables.count; ++i)
-    {
-        const ConfigVariable variable = Sets[setIndex].Variables[i];
-        if (variable.Name != name || !IsUsable(variable))
-            continue;
-        found = true;
+    return ApplyToSettings(section, name, [](const ConfigVariable& variable) {
         switch (variable.Type)
         {
         case Type_Int:
@@ -319,10 +332,7 @@ bool NConfigFile::SetVariableDefault(NHashedString section, NHashedString name)
         default:
             break;
         }
-        if (variable.Callback)
-            variable.Callback();
-    }
-    return found;
+    });
 }
 
 void NConfigFile::LoadConfigVar(const char* section, const char* name, const char* value, void* userData)
@@ -370,13 +380,8 @@ bool NConfigFile::SaveConfigFile(const char* path) const
     // after another section's header its settings would read back there.
     for (const ConfigVariableSet& set : Sets)
     {
-        if (set.Name != gNullStr)
-            continue;
-        for (const ConfigVariable& variable : set.Variables)
-        {
-            if (IsUsable(variable) && !AppendFileLine(text, variable, whole))
-                whole = false;
-        }
+        if (set.Name == gNullStr)
+            AppendSetLines(text, set, whole);
     }
     for (const ConfigVariableSet& set : Sets)
     {
@@ -389,11 +394,7 @@ bool NConfigFile::SaveConfigFile(const char* path) const
             continue;
         }
         AppendFormat(text, "%s[%s]\r\n", text.empty() ? "" : "\r\n", sectionName);
-        for (const ConfigVariable& variable : set.Variables)
-        {
-            if (IsUsable(variable) && !AppendFileLine(text, variable, whole))
-                whole = false;
-        }
+        AppendSetLines(text, set, whole);
     }
     return NINIFile::ReplaceFileContents(path, text.data(), text.size()) && whole;
 }

@@ -109,4 +109,8 @@ private:
     const ConfigVariable* FindVariable(NHashedString section, NHashedString name) const;
     void Register(NHashedString section, NHashedString name, int type, void* target,
                   const void* def, size_t size, void (*callback)());
+    // Runs apply on every usable setting of that name in the section, then
+    // its callback; true when there was one. An unknown section is created.
+    template <class Apply>
+    bool ApplyToSettings(NHashedString section, NHashedString name, const Apply& apply);
 };

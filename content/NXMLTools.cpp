@@ -592,38 +592,38 @@ NXMLTree::~NXMLTree()
         delete child;
 }
 
-NXMLTree* NXMLTree::FindTreeByElementName(const NString& name, int* position) const
+namespace
+{
+// The first item from *position on with that name; *position then stands
+// just past it, or at the end when there is none. A null position searches
+// from the start.
+template <class T>
+T* FindNamedFrom(const NUtilVector<T*>& items, const NString& name, int* position)
 {
     uint32_t i = position && *position > 0 ? static_cast<uint32_t>(*position) : 0;
-    for (; i < Children.count; ++i)
+    for (; i < items.count; ++i)
     {
-        if (Children[i]->Name == name)
+        if (items[i]->Name == name)
         {
             if (position)
                 *position = static_cast<int>(i + 1);
-            return Children[i];
+            return items[i];
         }
     }
     if (position)
-        *position = static_cast<int>(Children.count);
+        *position = static_cast<int>(items.count);
     return nullptr;
+}
+} // namespace
+
+NXMLTree* NXMLTree::FindTreeByElementName(const NString& name, int* position) const
+{
+    return FindNamedFrom(Children, name, position);
 }
 
 NXMLAttribute* NXMLTree::FindAttributeByName(const NString& name, int* position) const
 {
-    uint32_t i = position && *position > 0 ? static_cast<uint32_t>(*position) : 0;
-    for (; i < Attributes.count; ++i)
-    {
-        if (Attributes[i]->Name == name)
-        {
-            if (position)
-                *position = static_cast<int>(i + 1);
-            return Attributes[i];
-        }
-    }
-    if (position)
-        *position = static_cast<int>(Attributes.count);
-    return nullptr;
+    return FindNamedFrom(Attributes, name, position);
 }
 
 namespace
@@ -753,19 +753,7 @@ bool NXMLFile::LoadXMLFile(const char* path, bool fromDisk)
 
 NXMLTree* NXMLFile::FindTreeByElementName(const NString& name, int* position) const
 {
-    uint32_t i = position && *position > 0 ? static_cast<uint32_t>(*position) : 0;
-    for (; i < Trees.count; ++i)
-    {
-        if (Trees[i]->Name == name)
-        {
-            if (position)
-                *position = static_cast<int>(i + 1);
-            return Trees[i];
-        }
-    }
-    if (position)
-        *position = static_cast<int>(Trees.count);
-    return nullptr;
+    return FindNamedFrom(Trees, name, position);
 }
 
 namespace

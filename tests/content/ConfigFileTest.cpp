@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "content/NConfigFile.h"
+#include "support/TempUserFolder.h"
 
 namespace
 {
@@ -23,20 +19,6 @@ void OnFOV() { ++gFOVChanges; }
 NHashedString H(const char* text)
 {
     return NHashedString(text, false);
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-void WriteAll(const std::string& path, const std::string& data)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << data;
 }
 
 std::string Line(const NConfigFile& config, const char* section, const char* name, bool qualified)
@@ -73,13 +55,13 @@ class ConfigFileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/config_test_XXXXXX";
-        Folder = mkdtemp(pattern);
-        Path = Folder + "/Config.ini";
+        ASSERT_TRUE(UserFolder.IsValid());
+        Folder = UserFolder.Root();
+        Path = UserFolder.Path("Config.ini");
         gWidthChanges = gVolumeChanges = gFOVChanges = 0;
     }
-    void TearDown() override { std::system(("rm -rf '" + Folder + "'").c_str()); }
 
+    TempUserFolder UserFolder{"config-test"};
     std::string Folder;
     std::string Path;
 };
@@ -331,8 +313,6 @@ TEST_F(ConfigFileTest, StringValuesCannotInjectLines)
 TEST_F(ConfigFileTest, MissingFileIsCreatedWithTheDefaultsInThePerUserFolder)
 {
     const std::string data = Folder + "/data";
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    setenv("HOME", Folder.c_str(), 1);
 
     char path[512];
     ASSERT_TRUE(NConfigFile::GetPreferencesPath("Config.ini", path, sizeof(path)));

@@ -1,19 +1,16 @@
 #pragma once
-// Helpers for the content tests: a temporary folder that also stands in for
-// the user's home (so the per-user folder lands inside it), file helpers, and
-// a builder for pack bytes laid out by hand, hostile ones included.
+// Helpers for the content tests: a fixture around the shared temporary
+// per-user folder with file helpers, and a builder for pack bytes laid out by
+// hand, hostile ones included.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include "support/TempUserFolder.h"
+
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <string>
-#include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace content_test
@@ -103,18 +100,19 @@ class TempFolderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/content-test-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        root = std::string(templ) + "/";
-        dataHome = root + "data/";
-        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-        setenv("HOME", root.c_str(), 1);
+        userFolder.emplace("content-test");
+        ASSERT_TRUE(userFolder->IsValid());
+        root = userFolder->Root() + "/";
+        dataHome = userFolder->DataHome();
     }
 
     void TearDown() override
     {
-        const std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
+        if (userFolder)
+        {
+            EXPECT_TRUE(userFolder->Remove()) << root;
+        }
+        userFolder.reset();
     }
 
     std::string Path(const std::string& name) const { return root + name; }
@@ -122,28 +120,15 @@ protected:
     std::string WriteFile(const std::string& name, const std::string& bytes) const
     {
         const std::string path = Path(name);
-        FILE* file = fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr) << path;
-        if (file != nullptr)
-        {
-            fwrite(bytes.data(), 1, bytes.size(), file);
-            fclose(file);
-        }
+        EXPECT_TRUE(WriteAll(path, bytes)) << path;
         return path;
     }
 
     static std::string ReadFile(const std::string& path)
     {
-        std::string out;
-        FILE* file = fopen(path.c_str(), "rb");
-        if (file == nullptr)
+        if (!Exists(path))
             return "<missing>";
-        char buffer[4096];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
-            out.append(buffer, got);
-        fclose(file);
-        return out;
+        return ReadAll(path);
     }
 
     static bool Exists(const std::string& path)
@@ -155,27 +140,10 @@ protected:
     void MakeFolder(const std::string& name) const { ASSERT_EQ(mkdir(Path(name).c_str(), 0777), 0) << name; }
 
     // Names in the temporary folder, for spotting leftovers.
-    std::vector<std::string> ListRoot() const;
+    std::vector<std::string> ListRoot() const { return userFolder->List(); }
 
+    std::optional<TempUserFolder> userFolder;
     std::string root;
     std::string dataHome;
 };
-
-inline std::vector<std::string> TempFolderTest::ListRoot() const
-{
-    std::vector<std::string> names;
-    DIR* folder = opendir(root.c_str());
-    while (folder != nullptr)
-    {
-        const dirent* item = readdir(folder);
-        if (item == nullptr)
-            break;
-        if (strcmp(item->d_name, ".") != 0 && strcmp(item->d_name, "..") != 0)
-            names.push_back(item->d_name);
-    }
-    if (folder != nullptr)
-        closedir(folder);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 } // namespace content_test

@@ -1,19 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "content/NINIFile.h"
 #include "content/NINIFileParser.h"
 #include "content/NStreamMgr.h"
+#include "support/TempUserFolder.h"
 
 namespace
 {
@@ -47,45 +42,6 @@ std::vector<Triple> Parse(const std::string& text)
     parser.ParseINIFileText(text.data(), static_cast<int>(text.size()), &Collect, &out);
     return out;
 }
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-void WriteAll(const std::string& path, const std::string& data)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << data;
-}
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/ini_test_XXXXXX";
-        Path = mkdtemp(pattern);
-    }
-    ~TempFolder() { std::system(("rm -rf '" + Path + "'").c_str()); }
-    std::string File(const char* name) const { return Path + "/" + name; }
-    std::vector<std::string> List() const
-    {
-        std::vector<std::string> names;
-        DIR* dir = opendir(Path.c_str());
-        while (dirent* entry = readdir(dir))
-        {
-            if (entry->d_name[0] != '.')
-                names.push_back(entry->d_name);
-        }
-        closedir(dir);
-        return names;
-    }
-    std::string Path;
-};
 
 std::string Entry(const NINIFile& file, const char* section, const char* key)
 {
@@ -285,8 +241,8 @@ TEST(INIFile, GetEntryLeavesTheOutputAloneWhenMissing)
 
 TEST(INIFile, SavesExactBytesWithTheUnnamedSectionFirst)
 {
-    TempFolder folder;
-    const std::string path = folder.File("table.ini");
+    TempUserFolder folder("ini-test");
+    const std::string path = folder.Path("table.ini");
     NINIFile file;
     // The named sections are created before the unnamed one, so their ids do
     // not decide where the unnamed keys land.
@@ -318,8 +274,8 @@ TEST(INIFile, SavesExactBytesWithTheUnnamedSectionFirst)
 
 TEST(INIFile, UnnamedSectionAloneHasNoHeader)
 {
-    TempFolder folder;
-    const std::string path = folder.File("history.ini");
+    TempUserFolder folder("ini-test");
+    const std::string path = folder.Path("history.ini");
     NINIFile file;
     file.CreateEntry(NHashedString(), NHashedString("MemoryLine0", false), NString("say hello"));
     ASSERT_TRUE(file.SaveINIFile(path.c_str()));
@@ -328,8 +284,8 @@ TEST(INIFile, UnnamedSectionAloneHasNoHeader)
 
 TEST(INIFile, ValuesCannotInjectLinesAndBadNamesAreLeftOut)
 {
-    TempFolder folder;
-    const std::string path = folder.File("inject.ini");
+    TempUserFolder folder("ini-test");
+    const std::string path = folder.Path("inject.ini");
     NINIFile file;
     file.CreateEntry(NHashedString(), NHashedString("Line", false),
                      NString("hello\r\n[Evil]\r\nAdmin: 1"));
@@ -346,8 +302,8 @@ TEST(INIFile, ValuesCannotInjectLinesAndBadNamesAreLeftOut)
 
 TEST(INIFile, SaveReplacesTheFileWithoutLeavingTemporaries)
 {
-    TempFolder folder;
-    const std::string path = folder.File("t.ini");
+    TempUserFolder folder("ini-test");
+    const std::string path = folder.Path("t.ini");
     WriteAll(path, "old contents that are longer than the new ones\r\n");
     NINIFile file;
     file.CreateEntry(NHashedString(), NHashedString("a", false), NString("1"));
@@ -358,10 +314,10 @@ TEST(INIFile, SaveReplacesTheFileWithoutLeavingTemporaries)
 
 TEST(INIFile, FailedSaveLeavesWhatWasThere)
 {
-    TempFolder folder;
+    TempUserFolder folder("ini-test");
     // A folder cannot be replaced by a file: the rename fails after the
     // temporary file was written, which must then be gone again.
-    const std::string blocked = folder.File("blocked.ini");
+    const std::string blocked = folder.Path("blocked.ini");
     ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
     WriteAll(blocked + "/inside", "keep");
     NINIFile file;
@@ -370,13 +326,13 @@ TEST(INIFile, FailedSaveLeavesWhatWasThere)
     EXPECT_EQ(ReadAll(blocked + "/inside"), "keep");
     EXPECT_EQ(folder.List(), std::vector<std::string>{"blocked.ini"});
 
-    EXPECT_FALSE(file.SaveINIFile(folder.File("missing/dir.ini").c_str()));
+    EXPECT_FALSE(file.SaveINIFile(folder.Path("missing/dir.ini").c_str()));
 }
 
 TEST(INIFile, HandEditedFileLoadsFromDiskAndMissingFileIsEmpty)
 {
-    TempFolder folder;
-    const std::string path = folder.File("hand.ini");
+    TempUserFolder folder("ini-test");
+    const std::string path = folder.Path("hand.ini");
     WriteAll(path, "\xEF\xBB\xBF; written by hand\nversion = 3\n\n[video]\nwidth=1024\r\n"
                    "HEIGHT : 768\n");
     NINIFile file;
@@ -385,18 +341,18 @@ TEST(INIFile, HandEditedFileLoadsFromDiskAndMissingFileIsEmpty)
     EXPECT_EQ(Entry(file, "Video", "Width"), "1024");
     EXPECT_EQ(Entry(file, "Video", "Height"), "768");
 
-    EXPECT_FALSE(file.LoadINIFile(folder.File("absent.ini").c_str(), true, false, false));
+    EXPECT_FALSE(file.LoadINIFile(folder.Path("absent.ini").c_str(), true, false, false));
     EXPECT_EQ(file.Sections.count, 0);
 
-    WriteAll(folder.File("empty.ini"), "");
-    EXPECT_FALSE(file.LoadINIFile(folder.File("empty.ini").c_str(), true, false, false));
+    WriteAll(folder.Path("empty.ini"), "");
+    EXPECT_FALSE(file.LoadINIFile(folder.Path("empty.ini").c_str(), true, false, false));
     EXPECT_EQ(file.Sections.count, 0);
 }
 
 TEST(INIFile, LongLinesRoundTrip)
 {
-    TempFolder folder;
-    const std::string path = folder.File("long.ini");
+    TempUserFolder folder("ini-test");
+    const std::string path = folder.Path("long.ini");
     const std::string value(2048, 'q');
     const std::string text = "[Long]\nkey=" + value + "\n";
     NINIFile file;
@@ -408,9 +364,9 @@ TEST(INIFile, LongLinesRoundTrip)
 
 TEST(INIFile, LoadsThroughTheContentSources)
 {
-    TempFolder folder;
-    WriteAll(folder.File("Version.ini"), "[Version]\r\nEngineVersion=12\r\n");
-    NStreamMgr::GetInstance()->AddSourceFolder(folder.Path.c_str());
+    TempUserFolder folder("ini-test");
+    WriteAll(folder.Path("Version.ini"), "[Version]\r\nEngineVersion=12\r\n");
+    NStreamMgr::GetInstance()->AddSourceFolder(folder.Root().c_str());
     NINIFile file;
     ASSERT_TRUE(file.LoadINIFile("Version.ini", false, false, false));
     EXPECT_EQ(Entry(file, "version", "engineversion"), "12");
@@ -421,8 +377,8 @@ TEST(INIFile, LoadsThroughTheContentSources)
 
 TEST(INIFile, NamesWithoutTextAreWrittenAsNULL)
 {
-    TempFolder folder;
-    const std::string path = folder.File("nameless.ini");
+    TempUserFolder folder("ini-test");
+    const std::string path = folder.Path("nameless.ini");
     const NHashedString nameless = NHashedString::FromId((4000 << 10) | 9);
     ASSERT_EQ(nameless.getString(), nullptr);
     NINIFile file;

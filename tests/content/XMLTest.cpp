@@ -5,10 +5,9 @@
 #include <string>
 #include <thread>
 
-#include <unistd.h>
-
 #include "content/NStreamMgr.h"
 #include "content/NXMLTools.h"
+#include "support/TempUserFolder.h"
 
 namespace
 {
@@ -281,16 +280,12 @@ TEST(XML, WriterLeavesOutWhatCannotReadBack)
 
 TEST(XML, LoadsFromDiskAndReportsTheFile)
 {
-    char folder[] = "/tmp/xml_test_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string good = std::string(folder) + "/good.xml";
-    const std::string bad = std::string(folder) + "/bad.xml";
-    FILE* out = fopen(good.c_str(), "wb");
-    fputs("<root><child/></root>", out);
-    fclose(out);
-    out = fopen(bad.c_str(), "wb");
-    fputs("<root>\n<child>", out);
-    fclose(out);
+    TempUserFolder folder("xml-test");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string good = folder.Path("good.xml");
+    const std::string bad = folder.Path("bad.xml");
+    ASSERT_TRUE(WriteAll(good, "<root><child/></root>"));
+    ASSERT_TRUE(WriteAll(bad, "<root>\n<child>"));
 
     NXMLFile file;
     ASSERT_TRUE(file.LoadXMLFile(good.c_str(), true));
@@ -300,16 +295,15 @@ TEST(XML, LoadsFromDiskAndReportsTheFile)
     EXPECT_EQ(file.Trees.count, 0u);
     EXPECT_EQ(std::string(file.GetErrorText().c_str()), bad + ": line 2, column 1: element <child> is not closed");
 
-    EXPECT_FALSE(file.LoadXMLFile((std::string(folder) + "/absent.xml").c_str(), true));
+    EXPECT_FALSE(file.LoadXMLFile(folder.Path("absent.xml").c_str(), true));
     EXPECT_EQ(file.Trees.count, 0u);
 
-    NStreamMgr::GetInstance()->AddSourceFolder(folder);
+    NStreamMgr::GetInstance()->AddSourceFolder(folder.Root().c_str());
     ASSERT_TRUE(file.LoadXMLFile("good.xml", false));
     EXPECT_EQ(Describe(file.Trees), "<root><child></></>");
     EXPECT_FALSE(file.LoadXMLFile("absent.xml", false));
     EXPECT_EQ(file.Trees.count, 0u);
     NStreamMgr::DestroyInstance();
-    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }
 
 // Elements and attributes are cut from blocks that belong to the thread that

@@ -1,5 +1,6 @@
 #include "core/NCore.h"
 #include "core/NFileIO.h"
+#include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,33 +12,21 @@
 
 namespace
 {
-// A fresh temporary folder that also stands in for the user's home, so the
-// per-user folder lands inside it. Removed afterwards.
+// Every test gets its own temporary per-user folder.
 class FileIOTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/fileio-test-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        root = templ;
-        root += "/";
-        setenv("XDG_DATA_HOME", (root + "data").c_str(), 1);
-        setenv("HOME", root.c_str(), 1);
+        ASSERT_TRUE(userFolder.IsValid());
+        root = userFolder.Root() + "/";
     }
-    void TearDown() override
-    {
-        const std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
-    }
+    void TearDown() override { EXPECT_TRUE(userFolder.Remove()) << root; }
 
     std::string Write(const std::string& name, const std::string& bytes)
     {
         const std::string path = root + name;
-        FILE* file = fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), file);
-        fclose(file);
+        EXPECT_TRUE(WriteAll(path, bytes)) << path;
         return path;
     }
 
@@ -47,6 +36,7 @@ protected:
         return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     }
 
+    TempUserFolder userFolder{"fileio-test"};
     std::string root;
 };
 } // namespace

@@ -2,14 +2,13 @@
 #include "core/NLogger.h"
 #include "core/NTimer.h"
 #include "support/FakeClock.h"
+#include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,35 +23,23 @@ class LoggerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/grisum-logger-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Home = pattern;
-        setenv("HOME", Home.c_str(), 1);
-        setenv("XDG_DATA_HOME", (Home / "data").c_str(), 1);
+        ASSERT_TRUE(UserFolder.IsValid());
+        Home = UserFolder.Root();
         gTimer->SetClock(&Clock);
         gTimer->init();
     }
 
+    // The per-user folder goes with the fixture, once the log has let go of it.
     void TearDown() override
     {
         NLogger::DestroyInstance();
         gTimer->SetClock(nullptr);
-        std::error_code ignored;
-        fs::remove_all(Home, ignored);
     }
 
     void AdvanceTo(double seconds)
     {
         Clock.SetCounter(Start + static_cast<uint64_t>(seconds * 10000.0 + 0.5));
         gTimer->update();
-    }
-
-    static std::string Read(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        return content.str();
     }
 
     // Splits at CR LF, checking that every line has the time prefix.
@@ -81,6 +68,7 @@ protected:
     fs::path LogsFolder() const { return NLogger::GetInstance()->GetLogsFolder().c_str(); }
 
     static constexpr uint64_t Start = 777;
+    TempUserFolder UserFolder{"grisum-logger"};
     fs::path Home;
     FakeClock Clock{10000, Start};
 };
@@ -103,16 +91,13 @@ TEST_F(LoggerTest, SafeLogIsReplacedByTheFirstLineThenAppended)
 {
     NLogger* const logger = NLogger::GetInstance();
     const fs::path safe = LogsFolder() / NLogger::SafeLogName;
-    {
-        std::ofstream old(safe, std::ios::binary);
-        old << "left over from the last run\r\n";
-    }
+    ASSERT_TRUE(WriteAll(safe, "left over from the last run\r\n"));
     AdvanceTo(1.0);
     EXPECT_TRUE(logger->SafeWrite("first"));
-    EXPECT_EQ(Lines(Read(safe)), (std::vector<std::string>{"first"}));
+    EXPECT_EQ(Lines(ReadAll(safe)), (std::vector<std::string>{"first"}));
     AdvanceTo(2.0);
     EXPECT_TRUE(logger->SafeWrite("second"));
-    EXPECT_EQ(Read(safe), "00001.0000: first\r\n00002.0000: second\r\n");
+    EXPECT_EQ(ReadAll(safe), "00001.0000: first\r\n00002.0000: second\r\n");
 }
 
 TEST_F(LoggerTest, TimePrefixes)
@@ -130,25 +115,22 @@ TEST_F(LoggerTest, TimePrefixes)
         ASSERT_TRUE(logger->SafeWrite("x"));
         expected += std::string(c.prefix) + "x\r\n";
     }
-    EXPECT_EQ(Read(LogsFolder() / NLogger::SafeLogName), expected);
+    EXPECT_EQ(ReadAll(LogsFolder() / NLogger::SafeLogName), expected);
 }
 
 TEST_F(LoggerTest, FastLogKeepsItsStreamUntilShutDown)
 {
     NLogger* const logger = NLogger::GetInstance();
     const fs::path fast = LogsFolder() / NLogger::FastLogName;
-    {
-        std::ofstream old(fast, std::ios::binary);
-        old << "stale\r\n";
-    }
+    ASSERT_TRUE(WriteAll(fast, "stale\r\n"));
     AdvanceTo(0.5);
     EXPECT_TRUE(logger->FastWrite("one"));
     EXPECT_TRUE(logger->Write("two"));
     logger->ShutDown();
-    EXPECT_EQ(Lines(Read(fast)), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(Lines(ReadAll(fast)), (std::vector<std::string>{"one", "two"}));
 
     EXPECT_FALSE(logger->FastWrite("after shutdown"));
-    EXPECT_EQ(Lines(Read(fast)), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(Lines(ReadAll(fast)), (std::vector<std::string>{"one", "two"}));
 }
 
 TEST_F(LoggerTest, TextIsWrittenVerbatimNeverAsAFormat)
@@ -164,8 +146,8 @@ TEST_F(LoggerTest, TextIsWrittenVerbatimNeverAsAFormat)
     EXPECT_TRUE(logger->SafeWrite(tricky));
     EXPECT_TRUE(logger->FastWrite(tricky));
     logger->ShutDown();
-    EXPECT_EQ(Lines(Read(LogsFolder() / NLogger::SafeLogName)), (std::vector<std::string>{tricky}));
-    EXPECT_EQ(Lines(Read(LogsFolder() / NLogger::FastLogName)), (std::vector<std::string>{tricky}));
+    EXPECT_EQ(Lines(ReadAll(LogsFolder() / NLogger::SafeLogName)), (std::vector<std::string>{tricky}));
+    EXPECT_EQ(Lines(ReadAll(LogsFolder() / NLogger::FastLogName)), (std::vector<std::string>{tricky}));
 }
 
 TEST_F(LoggerTest, AnUnwritableFolderLosesTheLineAndSaysSo)
@@ -191,7 +173,7 @@ TEST_F(LoggerTest, ALongPerUserPathIsKeptWhole)
     const fs::path folder = logger->GetLogsFolder().c_str();
     EXPECT_EQ(folder.string().rfind(deep.string(), 0), 0u) << folder;
     EXPECT_TRUE(logger->SafeWrite("deep"));
-    EXPECT_EQ(Lines(Read(folder / NLogger::SafeLogName)), (std::vector<std::string>{"deep"}));
+    EXPECT_EQ(Lines(ReadAll(folder / NLogger::SafeLogName)), (std::vector<std::string>{"deep"}));
     for (const auto& entry : fs::recursive_directory_iterator(Home))
     {
         if (entry.is_regular_file())
@@ -256,6 +238,6 @@ TEST_F(LoggerTest, LinesFromManyThreadsDoNotInterleave)
     for (std::thread& thread : threads)
         thread.join();
     logger->ShutDown();
-    EXPECT_EQ(Lines(Read(LogsFolder() / NLogger::FastLogName)).size(), 200u);
-    EXPECT_EQ(Lines(Read(LogsFolder() / NLogger::SafeLogName)).size(), 200u);
+    EXPECT_EQ(Lines(ReadAll(LogsFolder() / NLogger::FastLogName)).size(), 200u);
+    EXPECT_EQ(Lines(ReadAll(LogsFolder() / NLogger::SafeLogName)).size(), 200u);
 }

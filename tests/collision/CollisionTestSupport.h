@@ -59,6 +59,17 @@ inline bool AlwaysBlocks(NCollisionInterface*, NCollisionInterface*)
     return true;
 }
 
+// A new, empty collision world and the default physics globals (z up, no
+// slide bias); the owner-exclusion rule is left as installed.
+inline void ResetCollisionWorld()
+{
+    delete NGameOctree::Instance;
+    NGameOctree::Instance = nullptr;
+    NPhysicsGlobals::WorldUp = NVec3(0.0f, 0.0f, 1.0f);
+    NPhysicsGlobals::SlideAlphaHorizontal = 0.0f;
+    NPhysicsGlobals::SlideAlphaVertical = 0.0f;
+}
+
 class CollisionWorldTest : public ::testing::Test
 {
 protected:
@@ -67,12 +78,8 @@ protected:
 
     static void Reset()
     {
-        delete NGameOctree::Instance;
-        NGameOctree::Instance = nullptr;
+        ResetCollisionWorld();
         NGameOctree::OwnerExclusion = nullptr;
-        NPhysicsGlobals::WorldUp = NVec3(0.0f, 0.0f, 1.0f);
-        NPhysicsGlobals::SlideAlphaHorizontal = 0.0f;
-        NPhysicsGlobals::SlideAlphaVertical = 0.0f;
     }
 
     static NGameOctree& World() { return *NGameOctree::GetInstance(); }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "collision/CollisionTestSupport.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,14 +148,7 @@ protected:
         ResetWorld();
     }
 
-    static void ResetWorld()
-    {
-        delete NGameOctree::Instance;
-        NGameOctree::Instance = nullptr;
-        NPhysicsGlobals::WorldUp = NVec3(0.0f, 0.0f, 1.0f);
-        NPhysicsGlobals::SlideAlphaHorizontal = 0.0f;
-        NPhysicsGlobals::SlideAlphaVertical = 0.0f;
-    }
+    static void ResetWorld() { ResetCollisionWorld(); }
 
     NEntity* Make() { return Pool->Make(); }
 

@@ -7,13 +7,6 @@ using def_test::MakeNode;
 
 namespace
 {
-void ExpectVecNear(const NVec3& actual, const NVec3& expected, float tolerance, const char* what = "")
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
-
 std::vector<NCollisionResult> CallbackResults;
 void RecordCollision(NEntity*, const NCollisionResult& result)
 {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "collision/CollisionTestSupport.h"
+
 #include <vector>
 
 #include "collision/NBasingComponent.h"
@@ -56,14 +58,7 @@ protected:
         ResetWorld();
     }
 
-    static void ResetWorld()
-    {
-        delete NGameOctree::Instance;
-        NGameOctree::Instance = nullptr;
-        NPhysicsGlobals::WorldUp = NVec3(0.0f, 0.0f, 1.0f);
-        NPhysicsGlobals::SlideAlphaHorizontal = 0.0f;
-        NPhysicsGlobals::SlideAlphaVertical = 0.0f;
-    }
+    static void ResetWorld() { ResetCollisionWorld(); }
 
     // An entity with a spatial component at position, a basing component and
     // a main box of the given half extents.

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=build/release
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DGRISUM_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DGRISUM_TESTS=OFF -DGRISUM_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 if [ -x "$build/grisum" ]; then

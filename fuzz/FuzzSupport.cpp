@@ -1,5 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "content/NStreamMgr.h"
 #include "core/NMessageBox.h"
 
 #include <cstdio>
@@ -62,6 +63,18 @@ std::string WriteTempFile(const char* name, const uint8_t* data, size_t size)
     const std::string path = gFolder + name;
     WriteFile(path, data, size);
     return path;
+}
+
+ContentInput::ContentInput(const char* name, const uint8_t* data, size_t size)
+{
+    Init();
+    WriteTempFile(name, data, size);
+    NStreamMgr::GetInstance()->AddSourceFolder(gFolder.c_str());
+}
+
+ContentInput::~ContentInput()
+{
+    NStreamMgr::GetInstance()->CloseAllSources();
 }
 }
 

@@ -21,6 +21,19 @@ const std::string& TempFolder();
 // returns its path; the same name is overwritten on every input.
 std::string WriteTempFile(const char* name, const uint8_t* data, size_t size);
 
+// One input made visible to the content sources: the bytes are written under
+// name in the temporary folder and that folder becomes the only source, so
+// readers find the input by name exactly as they find game content. The
+// sources are closed again when it goes.
+class ContentInput
+{
+public:
+    ContentInput(const char* name, const uint8_t* data, size_t size);
+    ~ContentInput();
+    ContentInput(const ContentInput&) = delete;
+    ContentInput& operator=(const ContentInput&) = delete;
+};
+
 // Writes the bytes to path; false when it cannot.
 bool WriteFile(const std::string& path, const void* data, size_t size);
 

@@ -2,22 +2,16 @@
 // version files are.
 
 #include "content/NINIFile.h"
-#include "content/NStreamMgr.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
-    FuzzSupport::Init();
-    FuzzSupport::WriteTempFile("input.ini", bytes, size);
-
-    NStreamMgr* streams = NStreamMgr::GetInstance();
-    streams->AddSourceFolder(FuzzSupport::TempFolder().c_str());
+    const FuzzSupport::ContentInput input("input.ini", bytes, size);
     NINIFile table;
     if (table.LoadINIFile("input.ini", false, size % 2 == 0, size % 3 == 0))
     {
         NString value;
         table.GetEntry(NHashedString("Version"), NHashedString("Major"), value);
     }
-    streams->CloseAllSources();
     return 0;
 }

@@ -3,18 +3,13 @@
 // again.
 
 #include "content/NDefFile.h"
-#include "content/NStreamMgr.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
-    FuzzSupport::Init();
-    FuzzSupport::WriteTempFile("input.ndd", bytes, size);
-
-    NStreamMgr* streams = NStreamMgr::GetInstance();
-    streams->AddSourceFolder(FuzzSupport::TempFolder().c_str());
+    const FuzzSupport::ContentInput input("input.ndd", bytes, size);
     NDefFile definition;
     if (definition.LoadCooked("input.ndd"))
     {
@@ -23,6 +18,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         if (!definition.SaveCooked(saved.c_str()) || !again.LoadCooked("saved.ndd"))
             abort(); // a tree the reader accepted must survive a round trip
     }
-    streams->CloseAllSources();
     return 0;
 }

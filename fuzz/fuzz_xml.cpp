@@ -1,7 +1,6 @@
 // XML files, read through the content sources the way definitions and effect
 // files are. Whatever the writer accepts must read back.
 
-#include "content/NStreamMgr.h"
 #include "content/NXMLTools.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -10,11 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
-    FuzzSupport::Init();
-    FuzzSupport::WriteTempFile("input.xml", bytes, size);
-
-    NStreamMgr* streams = NStreamMgr::GetInstance();
-    streams->AddSourceFolder(FuzzSupport::TempFolder().c_str());
+    const FuzzSupport::ContentInput input("input.xml", bytes, size);
     NXMLFile document;
     if (document.LoadXMLFile("input.xml", false))
     {
@@ -32,6 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         }
         free(written);
     }
-    streams->CloseAllSources();
     return 0;
 }

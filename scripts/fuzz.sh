@@ -15,11 +15,6 @@ case "${1:-}" in
   *) echo "usage: $0 [--short | --seconds N]" >&2; exit 2 ;;
 esac
 
-if ! ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
-  echo "No fuzz targets."
-  exit 0
-fi
-
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGRISUM_FUZZ=ON -DGRISUM_TESTS=OFF -DGRISUM_BENCH=OFF >/dev/null

@@ -19,6 +19,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 xvfb-run -a -s "-screen 0 1280x720x24" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
-if [ -x scripts/fuzz.sh ]; then
-  bash scripts/fuzz.sh --short
-fi
+bash scripts/fuzz.sh --short

@@ -1,6 +1,5 @@
 #include "entity/NDefinedComponent.h"
 
-#include <cstdlib>
 #include <strings.h>
 
 #include "core/NUtilVector.h"
@@ -30,13 +29,6 @@ const Names& N()
 {
     static const Names names;
     return names;
-}
-
-// One vector part read the way definitions are written: strtod, 0 for text
-// that is not a number.
-float ReadNumber(const NString& text)
-{
-    return static_cast<float>(strtod(text.c_str(), nullptr));
 }
 } // namespace
 
@@ -128,11 +120,11 @@ void NDefinedComponent::AppendVector(const NDefFileNode& node, NVec3& v) const
 {
     const Names& n = N();
     if (const auto* x = node.KeyValues.find(n.X))
-        v.x = ReadNumber(x->value);
+        v.x = x->value.GetFloat();
     if (const auto* y = node.KeyValues.find(n.Y))
-        v.y = ReadNumber(y->value);
+        v.y = y->value.GetFloat();
     if (const auto* z = node.KeyValues.find(n.Z))
-        v.z = ReadNumber(z->value);
+        v.z = z->value.GetFloat();
 }
 
 NQuat NDefinedComponent::GetQuaternion(const NDefFileNode& node) const
@@ -141,7 +133,7 @@ NQuat NDefinedComponent::GetQuaternion(const NDefFileNode& node) const
     const NVec3 axis = GetVector(node.GetChildByName(n.Axis));
     float angle = 0.0f;
     if (const auto* stored = node.KeyValues.find(n.Angle))
-        angle = ReadNumber(stored->value);
+        angle = stored->value.GetFloat();
     return NQuat(axis, angle);
 }
 

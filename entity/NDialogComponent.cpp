@@ -49,13 +49,6 @@ bool ReadFlag(const NDefFileNode& node, NHashedString key)
     return value != nullptr && NHashedString(value->value.c_str()) == N().True;
 }
 
-// The attribute's text, or empty when the node has none.
-NString ReadText(const NDefFileNode& node, NHashedString key)
-{
-    const auto* value = node.KeyValues.find(key);
-    return value != nullptr ? value->value : NString();
-}
-
 // "File" when present, else the application's dialog string file.
 NString ReadFile(const NDefFileNode& node)
 {
@@ -438,8 +431,8 @@ BaseNode* NDialogProviderComponent::BuildTree_Rec(const NDefFileNode& node, Base
     {
         DialogNode* const built = new DialogNode();
         built->parent = parent;
-        built->text = ReadText(node, n.Text);
-        built->section = ReadText(node, n.Section);
+        built->text = node.GetKeyValue(n.Text);
+        built->section = node.GetKeyValue(n.Section);
         built->file = ReadFile(node);
         built->noClose = ReadFlag(node, n.NoClose);
         built->noStop = ReadFlag(node, n.NoStop);
@@ -452,8 +445,8 @@ BaseNode* NDialogProviderComponent::BuildTree_Rec(const NDefFileNode& node, Base
     {
         OptionNode* const built = new OptionNode();
         built->parent = parent;
-        built->text = ReadText(node, n.Text);
-        built->section = ReadText(node, n.Section);
+        built->text = node.GetKeyValue(n.Text);
+        built->section = node.GetKeyValue(n.Section);
         built->file = ReadFile(node);
         built->isDefault = ReadFlag(node, n.Default);
         BuildChildren(node, built);
@@ -463,7 +456,7 @@ BaseNode* NDialogProviderComponent::BuildTree_Rec(const NDefFileNode& node, Base
     {
         ActionNode* const built = new ActionNode();
         built->parent = parent;
-        built->text = ReadText(node, n.Text);
+        built->text = node.GetKeyValue(n.Text);
         built->defer = ReadFlag(node, n.Defer);
         return built;
     }
@@ -491,7 +484,7 @@ BaseNode* NDialogProviderComponent::BuildTree_Rec(const NDefFileNode& node, Base
     {
         TempSrcNode* const built = new TempSrcNode();
         built->parent = parent;
-        built->name = ReadText(node, n.Name);
+        built->name = node.GetKeyValue(n.Name);
         ParseVariables(built->name);
         BuildChildren(node, built);
         return built;
@@ -500,7 +493,7 @@ BaseNode* NDialogProviderComponent::BuildTree_Rec(const NDefFileNode& node, Base
     {
         TempDestNode* const built = new TempDestNode();
         built->parent = parent;
-        built->name = ReadText(node, n.Name);
+        built->name = node.GetKeyValue(n.Name);
         return built;
     }
     return nullptr;

@@ -110,6 +110,18 @@ NString Assemble(const ParsedFormat& parsed, const char* number)
     return text;
 }
 
+// Puts replacement in place of text[start..end] (the slot with its brackets)
+// and returns where scanning goes on: just after the replacement, which is
+// never scanned again.
+unsigned SpliceSlot(NString& text, int start, int end, const NString& replacement)
+{
+    NString result = text.Left(start);
+    result += replacement;
+    result += text.Mid(static_cast<unsigned>(end) + 1, static_cast<unsigned>(text.GetLength()));
+    text = result;
+    return static_cast<unsigned>(start + (replacement.GetLength() > 0 ? replacement.GetLength() : 0));
+}
+
 NString HintFormat(const char* key)
 {
     static const NHashedString file("General");
@@ -262,14 +274,7 @@ void NDialogTextExpansion::ParseVariables(NString& text) const
         const int colon = body.Find(NString(":"));
         const NString name = colon >= 0 ? body.Left(colon) : body;
         const NString format = colon >= 0 ? body.Mid(static_cast<unsigned>(colon) + 1, static_cast<unsigned>(body.GetLength())) : NString();
-        const NString replacement = Replace(name, format);
-
-        NString result = text.Left(start);
-        result += replacement;
-        result += text.Mid(static_cast<unsigned>(end) + 1, static_cast<unsigned>(text.GetLength()));
-        text = result;
-        // The replacement is never scanned again.
-        position = static_cast<unsigned>(start + (replacement.GetLength() > 0 ? replacement.GetLength() : 0));
+        position = SpliceSlot(text, start, end, Replace(name, format));
     }
     ParseControls(text);
 }
@@ -326,12 +331,7 @@ void NDialogTextExpansion::ParseControls(NString& text)
             replacement = ControlText(isImage, set, control);
             hasImage = hasImage || isImage;
         }
-
-        NString result = text.Left(start);
-        result += replacement;
-        result += text.Mid(static_cast<unsigned>(end) + 1, static_cast<unsigned>(text.GetLength()));
-        text = result;
-        position = static_cast<unsigned>(start + (replacement.GetLength() > 0 ? replacement.GetLength() : 0));
+        position = SpliceSlot(text, start, end, replacement);
     }
     if (hasImage)
         text = NString::ResolveMarkup(text);

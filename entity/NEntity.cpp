@@ -1,5 +1,7 @@
 #include "entity/NEntity.h"
 
+#include <utility>
+
 #include "core/NCore.h"
 #include "core/NUtilVector.h"
 
@@ -93,10 +95,8 @@ void NEntity::RemoveAllComponents()
     while (components.count > 0)
     {
         NUtilMap<NComponent*, NHashedString> taken;
-        taken.root = components.root;
-        taken.count = components.count;
-        components.root = nullptr;
-        components.count = 0;
+        std::swap(taken.root, components.root);
+        std::swap(taken.count, components.count);
 
         NUtilVector<NComponent*> distinct;
         for (NUtilMapIter<NComponent*, NHashedString> it(taken); it.onEntry(); it.next())

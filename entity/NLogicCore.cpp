@@ -1,6 +1,5 @@
 #include "entity/NLogicCore.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +8,7 @@
 
 #include "content/NDefFile.h"
 #include "core/NCore.h"
+#include "core/NText.h"
 #include "entity/NDataComponent.h"
 #include "entity/NDefinedComponent.h"
 #include "entity/NDeleteComponent.h"
@@ -172,18 +172,6 @@ bool Compare(QueryOperator op, const GenericData& left, const GenericData& right
         break;
     }
     return false;
-}
-
-// Decimal text to a 32-bit integer: leading digits only, clamped to the
-// 32-bit range instead of wrapping.
-int32_t ParseInt32(const char* text)
-{
-    const long long value = strtoll(text, nullptr, 10);
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
 }
 
 bool TeamOf(NRTTIBase* object, int32_t& team)
@@ -353,38 +341,24 @@ void NLogicCore::GetDataFromLiteralOrVariable(NHandle self, NHandle other, const
         // A lone quote (an unterminated string at the end of a line) has no
         // inside: it reads as empty text rather than a negative-length slice.
         const int length = token.GetLength();
-        out = GenericData();
-        out.type = GDT_String;
-        out.data.stringVal = length >= 2 ? token.Mid(1, static_cast<unsigned>(length - 2)) : NString();
+        out = GenericData::FromString(length >= 2 ? token.Mid(1, static_cast<unsigned>(length - 2)) : NString());
         return;
     }
     if (first == '-' || IsDecimalDigit(first))
     {
-        out = GenericData();
-        if (strchr(token.c_str(), '.'))
-        {
-            out.type = GDT_Float;
-            out.data.floatVal = static_cast<float>(strtod(token.c_str(), nullptr));
-        }
-        else
-        {
-            out.type = GDT_Int;
-            out.data.intVal = ParseInt32(token.c_str());
-        }
+        // Integers are clamped to the 32-bit range instead of wrapping.
+        out = strchr(token.c_str(), '.') ? GenericData::FromFloat(static_cast<float>(strtod(token.c_str(), nullptr)))
+                                         : GenericData::FromInt(StringToInt32(token.c_str()));
         return;
     }
     if (token ^ "True")
     {
-        out = GenericData();
-        out.type = GDT_Bool;
-        out.data.boolVal = true;
+        out = GenericData::FromBool(true);
         return;
     }
     if (token ^ "False")
     {
-        out = GenericData();
-        out.type = GDT_Bool;
-        out.data.boolVal = false;
+        out = GenericData::FromBool(false);
         return;
     }
 

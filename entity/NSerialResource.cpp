@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "core/NFileIO.h"
 
@@ -184,12 +185,8 @@ bool NSerialResource::LoadFromDisk(const char* path, NString* error)
         return fail(in.Error() != nullptr ? in.Error() : "the file could not be read");
 
     // Only a file read whole replaces what the store held.
-    NUtilMapNode<NDefFileNode, uint32_t>* const oldRoot = savedData.root;
-    const int32_t oldCount = savedData.count;
-    savedData.root = loaded.root;
-    savedData.count = loaded.count;
-    loaded.root = oldRoot;
-    loaded.count = oldCount;
+    std::swap(savedData.root, loaded.root);
+    std::swap(savedData.count, loaded.count);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/NCore.h"
 #include "core/NFileIO.h"
+#include "core/NText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -67,13 +68,10 @@ bool EqualIgnoringCase(const char* a, const char* b)
     return FoldCase(*a) == FoldCase(*b);
 }
 
-// FNV-1a over the case-folded name: equal names ignoring case hash alike.
+// Equal names ignoring case hash alike.
 uint32_t FoldedHash(const char* name)
 {
-    uint32_t hash = 2166136261u;
-    for (; *name != 0; ++name)
-        hash = (hash ^ static_cast<unsigned char>(FoldCase(*name))) * 16777619u;
-    return hash;
+    return static_cast<uint32_t>(GetCaseInsensitiveTextHashValue(name));
 }
 
 bool EndsWithIgnoringCase(const char* text, const char* suffix)

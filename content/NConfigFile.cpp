@@ -168,17 +168,10 @@ bool AppendFileLine(std::string& out, const NConfigFile::ConfigVariable& variabl
     out += name;
     out += ": ";
     const void* const value = variable.Target;
+    // Texts are made line-safe and vectors spaced out; the rest reads as on
+    // the console.
     switch (variable.Type)
     {
-    case NConfigFile::Type_Int:
-        AppendFormat(out, "%d", Read<int>(value));
-        break;
-    case NConfigFile::Type_Float:
-        AppendFormat(out, "%f", static_cast<double>(Read<float>(value)));
-        break;
-    case NConfigFile::Type_Bool:
-        out += Read<bool>(value) ? "true" : "false";
-        break;
     case NConfigFile::Type_String:
         if (!NINIFileParser::AppendLineSafeValue(out, NameText(Read<NHashedString>(value))))
             whole = false;
@@ -191,6 +184,7 @@ bool AppendFileLine(std::string& out, const NConfigFile::ConfigVariable& variabl
         break;
     }
     default:
+        AppendValue(out, variable.Type, value);
         break;
     }
     out += "\r\n";

@@ -101,9 +101,8 @@ bool NINIFile::LoadINIFile(const char* path, bool fromDisk, bool caseSensitiveSe
     }
     else
     {
-        NStreamMgr* const streams = NStreamMgr::GetInstance();
-        if (streams && streams->FileExistsS(path, StreamSource_Any))
-            streams->ReadContentsAllocChar(path, data, size, StreamSource_Any, false);
+        // Leaves data null when no source holds the file.
+        NStreamMgr::GetInstance()->ReadContentsAllocChar(path, data, size, StreamSource_Any, false);
     }
 
     const bool loaded = data && size > 0;

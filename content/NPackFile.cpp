@@ -737,20 +737,8 @@ bool NPackFile::AppendEntry(const char* name, FILE* source, uint32_t size, const
         return false;
     }
     bool ok = fseeko(stream, static_cast<off_t>(appendOffset), SEEK_SET) == 0;
-    if (ok && source != nullptr)
-    {
-        unsigned char buffer[64 * 1024];
-        for (uint32_t left = size; ok && left > 0;)
-        {
-            const size_t chunk = std::min<size_t>(left, sizeof buffer);
-            ok = fread(buffer, 1, chunk, source) == chunk && WriteBytes(stream, buffer, chunk);
-            left -= static_cast<uint32_t>(chunk);
-        }
-    }
-    else if (ok)
-    {
-        ok = WriteBytes(stream, data, size);
-    }
+    if (ok)
+        ok = source != nullptr ? CopyBytes(source, 0, size, stream) : WriteBytes(stream, data, size);
     ok = ok && fflush(stream) == 0;
     if (!ok)
     {

@@ -2,10 +2,10 @@
 
 #include "content/NPackFile.h"
 #include "core/NFileIO.h"
+#include "core/NText.h"
 
 #include <climits>
 #include <cstring>
-#include <new>
 
 NStreamMgr* NStreamMgr::Instance = nullptr;
 
@@ -29,16 +29,6 @@ NStreamMgr::~NStreamMgr()
 
 namespace
 {
-char* CopyText(const char* text, const char* suffix)
-{
-    const size_t length = strlen(text);
-    const size_t suffixLength = strlen(suffix);
-    char* copy = new char[length + suffixLength + 1];
-    memcpy(copy, text, length);
-    memcpy(copy + length, suffix, suffixLength + 1);
-    return copy;
-}
-
 // Size of a loose file, or -1 when it cannot be measured or an int cannot count it.
 int LooseFileSize(const char* path)
 {
@@ -50,26 +40,17 @@ int LooseFileSize(const char* path)
     return size >= 0 && size <= INT_MAX ? static_cast<int>(size) : -1;
 }
 
-// Whole-file read of a loose file: exactly one allocation, plus a NUL when asked.
-bool ReadLooseFile(const char* path, char*& data, int& size, bool terminate)
+// Whole-file read of a loose file; a NUL always follows the data.
+bool ReadLooseFile(const char* path, char*& data, int& size)
 {
     FILE* file = fopen(path, "rb");
     if (file == nullptr)
         return false;
-    const int64_t length = GetFileSize(file);
-    bool ok = length >= 0 && length <= INT_MAX - 1;
-    char* buffer = ok ? new (std::nothrow) char[static_cast<size_t>(length) + (terminate ? 1 : 0)] : nullptr;
-    ok = buffer != nullptr && fread(buffer, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
+    const int length = ReadFileToBuffer(file, data);
     fclose(file);
-    if (!ok)
-    {
-        delete[] buffer;
+    if (length < 0)
         return false;
-    }
-    if (terminate)
-        buffer[length] = 0;
-    data = buffer;
-    size = static_cast<int>(length);
+    size = length;
     return true;
 }
 } // namespace
@@ -135,7 +116,7 @@ bool NStreamMgr::ReadContentsAlloc(const char* name, void*& data, int& size, ESt
 }
 
 bool NStreamMgr::ReadContentsAllocChar(const char* name, char*& data, int& size, EStreamSource kind,
-                                       bool terminate) const
+                                       bool) const
 {
     data = nullptr;
     size = -1;
@@ -150,7 +131,7 @@ bool NStreamMgr::ReadContentsAllocChar(const char* name, char*& data, int& size,
         data = static_cast<char*>(bytes);
         return ok;
     }
-    return ReadLooseFile(folderPath.c_str(), data, size, terminate);
+    return ReadLooseFile(folderPath.c_str(), data, size);
 }
 
 int NStreamMgr::sopen(FILE** stream, const char* name, EStreamSource kind) const
@@ -196,7 +177,7 @@ void NStreamMgr::GetFileInfo(const char* name, int& size, int& offset, const cha
     }
     if (kept == nullptr)
     {
-        char* copy = CopyText(folderPath.c_str(), "");
+        char* copy = StringCopy(folderPath.c_str(), -1);
         looseContainers.push(copy);
         kept = copy;
     }
@@ -222,7 +203,7 @@ void NStreamMgr::AddSourceFolder(const char* path)
         return;
     const size_t length = strlen(path);
     StreamSource source;
-    source.folder = CopyText(path, length > 0 && path[length - 1] != '/' ? "/" : "");
+    source.folder = StringCat(path, length > 0 && path[length - 1] != '/' ? "/" : "");
     sources.push(source);
 }
 

@@ -54,8 +54,8 @@ public:
     // large for an int).
     int GetFileSizeS(const char* name, EStreamSource kind = StreamSource_Any) const;
     // Reads the whole file into a new caller-owned array (released with
-    // delete[]). With terminate, or for a file from a pack, a NUL follows the
-    // data. data null and size -1 when no source holds the file or it cannot
+    // delete[]). A NUL always follows the data, so terminate asks for nothing
+    // extra. data null and size -1 when no source holds the file or it cannot
     // be read.
     bool ReadContentsAlloc(const char* name, void*& data, int& size, EStreamSource kind = StreamSource_Any,
                            bool terminate = false) const;

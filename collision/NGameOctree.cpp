@@ -50,20 +50,12 @@ NGameOctree* NGameOctree::GetInstance()
 
 void NGameOctree::AddCollision(NCollisionInterface* primitive)
 {
-    for (uint32_t i = 0; i < Primitives.count; ++i)
-        if (Primitives[i] == primitive)
-            return;
-    Primitives.push(primitive);
+    Primitives.pushUniqueElement(primitive);
 }
 
 void NGameOctree::RemoveCollision(NCollisionInterface* primitive)
 {
-    for (uint32_t i = 0; i < Primitives.count; ++i) {
-        if (Primitives[i] == primitive) {
-            Primitives.erase(i, 1);
-            return;
-        }
-    }
+    Primitives.removeElement(primitive);
 }
 
 bool NGameOctree::SharesOwner(NCollisionInterface* mover, NCollisionInterface* candidate)

@@ -42,6 +42,11 @@ NBasingComponent* NPhysicsComponent::Basing() const
     return owner ? owner->GetComponent<NBasingComponent>() : nullptr;
 }
 
+NCollisionComponent* NPhysicsComponent::Collision() const
+{
+    return owner ? owner->GetComponent<NCollisionComponent>() : nullptr;
+}
+
 float NPhysicsComponent::GameTime()
 {
     const NCore* const app = NCore::GetInstance();
@@ -155,8 +160,7 @@ void NPhysicsComponent::Function1_5_LOL_ApplyMoveAttempt(NVec3 move, bool jumpPr
                                                         : CollisionResponse_Slide;
     }
 
-    if (NCollisionComponent* const collision =
-            owner ? owner->GetComponent<NCollisionComponent>() : nullptr)
+    if (NCollisionComponent* const collision = Collision())
         collision->SetCollisionResponse(response);
 
     if (NSpatialComponent* const spatial = Spatial()) {
@@ -309,8 +313,7 @@ void NPhysicsComponent::Function1_5_LOL_NonSentient()
         if (Dot(groundNormal, NPhysicsGlobals::WorldUp) >= WalkableCosine)
             response = bounceCount > 0 ? CollisionResponse_Bounce : CollisionResponse_Stop;
     }
-    if (NCollisionComponent* const collision =
-            owner ? owner->GetComponent<NCollisionComponent>() : nullptr)
+    if (NCollisionComponent* const collision = Collision())
         collision->SetCollisionResponse(response);
 }
 
@@ -337,8 +340,7 @@ void NPhysicsComponent::PostMove()
 bool NPhysicsComponent::ProbeForGround()
 {
     NSpatialComponent* const spatial = Spatial();
-    NCollisionComponent* const collision =
-        owner ? owner->GetComponent<NCollisionComponent>() : nullptr;
+    NCollisionComponent* const collision = Collision();
     NCollisionInterface* const mine = collision ? collision->GetPrimitiveByName(gNullStr) : nullptr;
     if (spatial == nullptr || mine == nullptr)
         return false;

@@ -26,6 +26,7 @@
 #include "entity/NSerialComponent.h"
 
 class NBasingComponent;
+class NCollisionComponent;
 class NEntity;
 class NSpatialComponent;
 
@@ -224,6 +225,7 @@ public:
 private:
     NSpatialComponent* Spatial() const;
     NBasingComponent* Basing() const;
+    NCollisionComponent* Collision() const;
     // The application's game time; 0 when there is no application object.
     static float GameTime();
 

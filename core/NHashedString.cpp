@@ -22,24 +22,15 @@ int CutLength(const char* text)
 uint32_t FoldedHash(const char* text, int length)
 {
     uint32_t h = 5381;
-    for (int i = 0; i < length; ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-        h = h * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
-    }
+    for (int i = 0; i < length; ++i)
+        h = h * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(AsciiLower(text[i]))));
     return h;
-}
-
-char Fold(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
 bool EqualFolded(const char* a, const char* b, int length)
 {
     for (int i = 0; i < length; ++i) {
-        if (Fold(a[i]) != Fold(b[i]))
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
             return false;
     }
     return true;

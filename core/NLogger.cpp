@@ -25,10 +25,9 @@ NLogger::NLogger()
 {
     // Without the application's names or a per-user folder there is nowhere to
     // put the files: file lines are then lost rather than written elsewhere.
-    const NCore* const core = NCore::GetInstance();
-    if (!core || !GetLocalAppDataPath(LogsFolder, core->GetLocalAppDataPathName(),
-                                      core->GetLogsFolderName(), true))
-        LogsFolder = NString();
+    // GetLocalAppDataPath leaves the folder empty when it fails.
+    if (const NCore* const core = NCore::GetInstance())
+        GetLocalAppDataPath(LogsFolder, core->GetLocalAppDataPathName(), core->GetLogsFolderName(), true);
 }
 
 NLogger::~NLogger()

@@ -18,17 +18,12 @@ bool IsBlank(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-char FoldCase(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
 // strcasecmp with ASCII letters folded, whatever the locale.
 int CompareIgnoringCase(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
-        const unsigned char x = static_cast<unsigned char>(FoldCase(*a));
-        const unsigned char y = static_cast<unsigned char>(FoldCase(*b));
+        const unsigned char x = static_cast<unsigned char>(AsciiLower(*a));
+        const unsigned char y = static_cast<unsigned char>(AsciiLower(*b));
         if (x != y || x == 0)
             return static_cast<int>(x) - static_cast<int>(y);
     }
@@ -521,7 +516,7 @@ NString NString::GetUpper() const
 NString NString::GetLower() const
 {
     char* result = NewBuffer(size());
-    return Adopt(result, FilterInto(result, c_str(), size(), true, KeepAll, FoldCase));
+    return Adopt(result, FilterInto(result, c_str(), size(), true, KeepAll, AsciiLower));
 }
 
 NString NString::GetStripped(const NString& set) const

@@ -199,12 +199,8 @@ namespace {
 bool EqualsIgnoringCase(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
-        char x = *a;
-        char y = *b;
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y + 32);
+        const char x = AsciiLower(*a);
+        const char y = AsciiLower(*b);
         if (x != y)
             return false;
         if (x == '\0')
@@ -303,9 +299,7 @@ char* StripNonAlphanumeric_Alloc(const char* s)
     char* kept = new char[length + 1]();
     size_t out = 0;
     for (size_t i = 0; i < length; ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
+        const char c = AsciiLower(s[i]);
         if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '_')
             kept[out++] = c;
     }

@@ -54,17 +54,20 @@ private:
 
 // ---- Hashes (32-bit, bytes taken as signed 8-bit values; null hashes as "") --
 
+// 'A'-'Z' lowered and every other byte kept, whatever the locale: the one
+// case fold behind every case-insensitive hash, compare and lowering.
+constexpr char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
 // djb2 with 'A'-'Z' folded to lower case; its low 10 bits pick the bucket of
 // an interned name.
 constexpr int32_t GetCaseInsensitiveTextHashValue(const char* s)
 {
     uint32_t h = 5381;
-    for (; s && *s; ++s) {
-        char c = *s;
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-        h = h * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
-    }
+    for (; s && *s; ++s)
+        h = h * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(AsciiLower(*s))));
     return static_cast<int32_t>(h);
 }
 

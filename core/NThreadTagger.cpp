@@ -48,12 +48,7 @@ NThreadTagger::~NThreadTagger()
     const std::lock_guard<std::mutex> lock(gTaggerMutex);
     if (Instance == this)
         Instance = nullptr;
-    if (MainTag)
-    {
-        Tags.remove(MainTag->ThreadId);
-        delete MainTag;
-        MainTag = nullptr;
-    }
+    DropMainTag();
     for (NUtilMapIter<NThreadTag*, SDL_threadID> it(Tags); it.onEntry(); it.next())
         it.current->value->Owner = nullptr;
     Tags.clear();
@@ -72,11 +67,7 @@ void NThreadTagger::TagMainThread()
     FormatName(tag->Name, "Main Thread", tag->ThreadId);
 
     const std::lock_guard<std::mutex> lock(gTaggerMutex);
-    if (MainTag)
-    {
-        Tags.remove(MainTag->ThreadId);
-        delete MainTag;
-    }
+    DropMainTag();
     Tags.insert(tag, tag->ThreadId);
     MainTag = tag;
 }
@@ -84,6 +75,11 @@ void NThreadTagger::TagMainThread()
 void NThreadTagger::UntagMainThread()
 {
     const std::lock_guard<std::mutex> lock(gTaggerMutex);
+    DropMainTag();
+}
+
+void NThreadTagger::DropMainTag()
+{
     if (!MainTag)
         return;
     Tags.remove(MainTag->ThreadId);

@@ -71,6 +71,8 @@ public:
 private:
     static int TaggerWrapperThread(void* tag);
     static void FormatName(char* out, const char* name, SDL_threadID id);
+    // Unfiles and frees the main thread's tag, if any; the caller holds the registry lock.
+    void DropMainTag();
 
     NUtilMap<NThreadTag*, SDL_threadID> Tags;
     NThreadTag* MainTag = nullptr;

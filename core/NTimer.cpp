@@ -21,15 +21,19 @@ NTimerClock& NTimerClock::Performance()
 constinit NTimer gTimerObj;
 NTimer* gTimer = &gTimerObj;
 
+const NTimerClock& NTimer::ActiveClock() const
+{
+    return Clock ? *Clock : NTimerClock::Performance();
+}
+
 uint64_t NTimer::Now() const
 {
-    return Clock ? Clock->GetCounter() : NTimerClock::Performance().GetCounter();
+    return ActiveClock().GetCounter();
 }
 
 bool NTimer::init()
 {
-    const uint64_t frequency =
-        Clock ? Clock->GetFrequency() : NTimerClock::Performance().GetFrequency();
+    const uint64_t frequency = ActiveClock().GetFrequency();
     SecondsPerCount = frequency ? 1.0 / static_cast<double>(frequency) : 0.0;
     StartCounter = Now();
     LastCounter = StartCounter;
@@ -63,8 +67,7 @@ bool NTimer::pause()
 {
     if (Paused)
     {
-        PauseEndCounter = Now();
-        StartCounter += PauseEndCounter - PauseStartCounter;
+        StartCounter += Now() - PauseStartCounter;
         Paused = false;
     }
     else

@@ -41,6 +41,8 @@ public:
     void SetClock(const NTimerClock* clock) { Clock = clock; }
 
 private:
+    // The replaced clock, else the performance counter.
+    const NTimerClock& ActiveClock() const;
     uint64_t Now() const;
 
     uint64_t StartCounter = 0;
@@ -49,7 +51,6 @@ private:
     double Delta = 0.0;
     bool Paused = false;
     uint64_t PauseStartCounter = 0;
-    uint64_t PauseEndCounter = 0;
     const NTimerClock* Clock = nullptr;
 };
 

@@ -58,14 +58,12 @@ void EncodeEntry(const NPackFileContent& entry, uint32_t offset, unsigned char* 
     PutU32(stored + NPackFileContent::NameSize + 4, entry.size);
 }
 
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool EqualIgnoringCase(const char* a, const char* b)
 {
-    for (; *a != 0 && FoldCase(*a) == FoldCase(*b); ++a, ++b)
+    for (; *a != 0 && AsciiLower(*a) == AsciiLower(*b); ++a, ++b)
     {
     }
-    return FoldCase(*a) == FoldCase(*b);
+    return AsciiLower(*a) == AsciiLower(*b);
 }
 
 // Equal names ignoring case hash alike.

@@ -1,0 +1,158 @@
+#include "core/NAtomicFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int64_t NAtomicFile::FailWritesAfterBytes = -1;
+
+namespace
+{
+// Makes a finished rename durable; failing here loses nothing already there.
+void SyncFolderOf(const char* path)
+{
+    const char* const slash = strrchr(path, '/');
+    NString folder = ".";
+    if (slash == path)
+        folder = "/";
+    else if (slash)
+        folder = NString(path, static_cast<int>(slash - path));
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        fsync(fd);
+        close(fd);
+    }
+}
+} // namespace
+
+NAtomicFile::NAtomicFile(const char* target)
+{
+    if (!target || !*target)
+    {
+        Fail("no file name");
+        return;
+    }
+    targetPath = target;
+    NString pattern = targetPath + ".XXXXXX";
+    char* templ = nullptr;
+    pattern.Copy(templ);
+    const int fd = templ ? mkostemp(templ, O_CLOEXEC) : -1;
+    if (fd >= 0)
+    {
+        tempPath = templ;
+        stream = fdopen(fd, "w+b");
+        if (!stream)
+        {
+            close(fd);
+            unlink(templ);
+        }
+    }
+    delete[] templ;
+    if (!stream)
+        Fail(strerror(errno));
+}
+
+NAtomicFile::~NAtomicFile()
+{
+    Discard();
+}
+
+void NAtomicFile::Fail(const char* reason)
+{
+    failed = true;
+    error = NString("cannot save \"") + targetPath.c_str() + "\": " + reason;
+}
+
+void NAtomicFile::Discard()
+{
+    if (stream)
+    {
+        fclose(stream);
+        stream = nullptr;
+    }
+    if (tempPath.GetLength() > 0)
+    {
+        unlink(tempPath.c_str());
+        tempPath = "";
+    }
+}
+
+bool NAtomicFile::Write(const void* data, size_t size)
+{
+    if (!stream || failed)
+        return false;
+    size_t allowed = size;
+    if (FailWritesAfterBytes >= 0)
+    {
+        const uint64_t limit = static_cast<uint64_t>(FailWritesAfterBytes);
+        allowed = written >= limit ? 0 : static_cast<size_t>(std::min<uint64_t>(size, limit - written));
+    }
+    const size_t done = allowed > 0 ? fwrite(data, 1, allowed, stream) : 0;
+    written += done;
+    if (done != size)
+    {
+        Fail(allowed < size ? "no space left on the device" : strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool NAtomicFile::Commit()
+{
+    if (!stream || failed)
+    {
+        if (!failed)
+            Fail("the temporary file is not open");
+        Discard();
+        return false;
+    }
+    if (FailWritesAfterBytes >= 0)
+    {
+        // Bytes written straight through Stream() count too.
+        const long end = ftell(stream);
+        if (end > FailWritesAfterBytes)
+        {
+            Fail("no space left on the device");
+            Discard();
+            return false;
+        }
+    }
+    // A replaced file keeps its permissions; a new one is readable by all.
+    struct stat old;
+    fchmod(fileno(stream), stat(targetPath.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+
+    bool ok = fflush(stream) == 0 && fsync(fileno(stream)) == 0;
+    ok = fclose(stream) == 0 && ok;
+    stream = nullptr;
+    if (!ok)
+    {
+        Fail(strerror(errno));
+        Discard();
+        return false;
+    }
+    if (rename(tempPath.c_str(), targetPath.c_str()) != 0)
+    {
+        Fail(strerror(errno));
+        Discard();
+        return false;
+    }
+    tempPath = "";
+    SyncFolderOf(targetPath.c_str());
+    error = "";
+    return true;
+}
+
+bool NAtomicFile::WriteWhole(const char* path, const void* data, size_t size)
+{
+    NAtomicFile file(path);
+    if (file.Write(data, size) && file.Commit())
+        return true;
+    fprintf(stderr, "%s\n", file.GetError().c_str());
+    return false;
+}

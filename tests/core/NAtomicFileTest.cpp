@@ -1,0 +1,96 @@
+#include "core/NAtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class NAtomicFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("atomic_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        NAtomicFile::FailWritesAfterBytes = -1;
+        std::filesystem::remove_all(folder);
+    }
+    size_t EntriesInFolder() const
+    {
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(NAtomicFileTest, ReplacesTheWholeFile)
+{
+    const std::filesystem::path target = folder / "a.txt";
+    ASSERT_TRUE(NAtomicFile::WriteWhole(target.c_str(), "first version", 13));
+    ASSERT_TRUE(NAtomicFile::WriteWhole(target.c_str(), "2nd", 3));
+    EXPECT_EQ(ReadAll(target), "2nd");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+TEST_F(NAtomicFileTest, AFailedWriteAtAnyByteLeavesTheOldFileAsItWas)
+{
+    const std::filesystem::path target = folder / "b.bin";
+    const std::string old = "the old contents";
+    const std::string next = "a longer replacement text for the file";
+    ASSERT_TRUE(NAtomicFile::WriteWhole(target.c_str(), old.data(), old.size()));
+    for (size_t limit = 0; limit < next.size(); ++limit)
+    {
+        NAtomicFile::FailWritesAfterBytes = static_cast<int64_t>(limit);
+        NAtomicFile file(target.c_str());
+        ASSERT_TRUE(file.IsOpen());
+        // Half through Write, half straight through the stream.
+        const size_t half = next.size() / 2;
+        file.Write(next.data(), half);
+        if (file.Stream())
+            fwrite(next.data() + half, 1, next.size() - half, file.Stream());
+        EXPECT_FALSE(file.Commit()) << limit;
+        EXPECT_NE(file.GetError().c_str()[0], '\0');
+        EXPECT_EQ(ReadAll(target), old) << limit;
+        EXPECT_EQ(EntriesInFolder(), 1u) << limit;
+    }
+    NAtomicFile::FailWritesAfterBytes = -1;
+    ASSERT_TRUE(NAtomicFile::WriteWhole(target.c_str(), next.data(), next.size()));
+    EXPECT_EQ(ReadAll(target), next);
+}
+
+TEST_F(NAtomicFileTest, AnUncommittedFileLeavesNothingBehind)
+{
+    const std::filesystem::path target = folder / "c.txt";
+    {
+        NAtomicFile file(target.c_str());
+        ASSERT_TRUE(file.Write("x", 1));
+    }
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(EntriesInFolder(), 0u);
+}
+
+TEST_F(NAtomicFileTest, AnUnwritableFolderIsAClearFailure)
+{
+    NAtomicFile file((folder / "missing" / "d.txt").c_str());
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.Write("x", 1));
+    EXPECT_FALSE(file.Commit());
+    EXPECT_NE(std::string(file.GetError().c_str()).find("d.txt"), std::string::npos);
+}
+} // namespace

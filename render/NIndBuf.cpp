@@ -11,6 +11,8 @@ NIndBuf::NIndBuf(const uint16_t* indices, int32_t count, bool dynamic) : indexCo
         return;
     const unsigned bytes = unsigned(indexCount) * 2u;
     renderer->CreateIndexBuffer(bytes, false, dynamic, buffer);
+    if (bytes == 0)
+        return; // an empty buffer cannot be mapped
     void* mapped = renderer->LockIndexBuffer(buffer, 0, bytes);
     if (mapped && indices)
         memcpy(mapped, indices, bytes);

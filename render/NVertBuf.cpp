@@ -29,6 +29,8 @@ void NVertBuf::CreateVertexStream(unsigned byteLength, const void* data, void*& 
     if (!renderer)
         return;
     renderer->CreateVertexBuffer(byteLength, dynamic, flag, handle);
+    if (byteLength == 0)
+        return; // an empty buffer cannot be mapped
     void* mapped = renderer->LockVertexBuffer(handle, 0, byteLength, false, false);
     if (mapped && data)
         memcpy(mapped, data, byteLength);

@@ -114,6 +114,7 @@ bool NRenderer::init(SDL_Window* gameWindow, int& width, int& height, bool&, boo
         return failInit("This game needs S3TC compressed textures (GL_EXT_texture_compression_s3tc), which the "
                         "graphics driver does not offer.");
 
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     setDefaultState();
     backBufferWidth = targetWidth = width;
     backBufferHeight = targetHeight = height;

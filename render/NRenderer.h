@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct SDL_Window;
 class NGLObjectShader;
@@ -206,6 +207,7 @@ public:
     bool initialised = false;
     bool inFrame = false;
     bool presented = true;
+    int maxTextureSize = 0; // the driver's largest texture side, read by init
     int backBufferWidth = 0;
     int backBufferHeight = 0;
     int targetWidth = 0;
@@ -230,6 +232,9 @@ public:
 private:
     // Shows the start-up failure box, deletes the context and answers false.
     bool failInit(const char* text);
+    // Level data on its way to GL, kept between uploads so that loading
+    // textures does not allocate once it has grown to the largest level.
+    std::vector<uint8_t> uploadScratch;
     static constexpr int MaxAttributes = 16;
     // Attribute locations setVertexBuffer enabled on its last call.
     bool enabledAttributes[MaxAttributes] = {};

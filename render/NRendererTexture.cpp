@@ -85,9 +85,7 @@ void NRenderer::CreateTexture(int width, int height, NTextureFormat format, int 
     const GLenum internalFormat = GetGLFormat(format);
     if (!glContext || internalFormat == NoFormat || width < 1 || height < 1)
         return;
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    if (width > maxSide || height > maxSide)
+    if (width > maxTextureSize || height > maxTextureSize)
         return;
     const bool compressed = IsCompressedFormat(format);
     // File data is read only in the layouts the readers produce.
@@ -104,33 +102,39 @@ void NRenderer::CreateTexture(int width, int height, NTextureFormat format, int 
     glActiveTexture(GL_TEXTURE0);
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    if (mipCount >= 1) {
-        // The level range ends at the last level made, so a chain shorter
-        // than the full one still samples instead of reading black.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
-    }
 
     const UnpackAlignment alignment(1);
-    std::unique_ptr<uint8_t[]> data;
-    if (compressed || fromFile)
-        data.reset(new uint8_t[NDDSHeader::LevelBytes(width, height, 0, unitBytes, compressed || blocks)]);
+    uint8_t* data = nullptr;
+    if (compressed || fromFile) {
+        const size_t largest = size_t(NDDSHeader::LevelBytes(width, height, 0, unitBytes, compressed || blocks));
+        if (uploadScratch.size() < largest)
+            uploadScratch.resize(largest);
+        data = uploadScratch.data();
+    }
     const GLenum fileLayout = unitBytes == 3 ? GL_RGB : GL_RGBA;
     for (int level = 0; level < levels; ++level) {
         const GLsizei w = NDDSHeader::LevelSide(width, level);
         const GLsizei h = NDDSHeader::LevelSide(height, level);
         if (compressed) {
             const uint64_t bytes = NDDSHeader::LevelBytes(width, height, level, unitBytes, true);
-            ReadLevel(fromFile ? file : nullptr, data.get(), size_t(bytes));
-            glCompressedTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, GLsizei(bytes), data.get());
+            ReadLevel(fromFile ? file : nullptr, data, size_t(bytes));
+            glCompressedTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, GLsizei(bytes), data);
         } else if (fromFile) {
             const uint64_t bytes = NDDSHeader::LevelBytes(width, height, level, unitBytes, blocks);
-            ReadLevel(file, data.get(), size_t(bytes));
+            ReadLevel(file, data, size_t(bytes));
             glTexImage2D(GL_TEXTURE_2D, level, GLint(internalFormat), w, h, 0, fileLayout, GL_UNSIGNED_BYTE,
-                         data.get());
+                         data);
         } else {
             glTexImage2D(GL_TEXTURE_2D, level, GLint(internalFormat), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         }
+    }
+    if (mipCount >= 1) {
+        // The level range ends at the last level made, so a chain shorter
+        // than the full one still samples instead of reading black. Set
+        // after the uploads: set before, the driver lays out and clears the
+        // whole chain at the first level.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 
@@ -201,16 +205,17 @@ void NRenderer::HandleDDSTexture(const char* file, void*& texture, int& width, i
     const NStreamMgr* sources = NStreamMgr::GetInstance();
     if (!file || sources->sopen(&stream, file) != 0)
         return;
-    const int fileSize = sources->GetFileSizeS(file);
+    // The stream shows exactly the file's bytes, whichever source holds it.
+    long fileSize = 0;
+    if (fseek(stream, 0, SEEK_END) == 0)
+        fileSize = ftell(stream);
+    rewind(stream);
 
     uint8_t bytes[NDDSHeader::Size];
     const size_t got = fread(bytes, 1, sizeof bytes, stream);
-    GLint maxSide = NDDSHeader::MaxSide;
-    if (glContext)
-        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     NDDSHeader header;
     const char* reason = "";
-    if (!header.Parse(bytes, got, maxSide, reason)) {
+    if (!header.Parse(bytes, got, glContext ? maxTextureSize : NDDSHeader::MaxSide, reason)) {
         LogLine(NString("DDS texture \"") + file + "\" was not loaded: " + reason + ".");
         fclose(stream);
         return;
@@ -218,7 +223,7 @@ void NRenderer::HandleDDSTexture(const char* file, void*& texture, int& width, i
     width = header.width;
     height = header.height;
     isCubeMap = header.cubeMap;
-    const uint64_t dataBytes = fileSize > int(NDDSHeader::Size) ? uint64_t(fileSize) - NDDSHeader::Size : 0;
+    const uint64_t dataBytes = fileSize > long(NDDSHeader::Size) ? uint64_t(fileSize) - NDDSHeader::Size : 0;
     const int levels = header.LevelsWithin(dataBytes);
     CreateTexture(header.width, header.height, header.format, levels, false, texture, mipCount, stream,
                   header.unitBytes, header.blocks);

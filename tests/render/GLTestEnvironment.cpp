@@ -3,12 +3,23 @@
 #include "render/NGLObjMgr.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 
 namespace
 {
 SDL_Window* SharedWindow = nullptr;
+
+int Pin(dl_phdr_info* info, size_t, void*)
+{
+    if (info->dlpi_name && info->dlpi_name[0] != '\0') {
+        if (void* handle = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(handle);
+    }
+    return 0;
+}
 
 class GLTestEnvironment : public ::testing::Environment
 {
@@ -18,6 +29,9 @@ public:
         if (GLTest::IsChild())
             return;
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        // The tests talk to no desktop services: without a session bus SDL's
+        // input-method probe keeps no connection that outlives SDL_Quit.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             return;
         NRenderer::SetContextAttributes();
@@ -27,6 +41,7 @@ public:
 
     void TearDown() override
     {
+        GLTest::PinLoadedLibraries();
         if (SharedWindow)
             SDL_DestroyWindow(SharedWindow);
         SharedWindow = nullptr;
@@ -42,6 +57,11 @@ public:
 SDL_Window* GLTest::Window()
 {
     return SharedWindow;
+}
+
+void GLTest::PinLoadedLibraries()
+{
+    dl_iterate_phdr(Pin, nullptr);
 }
 
 bool GLTest::IsChild()

@@ -108,6 +108,7 @@ TEST(NRendererStartupChild, InitFailsWithOneBox)
         EXPECT_EQ(renderer.glContext, nullptr) << "a failed start-up leaves no context behind";
     }
     NGLObjMgr::DestroyInstance();
+    GLTest::PinLoadedLibraries();
     if (window)
         SDL_DestroyWindow(window);
     SDL_Quit();

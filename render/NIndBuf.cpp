@@ -1,5 +1,7 @@
 #include "render/NIndBuf.h"
 
+#include "render/NGLObjMgr.h"
+#include "render/NGLObject.h"
 #include "render/NRenderer.h"
 
 #include <cstring>
@@ -34,8 +36,12 @@ void NIndBuf::unlock()
 
 void NIndBuf::free()
 {
-    if (buffer && NRenderer::Instance) {
+    if (!buffer)
+        return;
+    // Once the device is gone the handle is only released: no GL call.
+    if (NRenderer::Instance)
         NRenderer::Instance->FreeIndexBuffer(buffer);
-        buffer = nullptr;
-    }
+    else
+        NGLObjMgr::GetInstance()->ReleaseObject(static_cast<NGLObject*>(buffer));
+    buffer = nullptr;
 }

@@ -1,5 +1,7 @@
 #include "render/NVertBuf.h"
 
+#include "render/NGLObjMgr.h"
+#include "render/NGLObject.h"
 #include "render/NRenderer.h"
 
 #include <cstring>
@@ -66,17 +68,22 @@ int NVertBuf::getStreamNumByUsage(StreamUsage usage) const
 
 void NVertBuf::free()
 {
+    // Once the device is gone the handles are only released: no GL call.
     NRenderer* renderer = NRenderer::Instance;
-    if (!renderer)
-        return;
     for (int i = 0; i < streamCount; ++i) {
-        if (streams[i]) {
+        if (!streams[i])
+            continue;
+        if (renderer)
             renderer->FreeVertexBuffer(streams[i]);
-            streams[i] = nullptr;
-        }
+        else
+            NGLObjMgr::GetInstance()->ReleaseObject(static_cast<NGLObject*>(streams[i]));
+        streams[i] = nullptr;
     }
     if (declaration) {
-        renderer->FreeVertexDeclaration(declaration);
+        if (renderer)
+            renderer->FreeVertexDeclaration(declaration);
+        else
+            NGLObjMgr::GetInstance()->ReleaseObject(static_cast<NGLObject*>(declaration));
         declaration = nullptr;
     }
 }

@@ -278,3 +278,16 @@ TEST_F(NRendererBuffers, LockedStreamsRoundTripAndDeclarationsCopyTheirStreams)
     EXPECT_EQ(buffer->getStreamNumByUsage(StreamUsage_TexCoord0), 2);
     EXPECT_EQ(buffer->getStreamNumByUsage(StreamUsage_Normal), -1);
 }
+
+TEST_F(NRendererBuffers, BuffersFreedAfterTheDeviceIsGoneReleaseTheirHandles)
+{
+    NVertBuf* vertices = mesh.MakeVertexBuffer();
+    NIndBuf* indices = mesh.MakeIndexBuffer();
+    EXPECT_EQ(NGLObjMgr::GetInstance()->objects.count, 5u) << "three streams, a declaration, an index buffer";
+    program.reset();
+    NRenderer::DestroyInstance();
+    TestDrawing::Destroy(vertices);
+    TestDrawing::Destroy(indices);
+    EXPECT_EQ(NGLObjMgr::GetInstance()->objects.count, 0u);
+    EXPECT_EQ(NRenderer::Instance, nullptr) << "freeing made no device";
+}

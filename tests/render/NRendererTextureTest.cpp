@@ -70,6 +70,20 @@ protected:
         return loaded;
     }
 
+    // A one-level texture read from pixels of unitBytes bytes; tracked.
+    void* FromPixels(int w, int h, NTextureFormat format, const std::vector<uint8_t>& bytes, int unitBytes)
+    {
+        FILE* file = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
+        EXPECT_NE(file, nullptr);
+        if (!file)
+            return nullptr;
+        void* texture = nullptr;
+        int levels = 0;
+        renderer->CreateTexture(w, h, format, 1, false, texture, levels, file, unitBytes, false);
+        fclose(file);
+        return Track(texture);
+    }
+
     void* Track(void* texture)
     {
         if (texture)
@@ -404,14 +418,11 @@ TEST_F(NRendererTexture, EveryFormatMakesATextureOfItsGLFormat)
 
 TEST_F(NRendererTexture, LockAndUnlockOfAnRGBTextureKeepsItsPixels)
 {
-    const uint8_t bytes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
-    FILE* file = fmemopen(const_cast<uint8_t*>(bytes), sizeof bytes, "rb");
-    ASSERT_NE(file, nullptr);
-    void* texture = nullptr;
-    int levels = 0;
-    renderer->CreateTexture(3, 3, NTextureFormat_RGB, 1, false, texture, levels, file, 3, false);
-    fclose(file);
-    ASSERT_NE(Track(texture), nullptr);
+    std::vector<uint8_t> bytes;
+    for (uint8_t i = 1; i <= 27; ++i)
+        bytes.push_back(i);
+    void* texture = FromPixels(3, 3, NTextureFormat_RGB, bytes, 3);
+    ASSERT_NE(texture, nullptr);
     const std::vector<RGBA> before = Pixels(texture);
     EXPECT_EQ(before[8], (RGBA{25, 26, 27, 255}));
 
@@ -424,6 +435,7 @@ TEST_F(NRendererTexture, LockAndUnlockOfAnRGBTextureKeepsItsPixels)
 
     // A lock of a smaller level writes that level at its own size.
     void* mipped = nullptr;
+    int levels = 0;
     renderer->CreateTexture(4, 4, NTextureFormat_RGBA, 3, false, mipped, levels, nullptr, 0, false);
     ASSERT_NE(Track(mipped), nullptr);
     uint8_t* level1 = renderer->LockTexture(mipped, 1, false);
@@ -443,19 +455,14 @@ TEST_F(NRendererTexture, CompressedTexturesCannotBeLocked)
 
 TEST_F(NRendererTexture, CopySurfaceToBufferCopiesAtMostTheTexture)
 {
-    const uint8_t bytes[] = {10, 20, 30, 40, 50, 60, 70, 80};
-    FILE* file = fmemopen(const_cast<uint8_t*>(bytes), sizeof bytes, "rb");
-    ASSERT_NE(file, nullptr);
-    void* texture = nullptr;
-    int levels = 0;
-    renderer->CreateTexture(2, 1, NTextureFormat_RGBA, 1, false, texture, levels, file, 4, false);
-    fclose(file);
-    ASSERT_NE(Track(texture), nullptr);
+    const std::vector<uint8_t> bytes = {10, 20, 30, 40, 50, 60, 70, 80};
+    void* texture = FromPixels(2, 1, NTextureFormat_RGBA, bytes, 4);
+    ASSERT_NE(texture, nullptr);
 
     std::vector<uint8_t> buffer(8 + 16, 0xCD);
     renderer->CopySurfaceToBuffer(texture, reinterpret_cast<NColor8*>(buffer.data()), unsigned(buffer.size()),
                                   gNullStr);
-    EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 8), std::vector<uint8_t>(bytes, bytes + 8));
+    EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 8), bytes);
     EXPECT_EQ(std::vector<uint8_t>(buffer.begin() + 8, buffer.end()), std::vector<uint8_t>(16, 0xCD));
 
     std::vector<uint8_t> part(8, 0xCD);

@@ -108,8 +108,8 @@ public:
 
     // Creates a texture of mipCount levels (a level count below 1 makes one
     // level without fixing the level range). With a file, every level is read
-    // from it; blocks says the data comes in 4 x 4 blocks of unitBytes bytes,
-    // otherwise pixels of unitBytes bytes. Compressed formats need a file. A
+    // from it: compressed formats in 4 x 4 blocks of unitBytes bytes (blocks
+    // set), the others in pixels of 3 (RGB) or 4 (RGBA) bytes. A
     // level cut short by the end of the file is uploaded zero-filled past what
     // was read. texture is null when the size or format cannot be made.
     void CreateTexture(int width, int height, NTextureFormat format, int mipCount, bool deviceFlag, void*& texture,

@@ -88,8 +88,11 @@ void NRenderer::CreateTexture(int width, int height, NTextureFormat format, int 
     if (width > maxTextureSize || height > maxTextureSize)
         return;
     const bool compressed = IsCompressedFormat(format);
-    // File data is read only in the layouts the readers produce.
+    // File data is read only in the layouts the readers produce: blocks for
+    // compressed formats, pixels of 3 or 4 bytes for the others (GL reads
+    // whole pixels for those, so a block layout would read past the data).
     const bool fromFile = file && (compressed ? unitBytes > 0 && blocks : unitBytes == 3 || unitBytes == 4);
+    blocks = compressed;
     if (compressed && !fromFile && unitBytes <= 0)
         unitBytes = format == NTextureFormat_DXT1 ? 8 : 16;
 
@@ -106,7 +109,7 @@ void NRenderer::CreateTexture(int width, int height, NTextureFormat format, int 
     const UnpackAlignment alignment(1);
     uint8_t* data = nullptr;
     if (compressed || fromFile) {
-        const size_t largest = size_t(NDDSHeader::LevelBytes(width, height, 0, unitBytes, compressed || blocks));
+        const size_t largest = size_t(NDDSHeader::LevelBytes(width, height, 0, unitBytes, blocks));
         if (uploadScratch.size() < largest)
             uploadScratch.resize(largest);
         data = uploadScratch.data();
@@ -116,7 +119,7 @@ void NRenderer::CreateTexture(int width, int height, NTextureFormat format, int 
         const GLsizei w = NDDSHeader::LevelSide(width, level);
         const GLsizei h = NDDSHeader::LevelSide(height, level);
         if (compressed) {
-            const uint64_t bytes = NDDSHeader::LevelBytes(width, height, level, unitBytes, true);
+            const uint64_t bytes = NDDSHeader::LevelBytes(width, height, level, unitBytes, blocks);
             ReadLevel(fromFile ? file : nullptr, data, size_t(bytes));
             glCompressedTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, GLsizei(bytes), data);
         } else if (fromFile) {
@@ -149,11 +152,9 @@ uint8_t* NRenderer::LockTexture(void* texture, unsigned level, bool)
     if (!glContext || !handle)
         return nullptr;
     // A compressed level cannot be uploaded again from RGBA bytes.
-    GLint compressed = GL_FALSE;
-    glBindTexture(GL_TEXTURE_2D, handle->glName);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    if (compressed)
+    if (handle->internalFormat == GetGLFormat(NTextureFormat_DXT1) ||
+        handle->internalFormat == GetGLFormat(NTextureFormat_DXT3) ||
+        handle->internalFormat == GetGLFormat(NTextureFormat_DXT5))
         return nullptr;
     uint8_t* buffer = handle->Lock();
     ReadBack(*handle, level, buffer);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -468,4 +469,20 @@ TEST_F(NRendererTexture, CopySurfaceToBufferCopiesAtMostTheTexture)
     std::vector<uint8_t> part(8, 0xCD);
     renderer->CopySurfaceToBuffer(texture, reinterpret_cast<NColor8*>(part.data()), 5, gNullStr);
     EXPECT_EQ(part, (std::vector<uint8_t>{10, 20, 30, 40, 50, 0xCD, 0xCD, 0xCD}));
+}
+
+TEST_F(NRendererTexture, PixelFormatsReadWholePixelsEvenWhenToldOfBlocks)
+{
+    std::vector<uint8_t> bytes(8 * 8 * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 7 + 1);
+    FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
+    ASSERT_NE(file, nullptr);
+    void* texture = nullptr;
+    int levels = 0;
+    renderer->CreateTexture(8, 8, NTextureFormat_RGBA, 1, false, texture, levels, file, 4, true);
+    fclose(file);
+    ASSERT_NE(Track(texture), nullptr);
+    const std::vector<RGBA> pixels = Pixels(texture);
+    EXPECT_EQ(0, memcmp(pixels.data(), bytes.data(), bytes.size()));
 }

@@ -27,6 +27,8 @@ void FakeInputBackend::ShowCursor(bool show)
 
 SDL_Joystick* FakeInputBackend::JoystickOpen(int32_t deviceIndex)
 {
+    if (deviceIndex == refusedDevice)
+        return nullptr;
     SDL_Joystick* const joystick = NSDLInputBackend::JoystickOpen(deviceIndex);
     if (joystick != nullptr)
         ++openJoysticks;
@@ -45,6 +47,8 @@ void FakeInputBackend::JoystickClose(SDL_Joystick* joystick)
 
 SDL_GameController* FakeInputBackend::GameControllerOpen(int32_t deviceIndex)
 {
+    if (deviceIndex == refusedDevice)
+        return nullptr;
     SDL_GameController* const controller = NSDLInputBackend::GameControllerOpen(deviceIndex);
     if (controller != nullptr)
         ++openControllers;

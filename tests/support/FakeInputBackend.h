@@ -35,6 +35,10 @@ public:
     int32_t relativeMode = -1;
     int32_t cursorShown = -1;
 
+    // A device index whose opening fails, as a pad that is unplugged or held
+    // elsewhere does; -1 for none.
+    int32_t refusedDevice = -1;
+
     // Handles opened and not closed yet.
     int32_t openJoysticks = 0;
     int32_t openControllers = 0;

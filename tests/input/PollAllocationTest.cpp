@@ -15,17 +15,24 @@ namespace
 bool gCounting = false;
 int gAllocations = 0;
 
-void* Allocate(std::size_t size)
+void* TryAllocate(std::size_t size) noexcept
 {
     if (gCounting)
         ++gAllocations;
-    void* const memory = std::malloc(size != 0 ? size : 1);
+    return std::malloc(size != 0 ? size : 1);
+}
+
+void* Allocate(std::size_t size)
+{
+    void* const memory = TryAllocate(size);
     if (memory == nullptr)
         throw std::bad_alloc();
     return memory;
 }
 } // namespace
 
+// Every plain form is replaced, so that each allocation is freed by the
+// matching replacement.
 void* operator new(std::size_t size)
 {
     return Allocate(size);
@@ -34,6 +41,26 @@ void* operator new(std::size_t size)
 void* operator new[](std::size_t size)
 {
     return Allocate(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return TryAllocate(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return TryAllocate(size);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
 }
 
 void operator delete(void* memory) noexcept

@@ -254,8 +254,9 @@ void NInputHandler::ChangeCooperativeLevel(SDL_Window*, bool relativeMouse, bool
 
 // ---- Rumble bookkeeping ------------------------------------------------------
 
-void NInputHandler::playRumble(float strength1, float attack1, float hold1, float release1, float strength2,
-                               float attack2, float hold2, float release2)
+NInputHandler::NRumbleWave NInputHandler::MakeRumbleWave(float strength1, float attack1, float hold1,
+                                                         float release1, float strength2, float attack2,
+                                                         float hold2, float release2) const
 {
     const float t = rumbleClock;
     NRumbleWave wave;
@@ -268,23 +269,20 @@ void NInputHandler::playRumble(float strength1, float attack1, float hold1, floa
     wave.attackEnd2 = t + attack2;
     wave.holdEnd2 = wave.attackEnd2 + hold2;
     wave.releaseEnd2 = wave.holdEnd2 + release2;
-    rumbleWaves.push(wave);
+    return wave;
+}
+
+void NInputHandler::playRumble(float strength1, float attack1, float hold1, float release1, float strength2,
+                               float attack2, float hold2, float release2)
+{
+    rumbleWaves.push(MakeRumbleWave(strength1, attack1, hold1, release1, strength2, attack2, hold2, release2));
 }
 
 void NInputHandler::holdRumble(NHashedString name, float strength1, float attack1, float strength2, float attack2)
 {
-    const float t = rumbleClock;
-    NRumbleWave wave;
-    wave.startTime = t;
-    wave.strength1 = strength1;
-    wave.attackEnd1 = t + attack1;
-    wave.holdEnd1 = wave.attackEnd1 + HoldSeconds;
-    wave.releaseEnd1 = wave.holdEnd1;
-    wave.strength2 = strength2;
-    wave.attackEnd2 = t + attack2;
-    wave.holdEnd2 = wave.attackEnd2 + HoldSeconds;
-    wave.releaseEnd2 = wave.holdEnd2;
-    heldRumbleWaves.insert(wave, name);
+    const NRumbleWave held =
+        MakeRumbleWave(strength1, attack1, HoldSeconds, 0.0f, strength2, attack2, HoldSeconds, 0.0f);
+    heldRumbleWaves.insert(held, name);
 }
 
 void NInputHandler::releaseRumble(NHashedString name, float delay1, float fade1, float delay2, float fade2)

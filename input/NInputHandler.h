@@ -31,6 +31,8 @@ public:
         float attackEnd2 = 0.0f;
         float holdEnd2 = 0.0f;
         float releaseEnd2 = 0.0f;
+
+        bool operator==(const NRumbleWave&) const = default;
     };
 
     // How long a held rumble lasts until it is released: one day.
@@ -139,6 +141,9 @@ public:
     uint8_t translatedChars[CompleteInputState::KeyCount][4] = {};
 
 private:
+    // A wave starting now on the rumble clock.
+    NRumbleWave MakeRumbleWave(float strength1, float attack1, float hold1, float release1, float strength2,
+                               float attack2, float hold2, float release2) const;
     // Closes whichever pad handle is open.
     void ClosePad();
     void ReadJoystick();

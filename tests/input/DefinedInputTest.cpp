@@ -8,24 +8,13 @@
 #include <cmath>
 #include <limits>
 
-#include "support/FakeInputBackend.h"
+#include "InputTestSupport.h"
 
 namespace
 {
-class DefinedInputTest : public ::testing::Test
+class DefinedInputTest : public FakeInputTest
 {
 protected:
-    void SetUp() override
-    {
-        NInputHandler::SetBackend(&backend);
-        handler = NInputHandler::GetInstance();
-    }
-    void TearDown() override
-    {
-        NInputHandler::InputDeinit();
-        NInputHandler::SetBackend(nullptr);
-    }
-
     // Every pad array of the current state filled with one raw value.
     void FillPads(int16_t axis, uint8_t button, uint8_t hat)
     {
@@ -48,18 +37,8 @@ protected:
 
     float Read(const NDefinedInput& input, bool* mouseMoved = nullptr) const
     {
-        float value = 0.0f;
-        bool active = false;
-        bool moved = false;
-        input.GetState_Inner(&handler->current, value, active, moved);
-        EXPECT_EQ(active, value != 0.0f);
-        if (mouseMoved != nullptr)
-            *mouseMoved = moved;
-        return value;
+        return ReadInput(input, handler->current, mouseMoved);
     }
-
-    FakeInputBackend backend;
-    NInputHandler* handler = nullptr;
 };
 } // namespace
 

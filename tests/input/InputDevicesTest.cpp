@@ -1,17 +1,12 @@
 // Pads are SDL virtual devices; keys and mouse come from the fake backend.
 
-#include "input/NDefinedInput.h"
-#include "input/NInputHandler.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 
-#include "support/FakeInputBackend.h"
+#include "InputTestSupport.h"
 
 namespace
 {
-class InputDevicesTest : public ::testing::Test
+class InputDevicesTest : public FakeInputTest
 {
 protected:
     void SetUp() override
@@ -19,14 +14,12 @@ protected:
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
         if (SDL_NumJoysticks() != 0)
             GTEST_SKIP() << "a real pad is attached; these cases need only virtual ones";
-        NInputHandler::SetBackend(&backend);
-        handler = NInputHandler::GetInstance();
+        FakeInputTest::SetUp();
     }
 
     void TearDown() override
     {
-        NInputHandler::InputDeinit();
-        NInputHandler::SetBackend(nullptr);
+        FakeInputTest::TearDown();
         EXPECT_EQ(NInputHandler::sJoystick, nullptr);
         EXPECT_EQ(NInputHandler::sGameController, nullptr);
         EXPECT_EQ(backend.openJoysticks, 0);
@@ -36,18 +29,25 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
     }
 
-    // A game controller: 6 axes and 15 buttons in the controller order.
-    static int32_t AttachController(const char* name)
+    static int32_t Attach(SDL_JoystickType type, uint16_t axes, uint16_t buttons, uint16_t hats, const char* name)
     {
         SDL_VirtualJoystickDesc desc;
         SDL_zero(desc);
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = 6;
-        desc.nbuttons = 15;
+        desc.type = static_cast<uint16_t>(type);
+        desc.naxes = axes;
+        desc.nbuttons = buttons;
+        desc.nhats = hats;
         desc.name = name;
         const int32_t index = SDL_JoystickAttachVirtualEx(&desc);
         EXPECT_GE(index, 0) << SDL_GetError();
+        return index;
+    }
+
+    // A game controller: 6 axes and 15 buttons in the controller order.
+    static int32_t AttachController(const char* name)
+    {
+        const int32_t index = Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0, name);
         if (index >= 0 && !SDL_IsGameController(index))
         {
             // SDL did not make a mapping of its own: give it the obvious one.
@@ -67,16 +67,7 @@ protected:
     // A plain joystick: 3 axes, 4 buttons, two hats.
     static int32_t AttachJoystick(const char* name)
     {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-        desc.naxes = 3;
-        desc.nbuttons = 4;
-        desc.nhats = 2;
-        desc.name = name;
-        const int32_t index = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(index, 0) << SDL_GetError();
+        const int32_t index = Attach(SDL_JOYSTICK_TYPE_UNKNOWN, 3, 4, 2, name);
         EXPECT_FALSE(SDL_IsGameController(index));
         return index;
     }
@@ -115,9 +106,6 @@ protected:
         backend.closedJoysticks = 0;
         backend.closedControllers = 0;
     }
-
-    FakeInputBackend backend;
-    NInputHandler* handler = nullptr;
 };
 } // namespace
 
@@ -334,13 +322,7 @@ TEST_F(InputDevicesTest, PollReadsTheOpenController)
     EXPECT_EQ(state.controllerButtons[SDL_CONTROLLER_BUTTON_Y], 1);
     EXPECT_EQ(state.controllerButtons[SDL_CONTROLLER_BUTTON_A], 0);
 
-    const auto read = [&state](const NDefinedInput& input) {
-        float value = 0.0f;
-        bool active = false;
-        bool moved = false;
-        input.GetState_Inner(&state, value, active, moved);
-        return value;
-    };
+    const auto read = [&state](const NDefinedInput& input) { return ReadInput(input, state); };
     EXPECT_NEAR(read(NDefinedInput::Analog(34, 1.0f)), 0.5f, 1e-6f);
     EXPECT_EQ(read(NDefinedInput::Analog(38, 1.0f)), 0.0f);
     EXPECT_EQ(read(NDefinedInput::Analog(39, 1.0f)), 1.0f);

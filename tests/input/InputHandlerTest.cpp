@@ -2,22 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "support/FakeInputBackend.h"
+#include "InputTestSupport.h"
+
+// Found by argument lookup, so it sits beside the wave type.
+static void PrintTo(const NInputHandler::NRumbleWave& w, std::ostream* os)
+{
+    *os << "{" << w.startTime << ", " << w.strength1 << ", " << w.attackEnd1 << ", " << w.holdEnd1 << ", "
+        << w.releaseEnd1 << ", " << w.strength2 << ", " << w.attackEnd2 << ", " << w.holdEnd2 << ", "
+        << w.releaseEnd2 << "}";
+}
 
 namespace
 {
-class InputHandlerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { NInputHandler::SetBackend(&backend); }
-    void TearDown() override
-    {
-        NInputHandler::InputDeinit();
-        NInputHandler::SetBackend(nullptr);
-    }
-
-    FakeInputBackend backend;
-};
+using InputHandlerTest = FakeInputTest;
 
 bool AllZero(const CompleteInputState& state)
 {
@@ -37,7 +34,7 @@ TEST_F(InputHandlerTest, OneHandlerFreshUntilTheFirstPollAndAfterDeinit)
 {
     for (int round = 0; round < 2; ++round)
     {
-        NInputHandler* const handler = NInputHandler::GetInstance();
+        handler = NInputHandler::GetInstance();
         ASSERT_NE(handler, nullptr);
         EXPECT_EQ(NInputHandler::GetInstance(), handler);
         EXPECT_EQ(NInputHandler::Instance, handler);
@@ -64,7 +61,6 @@ TEST_F(InputHandlerTest, OneHandlerFreshUntilTheFirstPollAndAfterDeinit)
 
 TEST_F(InputHandlerTest, KeysAndMouseInBothStatesAcrossPolls)
 {
-    NInputHandler* const handler = NInputHandler::GetInstance();
     // Each row is one poll: what the backend reports, then what the current
     // and previous states hold for scancodes 4 (A) and 255.
     const struct
@@ -108,7 +104,6 @@ TEST_F(InputHandlerTest, KeysAndMouseInBothStatesAcrossPolls)
 
 TEST_F(InputHandlerTest, AShortKeyArrayLeavesTheRestReleased)
 {
-    NInputHandler* const handler = NInputHandler::GetInstance();
     for (uint8_t& key : backend.keys)
         key = 1;
     backend.keyCount = 100;
@@ -120,7 +115,6 @@ TEST_F(InputHandlerTest, AShortKeyArrayLeavesTheRestReleased)
 
 TEST_F(InputHandlerTest, FrameTimeAndItsInverse)
 {
-    NInputHandler* const handler = NInputHandler::GetInstance();
     const struct
     {
         float dt;
@@ -136,7 +130,6 @@ TEST_F(InputHandlerTest, FrameTimeAndItsInverse)
 
 TEST_F(InputHandlerTest, RepeatCountdownRunsDownToZeroAndStops)
 {
-    NInputHandler* const handler = NInputHandler::GetInstance();
     handler->current.repeatKey = SDL_SCANCODE_BACKSPACE;
     handler->current.repeatCountdown = 0.25f;
     const struct
@@ -156,7 +149,6 @@ TEST_F(InputHandlerTest, RepeatCountdownRunsDownToZeroAndStops)
 
 TEST_F(InputHandlerTest, PadArraysFollowTheModeWithoutAnOpenPad)
 {
-    NInputHandler* const handler = NInputHandler::GetInstance();
     const struct
     {
         bool controllerMode;
@@ -184,7 +176,6 @@ TEST_F(InputHandlerTest, PadArraysFollowTheModeWithoutAnOpenPad)
 
 TEST_F(InputHandlerTest, NoKeyTranslatesToACharacter)
 {
-    const NInputHandler* const handler = NInputHandler::GetInstance();
     for (int scancode = 0; scancode < 256; ++scancode)
     {
         for (int modifiers = 0; modifiers < 4; ++modifiers)
@@ -199,47 +190,31 @@ TEST_F(InputHandlerTest, NoKeyTranslatesToACharacter)
 
 TEST_F(InputHandlerTest, RumbleWavesAreTimedOnTheRumbleClock)
 {
-    NInputHandler* const handler = NInputHandler::GetInstance();
+    using Wave = NInputHandler::NRumbleWave;
     handler->rumbleClock = 10.0f;
     handler->playRumble(0.5f, 1.0f, 2.0f, 3.0f, 0.25f, 0.5f, 0.5f, 0.5f);
     ASSERT_EQ(handler->rumbleWaves.count, 1u);
-    const NInputHandler::NRumbleWave& played = handler->rumbleWaves[0];
-    EXPECT_EQ(played.startTime, 10.0f);
-    EXPECT_EQ(played.strength1, 0.5f);
-    EXPECT_EQ(played.attackEnd1, 11.0f);
-    EXPECT_EQ(played.holdEnd1, 13.0f);
-    EXPECT_EQ(played.releaseEnd1, 16.0f);
-    EXPECT_EQ(played.strength2, 0.25f);
-    EXPECT_EQ(played.attackEnd2, 10.5f);
-    EXPECT_EQ(played.holdEnd2, 11.0f);
-    EXPECT_EQ(played.releaseEnd2, 11.5f);
+    EXPECT_EQ(handler->rumbleWaves[0], (Wave{10.0f, 0.5f, 11.0f, 13.0f, 16.0f, 0.25f, 10.5f, 11.0f, 11.5f}));
 
+    // A held wave lasts a day, until it is released.
     const NHashedString engine("Engine");
     handler->holdRumble(engine, 0.75f, 1.0f, 0.5f, 2.0f);
+    EXPECT_EQ(handler->heldRumbleWaves[engine],
+              (Wave{10.0f, 0.75f, 11.0f, 86411.0f, 86411.0f, 0.5f, 12.0f, 86412.0f, 86412.0f}));
     handler->rumbleClock = 20.0f;
     handler->releaseRumble(engine, 1.0f, 2.0f, 0.5f, 0.5f);
-    const NInputHandler::NRumbleWave& released = handler->heldRumbleWaves[engine];
-    EXPECT_EQ(released.strength1, 0.75f);
-    EXPECT_EQ(released.strength2, 0.5f);
-    EXPECT_EQ(released.startTime, 0.0f);
-    EXPECT_EQ(released.attackEnd1, 0.0f);
-    EXPECT_EQ(released.holdEnd1, 21.0f);
-    EXPECT_EQ(released.releaseEnd1, 23.0f);
-    EXPECT_EQ(released.holdEnd2, 20.5f);
-    EXPECT_EQ(released.releaseEnd2, 21.0f);
+    EXPECT_EQ(handler->heldRumbleWaves[engine], (Wave{0.0f, 0.75f, 0.0f, 21.0f, 23.0f, 0.5f, 0.0f, 20.5f, 21.0f}));
 
     // A name never held is released from an all-zero wave.
     const NHashedString never("NeverHeld");
     handler->releaseRumble(never, 0.0f, 1.0f, 0.0f, 1.0f);
     ASSERT_TRUE(handler->heldRumbleWaves.exists(never));
-    EXPECT_EQ(handler->heldRumbleWaves[never].strength1, 0.0f);
-    EXPECT_EQ(handler->heldRumbleWaves[never].strength2, 0.0f);
-    EXPECT_EQ(handler->heldRumbleWaves[never].releaseEnd1, 21.0f);
+    EXPECT_EQ(handler->heldRumbleWaves[never], (Wave{0.0f, 0.0f, 0.0f, 20.0f, 21.0f, 0.0f, 0.0f, 20.0f, 21.0f}));
+    EXPECT_EQ(handler->rumbleWaves.count, 1u);
 }
 
 TEST_F(InputHandlerTest, EndedRumbleWavesGoOnlyInControllerMode)
 {
-    NInputHandler* const handler = NInputHandler::GetInstance();
     handler->playRumble(1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f); // ends at 3
     handler->playRumble(1.0f, 5.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f); // ends at 7 and 0
     handler->playRumble(1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 2.0f); // ends at 1 and 2

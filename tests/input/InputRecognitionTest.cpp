@@ -5,27 +5,11 @@
 
 #include <functional>
 
-#include "support/FakeInputBackend.h"
+#include "InputTestSupport.h"
 
 namespace
 {
-class InputRecognitionTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        NInputHandler::SetBackend(&backend);
-        handler = NInputHandler::GetInstance();
-    }
-    void TearDown() override
-    {
-        NInputHandler::InputDeinit();
-        NInputHandler::SetBackend(nullptr);
-    }
-
-    FakeInputBackend backend;
-    NInputHandler* handler = nullptr;
-};
+using InputRecognitionTest = FakeInputTest;
 
 // Pad arrays as a plain joystick or a controller leaves them, all at rest.
 void Joystick(CompleteInputState& state, uint32_t axes, uint32_t buttons, uint32_t hats)
@@ -78,9 +62,12 @@ TEST_F(InputRecognitionTest, TheInputJustUsedInTheOrderThatDecidesTies)
              c.mouseButtons = SDL_BUTTON_LMASK;
          },
          NDefinedInput::Analog(1, 1.0f)},
-        {"left button", false, [](auto&, auto& c) { c.mouseButtons = SDL_BUTTON_LMASK; }, NDefinedInput::Digital(2, 2)},
-        {"middle button", false, [](auto&, auto& c) { c.mouseButtons = SDL_BUTTON_MMASK; }, NDefinedInput::Digital(2, 1)},
-        {"right button", false, [](auto&, auto& c) { c.mouseButtons = SDL_BUTTON_RMASK; }, NDefinedInput::Digital(2, 3)},
+        {"left button", false, [](auto&, auto& c) { c.mouseButtons = SDL_BUTTON_LMASK; },
+         NDefinedInput::Digital(2, 2)},
+        {"middle button", false, [](auto&, auto& c) { c.mouseButtons = SDL_BUTTON_MMASK; },
+         NDefinedInput::Digital(2, 1)},
+        {"right button", false, [](auto&, auto& c) { c.mouseButtons = SDL_BUTTON_RMASK; },
+         NDefinedInput::Digital(2, 3)},
         {"left and middle", false, [](auto&, auto& c) { c.mouseButtons = SDL_BUTTON_LMASK | SDL_BUTTON_MMASK; },
          NDefinedInput::Digital(2, 1)},
         {"button 7", false, [](auto&, auto& c) { c.mouseButtons = 64; }, NDefinedInput::Digital(2, 7)},

@@ -51,7 +51,9 @@ SDL_Joystick* NSDLInputBackend::JoystickOpen(int32_t deviceIndex)
 
 void NSDLInputBackend::JoystickClose(SDL_Joystick* joystick)
 {
-    SDL_JoystickClose(joystick);
+    // Once the subsystem has shut down SDL has freed every handle itself.
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0)
+        SDL_JoystickClose(joystick);
 }
 
 const char* NSDLInputBackend::JoystickName(SDL_Joystick* joystick)
@@ -66,7 +68,8 @@ SDL_GameController* NSDLInputBackend::GameControllerOpen(int32_t deviceIndex)
 
 void NSDLInputBackend::GameControllerClose(SDL_GameController* controller)
 {
-    SDL_GameControllerClose(controller);
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0)
+        SDL_GameControllerClose(controller);
 }
 
 int32_t NSDLInputBackend::JoystickNumAxes(SDL_Joystick* joystick)

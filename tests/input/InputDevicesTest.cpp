@@ -383,3 +383,22 @@ TEST_F(InputDevicesTest, PollReadsTheOpenJoystickUntilItIsUnplugged)
     EXPECT_EQ(handler->selectedDevice, 0);
     EXPECT_STREQ(handler->GetSelectedJoystickName().getString(), "Test Stick");
 }
+
+TEST_F(InputDevicesTest, ControllerModeIgnoresAnOpenJoystick)
+{
+    AttachJoystick("Test Stick");
+    handler->InitInputDevices(nullptr, nullptr, false, true, true);
+    ASSERT_NE(NInputHandler::sJoystick, nullptr);
+    SDL_JoystickSetVirtualButton(NInputHandler::sJoystick, 0, 1);
+    handler->controllerMode = true;
+    Poll();
+    const CompleteInputState& state = handler->current;
+    EXPECT_EQ(state.joyAxes.count, 0u);
+    EXPECT_EQ(state.joyButtons.count, 0u);
+    EXPECT_EQ(state.joyHats.count, 0u);
+    EXPECT_EQ(state.joyBalls.count, 0u);
+    ASSERT_EQ(state.controllerAxes.count, 6u);
+    ASSERT_EQ(state.controllerButtons.count, 15u);
+    for (TAZUJoyButtonState button : state.controllerButtons)
+        EXPECT_EQ(button, 0);
+}

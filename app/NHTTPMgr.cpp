@@ -252,6 +252,8 @@ private:
     Wait WaitFor(short events);
     void OnBlock(const char* data, size_t size);
     void OnHead();
+    // Body bytes as received: kept raw in memory mode, decoded in both.
+    void OnBody(const char* data, size_t size);
     bool OpenPartFile(bool append);
     bool FinishPartFile();
     void Progress();
@@ -436,16 +438,7 @@ void Transfer::OnBlock(const char* data, size_t size)
 {
     if (headDone)
     {
-        if (!fileMode)
-        {
-            raw.append(data, size);
-            if (static_cast<int64_t>(raw.size()) - headSize > NHTTPMgr::MaxMemoryBody.load())
-            {
-                Fail();
-                return;
-            }
-        }
-        decoder.Feed(data, size);
+        OnBody(data, size);
         return;
     }
     // The blank line may straddle two blocks.
@@ -501,20 +494,24 @@ void Transfer::OnHead()
         return;
     }
     decoder = NHTTPBodyDecoder(framing, declared, fileMode ? &WriteToPart : nullptr, this);
-    if (static_cast<int64_t>(raw.size()) > headSize)
+    // The bytes that came with the head.
+    const std::string rest = raw.substr(static_cast<size_t>(headSize));
+    raw.resize(static_cast<size_t>(headSize));
+    OnBody(rest.data(), rest.size());
+}
+
+void Transfer::OnBody(const char* data, size_t size)
+{
+    if (!fileMode)
     {
-        const char* const rest = raw.data() + headSize;
-        const size_t restSize = raw.size() - static_cast<size_t>(headSize);
-        if (fileMode)
+        raw.append(data, size);
+        if (static_cast<int64_t>(raw.size()) - headSize > NHTTPMgr::MaxMemoryBody.load())
         {
-            decoder.Feed(rest, restSize);
-            raw.resize(static_cast<size_t>(headSize));
-        }
-        else
-        {
-            decoder.Feed(rest, restSize);
+            Fail();
+            return;
         }
     }
+    decoder.Feed(data, size);
 }
 
 bool Transfer::OpenPartFile(bool append)

@@ -66,6 +66,9 @@ NHTTPMsg* NHTTPMsg::DeepCopy() const
     SetText(copy->Referer, Referer);
     SetText(copy->ContentType, ContentType);
     copy->SetBody(Body, BodyLength);
+    // A length without bytes stays as it is, so the worker refuses the request.
+    if (!Body)
+        copy->BodyLength = BodyLength;
     copy->CompletionUserData = CompletionUserData;
     copy->TimeoutUserData = TimeoutUserData;
     copy->Timeout = Timeout;

@@ -1,20 +1,11 @@
 #include "app/NHTTPBodyDecoder.h"
 
+#include "core/NText.h"
+
 #include <algorithm>
 
 namespace
 {
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // More hexadecimal digits than this could overflow 64 bits.
 constexpr size_t MaxChunkSizeDigits = 15;
 } // namespace
@@ -66,11 +57,11 @@ bool NHTTPBodyDecoder::EndSizeLine()
     // The size, then optional blanks and extensions after ';', which are ignored.
     size_t digits = 0;
     int64_t size = 0;
-    while (digits < lineLength && HexValue(line[digits]) >= 0)
+    while (digits < lineLength && HexCharToInt(line[digits]) >= 0)
     {
         if (digits == MaxChunkSizeDigits)
             return Fail();
-        size = size * 16 + HexValue(line[digits]);
+        size = size * 16 + HexCharToInt(line[digits]);
         ++digits;
     }
     if (digits == 0)

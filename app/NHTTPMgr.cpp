@@ -4,6 +4,7 @@
 #include "content/NINIFileParser.h"
 #include "core/NAtomicFile.h"
 #include "core/NFileIO.h"
+#include "core/NText.h"
 #include "core/NThreadTagger.h"
 
 #include <SDL2/SDL_mutex.h>
@@ -130,10 +131,9 @@ const NString* FindHeader(const NHTTPMsg& msg, const char* lowerName)
     return node ? &node->value : nullptr;
 }
 
-// How the body after the head is framed. Transfer-Encoding takes precedence
-// over Content-Length; with neither the body runs to the close. False for
-// framing that cannot be trusted (an unknown coding, a malformed length).
-bool FramingOf(const NHTTPMsg& msg, NHTTPBodyDecoder::Framing& framing, int64_t& length)
+} // namespace
+
+bool NHTTPMgr::GetBodyFraming(const NHTTPMsg& msg, NHTTPBodyDecoder::Framing& framing, int64_t& length)
 {
     length = -1;
     if (const NString* coding = FindHeader(msg, "transfer-encoding"))
@@ -156,11 +156,13 @@ bool FramingOf(const NHTTPMsg& msg, NHTTPBodyDecoder::Framing& framing, int64_t&
     return true;
 }
 
+namespace
+{
 // "HTTP/1.x NNN" and an optional reason after a blank.
 bool ParseStatusLine(const char* head, int64_t size, int32_t& status)
 {
-    constexpr int64_t Fixed = 12; // "HTTP/1.1 200"
-    if (size < Fixed || memcmp(head, "HTTP/1.", 7) != 0 || head[7] < '0' || head[7] > '9' || head[8] != ' ')
+    constexpr int64_t Fixed = 12; // "HTTP/1.1 200", then the byte that ends the code
+    if (size <= Fixed || memcmp(head, "HTTP/1.", 7) != 0 || head[7] < '0' || head[7] > '9' || head[8] != ' ')
         return false;
     status = 0;
     for (int i = 9; i < 12; ++i)
@@ -466,7 +468,7 @@ void Transfer::OnHead()
     msg.HeadSize = headSize;
     NHTTPBodyDecoder::Framing framing;
     if (!NHTTPMgr::ParseResponseHead(msg, raw.data(), headSize) || msg.Status < 200 || msg.Status > 299 ||
-        !FramingOf(msg, framing, declared))
+        !NHTTPMgr::GetBodyFraming(msg, framing, declared))
     {
         Fail();
         return;
@@ -594,11 +596,7 @@ bool Transfer::ChecksumPasses()
     unsigned expected = 0;
     for (int i = 0; wellFormed && i < 8; ++i)
     {
-        const char c = expectedText[i];
-        const int digit = (c >= '0' && c <= '9')   ? c - '0'
-                          : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                          : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                   : -1;
+        const int digit = HexCharToInt(expectedText[i]);
         wellFormed = digit >= 0;
         expected = (expected << 4) | static_cast<unsigned>(digit & 15);
     }
@@ -736,7 +734,7 @@ bool NHTTPMgr::ParseResponseHead(NHTTPMsg& msg, const char* head, int64_t size)
     parser.ParseINIFileText(head + offset, static_cast<int>(size - offset), &ParseHTTPHeader, &table);
     NHTTPBodyDecoder::Framing framing;
     int64_t length = 0;
-    return !table.TooMany && FramingOf(msg, framing, length);
+    return !table.TooMany && GetBodyFraming(msg, framing, length);
 }
 
 bool NHTTPMgr::StripResult(NHTTPMsg& msg)
@@ -746,7 +744,7 @@ bool NHTTPMgr::StripResult(NHTTPMsg& msg)
     std::string body;
     bool complete = false;
     if (msg.Response && msg.HeadSize > 0 && msg.HeadSize <= msg.ResponseLength &&
-        FramingOf(msg, framing, declared))
+        NHTTPMgr::GetBodyFraming(msg, framing, declared))
     {
         NHTTPBodyDecoder decoder(framing, declared, &AppendToString, &body);
         decoder.Feed(msg.Response + msg.HeadSize, static_cast<size_t>(msg.ResponseLength - msg.HeadSize));

@@ -4,6 +4,7 @@
 // callbacks its message carries. A body goes into memory or into a local
 // file, which is replaced only by a complete, verified download.
 
+#include "app/NHTTPBodyDecoder.h"
 #include "app/NHTTPMsg.h"
 
 #include <atomic>
@@ -59,6 +60,11 @@ public:
     // The header parser's callback: stores one header in the HeaderTable
     // passed as user data; the section is ignored.
     static void ParseHTTPHeader(const char* section, const char* name, const char* value, void* table);
+    // How the body after msg's head is framed. Transfer-Encoding takes
+    // precedence over Content-Length; with neither the body runs to the
+    // close. False for framing that cannot be trusted (a coding other than
+    // chunked or identity, a length that is not a plain decimal number).
+    static bool GetBodyFraming(const NHTTPMsg& msg, NHTTPBodyDecoder::Framing& framing, int64_t& length);
     // Where the head ends in data (just after the blank line), or -1.
     static int64_t FindHeadEnd(const char* data, int64_t size);
 

@@ -96,13 +96,10 @@ TEST_F(NHTTPFileTest, CompleteDownloadReplacesTheFile)
     for (const Download& c : cases)
     {
         ASSERT_TRUE(WriteAll(local, Old));
-        NHTTPTestServer each;
-        NHTTPMgr::Port = each.Port();
-        each.Serve(c.Script);
         NHTTPMsg msg;
         NHTTPOutcome outcome;
         MakeDownload(msg, outcome);
-        RunRequest(msg);
+        RunWith(c.Script, msg);
         EXPECT_EQ(outcome.Events, (std::vector<std::string>{"completion", "progress 2"})) << c.Name;
         EXPECT_TRUE(outcome.DataNull) << c.Name;
         EXPECT_EQ(outcome.ExpectedSize, static_cast<int>(Fresh.size())) << c.Name;
@@ -127,14 +124,11 @@ TEST_F(NHTTPFileTest, EveryFailureLeavesTheOldFileAlone)
     };
     for (const Download& c : cases)
     {
-        NHTTPTestServer each;
-        NHTTPMgr::Port = each.Port();
-        each.Serve(c.Script);
         NHTTPMsg msg;
         NHTTPOutcome outcome;
         MakeDownload(msg, outcome);
         msg.Timeout = 0.5f;
-        RunRequest(msg);
+        RunWith(c.Script, msg);
         EXPECT_EQ(outcome.Events.back(), "nodata") << c.Name;
         EXPECT_EQ(ReadAll(local), Old) << c.Name;
     }
@@ -194,15 +188,12 @@ TEST_F(NHTTPFileTest, APartialAnswerThatDoesNotFitThePartFileFails)
     for (const Case& c : cases)
     {
         ASSERT_TRUE(WriteAll(part, c.PartFile));
-        NHTTPTestServer each;
-        NHTTPMgr::Port = each.Port();
-        each.Serve({WithLength("206 Partial Content", "world", c.Range)});
         NHTTPMsg msg;
         NHTTPOutcome outcome;
         MakeDownload(msg, outcome);
         msg.Resume = true;
         msg.RangeStart = 6;
-        RunRequest(msg);
+        RunWith({WithLength("206 Partial Content", "world", c.Range)}, msg);
         EXPECT_EQ(outcome.Events, std::vector<std::string>{"nodata"}) << c.Name;
         EXPECT_EQ(ReadAll(local), Old) << c.Name;
         EXPECT_EQ(ReadAll(part), c.PartFile) << c.Name;
@@ -234,14 +225,11 @@ TEST_F(NHTTPFileTest, ChecksumDecidesTheReplacement)
     for (const Case& c : cases)
     {
         ASSERT_TRUE(WriteAll(local, c.OldFile));
-        NHTTPTestServer each;
-        NHTTPMgr::Port = each.Port();
-        each.Serve({WithLength("200 OK", Fresh)});
         NHTTPMsg msg;
         NHTTPOutcome outcome;
         MakeDownload(msg, outcome);
         NHTTPMsg::SetText(msg.ExpectedChecksum, c.Expected.c_str());
-        RunRequest(msg);
+        RunWith({WithLength("200 OK", Fresh)}, msg);
         EXPECT_EQ(Codes(outcome), c.Codes) << c.Name;
         EXPECT_EQ(outcome.Events.back(), c.Replaced ? "progress 2" : "nodata") << c.Name;
         EXPECT_EQ(ReadAll(local), c.Replaced ? Fresh : c.OldFile) << c.Name;

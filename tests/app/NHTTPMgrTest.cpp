@@ -262,13 +262,10 @@ TEST_F(NHTTPRequestTest, BodiesBeyondTheMemoryCapAreRefused)
     NHTTPMgr::MaxMemoryBody = 100;
     for (const int size : {100, 101})
     {
-        NHTTPTestServer local;
-        NHTTPMgr::Port = local.Port();
-        local.Serve({Ok + "Content-Length: " + std::to_string(size) + "\r\n\r\n" + std::string(size, 'b')});
         NHTTPMsg msg;
         NHTTPOutcome outcome;
         MakeGet(msg, outcome);
-        RunRequest(msg);
+        RunWith({Ok + "Content-Length: " + std::to_string(size) + "\r\n\r\n" + std::string(size, 'b')}, msg);
         EXPECT_EQ(outcome.Events.front(), size <= 100 ? "completion" : "nodata") << size;
     }
 }
@@ -341,13 +338,10 @@ TEST_F(NHTTPRequestTest, RequestMutexOutlivesEitherHolder)
     EXPECT_EQ(outcome.Events, (std::vector<std::string>{"completion", "progress 2"}));
 
     // And keep a mutex that stays usable after the request ended.
-    NHTTPTestServer local;
-    NHTTPMgr::Port = local.Port();
-    local.Serve({Ok + "Content-Length: 2\r\n\r\nhi"});
     NHTTPMsg msg;
     NHTTPOutcome second;
     MakeGet(msg, second);
-    RunRequest(msg);
+    RunWith({Ok + "Content-Length: 2\r\n\r\nhi"}, msg);
     EXPECT_EQ(SDL_LockMutex(msg.RequestMutex), 0);
     EXPECT_EQ(SDL_UnlockMutex(msg.RequestMutex), 0);
 }

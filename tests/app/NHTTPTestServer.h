@@ -325,6 +325,17 @@ protected:
         WaitForNoThreads();
     }
 
+    // Runs msg against a server of its own serving script; returns the
+    // request bytes that server read.
+    static std::string RunWith(const NHTTPTestServer::Script& script, NHTTPMsg& msg)
+    {
+        NHTTPTestServer own;
+        NHTTPMgr::Port = own.Port();
+        own.Serve(script);
+        RunRequest(msg);
+        return own.Request();
+    }
+
     static void WaitForNoThreads()
     {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(NHTTPTestServer::WaitMs);

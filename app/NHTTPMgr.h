@@ -65,6 +65,8 @@ public:
     // close. False for framing that cannot be trusted (a coding other than
     // chunked or identity, a length that is not a plain decimal number).
     static bool GetBodyFraming(const NHTTPMsg& msg, NHTTPBodyDecoder::Framing& framing, int64_t& length);
+    // A header's decimal number: at most 18 digits (so it fits 64 bits) and nothing else.
+    static bool ParseHeaderNumber(const char* text, int64_t& value);
     // Where the head ends in data (just after the blank line), or -1.
     static int64_t FindHeadEnd(const char* data, int64_t size);
 
@@ -80,6 +82,12 @@ public:
     static bool Shutdown(double seconds);
     // Accepts requests again after Shutdown (for tests).
     static void ResetAfterShutdown();
+
+    // Worker side: the open socket of a request, which Shutdown wakes; and
+    // whether the program is shutting down.
+    static void RegisterSocket(const NHTTPMsg* msg, int fd);
+    static void UnregisterSocket(const NHTTPMsg* msg);
+    static bool IsStopping();
 
     // Lets go of one holder's claim on a request mutex; the last one destroys it.
     static void ReleaseRequestMutex(SDL_mutex* mutex);

@@ -88,3 +88,9 @@ NHTTPMsg* NHTTPMsg::DeepCopy() const
     SetText(copy->Password, Password);
     return copy;
 }
+
+const NString* NHTTPMsg::FindHeader(const char* lowerName) const
+{
+    const auto* node = Headers.find(NString(lowerName));
+    return node ? &node->value : nullptr;
+}

@@ -50,6 +50,9 @@ public:
     // Frees a text after overwriting it with zero bytes.
     static void WipeText(char*& field);
 
+    // The value of a response header by its lower-case name, or null.
+    const NString* FindHeader(const char* lowerName) const;
+
     int32_t State = 0; // the worker sets its copy to 2 when it has finished
     SDL_mutex* RequestMutex = nullptr;
     int32_t Method = MethodGet;

@@ -7,36 +7,32 @@
 
 namespace
 {
-std::string Encoded(const std::string& text)
+// Runs Encode or Decode and checks the output conventions they share.
+std::string Converted(int (*convert)(const char*, int, char*&, int&), const std::string& text)
 {
     char* out = nullptr;
     int length = -1;
-    const int result = NURLEncoder::Encode(text.data(), static_cast<int>(text.size()), out, length);
+    const int result = convert(text.data(), static_cast<int>(text.size()), out, length);
     EXPECT_EQ(result, length);
-    EXPECT_NE(out, nullptr);
-    std::string encoded = out ? std::string(out, static_cast<size_t>(length)) : std::string("(null)");
-    if (out)
+    if (!out)
     {
-        EXPECT_EQ(out[length], '\0');
+        ADD_FAILURE() << "no text for " << text;
+        return "(null)";
     }
+    EXPECT_EQ(out[length], '\0');
+    const std::string converted(out, static_cast<size_t>(length));
     delete[] out;
-    return encoded;
+    return converted;
+}
+
+std::string Encoded(const std::string& text)
+{
+    return Converted(&NURLEncoder::Encode, text);
 }
 
 std::string Decoded(const std::string& text)
 {
-    char* out = nullptr;
-    int length = -1;
-    const int result = NURLEncoder::Decode(text.data(), static_cast<int>(text.size()), out, length);
-    EXPECT_EQ(result, length);
-    EXPECT_NE(out, nullptr);
-    std::string decoded = out ? std::string(out, static_cast<size_t>(length)) : std::string("(null)");
-    if (out)
-    {
-        EXPECT_EQ(out[length], '\0');
-    }
-    delete[] out;
-    return decoded;
+    return Converted(&NURLEncoder::Decode, text);
 }
 
 struct Pair

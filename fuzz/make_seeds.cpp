@@ -61,6 +61,23 @@ bool SeedMeshes()
     return ok;
 }
 
+// Responses as a server sends them; the first byte picks the block size the
+// target feeds the body in.
+bool SeedHTTP()
+{
+    const std::string folder = TargetFolder("http");
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    bool done = Seed(folder, "length.txt", "\x03" + ok + "Content-Type: text/plain\r\nContent-Length: 5\r\n\r\nhello");
+    done = Seed(folder, "chunked.txt",
+                "\x01" + ok + "Transfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\n6\r\n world\r\n0\r\nT: 1\r\n\r\n") &&
+           done;
+    done = Seed(folder, "close.txt", "\x07" + ok + "Connection: close\r\n\r\nto the end") && done;
+    done = Seed(folder, "partial.txt",
+                std::string(1, '\0') + "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 6-10/11\r\nContent-Length: 5\r\n\r\nworld") &&
+           done;
+    return done;
+}
+
 bool SeedINI()
 {
     const std::string folder = TargetFolder("ini");
@@ -178,6 +195,7 @@ int main(int argc, char** argv)
     bool ok = SeedPacks();
     ok = SeedMeshes() && ok;
     ok = SeedINI() && ok;
+    ok = SeedHTTP() && ok;
     ok = SeedXML() && ok;
     ok = SeedConfig() && ok;
     ok = SeedDefinitions() && ok;

@@ -163,6 +163,11 @@ NImage& NImage::operator=(const NImage& other)
     return *this;
 }
 
+NImage::Bytes NImage::allocate(size_t size)
+{
+    return Bytes(static_cast<uint8_t*>(calloc(size, 1)));
+}
+
 void NImage::copyFrom(const NImage& other)
 {
     fileHeader = other.fileHeader;
@@ -172,18 +177,15 @@ void NImage::copyFrom(const NImage& other)
     bytesPerPixel = other.bytesPerPixel;
     stride = other.stride;
     paletteEntries = other.paletteEntries;
-    if (other.pixels)
-    {
-        const size_t size = pixelBytes();
-        pixels = std::make_unique<uint8_t[]>(size);
-        memcpy(pixels.get(), other.pixels.get(), size);
-    }
-    if (other.palette)
-    {
-        const size_t size = static_cast<size_t>(paletteEntries) * 4;
-        palette = std::make_unique<uint8_t[]>(size);
-        memcpy(palette.get(), other.palette.get(), size);
-    }
+    // Without memory for the copy the image stays empty.
+    if (other.pixels && !(pixels = allocate(pixelBytes())))
+        return free();
+    if (other.palette && !(palette = allocate(static_cast<size_t>(paletteEntries) * 4)))
+        return free();
+    if (pixels)
+        memcpy(pixels.get(), other.pixels.get(), pixelBytes());
+    if (palette)
+        memcpy(palette.get(), other.palette.get(), static_cast<size_t>(paletteEntries) * 4);
 }
 
 size_t NImage::pixelBytes() const
@@ -239,10 +241,11 @@ bool NImage::init(int newWidth, int newHeight, int newBytesPerPixel, int indexBi
     infoHeader.bitsPerPixel = static_cast<uint16_t>(bitsPerPixel);
     infoHeader.imageSize = imageSize;
 
-    if (imageSize > 0)
-        pixels = std::make_unique<uint8_t[]>(imageSize);
-    if (bytesPerPixel == 1)
-        palette = std::make_unique<uint8_t[]>(paletteSize);
+    if ((imageSize > 0 && !(pixels = allocate(imageSize))) || (bytesPerPixel == 1 && !(palette = allocate(paletteSize))))
+    {
+        free();
+        return false;
+    }
     return true;
 }
 

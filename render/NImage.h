@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 class NImage
@@ -61,7 +62,7 @@ public:
     // entries for 1-byte images). Sets every header field for this layout and
     // gives a new zeroed pixel array (and a zeroed palette for 1-byte
     // images). False, with the image left empty, for a negative size, another
-    // bytes-per-pixel count or more than MaxPixelBytes.
+    // bytes-per-pixel count, more than MaxPixelBytes or no memory.
     bool init(int width, int height, int bytesPerPixel, int indexBits);
 
     // The colour at (x, y), y = 0 the top row; (0, 0, 0, 0) outside.
@@ -116,6 +117,16 @@ public:
     const InfoHeader& getInfoHeader() const { return infoHeader; }
 
 private:
+    // Pixel and palette storage comes from calloc: large pictures get fresh
+    // zero pages that cost nothing until written, so a header asking for a
+    // large picture with little data behind it stays cheap.
+    struct FreeBytes
+    {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    using Bytes = std::unique_ptr<uint8_t[], FreeBytes>;
+    static Bytes allocate(size_t size);
+
     void copyFrom(const NImage& other);
     size_t pixelBytes() const;
     // Reads the named content file and hands its bytes to reader; on any
@@ -133,6 +144,6 @@ private:
     int bytesPerPixel = 0;
     int stride = 0;
     int paletteEntries = 256;
-    std::unique_ptr<uint8_t[]> palette;
-    std::unique_ptr<uint8_t[]> pixels;
+    Bytes palette;
+    Bytes pixels;
 };

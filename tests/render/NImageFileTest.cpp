@@ -212,7 +212,7 @@ TEST_F(ImageFileTest, PalettesReplaceOnlyAPaletteOfTheSameSize)
     EXPECT_EQ(rgb.getPixel(1, 1), Opaque(PatternColour(1, 1)));
 }
 
-TEST_F(ImageFileTest, AMissingFileIsFalseAndEmptiesTheImage)
+TEST_F(ImageFolderTest, AMissingFileIsFalseAndEmptiesTheImage)
 {
     const Loader loaders[] = {LoadBMP, LoadTGA, LoadPNG, LoadNCI, LoadRAW4x3};
     for (const Loader& load : loaders)
@@ -280,6 +280,16 @@ TEST_F(ImageFileTest, HostileFilesAreRefusedOrReadOnlyAsFarAsTheirData)
         EXPECT_EQ(image.getWidth(), c.width);
         EXPECT_EQ(image.getHeight(), c.height);
     }
+
+    // A 1024 × 65024 header with one row of data, once slow to load: the
+    // picture is sized, and only what the data reaches is written.
+    ASSERT_TRUE(WriteAll(Path("tall.nci"), std::string("\0\4\0\xFE\3\0\0\3\4\6\0\0", 12)));
+    NImage tall;
+    ASSERT_TRUE(tall.loadNCI("tall.nci"));
+    EXPECT_EQ(tall.getHeight(), 65024);
+    EXPECT_EQ(tall.getPixel(0, 0), NColor8(32, 48, 0, 255));
+    EXPECT_EQ(tall.getPixel(0, 1), NColor8(0, 0, 0, 255));
+    EXPECT_EQ(tall.getPixel(0, 65023), NColor8(0, 0, 0, 255));
 
     // What the run-length packets hold is there; the rest stays zeroed.
     NImage runs;

@@ -197,16 +197,15 @@ bool NImage::init(int newWidth, int newHeight, int newBytesPerPixel, int indexBi
 {
     free();
     int entries = 256;
-    int bitsPerPixel = 8 * newBytesPerPixel;
-    uint64_t rowBytes = 0;
     if (IsIndexBits(indexBits))
     {
         entries = 1 << indexBits;
         newBytesPerPixel = 1;
-        bitsPerPixel = 8;
     }
     if (newWidth < 0 || newHeight < 0 || newBytesPerPixel < 1 || newBytesPerPixel > 4)
         return false;
+    const int bitsPerPixel = 8 * newBytesPerPixel;
+    uint64_t rowBytes = 0;
     if (IsIndexBits(indexBits))
     {
         // As many one-byte pixels as the padded packed row holds, so that
@@ -489,7 +488,7 @@ bool NImage::readTGA(const uint8_t* data, size_t size)
     if (imageType == 2)
     {
         const size_t rowSize = static_cast<size_t>(width) * pixelSize;
-        for (int r = 0; r < height && in.Remaining() > 0; ++r)
+        for (int r = 0; r < height && rowSize > 0 && in.Remaining() > 0; ++r)
         {
             const size_t n = std::min(rowSize, in.Remaining());
             memcpy(pixels.get() + static_cast<size_t>(r) * static_cast<size_t>(stride), in.Take(n), n);

@@ -254,7 +254,7 @@ TEST_F(ImageFileTest, HostileFilesAreRefusedOrReadOnlyAsFarAsTheirData)
         {"bad_tga_depth40.tga", LoadTGA, false, 0, 0},
         {"bad_tga_short_header.tga", LoadTGA, false, 0, 0},
         {"bad_tga_big_rle.tga", LoadTGA, true, 4000, 4000},
-        {"bad_tga_zero.tga", LoadTGA, true, 0, 0},
+        {"bad_tga_zero.tga", LoadTGA, true, 0, 5},
         {"bad_tga_id_past_end.tga", LoadTGA, true, 3, 2},
         {"bad_png_huge.png", LoadPNG, false, 0, 0},
         {"bad_png_negative.png", LoadPNG, false, 0, 0},

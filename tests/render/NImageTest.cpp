@@ -95,7 +95,7 @@ TEST(ImageTest, InitRefusesSizesItCannotHoldAndLeavesTheImageEmpty)
         int width, height, bytesPerPixel;
     };
     const Case cases[] = {
-        {-1, 2, 3}, {2, -1, 3}, {2, 2, 0}, {2, 2, 5}, {2, 2, -3},
+        {-1, 2, 3}, {2, -1, 3}, {2, 2, 0}, {2, 2, 5}, {2, 2, -3}, {2, 2, INT_MAX}, {2, 2, INT_MIN},
         // Beyond the sane maximum, and sizes whose byte counts overflow 32 bits.
         {100000, 100000, 4}, {INT_MAX, 1, 4}, {INT_MAX, 0, 4}, {1, INT_MAX, 1}, {65536, 65536, 1},
     };

@@ -165,7 +165,7 @@ NImage& NImage::operator=(const NImage& other)
 
 NImage::Bytes NImage::allocate(size_t size)
 {
-    return Bytes(static_cast<uint8_t*>(calloc(size, 1)));
+    return Bytes(static_cast<uint8_t*>(std::calloc(size, 1)));
 }
 
 void NImage::copyFrom(const NImage& other)

@@ -1,3 +1,4 @@
+#include "core/NAtomicFile.h"
 #include "core/NRandom.h"
 #include "render/NImage.h"
 
@@ -228,6 +229,7 @@ protected:
     void TearDown() override
     {
         NRandom::SetSource(nullptr);
+        NAtomicFile::FailWritesAfterBytes = -1;
         ImageFolderTest::TearDown();
     }
 
@@ -319,6 +321,16 @@ TEST_F(ImageSaveTest, AFailedSaveReportsFalse)
     ASSERT_TRUE(tooWide.init(70000, 1, 1, -1));
     EXPECT_FALSE(tooWide.saveNCI(Path("wide.nci").c_str()));
     EXPECT_TRUE(folder->List().empty()); // no file and no temporary left behind
+
+    // A write that fails part-way leaves the previous file as it was.
+    ASSERT_TRUE(WriteAll(Path("old.bmp"), "previous"));
+    ASSERT_TRUE(WriteAll(Path("old.nci"), "previous"));
+    NAtomicFile::FailWritesAfterBytes = 20;
+    EXPECT_FALSE(image.saveBMP(Path("old.bmp").c_str()));
+    EXPECT_FALSE(PatternImage(2, 9, 3).saveNCI(Path("old.nci").c_str()));
+    EXPECT_EQ(ReadAll(Path("old.bmp")), "previous");
+    EXPECT_EQ(ReadAll(Path("old.nci")), "previous");
+    EXPECT_EQ(folder->List(), (std::vector<std::string>{"old.bmp", "old.nci"}));
 }
 
 TEST_F(ImageSaveTest, NCIKeepsEachRowsFirstColourWithinFiveBitPrecision)

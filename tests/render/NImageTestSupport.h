@@ -8,15 +8,12 @@
 #include "content/NStreamMgr.h"
 #include "core/NColor.h"
 #include "render/NImage.h"
+#include "support/FixtureScript.h"
 #include "support/TempUserFolder.h"
 
 #include <optional>
 #include <ostream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-
-extern char** environ;
 
 inline void PrintTo(const NColor8& c, std::ostream* os)
 {
@@ -102,17 +99,7 @@ protected:
     std::string Path(const std::string& name) const { return root + name; }
 
     // Runs the independent fixture writer into the content folder.
-    void MakeFixtures() const
-    {
-        std::string script = __FILE__;
-        script = script.substr(0, script.rfind('/')) + "/../fixtures/make_image_fixtures.py";
-        char* argv[] = {const_cast<char*>("python3"), script.data(), const_cast<char*>(root.c_str()), nullptr};
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawnp(&child, "python3", nullptr, nullptr, argv, environ), 0) << "python3 is needed";
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << script;
-    }
+    void MakeFixtures() const { ASSERT_TRUE(RunFixtureScript("make_image_fixtures.py", root)); }
 
     std::optional<TempUserFolder> folder;
     std::string root;

@@ -16,10 +16,9 @@ namespace
 class ByteCursor
 {
 public:
-    ByteCursor(const uint8_t* bytes, size_t size) : begin(bytes), end(bytes + size), at(bytes) {}
+    ByteCursor(const uint8_t* bytes, size_t size) : end(bytes + size), at(bytes) {}
 
     size_t Remaining() const { return static_cast<size_t>(end - at); }
-    size_t Position() const { return static_cast<size_t>(at - begin); }
 
     // The next n bytes, or null when fewer remain.
     const uint8_t* Take(uint64_t n)
@@ -79,7 +78,6 @@ public:
     }
 
 private:
-    const uint8_t* begin;
     const uint8_t* end;
     const uint8_t* at;
 };

@@ -9,6 +9,7 @@
 #include "content/NXMLTools.h"
 #include "entity/NSerialResource.h"
 #include "fuzz/FuzzSupport.h"
+#include "render/NImage.h"
 
 #include <cstdio>
 #include <string>
@@ -157,6 +158,36 @@ bool SeedSavedState()
     return store.SaveToDisk((folder + "two.nsd").c_str()) && empty.SaveToDisk((folder + "empty.nsd").c_str());
 }
 
+// A picture whose pixels and palette entries all differ.
+NImage PatternImage(int width, int height, int bytesPerPixel, int indexBits)
+{
+    NImage image;
+    image.init(width, height, bytesPerPixel, indexBits);
+    if (uint8_t* palette = image.getPalette())
+        for (int i = 0; i < image.getPaletteEntries() * 4; ++i)
+            palette[i] = static_cast<uint8_t>(i * 5);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, NColor8(static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 50),
+                                         static_cast<uint8_t>((x + y) % image.getPaletteEntries()), 200));
+    return image;
+}
+
+bool SeedImages()
+{
+    const std::string bitmaps = TargetFolder("bmp");
+    bool ok = PatternImage(3, 2, 3, -1).saveBMP((bitmaps + "rgb.bmp").c_str());
+    ok = PatternImage(2, 3, 4, -1).saveBMP((bitmaps + "rgba.bmp").c_str()) && ok;
+    ok = PatternImage(5, 2, 1, -1).saveBMP((bitmaps + "indexed.bmp").c_str()) && ok;
+    ok = PatternImage(9, 2, 1, 4).saveBMP((bitmaps + "sixteen.bmp").c_str()) && ok;
+    ok = PatternImage(3, 2, 2, 16).saveBMP((bitmaps + "deep.bmp").c_str()) && ok;
+
+    const std::string ncis = TargetFolder("nci");
+    ok = PatternImage(3, 4, 3, -1).saveNCI((ncis + "rgb.nci").c_str()) && ok;
+    ok = PatternImage(0, 2, 4, -1).saveNCI((ncis + "empty-rows.nci").c_str()) && ok;
+    return ok;
+}
+
 bool SeedPacks()
 {
     const std::string folder = TargetFolder("pack");
@@ -200,6 +231,7 @@ int main(int argc, char** argv)
     ok = SeedConfig() && ok;
     ok = SeedDefinitions() && ok;
     ok = SeedSavedState() && ok;
+    ok = SeedImages() && ok;
     if (!ok)
         fprintf(stderr, "make_seeds: some seeds could not be written\n");
     return ok ? 0 : 1;

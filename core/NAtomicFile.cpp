@@ -29,6 +29,13 @@ void SyncFolderOf(const char* path)
         close(fd);
     }
 }
+
+// A replaced file keeps its permissions; a new one is readable by all.
+void TakeModeOf(const char* target, int fd)
+{
+    struct stat old;
+    fchmod(fd, stat(target, &old) == 0 ? (old.st_mode & 07777) : 0644);
+}
 } // namespace
 
 NAtomicFile::NAtomicFile(const char* target)
@@ -123,9 +130,7 @@ bool NAtomicFile::Commit()
             return false;
         }
     }
-    // A replaced file keeps its permissions; a new one is readable by all.
-    struct stat old;
-    fchmod(fileno(stream), stat(targetPath.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    TakeModeOf(targetPath.c_str(), fileno(stream));
 
     bool ok = fflush(stream) == 0 && fsync(fileno(stream)) == 0;
     ok = fclose(stream) == 0 && ok;
@@ -155,4 +160,20 @@ bool NAtomicFile::WriteWhole(const char* path, const void* data, size_t size)
         return true;
     fprintf(stderr, "%s\n", file.GetError().c_str());
     return false;
+}
+
+bool NAtomicFile::ReplaceWithFinished(const char* finished, const char* target)
+{
+    if (!finished || !*finished || !target || !*target)
+        return false;
+    const int fd = open(finished, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    TakeModeOf(target, fd);
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    if (!synced || rename(finished, target) != 0)
+        return false;
+    SyncFolderOf(target);
+    return true;
 }

@@ -48,6 +48,12 @@ public:
     // reason is written to stderr and false is returned.
     static bool WriteWhole(const char* path, const void* data, size_t size);
 
+    // For a file that was written to completion under another name in the
+    // target's own folder (a resumable download, say): syncs it, gives it the
+    // permission bits of the file it replaces, renames it over target and
+    // syncs the folder. On failure target is untouched and finished stays.
+    static bool ReplaceWithFinished(const char* finished, const char* target);
+
     // Test seam: when non-negative, every temporary file accepts only this
     // many bytes in all and then fails its writes, as a full disk would.
     static int64_t FailWritesAfterBytes;

@@ -9,6 +9,7 @@
 #include "content/NXMLTools.h"
 #include "entity/NSerialResource.h"
 #include "fuzz/FuzzSupport.h"
+#include "render/NImage.h"
 
 #include <cstdio>
 #include <string>
@@ -59,6 +60,23 @@ bool SeedMeshes()
     ok = Seed(folder, "v20.m3d", MeshBytes(2, 0, 2)) && ok;
     ok = Seed(folder, "wide.m3d", MeshBytes(2, 1, 4)) && ok;
     return ok;
+}
+
+// Responses as a server sends them; the first byte picks the block size the
+// target feeds the body in.
+bool SeedHTTP()
+{
+    const std::string folder = TargetFolder("http");
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    bool done = Seed(folder, "length.txt", "\x03" + ok + "Content-Type: text/plain\r\nContent-Length: 5\r\n\r\nhello");
+    done = Seed(folder, "chunked.txt",
+                "\x01" + ok + "Transfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\n6\r\n world\r\n0\r\nT: 1\r\n\r\n") &&
+           done;
+    done = Seed(folder, "close.txt", "\x07" + ok + "Connection: close\r\n\r\nto the end") && done;
+    done = Seed(folder, "partial.txt",
+                std::string(1, '\0') + "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 6-10/11\r\nContent-Length: 5\r\n\r\nworld") &&
+           done;
+    return done;
 }
 
 bool SeedINI()
@@ -170,6 +188,34 @@ bool SeedTextures()
            Seed(folder, "dxt5.dds", DDSBytes(4, 4, 1, 0x4, "DXT5", 0, 16)) &&
            Seed(folder, "rgb24.dds", DDSBytes(3, 2, 1, 0x40, nullptr, 24, 18)) &&
            Seed(folder, "rgba32_chain.dds", DDSBytes(4, 2, 3, 0x41, nullptr, 32, 32 + 8 + 4));
+// A picture whose pixels and palette entries all differ.
+NImage PatternImage(int width, int height, int bytesPerPixel, int indexBits)
+{
+    NImage image;
+    image.init(width, height, bytesPerPixel, indexBits);
+    if (uint8_t* palette = image.getPalette())
+        for (int i = 0; i < image.getPaletteEntries() * 4; ++i)
+            palette[i] = static_cast<uint8_t>(i * 5);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, NColor8(static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 50),
+                                         static_cast<uint8_t>((x + y) % image.getPaletteEntries()), 200));
+    return image;
+}
+
+bool SeedImages()
+{
+    const std::string bitmaps = TargetFolder("bmp");
+    bool ok = PatternImage(3, 2, 3, -1).saveBMP((bitmaps + "rgb.bmp").c_str());
+    ok = PatternImage(2, 3, 4, -1).saveBMP((bitmaps + "rgba.bmp").c_str()) && ok;
+    ok = PatternImage(5, 2, 1, -1).saveBMP((bitmaps + "indexed.bmp").c_str()) && ok;
+    ok = PatternImage(9, 2, 1, 4).saveBMP((bitmaps + "sixteen.bmp").c_str()) && ok;
+    ok = PatternImage(3, 2, 2, 16).saveBMP((bitmaps + "deep.bmp").c_str()) && ok;
+
+    const std::string ncis = TargetFolder("nci");
+    ok = PatternImage(3, 4, 3, -1).saveNCI((ncis + "rgb.nci").c_str()) && ok;
+    ok = PatternImage(0, 2, 4, -1).saveNCI((ncis + "empty-rows.nci").c_str()) && ok;
+    return ok;
 }
 
 bool SeedPacks()
@@ -210,11 +256,13 @@ int main(int argc, char** argv)
     bool ok = SeedPacks();
     ok = SeedMeshes() && ok;
     ok = SeedINI() && ok;
+    ok = SeedHTTP() && ok;
     ok = SeedXML() && ok;
     ok = SeedConfig() && ok;
     ok = SeedDefinitions() && ok;
     ok = SeedSavedState() && ok;
     ok = SeedTextures() && ok;
+    ok = SeedImages() && ok;
     if (!ok)
         fprintf(stderr, "make_seeds: some seeds could not be written\n");
     return ok ? 0 : 1;

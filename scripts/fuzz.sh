@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target under fuzz/ with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, writes a seed corpus with the engine's own
-# writers, and runs each target for a bounded time.
+# writers and the image fixture script, and runs each target for a bounded time.
 #   bash scripts/fuzz.sh --short      about 20 seconds per target (the test command)
 #   bash scripts/fuzz.sh --seconds N  N seconds per target (a longer hunt)
 set -euo pipefail
@@ -31,6 +31,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 "$build/fuzz/make_seeds" "$work"
+# Picture files laid out apart from the engine's writers, damaged ones too.
+python3 tests/fixtures/make_image_fixtures.py --corpus "$work"
 
 # One target per core at a time; each writes its own log.
 run_target() {

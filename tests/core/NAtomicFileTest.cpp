@@ -94,3 +94,25 @@ TEST_F(NAtomicFileTest, AnUnwritableFolderIsAClearFailure)
     EXPECT_NE(std::string(file.GetError().c_str()).find("d.txt"), std::string::npos);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NAtomicFileTest, AFinishedFileTakesTheTargetsPlaceAndMode)
+{
+    const std::filesystem::path target = folder / "c.bin";
+    const std::filesystem::path finished = folder / "c.bin.part";
+    ASSERT_TRUE(NAtomicFile::WriteWhole(target.c_str(), "old", 3));
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_TRUE(NAtomicFile::WriteWhole(finished.c_str(), "new", 3));
+
+    ASSERT_TRUE(NAtomicFile::ReplaceWithFinished(finished.c_str(), target.c_str()));
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_FALSE(std::filesystem::exists(finished));
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // Nothing finished: the target stays as it was.
+    EXPECT_FALSE(NAtomicFile::ReplaceWithFinished(finished.c_str(), target.c_str()));
+    EXPECT_EQ(ReadAll(target), "new");
+}
+} // namespace

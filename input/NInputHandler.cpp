@@ -1,0 +1,328 @@
+#include "input/NInputHandler.h"
+
+#include <strings.h>
+
+#include "input/NSDLInputBackend.h"
+
+NInputHandler* NInputHandler::Instance = nullptr;
+SDL_Joystick* NInputHandler::sJoystick = nullptr;
+SDL_GameController* NInputHandler::sGameController = nullptr;
+NRawInputBackend* NInputHandler::Backend = nullptr;
+
+namespace
+{
+uint32_t CountOf(int32_t reported)
+{
+    return reported > 0 ? static_cast<uint32_t>(reported) : 0;
+}
+} // namespace
+
+NInputHandler* NInputHandler::GetInstance()
+{
+    if (Instance == nullptr)
+        Instance = new NInputHandler();
+    return Instance;
+}
+
+void NInputHandler::SetBackend(NRawInputBackend* backend)
+{
+    Backend = backend;
+}
+
+NRawInputBackend& NInputHandler::GetBackend()
+{
+    return Backend != nullptr ? *Backend : NSDLInputBackend::Get();
+}
+
+void NInputHandler::InputInit(SDL_Window* window, void* platformHandle, bool usePreferredController,
+                              const char* controllerName)
+{
+    NInputHandler* const handler = GetInstance();
+    handler->InitInputDevices(window, platformHandle, false, true, usePreferredController);
+    handler->UpdateControllerAttachedState();
+    handler->toggleXInput(true);
+    handler->SelectJoystickByName(window, controllerName);
+}
+
+void NInputHandler::InputDeinit()
+{
+    delete Instance;
+    Instance = nullptr;
+}
+
+NInputHandler::~NInputHandler()
+{
+    // The handles are the handler's: a handler made again later (after the
+    // binding prompt) opens its own, so none may be left open behind it.
+    ClosePad();
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+void NInputHandler::poll(float dt, EHighLevelDevice)
+{
+    frameTime = dt;
+    inverseFrameTime = dt > 0.0f ? 1.0f / dt : 0.0f;
+
+    // Same-sized arrays copy element by element, so this does not allocate
+    // from frame to frame.
+    previous = current;
+
+    NRawInputBackend& backend = GetBackend();
+    current.mouseButtons = backend.GetRelativeMouseState(current.mouseMotionX, current.mouseMotionY);
+
+    int32_t keyCount = 0;
+    const uint8_t* const keys = backend.GetKeyboardState(keyCount);
+    const uint32_t copied = keys != nullptr && keyCount > 0
+                                ? (CountOf(keyCount) < CompleteInputState::KeyCount ? CountOf(keyCount)
+                                                                                    : CompleteInputState::KeyCount)
+                                : 0;
+    for (uint32_t i = 0; i < CompleteInputState::KeyCount; ++i)
+        current.keyStates[i] = i < copied ? keys[i] : 0;
+
+    ReadJoystick();
+    ReadController();
+
+    const float countdown = current.repeatCountdown - dt;
+    current.repeatCountdown = countdown > 0.0f ? countdown : 0.0f;
+}
+
+void NInputHandler::ReadJoystick()
+{
+    CompleteInputState& state = current;
+    if (sJoystick == nullptr || controllerMode)
+    {
+        state.joyAxes.setSize(0);
+        state.joyButtons.setSize(0);
+        state.joyHats.setSize(0);
+        state.joyBalls.setSize(0);
+        return;
+    }
+    NRawInputBackend& backend = GetBackend();
+    state.joyAxes.setSize(CountOf(backend.JoystickNumAxes(sJoystick)));
+    state.joyButtons.setSize(CountOf(backend.JoystickNumButtons(sJoystick)));
+    state.joyHats.setSize(CountOf(backend.JoystickNumHats(sJoystick)));
+    state.joyBalls.setSize(CountOf(backend.JoystickNumBalls(sJoystick)));
+    for (uint32_t i = 0; i < state.joyAxes.count; ++i)
+        state.joyAxes[i] = backend.JoystickGetAxis(sJoystick, static_cast<int32_t>(i));
+    for (uint32_t i = 0; i < state.joyButtons.count; ++i)
+        state.joyButtons[i] = backend.JoystickGetButton(sJoystick, static_cast<int32_t>(i));
+    for (uint32_t i = 0; i < state.joyHats.count; ++i)
+        state.joyHats[i] = backend.JoystickGetHat(sJoystick, static_cast<int32_t>(i));
+    for (uint32_t i = 0; i < state.joyBalls.count; ++i)
+        backend.JoystickGetBall(sJoystick, static_cast<int32_t>(i), state.joyBalls[i].x, state.joyBalls[i].y);
+}
+
+void NInputHandler::ReadController()
+{
+    CompleteInputState& state = current;
+    if (!controllerMode)
+    {
+        state.controllerAxes.setSize(0);
+        state.controllerButtons.setSize(0);
+        return;
+    }
+    state.controllerAxes.setSize(CompleteInputState::ControllerAxisCount);
+    state.controllerButtons.setSize(CompleteInputState::ControllerButtonCount);
+    NRawInputBackend& backend = GetBackend();
+    // A controller that failed to open reads as all zero.
+    for (uint32_t i = 0; i < state.controllerAxes.count; ++i)
+    {
+        state.controllerAxes[i] =
+            sGameController != nullptr ? backend.GameControllerGetAxis(sGameController, static_cast<int32_t>(i)) : 0;
+    }
+    for (uint32_t i = 0; i < state.controllerButtons.count; ++i)
+    {
+        state.controllerButtons[i] =
+            sGameController != nullptr ? backend.GameControllerGetButton(sGameController, static_cast<int32_t>(i))
+                                       : 0;
+    }
+}
+
+uint8_t NInputHandler::GetTranslatedChar(uint8_t scancode, bool shift, bool caps) const
+{
+    return translatedChars[scancode][(shift ? 1 : 0) + (caps ? 2 : 0)];
+}
+
+// ---- Pads ------------------------------------------------------------------
+
+bool NInputHandler::InitInputDevices(SDL_Window*, void*, bool relativeMouse, bool, bool selectFirst)
+{
+    NRawInputBackend& backend = GetBackend();
+    backend.SetRelativeMouseMode(relativeMouse);
+    backend.ShowCursor(!relativeMouse);
+
+    // A pad opened before would stay open behind the new list.
+    UnassignJoystick();
+    joystickList = EnumJoysticks();
+    if (selectFirst && joystickList.count > 0)
+        CreateAvailableEnumedJoystick(nullptr, 0);
+    return true;
+}
+
+JoystickEnumResult NInputHandler::EnumJoysticks()
+{
+    NRawInputBackend& backend = GetBackend();
+    JoystickEnumResult found;
+    const int32_t devices = backend.NumJoysticks();
+    for (int32_t i = 0; i < devices; ++i)
+    {
+        SDL_Joystick* const joystick = backend.JoystickOpen(i);
+        if (joystick == nullptr)
+            continue;
+        const char* const name = backend.JoystickName(joystick);
+        AvailableEnumedJoystick entry;
+        entry.name = NHashedString(name != nullptr ? name : "");
+        entry.isGameController = backend.IsGameController(i);
+        entry.deviceIndex = i;
+        found.push(entry);
+        backend.JoystickClose(joystick);
+    }
+    return found;
+}
+
+void NInputHandler::ClosePad()
+{
+    NRawInputBackend& backend = GetBackend();
+    if (sJoystick != nullptr)
+        backend.JoystickClose(sJoystick);
+    if (sGameController != nullptr)
+        backend.GameControllerClose(sGameController);
+    sJoystick = nullptr;
+    sGameController = nullptr;
+}
+
+void NInputHandler::CreateAvailableEnumedJoystick(SDL_Window*, int32_t index)
+{
+    if (index < 0 || static_cast<uint32_t>(index) >= joystickList.count)
+    {
+        UnassignJoystick();
+        return;
+    }
+    selectedDevice = index;
+    ClosePad();
+    const AvailableEnumedJoystick& entry = joystickList[static_cast<uint32_t>(index)];
+    NRawInputBackend& backend = GetBackend();
+    // A failed open leaves the handle null: the pad then reads as absent.
+    if (entry.isGameController)
+    {
+        sGameController = backend.GameControllerOpen(entry.deviceIndex);
+        controllerMode = true;
+    }
+    else
+    {
+        sJoystick = backend.JoystickOpen(entry.deviceIndex);
+        controllerMode = false;
+    }
+}
+
+bool NInputHandler::SelectJoystickByName(SDL_Window* window, const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return false;
+    for (uint32_t i = 0; i < joystickList.count; ++i)
+    {
+        if (strcasecmp(joystickList[i].name.getString(), name) == 0)
+        {
+            CreateAvailableEnumedJoystick(window, static_cast<int32_t>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+NHashedString NInputHandler::GetSelectedJoystickName() const
+{
+    if (selectedDevice < 0 || static_cast<uint32_t>(selectedDevice) >= joystickList.count)
+        return NHashedString("");
+    return joystickList[static_cast<uint32_t>(selectedDevice)].name;
+}
+
+void NInputHandler::UnassignJoystick()
+{
+    selectedDevice = -1;
+    controllerMode = false;
+    ClosePad();
+}
+
+void NInputHandler::ChangeCooperativeLevel(SDL_Window*, bool relativeMouse, bool, bool hideCursor)
+{
+    NRawInputBackend& backend = GetBackend();
+    backend.SetRelativeMouseMode(relativeMouse);
+    backend.ShowCursor(!hideCursor);
+}
+
+// ---- Rumble bookkeeping ------------------------------------------------------
+
+NInputHandler::NRumbleWave NInputHandler::MakeRumbleWave(float strength1, float attack1, float hold1,
+                                                         float release1, float strength2, float attack2,
+                                                         float hold2, float release2) const
+{
+    const float t = rumbleClock;
+    NRumbleWave wave;
+    wave.startTime = t;
+    wave.strength1 = strength1;
+    wave.attackEnd1 = t + attack1;
+    wave.holdEnd1 = wave.attackEnd1 + hold1;
+    wave.releaseEnd1 = wave.holdEnd1 + release1;
+    wave.strength2 = strength2;
+    wave.attackEnd2 = t + attack2;
+    wave.holdEnd2 = wave.attackEnd2 + hold2;
+    wave.releaseEnd2 = wave.holdEnd2 + release2;
+    return wave;
+}
+
+void NInputHandler::playRumble(float strength1, float attack1, float hold1, float release1, float strength2,
+                               float attack2, float hold2, float release2)
+{
+    rumbleWaves.push(MakeRumbleWave(strength1, attack1, hold1, release1, strength2, attack2, hold2, release2));
+}
+
+void NInputHandler::holdRumble(NHashedString name, float strength1, float attack1, float strength2, float attack2)
+{
+    const NRumbleWave held =
+        MakeRumbleWave(strength1, attack1, HoldSeconds, 0.0f, strength2, attack2, HoldSeconds, 0.0f);
+    heldRumbleWaves.insert(held, name);
+}
+
+void NInputHandler::releaseRumble(NHashedString name, float delay1, float fade1, float delay2, float fade2)
+{
+    NRumbleWave& wave = heldRumbleWaves[name];
+    const float t = rumbleClock;
+    wave.startTime = 0.0f;
+    wave.attackEnd1 = 0.0f;
+    wave.attackEnd2 = 0.0f;
+    wave.holdEnd1 = t + delay1;
+    wave.releaseEnd1 = wave.holdEnd1 + fade1;
+    wave.holdEnd2 = t + delay2;
+    wave.releaseEnd2 = wave.holdEnd2 + fade2;
+}
+
+void NInputHandler::stopRumble()
+{
+    rumbleWaves.clear();
+}
+
+void NInputHandler::updateRumble()
+{
+    if (!controllerMode)
+        return;
+    const float t = rumbleClock;
+    const auto ended = [t](const NRumbleWave& wave) { return wave.releaseEnd1 < t && wave.releaseEnd2 < t; };
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < rumbleWaves.count; ++i)
+    {
+        if (!ended(rumbleWaves[i]))
+            rumbleWaves[kept++] = rumbleWaves[i];
+    }
+    rumbleWaves.setSize(kept);
+
+    NUtilVector<NHashedString> endedNames;
+    for (NUtilMapIter<NRumbleWave, NHashedString> it(heldRumbleWaves); it.onEntry(); it.next())
+    {
+        if (ended(it.current->value))
+            endedNames.push(it.current->key);
+    }
+    for (const NHashedString& name : endedNames)
+        heldRumbleWaves.remove(name);
+}

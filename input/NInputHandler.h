@@ -1,0 +1,153 @@
+#pragma once
+// NInputHandler: the engine's one reader of raw input. Once per frame poll
+// keeps the previous frame's snapshot and reads a fresh one from the raw-input
+// backend; everything above reads these two snapshots. It also owns the list
+// of enumerated pads, the open pad, and the bookkeeping of rumble requests.
+
+#include <cstdint>
+
+#include "core/NHashedString.h"
+#include "core/NUtilMap.h"
+#include "core/NUtilVector.h"
+#include "input/CompleteInputState.h"
+#include "input/EHighLevelDevice.h"
+#include "input/JoystickEnumResult.h"
+#include "input/NRawInputBackend.h"
+
+class NDefinedInput;
+
+class NInputHandler
+{
+public:
+    // One rumble request for a two-motor pad; times on the rumble clock.
+    struct NRumbleWave
+    {
+        float startTime = 0.0f;
+        float strength1 = 0.0f;
+        float attackEnd1 = 0.0f;
+        float holdEnd1 = 0.0f;
+        float releaseEnd1 = 0.0f;
+        float strength2 = 0.0f;
+        float attackEnd2 = 0.0f;
+        float holdEnd2 = 0.0f;
+        float releaseEnd2 = 0.0f;
+
+        bool operator==(const NRumbleWave&) const = default;
+    };
+
+    // How long a held rumble lasts until it is released: one day.
+    static constexpr float HoldSeconds = 86400.0f;
+
+    // The handler; null until first use and after InputDeinit.
+    static NInputHandler* Instance;
+    // The open plain joystick, or null; at most one of the two is open.
+    static SDL_Joystick* sJoystick;
+    // The open game controller, or null.
+    static SDL_GameController* sGameController;
+
+    // The handler, made on first use.
+    static NInputHandler* GetInstance();
+
+    // Puts a raw-input backend in (tests); null goes back to SDL. The backend
+    // must outlive its use; it is kept across InputDeinit.
+    static void SetBackend(NRawInputBackend* backend);
+    static NRawInputBackend& GetBackend();
+
+    // Start-up: initialises the devices (cursor shown, relative mode off),
+    // taking the first pad when usePreferredController is set, then selects
+    // the pad named controllerName when there is one. The application calls
+    // this at start-up and again after the binding prompt has closed.
+    static void InputInit(SDL_Window* window, void* platformHandle, bool usePreferredController,
+                          const char* controllerName);
+    // Shutdown: closes the open pad and deletes the handler.
+    static void InputDeinit();
+
+    NInputHandler() = default;
+    // Frees the handler's arrays and closes the open pad.
+    ~NInputHandler();
+    NInputHandler(const NInputHandler&) = delete;
+    NInputHandler& operator=(const NInputHandler&) = delete;
+
+    // Reads one frame: keeps the current state as the previous one, then reads
+    // mouse, keys and the open pad. The device is not used.
+    void poll(float dt, EHighLevelDevice device);
+
+    // The character a key types with those modifiers; 0 (none) for every key,
+    // as no table of characters is filled in.
+    uint8_t GetTranslatedChar(uint8_t scancode, bool shift, bool caps) const;
+
+    // Kept for the application's start-up and focus handling; nothing to do
+    // on this platform.
+    void ReacquireIfNeeded(bool) {}
+    void Unacquire() {}
+    void toggleXInput(bool) {}
+    void UpdateControllerAttachedState() {}
+    void InitTransChars() {}
+
+    // ---- Pads ------------------------------------------------------------
+
+    // Sets the cursor and relative mouse mode, closes the open pad, enumerates
+    // the pads again and, with selectFirst, selects the first. Always true.
+    bool InitInputDevices(SDL_Window* window, void* platformHandle, bool relativeMouse, bool, bool selectFirst);
+    // The pads attached now that can be opened, in device order.
+    JoystickEnumResult EnumJoysticks();
+    // Selects and opens the entry at that list position, closing the open pad
+    // first; a position outside the list closes and deselects everything.
+    void CreateAvailableEnumedJoystick(SDL_Window* window, int32_t index);
+    // Selects the first entry of that name, ignoring letter case; false (and
+    // nothing changed) for a null or empty name or no match.
+    bool SelectJoystickByName(SDL_Window* window, const char* name);
+    // The selected entry's name, or the hashed empty name.
+    NHashedString GetSelectedJoystickName() const;
+    void UnassignJoystick();
+    void ChangeCooperativeLevel(SDL_Window* window, bool relativeMouse, bool, bool hideCursor);
+
+    // ---- Capture for rebinding --------------------------------------------
+
+    // The input the player has just used, compared between the previous and
+    // the current state; false and out unchanged when there is none.
+    bool GetAnyChangedInput(NDefinedInput& out) const;
+
+    // ---- Rumble bookkeeping (kept for the game, not yet sent to a motor) ---
+
+    void playRumble(float strength1, float attack1, float hold1, float release1, float strength2, float attack2,
+                    float hold2, float release2);
+    void holdRumble(NHashedString name, float strength1, float attack1, float strength2, float attack2);
+    void releaseRumble(NHashedString name, float delay1, float fade1, float delay2, float fade2);
+    void stopRumble();
+    // Drops the waves that have ended (controller mode only).
+    void updateRumble();
+    void pauseRumble(bool paused) { rumblePaused = paused; }
+
+    // ---- State -------------------------------------------------------------
+
+    // True while the open pad is used through the game-controller interface.
+    bool controllerMode = false;
+    JoystickEnumResult joystickList;
+    // The list position of the open pad, -1 for none.
+    int32_t selectedDevice = -1;
+    CompleteInputState current;
+    CompleteInputState previous;
+    NUtilVector<NRumbleWave> rumbleWaves;
+    NUtilMap<NRumbleWave, NHashedString> heldRumbleWaves;
+    float rumbleClock = 0.0f;
+    bool rumblePaused = false;
+    // Multiplies mouse motion wherever it is read as an analog value.
+    float mouseScalar = 1.0f;
+    // The last poll's frame time, and its inverse (0 when the time is not positive).
+    float frameTime = 0.0f;
+    float inverseFrameTime = 0.0f;
+    // Characters by scancode: without modifiers, shift, caps lock, both.
+    uint8_t translatedChars[CompleteInputState::KeyCount][4] = {};
+
+private:
+    // A wave starting now on the rumble clock.
+    NRumbleWave MakeRumbleWave(float strength1, float attack1, float hold1, float release1, float strength2,
+                               float attack2, float hold2, float release2) const;
+    // Closes whichever pad handle is open.
+    void ClosePad();
+    void ReadJoystick();
+    void ReadController();
+
+    static NRawInputBackend* Backend;
+};

@@ -188,6 +188,8 @@ bool SeedTextures()
            Seed(folder, "dxt5.dds", DDSBytes(4, 4, 1, 0x4, "DXT5", 0, 16)) &&
            Seed(folder, "rgb24.dds", DDSBytes(3, 2, 1, 0x40, nullptr, 24, 18)) &&
            Seed(folder, "rgba32_chain.dds", DDSBytes(4, 2, 3, 0x41, nullptr, 32, 32 + 8 + 4));
+}
+
 // A picture whose pixels and palette entries all differ.
 NImage PatternImage(int width, int height, int bytesPerPixel, int indexBits)
 {

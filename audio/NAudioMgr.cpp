@@ -1,5 +1,16 @@
 #include "audio/NAudioMgr.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float ClampSetting(float value, float low, float high, float fallback)
+{
+    return std::isnan(value) ? fallback : std::clamp(value, low, high);
+}
+} // namespace
+
 NAudioMgr* NAudioMgr::Instance = nullptr;
 
 NAudioMgr* NAudioMgr::GetInstance()
@@ -28,4 +39,17 @@ bool NAudioMgr::PlayOnceAtVolume(NHashedString name, float volume)
         return false;
     sound->SetVolume(volume);
     return true;
+}
+
+void NAudioMgr::SetStreamLength(float seconds)
+{
+    streamLength.store(ClampSetting(seconds, MinStreamLength, MaxStreamLength, DefaultStreamLength),
+                       std::memory_order_relaxed);
+}
+
+void NAudioMgr::SetStreamUpdatePercent(float share)
+{
+    streamUpdatePercent.store(
+        ClampSetting(share, MinStreamUpdatePercent, MaxStreamUpdatePercent, DefaultStreamUpdatePercent),
+        std::memory_order_relaxed);
 }

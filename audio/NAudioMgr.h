@@ -6,6 +6,8 @@
 #include "audio/NAudioInterface.h"
 #include "core/NHashedString.h"
 
+#include <atomic>
+
 class NAudioMgr
 {
 public:
@@ -29,4 +31,29 @@ public:
     // played. Shaped to be installed as the lower layers' sound hooks (the
     // walk component's footsteps), which cannot name the audio layer.
     static bool PlayOnceAtVolume(NHashedString name, float volume);
+
+    // ---- Settings the application copies from its preferences ---------------
+    // The music thread and the synthesisers read them without a lock.
+
+    // Seconds of sound a stream's ring holds; kept within MinStreamLength ..
+    // MaxStreamLength (a value out of range or not a number is clamped, NaN
+    // gives the default), so a ring is never empty nor huge.
+    void SetStreamLength(float seconds);
+    float GetStreamLength() const { return streamLength.load(std::memory_order_relaxed); }
+    // Share of a ring consumed before it is refilled; with the stream length it
+    // sets the music thread's period. Kept within MinStreamUpdatePercent ..
+    // MaxStreamUpdatePercent, so the thread always sleeps between passes.
+    void SetStreamUpdatePercent(float share);
+    float GetStreamUpdatePercent() const { return streamUpdatePercent.load(std::memory_order_relaxed); }
+
+    static constexpr float DefaultStreamLength = 0.5f;
+    static constexpr float MinStreamLength = 0.25f;
+    static constexpr float MaxStreamLength = 4.0f;
+    static constexpr float DefaultStreamUpdatePercent = 0.25f;
+    static constexpr float MinStreamUpdatePercent = 0.1f;
+    static constexpr float MaxStreamUpdatePercent = 0.75f;
+
+private:
+    std::atomic<float> streamLength{DefaultStreamLength};
+    std::atomic<float> streamUpdatePercent{DefaultStreamUpdatePercent};
 };

@@ -1,5 +1,9 @@
 #include "audio/NWaveFile.h"
 
+#include "audio/NSound.h"
+#include "audio/NStreamingAudioMgr.h"
+#include "audio/NStreamingAudio_Wave.h"
+
 #include <cstring>
 
 NWaveFile::~NWaveFile()
@@ -67,7 +71,15 @@ void NWaveFile::PostInitBuffer(void* first, unsigned int firstBytes, void* secon
 
 NAudioInterface* NWaveFile::GetAudioInterface()
 {
-    return nullptr;
+    if (!stream) {
+        NSound* const sound = new NSound();
+        sound->SetAsset(this);
+        return sound;
+    }
+    // The stream goes to the music thread already owning its asset.
+    NStreamingAudio_Wave* const wave = new NStreamingAudio_Wave(this);
+    NStreamingAudioMgr::MnT_AddSound(wave);
+    return wave;
 }
 
 uint32_t NWaveFile::GetBufferSize_Memory() const

@@ -1,6 +1,8 @@
 #include "AudioTestSupport.h"
 #include "support/TempUserFolder.h"
 
+#include "audio/NStreamingAudio.h"
+#include "audio/NStreamingAudioMgr.h"
 #include "audio/NWaveFile.h"
 #include "content/NPackFile.h"
 #include "content/NStreamMgr.h"
@@ -12,6 +14,28 @@ using namespace AudioTest;
 
 namespace
 {
+// A built sound and its asset, as the wave file tests look at them.
+class LoadedSound
+{
+public:
+    LoadedSound(NAudioInterface* built, NWaveFile* asset) : sound(built), wave(asset) {}
+    LoadedSound(const LoadedSound&) = delete;
+    LoadedSound& operator=(const LoadedSound&) = delete;
+    ~LoadedSound()
+    {
+        // A stream was handed to the music thread's list; these tests run no thread.
+        if (NStreamingAudio* stream = sound->GetStreamingSound())
+            NStreamingAudioMgr::StreamingSounds_Added.removeElement(stream);
+        delete sound;
+    }
+    NWaveFile* operator->() const { return wave; }
+    NWaveFile& operator*() const { return *wave; }
+
+private:
+    NAudioInterface* sound;
+    NWaveFile* wave;
+};
+
 class WaveFileTest : public AudioTestBase
 {
 protected:
@@ -30,12 +54,12 @@ protected:
 
     void Write(const char* name, const std::string& bytes) { ASSERT_TRUE(WriteAll(folder.Path(name), bytes)); }
 
-    // Loads the named file as LoadSound builds it.
-    std::unique_ptr<NWaveFile> Load(const char* name, bool stream = false)
+    // Loads the named file as LoadSound builds it; the sound owns the asset.
+    static LoadedSound Load(const char* name, bool stream = false)
     {
-        auto wave = std::make_unique<NWaveFile>();
-        wave->Build(name, stream);
-        return wave;
+        NWaveFile* const wave = new NWaveFile();
+        NAudioInterface* const sound = wave->Build(name, stream);
+        return LoadedSound(sound, wave);
     }
 
     static std::string BufferBytes(const NWaveFile& wave)

@@ -100,11 +100,11 @@ bool NWaveFile::FillBuffer(char* destination, int bytes, bool stopAtEnd, FILE* s
     int64_t remaining = bytes;
     while (remaining > 0) {
         int64_t position = std::ftell(source);
-        if (position < dataStart || position > end) {
+        if (position < dataStart) {
             std::fseek(source, dataStart, SEEK_SET);
             position = dataStart;
         }
-        const int64_t left = end - position;
+        const int64_t left = position < end ? end - position : 0;
         const int64_t wanted = remaining < left ? remaining : left;
         const size_t got = std::fread(destination, 1, size_t(wanted), source);
         if (int64_t(got) < wanted) {

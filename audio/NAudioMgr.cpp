@@ -55,7 +55,7 @@ NAudioMgr::~NAudioMgr()
     device = 0;
 }
 
-bool NAudioMgr::init(SDL_Window*, NUtilVector<NHashedString>&)
+void NAudioMgr::init(SDL_Window*, NUtilVector<NHashedString>&)
 {
     // The mixer and its lock exist before the device can call in.
     if (mixer == nullptr) {
@@ -80,7 +80,6 @@ bool NAudioMgr::init(SDL_Window*, NUtilVector<NHashedString>&)
         streamingMgr = new NStreamingAudioMgr();
         streamingMgr->MnT_Init(this);
     }
-    return true;
 }
 
 void NAudioMgr::postinit()

@@ -44,8 +44,8 @@ public:
     // 16-bit, stereo, 1024 frames, the mixer's callback) and starts it, and
     // starts the music thread held back until postinit. A device that cannot
     // be opened leaves the manager silent. The window is not used and no
-    // warning is added. Always true.
-    bool init(SDL_Window* window, NUtilVector<NHashedString>& errors);
+    // warning is added.
+    void init(SDL_Window* window, NUtilVector<NHashedString>& errors);
     // Lets the music thread run.
     void postinit();
     // Ends the music thread (waiting a bounded time) and frees the streaming

@@ -3,6 +3,9 @@
 // mixed and refilled, so that every byte the header claims is checked against
 // what is really there.
 
+#include "audio/NAudioInterface.h"
+#include "audio/NStreamingAudio.h"
+#include "audio/NStreamingAudioMgr.h"
 #include "audio/NWaveFile.h"
 #include "audio/TAZUAudioMixer.h"
 #include "fuzz/FuzzSupport.h"
@@ -16,17 +19,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 
     unsigned char output[4096];
     for (const bool stream : {false, true}) {
-        NWaveFile wave;
-        wave.Build("input.wav", stream);
-        TAZUAudioBuffer* const buffer = wave.GetBuffer();
-        if (buffer == nullptr || (wave.GetBufferSize_Memory() > size && !stream))
-            abort(); // the data chunk must never claim more than the file holds
+        NWaveFile* const wave = new NWaveFile();
+        NAudioInterface* const sound = wave->Build("input.wav", stream);
+        TAZUAudioBuffer* const buffer = wave->GetBuffer();
+        if (sound == nullptr || buffer == nullptr || (!stream && wave->GetBufferSize_Memory() > size))
+            abort(); // every file gives a sound, and its data never claims more than the file holds
         buffer->Play(true);
         TAZUAudioMixer::MixerFunc(nullptr, output, sizeof output);
-        if (stream && wave.StreamFromFile()) {
-            char ring[512];
-            wave.FillBuffer(ring, sizeof ring, false, wave.GetFile());
-            wave.FillBuffer(ring, sizeof ring, true, wave.GetFile());
+        if (NStreamingAudio* const streamed = sound->GetStreamingSound()) {
+            // No music thread runs here: the stream is served by hand, then taken back.
+            streamed->Play(true);
+            NStreamingAudioMgr::MsT_Pass();
+            TAZUAudioMixer::MixerFunc(nullptr, output, sizeof output);
+            streamed->Stop();
+            NStreamingAudioMgr::MsT_Pass();
+            NStreamingAudioMgr::MnT_DisposeNow(streamed);
+        } else {
+            delete sound;
         }
     }
     return 0;

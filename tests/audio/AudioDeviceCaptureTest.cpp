@@ -71,6 +71,7 @@ TEST_F(AudioDeviceCaptureTest, ToneAtKnownVolumesIsHeardAsTheMixerRuleSays)
     const float volume = instance->GetBuffer()->GetVolume();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Audio().StopAllSounds();
+    Audio().UnloadAllSounds();
     NAudioMgr::DestroyInstance(); // closes the device: the file is complete
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 

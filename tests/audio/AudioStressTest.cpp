@@ -77,6 +77,12 @@ TEST_F(AudioStressTest, EverythingAtOnceEndsCleanly)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     Audio().StopAllSounds();
+    // UnloadAllSounds drops one reference each; a sound loaded many times
+    // would live on unregistered.
+    for (const NHashedString& name : names) {
+        while (Audio().GetSound(name) != nullptr)
+            Audio().UnloadSound(name);
+    }
     Audio().UnloadAllSounds();
     NStreamingAudioMgr* const streaming = Audio().GetStreamingMgr();
     ASSERT_NE(streaming, nullptr);

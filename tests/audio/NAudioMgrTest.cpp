@@ -148,7 +148,7 @@ TEST_F(AudioMgrTest, ShutdownEndsTheThreadOnceAndTheDestructorDoesNotWaitAgain)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     NUtilVector<NHashedString> warnings;
-    EXPECT_TRUE(Audio().init(nullptr, warnings));
+    Audio().init(nullptr, warnings);
     EXPECT_EQ(warnings.count, 0u);
     Audio().postinit();
     EXPECT_TRUE(Audio().GetStreamingMgr()->IsThreadRunning());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 
 using namespace AudioTest;
 
@@ -30,6 +31,11 @@ struct MixCase
     std::function<void()> setUp;
     std::function<void(const Mixed&)> check;
 };
+
+void PrintTo(const MixCase& mixCase, std::ostream* out)
+{
+    *out << mixCase.name;
+}
 
 class MixerFuncTest : public AudioTestBase, public ::testing::WithParamInterface<MixCase>
 {

@@ -64,11 +64,15 @@ void TAZUAudioMixer::Mix(TAZUAudioBuffer& buffer, float* sums, uint32_t firstFra
     const double ratio = double(buffer.sampleRate) / double(TAZUAudioMixer::OutputRate);
     const float volume = buffer.volume;
     const float pan = buffer.pan;
+    const float leftPan = pan > 0.0f ? 1.0f - pan : 1.0f;
+    const float rightPan = pan < 0.0f ? 1.0f + pan : 1.0f;
     const uint8_t* const data = buffer.data;
     const uint64_t play = buffer.playCursor;
-    // At the output rate every output frame reads the next source frame.
+    // At the output rate every output frame reads the next source frame, so
+    // whole runs up to the end of the data go without a test per frame.
     const bool sameRate = buffer.sampleRate == TAZUAudioMixer::OutputRate;
-    for (uint32_t j = 0; j < frames; ++j) {
+    uint32_t j = 0;
+    while (j < frames) {
         const uint64_t k = sameRate ? uint64_t(firstFrame + j) : uint64_t(double(firstFrame + j) * ratio);
         uint64_t p = play + k * stride;
         if (p >= usable) {
@@ -86,16 +90,19 @@ void TAZUAudioMixer::Mix(TAZUAudioBuffer& buffer, float* sums, uint32_t firstFra
                 return;
             p %= usable;
         }
-        float left = ReadSample<Bits>(data + p);
-        float right = Channels == 2 ? ReadSample<Bits>(data + p + Bits / 8) : left;
-        left *= volume;
-        right *= volume;
-        if (pan < 0.0f)
-            right *= 1.0f + pan;
-        if (pan > 0.0f)
-            left *= 1.0f - pan;
-        sums[2 * j] += left;
-        sums[2 * j + 1] += right;
+        // Cursors and sizes are whole frames, so at least this frame fits.
+        const uint64_t fit = sameRate ? (usable - p) / stride : 1;
+        const uint32_t run = fit < frames - j ? uint32_t(fit) : frames - j;
+        const uint8_t* from = data + p;
+        float* to = sums + 2 * j;
+        for (uint32_t m = 0; m < run; ++m, from += stride, to += 2) {
+            const float left = ReadSample<Bits>(from) * volume;
+            const float right = (Channels == 2 ? ReadSample<Bits>(from + Bits / 8) : ReadSample<Bits>(from)) * volume;
+            // Multiplying by 1 where the pan leaves a side alone changes nothing.
+            to[0] += left * leftPan;
+            to[1] += right * rightPan;
+        }
+        j += run;
     }
 }
 
@@ -155,10 +162,9 @@ void TAZUAudioMixer::MixerFunc(void*, unsigned char* output, int length)
             if (buffer.playing && IsMixable(buffer))
                 MixBlock(buffer, sums, first, block);
         }
-        unsigned char* out = output + size_t(first) * OutputFrameBytes;
-        for (uint32_t j = 0; j < 2 * block; ++j) {
-            const int16_t sample = ToOutputSample(sums[j]);
-            std::memcpy(out + 2 * j, &sample, sizeof sample);
-        }
+        int16_t samples[2 * BlockFrames];
+        for (uint32_t j = 0; j < 2 * block; ++j)
+            samples[j] = ToOutputSample(sums[j]);
+        std::memcpy(output + size_t(first) * OutputFrameBytes, samples, sizeof(int16_t) * 2 * block);
     }
 }

@@ -4,6 +4,7 @@
 // what is really there.
 
 #include "audio/NAudioInterface.h"
+#include "audio/NAudioMgr.h"
 #include "audio/NStreamingAudio.h"
 #include "audio/NStreamingAudioMgr.h"
 #include "audio/NWaveFile.h"
@@ -15,6 +16,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     FuzzSupport::Init();
+    // The shortest ring keeps each input quick; its size is no part of the reader.
+    NAudioMgr::GetInstance()->SetStreamLength(NAudioMgr::MinStreamLength);
     const FuzzSupport::ContentInput input("input.wav", bytes, size);
 
     unsigned char output[4096];

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the audio tests: a fixture that leaves the mixer's buffer
+// Shared helpers of the audio tests: a fixture that leaves the mixer's buffer
 // list and the audio manager as it found them, PCM byte builders, one mixer
 // callback into a vector, and a RIFF WAVE writer for fixture files.
 

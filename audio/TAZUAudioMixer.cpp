@@ -32,6 +32,13 @@ float ReadSample(const uint8_t* at)
     }
 }
 
+// The source frame an output frame reads: the integer part of i x ratio.
+// Converted through a signed integer, which the processor does in one step.
+inline uint64_t SourceFrame(uint32_t i, double ratio)
+{
+    return uint64_t(int64_t(double(int64_t(i)) * ratio));
+}
+
 // At or beyond either limit the limit; between them truncated toward zero.
 int16_t ToOutputSample(float sum)
 {
@@ -71,9 +78,25 @@ void TAZUAudioMixer::Mix(TAZUAudioBuffer& buffer, float* sums, uint32_t firstFra
     // At the output rate every output frame reads the next source frame, so
     // whole runs up to the end of the data go without a test per frame.
     const bool sameRate = buffer.sampleRate == TAZUAudioMixer::OutputRate;
+    if (!sameRate && frames > 0) {
+        // Rounded products grow with the frame index, so when the block's last
+        // frame lies inside the data every frame does, and none needs a test.
+        const uint64_t lastK = SourceFrame(firstFrame + frames - 1, ratio);
+        if (play + lastK * stride < usable) {
+            for (uint32_t m = 0; m < frames; ++m) {
+                const uint8_t* const from = data + play + SourceFrame(firstFrame + m, ratio) * stride;
+                const float left = ReadSample<Bits>(from) * volume;
+                const float right =
+                    (Channels == 2 ? ReadSample<Bits>(from + Bits / 8) : ReadSample<Bits>(from)) * volume;
+                sums[2 * m] += left * leftPan;
+                sums[2 * m + 1] += right * rightPan;
+            }
+            return;
+        }
+    }
     uint32_t j = 0;
     while (j < frames) {
-        const uint64_t k = sameRate ? uint64_t(firstFrame + j) : uint64_t(double(firstFrame + j) * ratio);
+        const uint64_t k = sameRate ? uint64_t(firstFrame + j) : SourceFrame(firstFrame + j, ratio);
         uint64_t p = play + k * stride;
         if (p >= usable) {
             if (!buffer.loop) {

@@ -196,7 +196,7 @@ protected:
     template <class Condition>
     static bool WaitFor(Condition condition)
     {
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             if (condition())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

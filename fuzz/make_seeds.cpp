@@ -243,6 +243,35 @@ bool SeedPacks()
     ok = full.Close() && ok;
     return ok;
 }
+
+// WAVE files: the engine has no writer, so the chunks are laid out here.
+std::string WaveBytes(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t formatSize, bool listFirst,
+                      uint32_t dataBytes)
+{
+    FuzzSupport::ByteWriter body;
+    body.Text("WAVE");
+    if (listFirst)
+        body.Text("LIST").U32(3).Text("abc").U8(0);
+    body.Text("fmt ").U32(formatSize).U16(1).U16(channels).U32(rate);
+    body.U32(rate * channels * bits / 8).U16(static_cast<uint16_t>(channels * bits / 8)).U16(bits);
+    for (uint32_t i = 16; i < formatSize; ++i)
+        body.U8(0);
+    body.Text("data").U32(dataBytes);
+    for (uint32_t i = 0; i < dataBytes; ++i)
+        body.U8(static_cast<uint8_t>(i * 37));
+    FuzzSupport::ByteWriter file;
+    file.Text("RIFF").U32(static_cast<uint32_t>(body.Bytes().size()));
+    return file.Bytes() + body.Bytes();
+}
+
+bool SeedWaves()
+{
+    const std::string folder = TargetFolder("wav");
+    bool ok = Seed(folder, "stereo16.wav", WaveBytes(2, 44100, 16, 16, false, 64));
+    ok = Seed(folder, "mono8.wav", WaveBytes(1, 22050, 8, 18, true, 33)) && ok;
+    ok = Seed(folder, "ext40.wav", WaveBytes(1, 11025, 16, 40, false, 20)) && ok;
+    return ok;
+}
 }
 
 int main(int argc, char** argv)
@@ -265,6 +294,7 @@ int main(int argc, char** argv)
     ok = SeedSavedState() && ok;
     ok = SeedTextures() && ok;
     ok = SeedImages() && ok;
+    ok = SeedWaves() && ok;
     if (!ok)
         fprintf(stderr, "make_seeds: some seeds could not be written\n");
     return ok ? 0 : 1;

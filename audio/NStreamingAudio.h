@@ -1,0 +1,94 @@
+#pragma once
+// NStreamingAudio: a sound played from a ring buffer that the music thread
+// refills behind the mixer's play cursor. The main thread never touches the
+// ring; it queues commands that the music thread carries out before each
+// refill. Operations named MsT_ run on the music thread.
+
+#include "audio/NAudioInterface.h"
+#include "core/NUtilVector.h"
+
+#include <cstdint>
+#include <mutex>
+
+class TAZUAudioBuffer;
+
+// One queued command: 1 play (argument: loop flag), 2 pause, 3 stop, 4 volume
+// (a float), 5 pan (a float), 6 message. Other types do nothing.
+struct MusicMsgWrapper
+{
+    enum : int32_t { None = 0, PlayMsg = 1, PauseMsg = 2, StopMsg = 3, VolumeMsg = 4, PanMsg = 5, PassMsgMsg = 6 };
+
+    int32_t type = None;
+    uint32_t argument = 0; // a float's bits for volume and pan
+
+    static MusicMsgWrapper WithFloat(int32_t type, float value);
+    float AsFloat() const;
+};
+
+class NStreamingAudio : public NAudioInterface
+{
+public:
+    NStreamingAudio();
+    ~NStreamingAudio() override;
+
+    // The class-wide stream lock (recursive): every queue, the tune lists and
+    // the stream-side buffer calls. Taken after the streaming manager's lock
+    // and before the mixer lock, never the other way round.
+    static std::recursive_mutex& GetStreamingAssetMutex();
+
+    // ---- Main thread: queue commands ------------------------------------------
+    // Queues play, then the volume and pan; returns itself.
+    NAudioInterface* Play(bool loop) override;
+    void Pause() override;
+    // Queues a rewind: the stream restarts from the start of its data and goes
+    // on playing (the always-on synthesiser streams rely on this).
+    void Stop() override;
+    void SetVolume(float volume) override;
+    // Queues master x group x sound volume.
+    void TouchVolume() override;
+    void SetPan(float pan) override;
+    void TouchPan() override;
+    void PassMsg(unsigned int message) override;
+    NStreamingAudio* GetStreamingSound() override;
+    void OptGetMutex() override;
+    void OptReleaseMutex() override;
+
+    // ---- Music thread ---------------------------------------------------------
+    virtual void MsT_InitStream();
+    virtual void MsT_DeinitStream();
+    // Carries out and empties the queue, in order.
+    virtual void MsT_UpdateStream();
+    // True when the mixer buffer is not playing.
+    virtual bool Stopped();
+    virtual bool CanPlay();
+    // Stop at end = not loop; the buffer plays, looping unless once.
+    virtual void MsT_Play(bool loop, bool once);
+    virtual void MsT_Pause();
+    // Rewinds: both cursors to 0 and the ring filled afresh from the start.
+    virtual void MsT_Stop();
+    virtual void MsT_SetVolume(float volume);
+    virtual void MsT_SetPan(float pan);
+    virtual void MsT_PassMsg(unsigned int message);
+    virtual void MsT_InitialBufferFill(void* region, unsigned int bytes);
+
+    float GetVolume() const { return volume; }
+    float GetPan() const { return pan; }
+    bool GetStopAtEnd() const { return stopAtEnd; }
+    bool GetEndReached() const { return endReached; }
+    uint32_t GetLastFillPosition() const { return lastFillPosition; }
+    // Commands waiting for the music thread.
+    uint32_t GetQueuedCount();
+
+protected:
+    TAZUAudioBuffer* GetRing() const;
+    void Queue(const MusicMsgWrapper& message);
+
+    uint32_t lastFillPosition = 0;
+    bool stopAtEnd = false;
+    bool endReached = false;
+
+private:
+    float volume = 1.0f;
+    float pan = 0.0f;
+    NUtilVector<MusicMsgWrapper> messages;
+};

@@ -1,0 +1,95 @@
+#include "SoundTestSupport.h"
+
+#include "audio/NSound.h"
+#include "audio/NSoundGroup.h"
+#include "audio/NSoundInst.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
+using namespace AudioTest;
+
+namespace
+{
+// What the device hears, through SDL's disk driver writing the raw output.
+class AudioDeviceCaptureTest : public SoundTestBase
+{
+protected:
+    void SetUp() override
+    {
+        SoundTestBase::SetUp();
+        const char* const driver = std::getenv("SDL_AUDIODRIVER");
+        previousDriver = driver != nullptr ? std::optional<std::string>(driver) : std::nullopt;
+        capture = folder.Path("capture.raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "5", 1);
+    }
+    void TearDown() override
+    {
+        SoundTestBase::TearDown();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (previousDriver)
+            setenv("SDL_AUDIODRIVER", previousDriver->c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_DISKAUDIODELAY");
+    }
+
+    std::optional<std::string> previousDriver;
+    std::string capture;
+};
+
+TEST_F(AudioDeviceCaptureTest, ToneAtKnownVolumesIsHeardAsTheMixerRuleSays)
+{
+    // A looping tone with no zero sample, so that its start is plain to see.
+    std::vector<int16_t> tone(50);
+    for (size_t k = 0; k < tone.size(); ++k)
+        tone[k] = int16_t(1000 + int(k) * 400 - (k % 2 ? 15000 : 0));
+    WriteMono16("tone.wav", tone);
+
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        GTEST_SKIP() << "no disk audio driver: " << SDL_GetError();
+    NUtilVector<NHashedString> warnings;
+    Audio().init(nullptr, warnings);
+    Audio().postinit();
+    ASSERT_NE(Audio().GetDevice(), 0u) << SDL_GetError();
+    Audio().LoadSound("tone.wav", NHashedString("Tone"), NHashedString("Effects"), false);
+    Audio().SetMasterVolume(0.9f);
+    Audio().GetSoundGroup(NHashedString("Effects"))->SetVolume(0.6f);
+    Audio().GetSound(NHashedString("Tone"))->SetVolume(0.7f);
+    Advance(1.0);
+    NSoundInst* const instance = dynamic_cast<NSoundInst*>(Audio().PlaySound(NHashedString("Tone"), true));
+    ASSERT_NE(instance, nullptr);
+    const float volume = instance->GetBuffer()->GetVolume();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Audio().StopAllSounds();
+    Audio().UnloadAllSounds();
+    NAudioMgr::DestroyInstance(); // closes the device: the file is complete
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+
+    const std::string raw = ReadAll(capture);
+    std::vector<int16_t> heard(raw.size() / 2);
+    std::memcpy(heard.data(), raw.data(), heard.size() * 2);
+    size_t first = 0;
+    while (first < heard.size() && heard[first] == 0)
+        ++first;
+    ASSERT_LT(first + 4000, heard.size()) << "too little sound was captured";
+    ASSERT_EQ(first % 2, 0u);
+    // A loop shorter than a callback starts again at each callback's start.
+    for (size_t i = 0; i < 2000; ++i) {
+        const size_t inCallback = i % TAZUAudioMixer::CallbackFrames;
+        const float sample = float(tone[inCallback % tone.size()]) * volume;
+        const int16_t expected = int16_t(sample);
+        ASSERT_EQ(heard[first + 2 * i], expected) << "frame " << i;
+        ASSERT_EQ(heard[first + 2 * i + 1], expected) << "frame " << i;
+    }
+}
+} // namespace

@@ -9,6 +9,9 @@
 #include "content/NXMLTools.h"
 #include "entity/NSerialResource.h"
 #include "fuzz/FuzzSupport.h"
+#include "input/NControlBindingsFile.h"
+#include "input/NControlConfig.h"
+#include "input/NEngineControls.h"
 
 #include <cstdio>
 #include <string>
@@ -140,6 +143,19 @@ bool SeedSavedState()
     return store.SaveToDisk((folder + "two.nsd").c_str()) && empty.SaveToDisk((folder + "empty.nsd").c_str());
 }
 
+bool SeedBindings()
+{
+    const std::string folder = TargetFolder("bindings");
+    NControlConfig* const config = NControlConfig::GetInstance();
+    NEngineControls::CreateControls();
+    bool ok = config->SaveControlFile((folder + "empty.bnd").c_str());
+    NEngineControls::SetUpDefaultControlBindings();
+    config->AddInputForControl(NEngineControls::Menus(), NHashedString("NavNext"), NDefinedInput::Analog(36, 0.5f));
+    ok = config->SaveControlFile((folder + "defaults.bnd").c_str()) && ok;
+    NControlConfig::DestroyInstance();
+    return ok;
+}
+
 bool SeedPacks()
 {
     const std::string folder = TargetFolder("pack");
@@ -182,6 +198,7 @@ int main(int argc, char** argv)
     ok = SeedConfig() && ok;
     ok = SeedDefinitions() && ok;
     ok = SeedSavedState() && ok;
+    ok = SeedBindings() && ok;
     if (!ok)
         fprintf(stderr, "make_seeds: some seeds could not be written\n");
     return ok ? 0 : 1;

@@ -424,12 +424,7 @@ NControlGroup* NControlConfig::GetGroup(NHashedString group) const
 
 int NControlConfig::FindGroupIndex(NHashedString group) const
 {
-    for (uint32_t i = 0; i < groups.count; ++i)
-    {
-        if (groups[i]->name == group)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return FindIndexByName(groups, group);
 }
 
 int NControlConfig::FindControlIndex(NHashedString group, NHashedString control) const

@@ -15,10 +15,5 @@ NNamedControl* NControlGroup::FindControl(NHashedString controlName) const
 
 int NControlGroup::FindControlIndex(NHashedString controlName) const
 {
-    for (uint32_t i = 0; i < controls.count; ++i)
-    {
-        if (controls[i]->name == controlName)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return FindIndexByName(controls, controlName);
 }

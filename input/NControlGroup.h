@@ -7,6 +7,18 @@
 #include "core/NUtilVector.h"
 #include "input/NNamedControl.h"
 
+// The position of the first item of that name in a list of named items, or -1.
+template <class T>
+int FindIndexByName(const NUtilVector<T*>& list, NHashedString name)
+{
+    for (uint32_t i = 0; i < list.count; ++i)
+    {
+        if (list[i]->name == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 class NControlGroup
 {
 public:

@@ -3,18 +3,15 @@
 
 #include "ContentTestSupport.h"
 #include "DefFileTestSupport.h"
+#include "support/FixtureScript.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 
 using namespace content_test;
 using namespace def_test;
-
-extern char** environ;
 
 namespace
 {
@@ -36,15 +33,7 @@ protected:
     // Runs the independent fixture writer into the temporary folder.
     void MakeFixtures()
     {
-        std::string script = __FILE__;
-        script = script.substr(0, script.rfind('/')) + "/../fixtures/make_ndd_fixtures.py";
-        const std::string folder = Path("fixtures");
-        char* argv[] = {const_cast<char*>("python3"), script.data(), const_cast<char*>(folder.c_str()), nullptr};
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawnp(&child, "python3", nullptr, nullptr, argv, environ), 0) << "python3 is needed";
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << script;
+        ASSERT_EQ(RunFixtureScript("make_ndd_fixtures.py", Path("fixtures")), "");
     }
 
     // A tree with everything the format carries: nesting, repeated child

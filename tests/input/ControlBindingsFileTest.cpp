@@ -8,12 +8,11 @@
 #include <cstring>
 #include <map>
 #include <optional>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "ControlTestSupport.h"
 #include "core/NAtomicFile.h"
 #include "input/NControlBindingsFile.h"
+#include "support/FixtureScript.h"
 #include "support/TempUserFolder.h"
 
 namespace
@@ -86,15 +85,8 @@ protected:
     // Runs the independent writer of the defaults' expected file.
     std::string ExpectedDefaults()
     {
-        std::string script = __FILE__;
-        script = script.substr(0, script.rfind('/')) + "/../fixtures/make_control_bindings.py";
         const std::string out = folder->Path("expected.bnd");
-        char* argv[] = {const_cast<char*>("python3"), script.data(), const_cast<char*>(out.c_str()), nullptr};
-        pid_t child = 0;
-        EXPECT_EQ(posix_spawnp(&child, "python3", nullptr, nullptr, argv, environ), 0) << "python3 is needed";
-        int status = 0;
-        EXPECT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << script;
+        EXPECT_EQ(RunFixtureScript("make_control_bindings.py", out), "");
         return ReadAll(out);
     }
 

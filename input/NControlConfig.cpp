@@ -54,7 +54,7 @@ const char* RefusalReason(NControlBindingsFile::Result result)
 
 bool TakesPart(const NControlGroup& group, unsigned char kind)
 {
-    return group.engineTick ? kind == NControlConfig::TickEngine : kind == NControlConfig::TickGameFixed;
+    return group.engineTick ? kind == TickGroup_Engine : kind == TickGroup_GameFixed;
 }
 } // namespace
 
@@ -299,7 +299,7 @@ void NControlConfig::Tick(float dt, float time, unsigned char kind)
         for (NNamedControl* control : group->controls)
             control->Evaluate(dt, time);
     }
-    if (kind == TickGameFixed)
+    if (kind == TickGroup_GameFixed)
     {
         for (NControl2D* control2D : controls2D)
             Tick2D(*control2D, dt, time);

@@ -11,6 +11,7 @@
 
 #include "core/NHashedString.h"
 #include "core/NString.h"
+#include "core/NTickable.h"
 #include "core/NUtilVector.h"
 #include "input/EHighLevelDevice.h"
 #include "input/NControl2D.h"
@@ -26,10 +27,6 @@ public:
     static constexpr float RepeatThreshold = 0.5f;
     static constexpr float RepeatFirstDelay = 0.35f;
     static constexpr float RepeatNextDelay = 0.075f;
-
-    // The tick kinds: once per frame on engine time, once per game step.
-    static constexpr unsigned char TickEngine = 1;
-    static constexpr unsigned char TickGameFixed = 2;
 
     static NControlConfig* Instance;
     // The configuration, made on first use.
@@ -89,8 +86,8 @@ public:
 
     // ---- Per tick --------------------------------------------------------------
 
-    // Evaluates the groups of that kind (TickEngine: engine-tick groups,
-    // TickGameFixed: the others and the 2D controls) at time on that kind's
+    // Evaluates the groups of that kind (TickGroup_Engine: the engine-tick
+    // groups, TickGroup_GameFixed: the others and the 2D controls) at time on that kind's
     // clock; tells the application once, at the end, when the primary device
     // changed.
     void Tick(float dt, float time, unsigned char kind);

@@ -72,7 +72,7 @@ protected:
 
     // One frame: the backend's keys and mouse are read, then the groups of
     // that kind are ticked at now, which then moves on by dt.
-    void Frame(float dt, unsigned char kind = NControlConfig::TickEngine)
+    void Frame(float dt, unsigned char kind = TickGroup_Engine)
     {
         handler->poll(dt, HighLevelDevice_None);
         config->Tick(dt, now, kind);

@@ -166,9 +166,9 @@ TEST_F(ControlTickTest, EachTickKindLeavesTheOtherKindsGroupsAlone)
         float jump;
     } cases[] = {
         {0, 0.0f, 0.0f},
-        {NControlConfig::TickEngine, 1.0f, 0.0f},
+        {TickGroup_Engine, 1.0f, 0.0f},
         {3, 0.0f, 0.0f},
-        {NControlConfig::TickGameFixed, 0.0f, 1.0f},
+        {TickGroup_GameFixed, 0.0f, 1.0f},
         {4, 0.0f, 0.0f},
     };
     for (const auto& c : cases)
@@ -220,7 +220,7 @@ TEST_F(ControlTickTest, AStickOfFourControlsCapsDiagonals)
 
     backend.keys[SDL_SCANCODE_UP] = 1;
     backend.keys[SDL_SCANCODE_RIGHT] = 1;
-    Frame(0.1f, NControlConfig::TickGameFixed);
+    Frame(0.1f, TickGroup_GameFixed);
     const float diagonal = std::sqrt(0.5f);
     EXPECT_NEAR(config->GetValue(H("Gameplay"), H("Up")), diagonal, 1e-6);
     EXPECT_NEAR(config->GetValue(H("Gameplay"), H("Right")), diagonal, 1e-6);
@@ -230,10 +230,10 @@ TEST_F(ControlTickTest, AStickOfFourControlsCapsDiagonals)
     // Opposite keys cancel out.
     backend.keys[SDL_SCANCODE_RIGHT] = 0;
     backend.keys[SDL_SCANCODE_DOWN] = 1;
-    Frame(0.1f, NControlConfig::TickGameFixed);
+    Frame(0.1f, TickGroup_GameFixed);
     EXPECT_EQ(config->GetValue(H("Gameplay"), H("Up")), 0.0f);
     EXPECT_EQ(config->GetValue(H("Gameplay"), H("Down")), 0.0f);
     // The engine tick leaves the stick alone: plain values.
-    Frame(0.1f, NControlConfig::TickEngine);
+    Frame(0.1f, TickGroup_Engine);
     EXPECT_EQ(config->GetValue(H("Gameplay"), H("Up")), 0.0f);
 }

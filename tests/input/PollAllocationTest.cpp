@@ -162,8 +162,8 @@ TEST(PollAllocationTest, SteadyControlTicksAndQueriesDoNotAllocate)
         backend.keys[40] = static_cast<uint8_t>((frame / 5) & 1);
         backend.mouseX = frame % 3;
         handler->poll(1.0f / 60.0f, HighLevelDevice_None);
-        config->Tick(1.0f / 60.0f, time, NControlConfig::TickEngine);
-        config->Tick(1.0f / 60.0f, time, NControlConfig::TickGameFixed);
+        config->Tick(1.0f / 60.0f, time, TickGroup_Engine);
+        config->Tick(1.0f / 60.0f, time, TickGroup_GameFixed);
         downs += config->IsDownEdge(gameplay, jump, 0.5f) + config->IsRepeating(menus, accept) +
                  config->IsDown(menus, accept, 0.5f);
         time += 1.0f / 60.0f;

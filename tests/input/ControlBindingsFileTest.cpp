@@ -162,7 +162,7 @@ TEST_F(ControlBindingsFileTest, OnlyTheOtherMagicIsRefusedAtTheFirstWord)
         const char* tag;
         bool loads;
     } cases[] = {
-        {"xbnd", 3, "tazu", true},  {std::string("\0\0\0\0", 4).c_str(), 3, "tazu", true},
+        {"xbnd", 3, "tazu", true},  {"\0\0\0\0", 3, "tazu", true},
         {"abcd", 3, "tazu", true},  {".bnd", 3, "tazu", false},
         {"xbnd", 2, "tazu", false}, {"xbnd", 4, "tazu", false},
         {"xbnd", 3, "TAZU", false}, {"xbnd", 3, "zzzz", false},

@@ -55,3 +55,9 @@ NHashedString NCore::GetDialogLocFilename() { return gNullStr; }
 void NCore::PlayDialogAudio(DialogAudioCue) {}
 void NCore::GameDoCheckpoint(NHandle, NHandle) {}
 void NCore::GamePostBuildEntity(NEntity*, void*) {}
+
+bool NCore::IsBlockingInput() const { return false; }
+bool NCore::GamePaused() { return false; }
+void NCore::OnPrimaryDeviceChanged(EHighLevelDevice, EHighLevelDevice) {}
+void NCore::SetUpDefaultControlBindings() {}
+const char* NCore::GetControlBindingsFileName() const { return "ControlBindings.bnd"; }

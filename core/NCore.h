@@ -11,6 +11,10 @@
 // only holds pointers to them.
 class NEntity;
 
+// The input device classes are the input layer's; the application is told of
+// a change of the player's device in its terms.
+enum EHighLevelDevice : int32_t;
+
 // The dialog sound cues the dialog code asks the application to play.
 enum DialogAudioCue : int32_t
 {
@@ -78,6 +82,34 @@ public:
     virtual void GameDoCheckpoint(NHandle checkpoint, NHandle activator);
     // An entity was rebuilt in place from its definition (data is null then).
     virtual void GamePostBuildEntity(NEntity* entity, void* data);
+
+    // ---- What the controls ask of the application ----------------------------
+
+    // True while a running subroutine blocks the player's input; the
+    // blockable control groups then answer nothing. False by default.
+    virtual bool IsBlockingInput() const;
+    // True while the game is paused (a menu, the console or edit mode is
+    // open); entities' controllers then answer nothing. False by default.
+    virtual bool GamePaused();
+    // The player used another class of input device than before.
+    virtual void OnPrimaryDeviceChanged(EHighLevelDevice oldDevice, EHighLevelDevice newDevice);
+    // Binds the default inputs of every control; the control configuration
+    // calls it before loading the saved bindings and when the player resets
+    // the controls. Binds nothing by default.
+    virtual void SetUpDefaultControlBindings();
+    // The name of the saved control bindings in the per-user config folder.
+    virtual const char* GetControlBindingsFileName() const;
+
+    // ---- Preferences the lower layers read -----------------------------------
+    // The application registers these members as its "DevMode", "DemoMode"
+    // and "DemoModeHLD" preferences.
+
+    // Developer mode: among other things every control group is rebindable.
+    bool devMode = false;
+    // Demo mode: control names are shown for the device demoModeHLD names
+    // (an EHighLevelDevice number; 0 or less keeps the player's device).
+    bool demoMode = false;
+    int32_t demoModeHLD = 2;
 
     // ---- Shared state --------------------------------------------------------
 

@@ -10,6 +10,9 @@
 #include "entity/NSerialResource.h"
 #include "fuzz/FuzzSupport.h"
 #include "render/NImage.h"
+#include "input/NControlBindingsFile.h"
+#include "input/NControlConfig.h"
+#include "input/NEngineControls.h"
 
 #include <cstdio>
 #include <string>
@@ -220,6 +223,19 @@ bool SeedImages()
     return ok;
 }
 
+bool SeedBindings()
+{
+    const std::string folder = TargetFolder("bindings");
+    NControlConfig* const config = NControlConfig::GetInstance();
+    NEngineControls::CreateControls();
+    bool ok = config->SaveControlFile((folder + "empty.bnd").c_str());
+    NEngineControls::SetUpDefaultControlBindings();
+    config->AddInputForControl(NEngineControls::Menus(), NHashedString("NavNext"), NDefinedInput::Analog(36, 0.5f));
+    ok = config->SaveControlFile((folder + "defaults.bnd").c_str()) && ok;
+    NControlConfig::DestroyInstance();
+    return ok;
+}
+
 bool SeedPacks()
 {
     const std::string folder = TargetFolder("pack");
@@ -295,6 +311,7 @@ int main(int argc, char** argv)
     ok = SeedTextures() && ok;
     ok = SeedImages() && ok;
     ok = SeedWaves() && ok;
+    ok = SeedBindings() && ok;
     if (!ok)
         fprintf(stderr, "make_seeds: some seeds could not be written\n");
     return ok ? 0 : 1;

@@ -1,21 +1,32 @@
 #pragma once
-// NControlConfig: the control configuration, the one place that knows which
-// inputs are bound to each named control of each control set, and how to show
-// them to the player. It holds no control sets yet, so every control is
-// unbound; the bindings come with the input system.
-// NCachedControlString: the display text of one control, kept until the input
-// it was made from changes, for texts drawn every frame.
+// NControlConfig: the one registry that turns raw inputs into named controls.
+// Controls live in named groups and are bound to lists of defined inputs;
+// each tick evaluates the groups of that tick's kind, shapes the values with
+// a ramp and a response curve, and keeps the value of the tick before, so
+// callers can ask for values, edges, held states and auto-repeat. It follows
+// the player's primary device, saves and loads the bindings file, and gives
+// the display text of a control's binding.
 
 #include <cstdint>
 
 #include "core/NHashedString.h"
 #include "core/NString.h"
+#include "core/NTickable.h"
+#include "core/NUtilVector.h"
+#include "input/EHighLevelDevice.h"
+#include "input/NControl2D.h"
+#include "input/NControlGroup.h"
+#include "input/NDefinedInput.h"
+#include "input/NMutualInputRule.h"
 
 class NControlConfig
 {
 public:
-    // The input id of a control without a bound input.
-    static constexpr int32_t NoInput = -1;
+    // The threshold IsRepeating uses, and the auto-repeat delays: the first
+    // repeat after the press, the later ones after each other.
+    static constexpr float RepeatThreshold = 0.5f;
+    static constexpr float RepeatFirstDelay = 0.35f;
+    static constexpr float RepeatNextDelay = 0.075f;
 
     static NControlConfig* Instance;
     // The configuration, made on first use.
@@ -23,45 +34,124 @@ public:
     // Deletes the configuration (shutdown, tests).
     static void DestroyInstance();
 
-    // Lets dialog texts show the inputs bound to controls, for as long as
-    // the configuration lives.
+    // Empty; the primary device chosen as SetDefaultPrimaryDevice does. Lets
+    // dialog texts show the inputs bound to controls while it lives.
     NControlConfig();
+    // Deletes every group with its controls, every 2D control and every rule.
     ~NControlConfig();
     NControlConfig(const NControlConfig&) = delete;
     NControlConfig& operator=(const NControlConfig&) = delete;
 
-    // The display text of the best input bound to the control of that name
-    // in the control set of that name, localised through the "Input" string
-    // file; isImage is set when the text is image markup
-    // ("<img>set:image<img>"), cleared otherwise. Empty when the set or the
-    // control is not known or nothing is bound to it.
-    NString GetStringForControl(bool& isImage, NHashedString set, NHashedString control);
-    // The best input bound to the control now, or NoInput.
-    int32_t GetBestInputForControl(NHashedString set, NHashedString control);
-};
+    // The game controller in controller mode, else the joystick when one is
+    // open, else keyboard and mouse.
+    void SetDefaultPrimaryDevice();
+    EHighLevelDevice GetPrimaryDevice() const { return primaryDevice; }
+    void SetPrimaryDevice(EHighLevelDevice device) { primaryDevice = device; }
 
-class NCachedControlString
-{
-public:
-    NCachedControlString() = default;
-    NCachedControlString(NHashedString set, NHashedString control, bool bracketText);
+    // ---- Registration: null when the group is missing or the name is taken --
 
-    // Names the control to show; naming another control, or changing the
-    // bracket flag, makes the next GetString build the text again.
-    void Set(NHashedString set, NHashedString control, bool bracketText);
+    NControlGroup* RegisterGroup(NHashedString name, bool blockable, bool rebindable, bool engineTick, bool hidden);
+    NNamedControl* RegisterControl(NHashedString group, NHashedString name, bool hidden);
+    // The four controls are not checked; a 2D control whose group or controls
+    // are missing is skipped by Tick.
+    NControl2D* RegisterControl2D(NHashedString group, NHashedString c1, NHashedString c2, NHashedString c3,
+                                  NHashedString c4);
+    NMutualInputRule* RegisterMutualInputRule(NHashedString group, const NUtilVector<NHashedString>& controls);
 
-    // The display text: image markup resolved into an image token, a text
-    // binding wrapped in "[" and "]" when bracketText is set. It is built
-    // again only when the best input for the control has changed since it
-    // was last built; changed (may be null) tells whether that happened.
-    const NString& GetString(bool* changed);
+    // ---- Bindings --------------------------------------------------------------
 
-    NHashedString setName;
-    NHashedString controlName;
-    bool bracketText = false;
-    NString text;
-    int32_t input = NControlConfig::NoInput;
+    // Takes the input from the group's other controls (unless a rule lets
+    // them share it) and from this control, then appends it here: binding an
+    // input the control holds moves it to the end. Other groups keep theirs.
+    void AddInputForControl(NHashedString group, NHashedString control, const NDefinedInput& input);
+    void RemoveInputFromAnyControlsInGroup(NHashedString group, NHashedString control, const NDefinedInput& input);
+    void RemoveAllInputsFromControlInGroup(NHashedString group, NHashedString control);
+    void RemoveAllInputs(bool rebindableOnly);
+    // Unbinds the rebindable groups (the controls menu's clear).
+    void ClearAll();
+    // Unbinds everything and binds the application's defaults again.
+    void ResetToDefaults();
+
+    // Writes every group, control and bound input to path through the atomic
+    // writer; false (and the old file intact) when that failed, which is
+    // reported on stderr.
+    bool SaveControlFile(const char* path) const;
+    // Binds the application's defaults, then the file's bindings over them.
+    // A missing file is written with the defaults. A file that is refused
+    // (another format, version or engine, or damaged anywhere) changes
+    // nothing: the defaults stay, and a copy of it is kept beside it as
+    // path + RefusedSuffix before a later save replaces it.
+    void LoadControlFile(const char* path);
+    static constexpr const char* RefusedSuffix = ".refused";
+
+    // ---- Per tick --------------------------------------------------------------
+
+    // Evaluates the groups of that kind (TickGroup_Engine: the engine-tick
+    // groups, TickGroup_GameFixed: the others and the 2D controls) at time on that kind's
+    // clock; tells the application once, at the end, when the primary device
+    // changed.
+    void Tick(float dt, float time, unsigned char kind);
+
+    // ---- Queries: 0 or false for a missing control, and for a blockable group
+    // while the application blocks input ----------------------------------------
+
+    float GetValue(NHashedString group, NHashedString control) const;
+    bool IsDown(NHashedString group, NHashedString control, float threshold) const;
+    // The previous value below the threshold: true one tick after the release.
+    bool IsUp(NHashedString group, NHashedString control, float threshold) const;
+    bool IsDownEdge(NHashedString group, NHashedString control, float threshold) const;
+    bool IsUpEdge(NHashedString group, NHashedString control, float threshold) const;
+    // Keyboard-style repeat at RepeatThreshold: true on the press, after
+    // RepeatFirstDelay, then every RepeatNextDelay, counted by the group's
+    // ticks; each true answer rearms the timer.
+    bool IsRepeating(NHashedString group, NHashedString control);
+
+    // ---- Directory -------------------------------------------------------------
+
+    NControlGroup* GetGroup(NHashedString group) const;
+    int FindGroupIndex(NHashedString group) const;
+    int FindControlIndex(NHashedString group, NHashedString control) const;
+    // The control, or null.
+    NNamedControl* FindControl(NHashedString group, NHashedString control) const;
+    // The control's input list, or null.
+    NInputControl* GetControl(NHashedString group, NHashedString control) const;
+    // The null name out of range or for a missing group.
+    NHashedString GetGroupName(int index) const;
+    NHashedString GetControlName(NHashedString group, int index) const;
+    // The item at index (not advanced), or false out of range.
+    bool GetNextGroup(NControlGroup*& out, int& index) const;
+    bool GetNextControl(NHashedString group, NNamedControl*& out, int& index) const;
+    int GetNumGroups() const;
+    int GetNumControls(NHashedString group) const;
+    int GetNumVisibleGroups() const;
+    int GetNumVisibleControls(NHashedString group) const;
+    // True when every control of the group (hidden ones too) has an input;
+    // also for an empty or missing group.
+    bool AreAllControlsBoundInGroup(NHashedString group) const;
+    // Whether the controls menu may rebind the group: its own flag, or
+    // developer mode. False for a missing group.
+    bool IsGroupRebindable(NHashedString group) const;
+
+    // ---- Display ---------------------------------------------------------------
+
+    // The control's best input for the primary device; all zero when missing.
+    NDefinedInput GetBestInputForControl(NHashedString group, NHashedString control) const;
+    // The display text of the control's best input, localised through the
+    // "Input" string table, for the primary device (in demo mode, the device
+    // the application's demo setting names). isImage is kept when it comes in
+    // true and otherwise set for pad inputs, whose texts are image markup.
+    // Empty, with isImage false, for a missing control or one with no inputs.
+    NString GetStringForControl(bool& isImage, NHashedString group, NHashedString control) const;
+    // One "group.control: value ()" line per control, for debugging.
+    NString GetInputStateString(bool& flag) const;
 
 private:
-    bool built = false;
+    // The control when it may answer a query now.
+    const NNamedControl* QueryControl(NHashedString group, NHashedString control) const;
+    void Tick2D(NControl2D& control2D, float dt, float time);
+
+    NUtilVector<NControlGroup*> groups;
+    NUtilVector<NControl2D*> controls2D;
+    NUtilVector<NMutualInputRule*> mutualInputRules;
+    EHighLevelDevice primaryDevice = HighLevelDevice_KeyboardMouse;
 };

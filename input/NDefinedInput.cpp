@@ -213,6 +213,20 @@ float NDefinedInput::ReadAnalog(const CompleteInputState& state, bool controller
     return direction > 0.0f ? std::fmax(value, 0.0f) * direction : std::fmin(value, 0.0f) * direction;
 }
 
+bool NDefinedInput::Matches(const NDefinedInput& other) const
+{
+    if (kind != other.kind)
+        return false;
+    if (kind == KindDigital)
+        return source == other.source && codeOrDirection == other.codeOrDirection;
+    if (kind == KindAnalog)
+    {
+        const auto sign = [](float direction) { return direction > 0.0f ? 1 : (direction < 0.0f ? -1 : 0); };
+        return source == other.source && sign(GetDirection()) == sign(other.GetDirection());
+    }
+    return true;
+}
+
 EHighLevelDevice NDefinedInput::GetHighLevelDevice() const
 {
     if (kind == KindDigital)

@@ -105,6 +105,12 @@ public:
     // The trigger curve of a scaled trigger value, 0 to 1.
     static float TriggerReading(int32_t scaled);
 
+    // True when the two name the same physical input: equal kinds and, for
+    // digital inputs, equal sources and codes; for analog inputs, equal
+    // sources and directions of the same sign (both zero counts as one sign).
+    // Other kinds match on the kind alone; the change time never counts.
+    bool Matches(const NDefinedInput& other) const;
+
     bool operator==(const NDefinedInput&) const = default;
 
     // 1 digital, 2 analog; any other kind reads nothing.

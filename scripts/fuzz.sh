@@ -23,7 +23,9 @@ cmake --build "$build" -j "$(nproc)" --target fuzz_all
 work="$build/corpus"
 rm -rf "$work"
 mkdir -p "$work"
-home="$(mktemp -d)"
+# In memory where possible: the readers that save (atomic writes sync to disk)
+# otherwise spend most of their time waiting for the disk.
+home="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 # The readers may touch the per-user folder: keep it out of the real home.
 export XDG_DATA_HOME="$home" HOME="$home" TMPDIR="$home" SDL_AUDIODRIVER=dummy

@@ -1,4 +1,5 @@
 #include "input/NControlConfig.h"
+#include "input/NCachedControlString.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "entity/NDialogComponent.h"
 #include "entity/NDialogTextExpansion.h"
 #include "entity/NEntity.h"
+#include "input/NInputHandler.h"
 
 namespace
 {
@@ -28,6 +30,7 @@ protected:
     {
         NControlConfig::DestroyInstance();
         NDialogTextExpansion::ControlText = nullptr;
+        NInputHandler::InputDeinit();
     }
 };
 } // namespace
@@ -45,7 +48,7 @@ TEST_F(ControlConfigTest, ControlsWithoutBindingsShowNothing)
         const NString text = config->GetStringForControl(isImage, NHashedString(set), NHashedString(control));
         EXPECT_TRUE(text.IsEmpty()) << set << ":" << control;
         EXPECT_FALSE(isImage) << set << ":" << control;
-        EXPECT_EQ(config->GetBestInputForControl(NHashedString(set), NHashedString(control)), NControlConfig::NoInput);
+        EXPECT_EQ(config->GetBestInputForControl(NHashedString(set), NHashedString(control)), NDefinedInput());
     }
 }
 
@@ -88,7 +91,7 @@ TEST_F(ControlConfigTest, CachedControlTextIsBuiltOnceUntilTheControlChanges)
     EXPECT_TRUE(prompt.GetString(&changed).IsEmpty());
     EXPECT_FALSE(changed);
     EXPECT_TRUE(prompt.GetString(nullptr).IsEmpty());
-    EXPECT_EQ(prompt.input, NControlConfig::NoInput);
+    EXPECT_EQ(prompt.input, NDefinedInput());
 
     // Naming the same control again keeps the text; another control rebuilds it.
     prompt.Set(NHashedString("Menus"), NHashedString("Accept"), true);

@@ -1,7 +1,11 @@
-// Polling runs every frame and must not touch the heap once the arrays have
-// their sizes: this binary counts every operator new while a case measures.
+// Polling and the control ticks run every frame and must not touch the heap
+// once the arrays have their sizes: this binary counts every operator new while a case measures.
 
 #include "input/NInputHandler.h"
+
+#include "core/NCore.h"
+#include "input/NControlConfig.h"
+#include "input/NEngineControls.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +130,50 @@ TEST(PollAllocationTest, SteadyPollingDoesNotAllocate)
     NInputHandler::SetBackend(nullptr);
     SDL_JoystickDetachVirtual(device);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+}
+
+TEST(PollAllocationTest, SteadyControlTicksAndQueriesDoNotAllocate)
+{
+    FakeInputBackend backend;
+    NInputHandler::SetBackend(&backend);
+    NCore app;
+    NCore::Instance = &app;
+    NControlConfig* const config = NControlConfig::GetInstance();
+    NEngineControls::CreateControls();
+    NEngineControls::SetUpDefaultControlBindings();
+    const NHashedString gameplay("Gameplay");
+    const NHashedString jump("Jump");
+    config->RegisterGroup(gameplay, true, true, false, false);
+    config->RegisterControl(gameplay, jump, false);
+    config->AddInputForControl(gameplay, jump, NDefinedInput::Digital(NDefinedInput::DigitalKey, 44));
+    config->AddInputForControl(gameplay, jump, NDefinedInput::Digital(NDefinedInput::DigitalKey, 40));
+    NInputHandler* const handler = NInputHandler::GetInstance();
+    const NHashedString menus("Menus");
+    const NHashedString accept("Accept");
+
+    gAllocations = 0;
+    gCounting = true;
+    float time = 0.0f;
+    int downs = 0;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        // Keys held and released, the mouse moving: devices and ramps change.
+        backend.keys[44] = static_cast<uint8_t>((frame / 7) & 1);
+        backend.keys[40] = static_cast<uint8_t>((frame / 5) & 1);
+        backend.mouseX = frame % 3;
+        handler->poll(1.0f / 60.0f, HighLevelDevice_None);
+        config->Tick(1.0f / 60.0f, time, TickGroup_Engine);
+        config->Tick(1.0f / 60.0f, time, TickGroup_GameFixed);
+        downs += config->IsDownEdge(gameplay, jump, 0.5f) + config->IsRepeating(menus, accept) +
+                 config->IsDown(menus, accept, 0.5f);
+        time += 1.0f / 60.0f;
+    }
+    gCounting = false;
+    EXPECT_EQ(gAllocations, 0);
+    EXPECT_GT(downs, 0);
+
+    NControlConfig::DestroyInstance();
+    NCore::Instance = nullptr;
+    NInputHandler::InputDeinit();
+    NInputHandler::SetBackend(nullptr);
 }

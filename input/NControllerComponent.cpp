@@ -1,0 +1,3 @@
+#include "input/NControllerComponent.h"
+
+NControllerComponent::~NControllerComponent() = default;

@@ -1,0 +1,15 @@
+#include "input/NNamedControl.h"
+
+void NNamedControl::Evaluate(float dt, float time)
+{
+    previousValue = value;
+    // Mouse motion is a speed, not a press: it passes through unclamped.
+    if (!active || mouseMotion)
+    {
+        ramp.Stop();
+        value = rawValue * directScale;
+        return;
+    }
+    ramp.Advance(rawValue, dt, time);
+    value = ramp.Shape(rawValue) * curveScale;
+}

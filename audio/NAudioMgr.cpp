@@ -15,6 +15,12 @@ void NAudioMgr::DestroyInstance()
     Instance = nullptr;
 }
 
+void NAudioMgr::init(SDL_Window* /*window*/, NUtilVector<NHashedString>& /*errors*/) {}
+
+void NAudioMgr::postinit() {}
+
+void NAudioMgr::ShutDownStreamingSounds() {}
+
 NAudioInterface* NAudioMgr::PlaySound(NHashedString /*name*/, bool /*loop*/)
 {
     // No sound is ever loaded yet, so no name is found.

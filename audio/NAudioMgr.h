@@ -5,6 +5,9 @@
 
 #include "audio/NAudioInterface.h"
 #include "core/NHashedString.h"
+#include "core/NUtilVector.h"
+
+struct SDL_Window;
 
 class NAudioMgr
 {
@@ -23,6 +26,12 @@ public:
     // Starts the loaded sound filed under name, looping when asked, and
     // returns the playing instance (owned by the manager). Null, and nothing
     // plays, when no sound of that name is loaded.
+    // Start-up and shutdown as the application calls them. No output device
+    // is opened yet: init reports no errors and the others have nothing to do.
+    void init(SDL_Window* window, NUtilVector<NHashedString>& errors);
+    void postinit();
+    void ShutDownStreamingSounds();
+
     NAudioInterface* PlaySound(NHashedString name, bool loop);
 
     // Plays the named sound once at the given volume; answers whether it

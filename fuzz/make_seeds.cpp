@@ -140,6 +140,38 @@ bool SeedSavedState()
     return store.SaveToDisk((folder + "two.nsd").c_str()) && empty.SaveToDisk((folder + "empty.nsd").c_str());
 }
 
+// Texture headers have no writer in the engine: 128 bytes with the fields the
+// reader looks at, then the level data.
+std::string DDSBytes(uint32_t width, uint32_t height, uint32_t levels, uint32_t pixelFlags, const char* fourCC,
+                     uint32_t bitCount, uint32_t dataBytes)
+{
+    FuzzSupport::ByteWriter w;
+    w.Text("DDS ").U32(124).U32(levels > 1 ? 0x21007 : 0x1007).U32(height).U32(width).U32(0).U32(0).U32(levels);
+    for (int i = 0; i < 11; ++i)
+        w.U32(0);
+    w.U32(32).U32(pixelFlags);
+    if (fourCC)
+        w.Text(fourCC);
+    else
+        w.U32(0);
+    w.U32(bitCount);
+    for (int i = 0; i < 4; ++i)
+        w.U32(0);
+    w.U32(0x1000).U32(0).U32(0).U32(0).U32(0);
+    std::string bytes = w.Bytes();
+    bytes.append(dataBytes, '\x5a');
+    return bytes;
+}
+
+bool SeedTextures()
+{
+    const std::string folder = TargetFolder("dds");
+    return Seed(folder, "dxt1_chain.dds", DDSBytes(8, 8, 4, 0x4, "DXT1", 0, 32 + 8 + 8 + 8)) &&
+           Seed(folder, "dxt5.dds", DDSBytes(4, 4, 1, 0x4, "DXT5", 0, 16)) &&
+           Seed(folder, "rgb24.dds", DDSBytes(3, 2, 1, 0x40, nullptr, 24, 18)) &&
+           Seed(folder, "rgba32_chain.dds", DDSBytes(4, 2, 3, 0x41, nullptr, 32, 32 + 8 + 4));
+}
+
 bool SeedPacks()
 {
     const std::string folder = TargetFolder("pack");
@@ -182,6 +214,7 @@ int main(int argc, char** argv)
     ok = SeedConfig() && ok;
     ok = SeedDefinitions() && ok;
     ok = SeedSavedState() && ok;
+    ok = SeedTextures() && ok;
     if (!ok)
         fprintf(stderr, "make_seeds: some seeds could not be written\n");
     return ok ? 0 : 1;

@@ -1,0 +1,37 @@
+#include "render/NRenderTarget.h"
+
+#include "render/NRenderer.h"
+
+NRenderTarget::NRenderTarget(NHashedString targetName, int32_t w, int32_t h, NTextureFormat f, bool mips,
+                             bool isCreated)
+    : width(w), height(h), format(f), mipmapped(mips), created(isCreated)
+{
+    initTarget(targetName, false);
+}
+
+void NRenderTarget::initTarget(NHashedString newName, bool rebuild)
+{
+    if (NRenderer* renderer = NRenderer::GetInstance())
+        renderer->initRenderTarget(this, framebuffer, colourTexture, depthStencil, rebuild);
+    if (!rebuild && newName != gNullStr)
+        name = newName;
+}
+
+void NRenderTarget::free(bool rebuild)
+{
+    if (NRenderer* renderer = NRenderer::GetInstance())
+        renderer->freeRenderTarget(this, framebuffer, colourTexture, depthStencil, rebuild);
+}
+
+void NRenderTarget::setAsActiveTarget(int index)
+{
+    if (NRenderer* renderer = NRenderer::GetInstance())
+        renderer->setRenderTarget(this, index);
+    mipmapsStale = true;
+}
+
+void NRenderTarget::CopyToBuffer(NColor8* pixels, unsigned byteSize, NHashedString bufferName)
+{
+    if (NRenderer* renderer = NRenderer::GetInstance())
+        renderer->CopySurfaceToBuffer(colourTexture, pixels, byteSize, bufferName);
+}

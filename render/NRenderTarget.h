@@ -1,0 +1,42 @@
+#pragma once
+// An off-screen surface: a colour texture, a framebuffer object and a
+// depth-24 / stencil-8 buffer, made by the renderer. The renderer keeps every
+// target in its list and rebuilds it around a device reset.
+
+#include "core/NColor.h"
+#include "core/NHashedString.h"
+#include "render/NTextureFormat.h"
+
+#include <cstdint>
+
+class NRenderTarget
+{
+public:
+    // Stores the fields and builds the target's device objects.
+    NRenderTarget(NHashedString name, int32_t width, int32_t height, NTextureFormat format, bool mipmapped,
+                  bool created);
+    NRenderTarget(const NRenderTarget&) = delete;
+    NRenderTarget& operator=(const NRenderTarget&) = delete;
+
+    // Builds the device objects; outside a rebuild the target joins the
+    // renderer's list and a non-null name becomes its name.
+    void initTarget(NHashedString newName, bool rebuild);
+    // Releases the device objects; outside a rebuild the target leaves the
+    // renderer's list.
+    void free(bool rebuild);
+    // Binds the target as target index (index 0 also sets the viewport).
+    void setAsActiveTarget(int index);
+    // Reads the colour texture as RGBA bytes, bottom row first.
+    void CopyToBuffer(NColor8* pixels, unsigned byteSize, NHashedString name);
+
+    int32_t width = 0;
+    int32_t height = 0;
+    NTextureFormat format = NTextureFormat_RGBA;
+    bool mipmapped = false;
+    bool created = false;
+    NHashedString name;
+    void* framebuffer = nullptr;
+    void* colourTexture = nullptr;
+    void* depthStencil = nullptr;
+    bool mipmapsStale = false;
+};

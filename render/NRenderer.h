@@ -1,0 +1,241 @@
+#pragma once
+// The render device: owns the OpenGL 2 context of the game window and hands
+// every GPU object to the rest of the engine as an opaque handle. It keeps the
+// state drawing needs between calls, the frame flags, the callbacks and
+// resources rebuilt around a device reset and the list of render targets.
+//
+// Once the context is gone (after deinit, or before init) no operation makes
+// a GL call: freeing a handle then only releases the handle.
+
+#include "core/NColor.h"
+#include "core/NHashedString.h"
+#include "core/NUtilVector.h"
+#include "render/NTextureFormat.h"
+#include "render/NVertStr.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+struct SDL_Window;
+class NGLObjectShader;
+class NGLObjectTechnique;
+class NGLObjectTechniquePass;
+class NIndBuf;
+class NRenderTarget;
+class NResource;
+class NShader;
+class NTexture;
+class NVertBuf;
+
+// Text and explanation of a code returned by the GL error query.
+const char* GLGetErrorString(unsigned code);
+const char* GLGetErrorDescription(unsigned code);
+
+class NRenderer
+{
+public:
+    static NRenderer* Instance;
+    // Set by DestroyInstance: from then on GetInstance creates nothing and
+    // answers null, so late calls during shutdown cannot bring a device back.
+    static bool ShutDown;
+
+    // The device, created on first use unless it has been shut down.
+    static NRenderer* GetInstance();
+    // Deletes the device (deinit first) and marks it shut down.
+    static void DestroyInstance();
+
+    // The context attributes the window must be created with: an OpenGL 2
+    // compatibility context (never a core one), depth 24, stencil 8, double
+    // buffered. The application calls this after SDL_Init and before it makes
+    // the window. False, with SDL's reason in its error text, when SDL refuses one.
+    static bool SetContextAttributes();
+
+    NRenderer();
+    ~NRenderer();
+    NRenderer(const NRenderer&) = delete;
+    NRenderer& operator=(const NRenderer&) = delete;
+
+    // ---- Life cycle ----------------------------------------------------------
+
+    // Creates the context for the window, loads the GL functions and checks
+    // that the driver offers OpenGL 2.0, framebuffer objects and S3TC
+    // textures. Any failure shows one error box naming the cause, leaves no
+    // context behind and answers false. The flags and the message list are
+    // neither read nor written.
+    bool init(SDL_Window* window, int& width, int& height, bool& vsync, bool& fullscreenKept,
+              NUtilVector<NHashedString>& messages);
+    // Rebuilds what lives in GL after the window or the video mode changed.
+    void reset(SDL_Window* window, int& width, int& height, bool& vsync, bool& fullscreenKept);
+    // Deletes the context; the device forgets the window.
+    void deinit();
+
+    void SetLostDevice(bool lost);
+    void RegisterDynamicResource(NResource* resource);
+    void UnregisterDynamicResource(NResource* resource);
+    void ReleaseDynamicResources();
+    void RenewDynamicResources();
+    void TryRenewDynamicResourcesAndFullscreen();
+
+    // True while a context exists, i.e. GL may be called.
+    bool HasContext() const { return glContext != nullptr; }
+
+    // ---- Frame ---------------------------------------------------------------
+
+    void Begin();
+    void End();
+    void Present();
+    // Counter-clockwise front faces, back faces culled, depth test and writes on.
+    void setDefaultState();
+
+    void clearInternal(bool colour, bool depth, NColor8 colourValue, float depthValue);
+    void clear(NColor8 colour, float depth);
+    void clearColor(NColor8 colour);
+    void clearDepth(float depth);
+
+    // ---- Cache forwarders ----------------------------------------------------
+    // The shader and texture caches are not part of the device yet: the loads
+    // answer null and the unloads do nothing.
+
+    NShader* loadShader(const char* file, NHashedString cacheName);
+    void unloadShader(NHashedString cacheName);
+    NTexture* loadTexture(const char* file, NHashedString cacheName, const char* palette);
+    void unloadTexture(NHashedString cacheName);
+    NTexture* makeTexture(int width, int height, NTextureFormat format, NHashedString cacheName, bool mipmapped,
+                          bool deviceFlag, bool cubeMap);
+
+    // ---- Textures and render targets -----------------------------------------
+
+    // Creates a texture of mipCount levels (a level count below 1 makes one
+    // level without fixing the level range). With a file, every level is read
+    // from it; blocks says the data comes in 4 x 4 blocks of unitBytes bytes,
+    // otherwise pixels of unitBytes bytes. Compressed formats need a file. A
+    // level cut short by the end of the file is uploaded zero-filled past what
+    // was read. texture is null when the size or format cannot be made.
+    void CreateTexture(int width, int height, NTextureFormat format, int mipCount, bool deviceFlag, void*& texture,
+                       int& mipCountOut, FILE* file, int unitBytes, bool blocks);
+    // Reads a level back as RGBA bytes into the handle's lock buffer and
+    // returns it; null for compressed textures, which cannot be rewritten.
+    uint8_t* LockTexture(void* texture, unsigned level, bool readOnly);
+    // Uploads the lock buffer to the level as RGBA bytes and frees it.
+    void UnlockTexture(void* texture, unsigned level);
+    void FreeTexture(void*& texture);
+    // Copies at most byteCount bytes of level 0, read as RGBA bytes bottom row
+    // first, never more than width * height * 4.
+    void CopySurfaceToBuffer(void* texture, NColor8* buffer, unsigned byteCount, NHashedString name);
+    // Reads a ".dds" file found through the content sources into a new
+    // texture. A file that is missing, damaged or of an unsupported kind gives
+    // a log line and a null texture.
+    void HandleDDSTexture(const char* file, void*& texture, int& width, int& height, int& mipCount,
+                          bool& isCubeMap);
+    // The GL internal format for a texture format (-1 as unsigned for none).
+    static unsigned GetGLFormat(NTextureFormat format);
+
+    void initRenderTarget(NRenderTarget* target, void*& framebuffer, void*& colour, void*& depthStencil,
+                          bool duringReset);
+    void freeRenderTarget(NRenderTarget* target, void*& framebuffer, void*& colour, void*& depthStencil,
+                          bool duringReset);
+    void setRenderTarget(NRenderTarget* target, int index);
+    void restoreBackBuffer();
+
+    // Operations kept so that callers written for other back ends link; they
+    // do nothing here.
+    void CreateCubeMap(int size, NTextureFormat format, int mipCount, bool deviceFlag, void*& texture,
+                       int& mipCountOut);
+    void* LockCubeMap(void* texture, int face, unsigned level);
+    void UnlockCubeMap(void* texture, int face, unsigned level);
+    void FreeCubeMap(void*& texture);
+    void CreateTextureWithFormat(int width, int height, NTextureFormat format, int mipCount, void*& texture);
+    void CreateCubeMapWithFormat(int size, NTextureFormat format, int mipCount, void*& texture);
+    void setTextureToTarget(const char* name, void* framebuffer);
+    void copySurfaceToSurface(void* from, void* to);
+    void CopySurfaceToBuffer(void* texture, NColor32f* buffer, unsigned byteCount, NHashedString name);
+    void CopyBufferToSurface(void* texture, const NColor8* buffer, unsigned byteCount, NHashedString name);
+    void CopyBufferToSurface(void* texture, const NColor32f* buffer, unsigned byteCount, NHashedString name);
+
+    // ---- Vertex and index buffers, drawing ----------------------------------
+
+    void CreateVertexBuffer(unsigned bytes, bool dynamic, bool unused, void*& buffer);
+    void CreateIndexBuffer(unsigned bytes, bool unused, bool dynamic, void*& buffer);
+    // Map the whole buffer (offset and size are not used); null without a context.
+    void* LockVertexBuffer(void* buffer, unsigned offset, unsigned bytes, bool writeOnly, bool unused);
+    void UnlockVertexBuffer(void* buffer, bool unused);
+    void* LockIndexBuffer(void* buffer, unsigned offset, unsigned bytes);
+    void UnlockIndexBuffer(void* buffer);
+    void FreeVertexBuffer(void*& buffer);
+    void FreeIndexBuffer(void*& buffer);
+    void CreateVertexDeclaration(const NVertStr* streams, int count, void*& declaration);
+    void FreeVertexDeclaration(void*& declaration);
+
+    // Binds each stream of the buffer to the current pass's attribute for its
+    // usage; the same buffer again is skipped until a new pass forgets it.
+    void setVertexBuffer(NVertBuf* buffer);
+    void setIndexBuffer(NIndBuf* buffer);
+    // Indexed draws with 16-bit indices from index 0; -1 draws every bound
+    // index. Counts are limited to the bound index buffer; with none bound,
+    // nothing is drawn.
+    void render(int triangles);
+    void renderLines(int lines);
+    void renderPoints(int points);
+
+    // ---- Operations that do nothing on this platform -------------------------
+
+    void TestCaps(unsigned& caps, NUtilVector<NHashedString>& messages);
+    void setParams(SDL_Window* window, int& width, int& height, bool& vsync, bool& fullscreenKept);
+    void validateDispMode(int& width, int& height, bool& fullscreen);
+    void saveBackBuffer();
+    void freeBackBuffer();
+    void makeDefaultDepthStencilSurface(int size);
+    void saveDepthStencilSurface();
+    void restoreDepthStencilSurface();
+    void freeDepthStencilSurface();
+    void createEventQuery();
+    void freeEventQuery();
+    void ClearTextureBindings();
+    void DeleteSavedTempSurfaces();
+    void ShaderOnLostDevice(void* shader);
+    void ShaderOnResetDevice(void* shader);
+
+    // ---- State ---------------------------------------------------------------
+
+    SDL_Window* window = nullptr;
+    void* glContext = nullptr; // the SDL GL context
+    bool arbFramebufferObjects = false;
+    bool extFramebufferObjects = false;
+    uint32_t passCount = 0;
+    bool lostDevice = false;
+    bool initialised = false;
+    bool inFrame = false;
+    bool presented = true;
+    int maxTextureSize = 0; // the driver's largest texture side, read by init
+    int backBufferWidth = 0;
+    int backBufferHeight = 0;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    int boundVertexCount = 0;
+    int boundIndexCount = 0;
+    NVertBuf* boundVertexBuffer = nullptr;
+    NIndBuf* boundIndexBuffer = nullptr;
+    NGLObjectShader* currentEffect = nullptr;
+    NGLObjectTechnique* currentTechnique = nullptr;
+    NGLObjectTechniquePass* currentPass = nullptr;
+    NUtilVector<void (*)()> preResetCallbacks;
+    NUtilVector<void (*)()> postResetCallbacks;
+    NUtilVector<void (*)()> lostDeviceCallbacks;
+    NUtilVector<NRenderTarget*> renderTargets; // made outside a reset, rebuilt by it
+    bool flushQueues = true;
+    bool dumpTargetsOnce = false;
+    int dumpCounter = 0;
+    NRenderTarget* defaultRenderTarget = nullptr; // null = the back buffer
+    NUtilVector<NResource*> dynamicResources;
+
+private:
+    // Shows the start-up failure box, deletes the context and answers false.
+    bool failInit(const char* text);
+    // Level data on its way to GL, kept between uploads so that loading
+    // textures does not allocate once it has grown to the largest level.
+    std::vector<uint8_t> uploadScratch;
+    static constexpr int MaxAttributes = 16;
+    // Attribute locations setVertexBuffer enabled on its last call.
+    bool enabledAttributes[MaxAttributes] = {};
+};

@@ -1,0 +1,427 @@
+// The renderer's textures, ".dds" files and render targets.
+
+#include "render/NRenderer.h"
+
+#include "content/NStreamMgr.h"
+#include "core/NLogger.h"
+#include "core/NString.h"
+#include "render/NDDSHeader.h"
+#include "render/NGLObjMgr.h"
+#include "render/NGLObjectRenderBuffer.h"
+#include "render/NGLObjectRenderTarget.h"
+#include "render/NGLObjectTexture.h"
+#include "render/NRenderTarget.h"
+
+#include <GL/glew.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+constexpr GLenum NoFormat = GLenum(-1);
+
+// Restores the unpack alignment it found when it goes.
+class UnpackAlignment
+{
+public:
+    explicit UnpackAlignment(GLint alignment)
+    {
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &saved);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    }
+    ~UnpackAlignment() { glPixelStorei(GL_UNPACK_ALIGNMENT, saved); }
+    UnpackAlignment(const UnpackAlignment&) = delete;
+    UnpackAlignment& operator=(const UnpackAlignment&) = delete;
+
+private:
+    GLint saved = 4;
+};
+
+// Reads up to bytes from the file into the buffer and zero-fills the rest.
+void ReadLevel(FILE* file, uint8_t* buffer, size_t bytes)
+{
+    const size_t got = file ? fread(buffer, 1, bytes, file) : 0;
+    if (got < bytes)
+        memset(buffer + got, 0, bytes - got);
+}
+
+// Reads one level as RGBA bytes into a buffer of at least the level's size.
+void ReadBack(const NGLObjectTexture& texture, unsigned level, uint8_t* buffer)
+{
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture.glName);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, GLint(level), GL_RGBA, GL_UNSIGNED_BYTE, buffer);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void LogLine(const NString& text)
+{
+    NLogger::GetInstance()->Write(text.c_str());
+}
+}
+
+unsigned NRenderer::GetGLFormat(NTextureFormat format)
+{
+    switch (format) {
+    case NTextureFormat_RGB: return GL_RGB;
+    case NTextureFormat_RGBA: return GL_RGBA;
+    case NTextureFormat_RGBA16F: return GL_RGBA16F;
+    case NTextureFormat_RGBA32F: return GL_RGBA32F;
+    case NTextureFormat_R16F: return GL_R16F;
+    case NTextureFormat_DXT1: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    case NTextureFormat_DXT3: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    case NTextureFormat_DXT5: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    default: return NoFormat;
+    }
+}
+
+void NRenderer::CreateTexture(int width, int height, NTextureFormat format, int mipCount, bool, void*& texture,
+                              int& mipCountOut, FILE* file, int unitBytes, bool blocks)
+{
+    texture = nullptr;
+    mipCountOut = mipCount;
+    const GLenum internalFormat = GetGLFormat(format);
+    if (!glContext || internalFormat == NoFormat || width < 1 || height < 1)
+        return;
+    if (width > maxTextureSize || height > maxTextureSize)
+        return;
+    const bool compressed = IsCompressedFormat(format);
+    // File data is read only in the layouts the readers produce.
+    const bool fromFile = file && (compressed ? unitBytes > 0 && blocks : unitBytes == 3 || unitBytes == 4);
+    if (compressed && !fromFile && unitBytes <= 0)
+        unitBytes = format == NTextureFormat_DXT1 ? 8 : 16;
+
+    const int fullChain = NDDSHeader::FullChainLevels(width, height);
+    const int levels = mipCount < 1 ? 1 : (mipCount > fullChain ? fullChain : mipCount);
+    if (mipCount >= 1)
+        mipCountOut = levels;
+
+    GLuint name = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+
+    const UnpackAlignment alignment(1);
+    uint8_t* data = nullptr;
+    if (compressed || fromFile) {
+        const size_t largest = size_t(NDDSHeader::LevelBytes(width, height, 0, unitBytes, compressed || blocks));
+        if (uploadScratch.size() < largest)
+            uploadScratch.resize(largest);
+        data = uploadScratch.data();
+    }
+    const GLenum fileLayout = unitBytes == 3 ? GL_RGB : GL_RGBA;
+    for (int level = 0; level < levels; ++level) {
+        const GLsizei w = NDDSHeader::LevelSide(width, level);
+        const GLsizei h = NDDSHeader::LevelSide(height, level);
+        if (compressed) {
+            const uint64_t bytes = NDDSHeader::LevelBytes(width, height, level, unitBytes, true);
+            ReadLevel(fromFile ? file : nullptr, data, size_t(bytes));
+            glCompressedTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, GLsizei(bytes), data);
+        } else if (fromFile) {
+            const uint64_t bytes = NDDSHeader::LevelBytes(width, height, level, unitBytes, blocks);
+            ReadLevel(file, data, size_t(bytes));
+            glTexImage2D(GL_TEXTURE_2D, level, GLint(internalFormat), w, h, 0, fileLayout, GL_UNSIGNED_BYTE,
+                         data);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, level, GLint(internalFormat), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
+    }
+    if (mipCount >= 1) {
+        // The level range ends at the last level made, so a chain shorter
+        // than the full one still samples instead of reading black. Set
+        // after the uploads: set before, the driver lays out and clears the
+        // whole chain at the first level.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    NGLObjectTexture* handle = new NGLObjectTexture(name, width, height, internalFormat);
+    NGLObjMgr::GetInstance()->Register(handle);
+    texture = handle;
+}
+
+uint8_t* NRenderer::LockTexture(void* texture, unsigned level, bool)
+{
+    NGLObjectTexture* handle = static_cast<NGLObjectTexture*>(texture);
+    if (!glContext || !handle)
+        return nullptr;
+    // A compressed level cannot be uploaded again from RGBA bytes.
+    GLint compressed = GL_FALSE;
+    glBindTexture(GL_TEXTURE_2D, handle->glName);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (compressed)
+        return nullptr;
+    uint8_t* buffer = handle->Lock();
+    ReadBack(*handle, level, buffer);
+    return buffer;
+}
+
+void NRenderer::UnlockTexture(void* texture, unsigned level)
+{
+    NGLObjectTexture* handle = static_cast<NGLObjectTexture*>(texture);
+    if (!handle || !handle->lockBuffer)
+        return;
+    if (glContext && level < 31) {
+        const UnpackAlignment alignment(4);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, handle->glName);
+        glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(handle->internalFormat), NDDSHeader::LevelSide(handle->width, level),
+                     NDDSHeader::LevelSide(handle->height, level), 0, GL_RGBA, GL_UNSIGNED_BYTE, handle->lockBuffer);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    handle->Unlock();
+}
+
+void NRenderer::FreeTexture(void*& texture)
+{
+    NGLObjectTexture* handle = static_cast<NGLObjectTexture*>(texture);
+    if (!handle)
+        return;
+    if (glContext)
+        glDeleteTextures(1, &handle->glName);
+    NGLObjMgr::GetInstance()->ReleaseObject(handle);
+}
+
+void NRenderer::CopySurfaceToBuffer(void* texture, NColor8* buffer, unsigned byteCount, NHashedString)
+{
+    const NGLObjectTexture* handle = static_cast<const NGLObjectTexture*>(texture);
+    if (!glContext || !handle || !buffer || handle->byteSize <= 0)
+        return;
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[size_t(handle->byteSize)]);
+    ReadBack(*handle, 0, pixels.get());
+    const unsigned bytes = byteCount < unsigned(handle->byteSize) ? byteCount : unsigned(handle->byteSize);
+    memcpy(buffer, pixels.get(), bytes);
+}
+
+void NRenderer::HandleDDSTexture(const char* file, void*& texture, int& width, int& height, int& mipCount,
+                                 bool& isCubeMap)
+{
+    texture = nullptr;
+    FILE* stream = nullptr;
+    const NStreamMgr* sources = NStreamMgr::GetInstance();
+    if (!file || sources->sopen(&stream, file) != 0)
+        return;
+    // The stream shows exactly the file's bytes, whichever source holds it.
+    long fileSize = 0;
+    if (fseek(stream, 0, SEEK_END) == 0)
+        fileSize = ftell(stream);
+    rewind(stream);
+
+    uint8_t bytes[NDDSHeader::Size];
+    const size_t got = fread(bytes, 1, sizeof bytes, stream);
+    NDDSHeader header;
+    const char* reason = "";
+    if (!header.Parse(bytes, got, glContext ? maxTextureSize : NDDSHeader::MaxSide, reason)) {
+        LogLine(NString("DDS texture \"") + file + "\" was not loaded: " + reason + ".");
+        fclose(stream);
+        return;
+    }
+    width = header.width;
+    height = header.height;
+    isCubeMap = header.cubeMap;
+    const uint64_t dataBytes = fileSize > long(NDDSHeader::Size) ? uint64_t(fileSize) - NDDSHeader::Size : 0;
+    const int levels = header.LevelsWithin(dataBytes);
+    CreateTexture(header.width, header.height, header.format, levels, false, texture, mipCount, stream,
+                  header.unitBytes, header.blocks);
+    fclose(stream);
+}
+
+// ---- Render targets ------------------------------------------------------------
+
+namespace
+{
+// Framebuffer calls through the ARB entry points when the driver has them,
+// otherwise through the EXT ones.
+struct Framebuffers
+{
+    bool arb;
+
+    GLuint Gen() const
+    {
+        GLuint name = 0;
+        if (arb)
+            glGenFramebuffers(1, &name);
+        else
+            glGenFramebuffersEXT(1, &name);
+        return name;
+    }
+    void Bind(GLuint name) const
+    {
+        if (arb)
+            glBindFramebuffer(GL_FRAMEBUFFER, name);
+        else
+            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, name);
+    }
+    void Delete(GLuint name) const
+    {
+        if (arb)
+            glDeleteFramebuffers(1, &name);
+        else
+            glDeleteFramebuffersEXT(1, &name);
+    }
+    GLuint GenDepthStencil(GLsizei width, GLsizei height) const
+    {
+        GLuint name = 0;
+        if (arb) {
+            glGenRenderbuffers(1, &name);
+            glBindRenderbuffer(GL_RENDERBUFFER, name);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, name);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        } else {
+            glGenRenderbuffersEXT(1, &name);
+            glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, name);
+            glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH24_STENCIL8_EXT, width, height);
+            glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, name);
+            glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, name);
+            glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+        }
+        return name;
+    }
+    void DeleteRenderbuffer(GLuint name) const
+    {
+        if (arb)
+            glDeleteRenderbuffers(1, &name);
+        else
+            glDeleteRenderbuffersEXT(1, &name);
+    }
+    void AttachColour(GLuint texture) const
+    {
+        if (arb)
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        else
+            glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+    }
+    GLenum Status() const
+    {
+        return arb ? glCheckFramebufferStatus(GL_FRAMEBUFFER) : glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+    }
+};
+
+void Release(void*& handle)
+{
+    NGLObjMgr::GetInstance()->ReleaseObject(static_cast<NGLObject*>(handle));
+    handle = nullptr;
+}
+}
+
+void NRenderer::initRenderTarget(NRenderTarget* target, void*& framebuffer, void*& colour, void*& depthStencil,
+                                 bool duringReset)
+{
+    if (!target)
+        return;
+    if (glContext) {
+        int levels = 0;
+        CreateTexture(target->width, target->height, target->format, 0, true, colour, levels, nullptr, 0, false);
+        if (const NGLObjectTexture* texture = static_cast<const NGLObjectTexture*>(colour)) {
+            // One level with the default mip filter would sample black; a
+            // target that is not mipmapped is fixed to its one level.
+            glBindTexture(GL_TEXTURE_2D, texture->glName);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                            target->mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+            if (!target->mipmapped) {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            }
+            glBindTexture(GL_TEXTURE_2D, 0);
+
+            const Framebuffers fbo{arbFramebufferObjects};
+            const GLuint frame = fbo.Gen();
+            fbo.Bind(frame);
+            NGLObjectRenderTarget* frameHandle = new NGLObjectRenderTarget(frame);
+            NGLObjMgr::GetInstance()->Register(frameHandle);
+            target->created = true;
+
+            NGLObjectRenderBuffer* depthHandle =
+                new NGLObjectRenderBuffer(fbo.GenDepthStencil(target->width, target->height));
+            NGLObjMgr::GetInstance()->Register(depthHandle);
+            depthStencil = depthHandle;
+
+            fbo.AttachColour(texture->glName);
+            if (fbo.Status() != GL_FRAMEBUFFER_COMPLETE)
+            {
+                char size[48];
+                snprintf(size, sizeof size, "%d x %d", int(target->width), int(target->height));
+                LogLine(NString("A render target of ") + size + " is not framebuffer-complete.");
+            }
+            fbo.Bind(0);
+            framebuffer = frameHandle;
+        }
+    }
+    if (!duringReset)
+        renderTargets.push(target);
+}
+
+void NRenderer::freeRenderTarget(NRenderTarget* target, void*& framebuffer, void*& colour, void*& depthStencil,
+                                 bool duringReset)
+{
+    const Framebuffers fbo{arbFramebufferObjects};
+    if (colour) {
+        FreeTexture(colour);
+        colour = nullptr;
+    }
+    if (depthStencil) {
+        if (glContext)
+            fbo.DeleteRenderbuffer(static_cast<NGLObject*>(depthStencil)->glName);
+        Release(depthStencil);
+    }
+    if (framebuffer) {
+        if (glContext)
+            fbo.Delete(static_cast<NGLObject*>(framebuffer)->glName);
+        Release(framebuffer);
+    }
+    if (!duringReset && target)
+        renderTargets.removeElement(target);
+}
+
+void NRenderer::setRenderTarget(NRenderTarget* target, int index)
+{
+    if (!target)
+        return;
+    if (glContext) {
+        const NGLObject* frame = static_cast<const NGLObject*>(target->framebuffer);
+        Framebuffers{arbFramebufferObjects}.Bind(frame ? frame->glName : 0);
+    }
+    if (index != 0)
+        return;
+    targetWidth = target->width;
+    targetHeight = target->height;
+    if (glContext)
+        glViewport(0, 0, targetWidth, targetHeight);
+}
+
+void NRenderer::restoreBackBuffer()
+{
+    targetWidth = backBufferWidth;
+    targetHeight = backBufferHeight;
+    if (!glContext)
+        return;
+    Framebuffers{arbFramebufferObjects}.Bind(0);
+    glViewport(0, 0, targetWidth, targetHeight);
+}
+
+// ---- Operations that do nothing on this platform ---------------------------------
+
+void NRenderer::CreateCubeMap(int, NTextureFormat, int mipCount, bool, void*&, int& mipCountOut)
+{
+    mipCountOut = mipCount;
+}
+
+void* NRenderer::LockCubeMap(void*, int, unsigned)
+{
+    return nullptr;
+}
+
+void NRenderer::UnlockCubeMap(void*, int, unsigned) {}
+void NRenderer::FreeCubeMap(void*&) {}
+void NRenderer::CreateTextureWithFormat(int, int, NTextureFormat, int, void*&) {}
+void NRenderer::CreateCubeMapWithFormat(int, NTextureFormat, int, void*&) {}
+void NRenderer::setTextureToTarget(const char*, void*) {}
+void NRenderer::copySurfaceToSurface(void*, void*) {}
+void NRenderer::CopySurfaceToBuffer(void*, NColor32f*, unsigned, NHashedString) {}
+void NRenderer::CopyBufferToSurface(void*, const NColor8*, unsigned, NHashedString) {}
+void NRenderer::CopyBufferToSurface(void*, const NColor32f*, unsigned, NHashedString) {}

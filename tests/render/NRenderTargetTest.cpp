@@ -1,0 +1,175 @@
+#include "GLTestEnvironment.h"
+#include "TestDrawing.h"
+
+#include "render/NGLObjMgr.h"
+#include "render/NGLObjectTexture.h"
+#include "render/NRenderTarget.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct RGBA
+{
+    uint8_t r, g, b, a;
+};
+
+constexpr int Side = 8;
+
+class NRenderTargetDevice : public RendererTest
+{
+protected:
+    void TearDown() override
+    {
+        for (std::unique_ptr<NRenderTarget>& target : targets)
+            target->free(false);
+        targets.clear();
+        RendererTest::TearDown();
+    }
+
+    NRenderTarget* Make(int w = Side, int h = Side)
+    {
+        targets.push_back(std::make_unique<NRenderTarget>(gNullStr, w, h, NTextureFormat_RGBA, false, false));
+        return targets.back().get();
+    }
+
+    static std::vector<RGBA> Read(NRenderTarget& target)
+    {
+        std::vector<RGBA> pixels(size_t(target.width * target.height), RGBA{1, 2, 3, 4});
+        target.CopyToBuffer(reinterpret_cast<NColor8*>(pixels.data()), unsigned(pixels.size() * 4), gNullStr);
+        return pixels;
+    }
+
+    static GLenum Status(NRenderTarget& target)
+    {
+        target.setAsActiveTarget(0);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    }
+
+    std::vector<std::unique_ptr<NRenderTarget>> targets;
+};
+
+void ExpectHalves(const std::vector<RGBA>& pixels, int width)
+{
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const bool left = int(i) % width < width / 2;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pixels[i].r, left ? 255 : 0);
+        EXPECT_EQ(pixels[i].b, left ? 0 : 255);
+        EXPECT_EQ(pixels[i].a, 255);
+    }
+}
+}
+
+TEST_F(NRenderTargetDevice, TargetIsCompleteWithDepthAndStencilAndListedOnce)
+{
+    NRenderTarget* target = Make();
+    EXPECT_TRUE(target->created);
+    ASSERT_NE(target->framebuffer, nullptr);
+    ASSERT_NE(target->colourTexture, nullptr);
+    ASSERT_NE(target->depthStencil, nullptr);
+    EXPECT_EQ(Status(*target), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    GLint depthBits = 0;
+    GLint stencilBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+    EXPECT_EQ(depthBits, 24);
+    EXPECT_EQ(stencilBits, 8);
+    EXPECT_EQ(renderer->targetWidth, Side);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], Side);
+
+    renderer->restoreBackBuffer();
+    EXPECT_EQ(renderer->targetWidth, GLTest::WindowWidth);
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+
+    ASSERT_EQ(renderer->renderTargets.count, 1u);
+    target->free(false);
+    EXPECT_EQ(renderer->renderTargets.count, 0u);
+    EXPECT_EQ(target->framebuffer, nullptr);
+    EXPECT_EQ(NGLObjMgr::GetInstance()->objects.count, 0u) << "every handle of the target is released";
+    targets.clear();
+}
+
+TEST_F(NRenderTargetDevice, ClearedTargetReadsBackItsColour)
+{
+    NRenderTarget* target = Make(4, 2);
+    target->setAsActiveTarget(0);
+    renderer->clearColor(NColor8(12, 34, 56, 78));
+    for (const RGBA& pixel : Read(*target)) {
+        EXPECT_EQ(pixel.r, 12);
+        EXPECT_EQ(pixel.g, 34);
+        EXPECT_EQ(pixel.b, 56);
+        EXPECT_EQ(pixel.a, 78);
+    }
+}
+
+TEST_F(NRenderTargetDevice, DrawnTargetSampledIntoAnotherShowsItsColours)
+{
+    TestDrawing::Program colour(false);
+    TestDrawing::Program textured(true);
+    ASSERT_TRUE(colour.IsValid() && textured.IsValid());
+    TestDrawing::Mesh halves;
+    halves.AddQuad(-1, -1, 0, 1, 255, 0, 0);
+    halves.AddQuad(0, -1, 1, 1, 0, 0, 255);
+    TestDrawing::Mesh whole;
+    whole.AddQuad(-1, -1, 1, 1, 255, 255, 255);
+    NVertBuf* halvesVertices = halves.MakeVertexBuffer();
+    NIndBuf* halvesIndices = halves.MakeIndexBuffer();
+    NVertBuf* wholeVertices = whole.MakeVertexBuffer();
+    NIndBuf* wholeIndices = whole.MakeIndexBuffer();
+
+    NRenderTarget* drawn = Make();
+    drawn->setAsActiveTarget(0);
+    renderer->clear(NColor8(0, 0, 0, 0), 1.0f);
+    colour.Use();
+    renderer->setVertexBuffer(halvesVertices);
+    renderer->setIndexBuffer(halvesIndices);
+    renderer->render(-1);
+    ExpectHalves(Read(*drawn), Side);
+
+    NRenderTarget* sampled = Make();
+    sampled->setAsActiveTarget(0);
+    renderer->clear(NColor8(0, 0, 0, 0), 1.0f);
+    textured.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<NGLObject*>(drawn->colourTexture)->glName);
+    renderer->setVertexBuffer(wholeVertices);
+    renderer->setIndexBuffer(wholeIndices);
+    renderer->render(-1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ExpectHalves(Read(*sampled), Side);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    TestDrawing::Destroy(halvesVertices);
+    TestDrawing::Destroy(halvesIndices);
+    TestDrawing::Destroy(wholeVertices);
+    TestDrawing::Destroy(wholeIndices);
+}
+
+TEST_F(NRenderTargetDevice, ResetRebuildsEveryTargetInPlace)
+{
+    NRenderTarget* first = Make();
+    NRenderTarget* second = Make(4, 4);
+    const uint32_t handles = NGLObjMgr::GetInstance()->objects.count;
+    renderer->reset(GLTest::Window(), width, height, vsync, fullscreenKept);
+
+    ASSERT_EQ(renderer->renderTargets.count, 2u);
+    EXPECT_EQ(renderer->renderTargets[0], first);
+    EXPECT_EQ(renderer->renderTargets[1], second);
+    EXPECT_EQ(NGLObjMgr::GetInstance()->objects.count, handles) << "old handles released, new ones made";
+    EXPECT_EQ(Status(*first), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(Status(*second), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    second->setAsActiveTarget(0);
+    renderer->clearColor(NColor8(9, 8, 7, 6));
+    EXPECT_EQ(Read(*second)[15].g, 8);
+}

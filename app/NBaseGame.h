@@ -423,15 +423,16 @@ protected:
     // Shows a start-up failure in an error box titled with the project name.
     void ReportStartupFailure(const char* text);
 
+    // Reads display 0's mode into the desktop size; 640 x 480 when it cannot be read.
+    void ReadDesktopSize();
+    // The first of 1024 x 768, 800 x 600, 640 x 480 smaller than the desktop, else 320 x 240.
+    void ChooseDefaultWindowedSize(int& width, int& height) const;
+
 private:
     enum class Selection { All, OfType, NotOfType };
     void ClearDynamicSelection(Selection selection, const NUtilVector<NHashedString>& classNames,
                                bool viaDeleteComponent);
 
-    // Reads display 0's mode into the desktop size; 640 x 480 when it cannot be read.
-    void ReadDesktopSize();
-    // The first of 1024 x 768, 800 x 600, 640 x 480 smaller than the desktop, else 320 x 240.
-    void ChooseDefaultWindowedSize(int& width, int& height) const;
     // The per-user "Config/" folder followed by fileName; false when it cannot be formed.
     bool BuildConfigPath(const char* fileName, NString& path) const;
     // Loads the startup or the other string files and applies "Language".

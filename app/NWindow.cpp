@@ -1,12 +1,14 @@
 #include "app/NWindow.h"
 
-#include <SDL2/SDL_video.h>
+#include <SDL2/SDL.h>
 
 NWindow::NWindow(SDL_Window* window) : Window(window) {}
 
 NWindow::~NWindow()
 {
-    if (Window != nullptr)
+    // Shutdown quits SDL before the window object goes, and quitting SDL
+    // destroys every window it still had.
+    if (Window != nullptr && SDL_WasInit(SDL_INIT_VIDEO) != 0)
         SDL_DestroyWindow(Window);
 }
 

@@ -173,6 +173,13 @@ bool NBaseGame::preinit()
         ReportStartupFailure(Text("SDL could not start (video, timer and events): %s", NStartup::Failure.c_str()));
         return false;
     }
+    if (!NStartup::HasDisplay())
+    {
+        // SDL falls back to drivers that draw nowhere; the game has nothing to show its window on.
+        ReportStartupFailure(Text("There is no display to open the game window on (SDL's video driver is \"%s\").",
+                                  SDL_GetCurrentVideoDriver()));
+        return false;
+    }
     timer.init();
     CreateSubfolders();
     ReadDesktopSize();

@@ -27,6 +27,12 @@ constexpr Uint32 RequiredSubsystems =
     SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
 } // namespace
 
+bool NStartup::HasDisplay()
+{
+    const char* const driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
+}
+
 bool NStartup::ReadExecutableFolder(NString& folder)
 {
     for (size_t size = FirstPathBufferSize; size <= LargestPathBufferSize; size *= 2)
@@ -88,6 +94,8 @@ NStartup::NStartup()
     AudioStarted = false;
     if (SDLStarted)
     {
+        const char* const driver = SDL_GetCurrentVideoDriver();
+        NLogger::GetInstance()->Write(Text("Video driver: %s", driver != nullptr ? driver : "none"));
         AudioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (!AudioStarted)
             NLogger::GetInstance()->Write(Text("No audio driver could start (%s): the game runs silent.", SDL_GetError()));

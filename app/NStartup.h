@@ -21,6 +21,10 @@ public:
     NStartup(const NStartup&) = delete;
     NStartup& operator=(const NStartup&) = delete;
 
+    // Whether SDL's video driver shows windows on a display: false for its
+    // off-screen and dummy drivers, which it falls back to without one.
+    static bool HasDisplay();
+
     // The folder of the running executable with its trailing '/', read from
     // the link "/proc/self/exe" whatever its length; false when it cannot be read.
     static bool ReadExecutableFolder(NString& folder);

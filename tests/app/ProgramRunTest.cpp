@@ -81,6 +81,8 @@ ProgramRun RunProgram(const std::vector<Variable>& variables, const std::string&
         close(pipeEnds[1]);
         // Boxes are printed instead of waiting for a click nobody makes.
         setenv("CI", "1", 1);
+        // Leaks of the system libraries under SDL are not the program's.
+        setenv("LSAN_OPTIONS", "suppressions=" GRISUM_LEAK_SUPPRESSIONS, 1);
         for (const Variable& variable : variables)
         {
             if (variable.value != nullptr)
@@ -165,9 +167,9 @@ TEST_F(ProgramRunTest, AStartUpThatCannotRunSaysWhyInOneBoxAndFails)
     {
         const char* what;
         Variable variable;
-        const char* cause; // a word the box must hold, if any
+        const char* cause; // words the box must hold
     } cases[] = {
-        {"no display", {"DISPLAY", nullptr}, nullptr},
+        {"no display", {"DISPLAY", nullptr}, "no display"},
         {"missing video driver", {"SDL_VIDEODRIVER", "no_such_driver"}, "no_such_driver"},
         {"GL below 2.0", {"MESA_GL_VERSION_OVERRIDE", "1.5"}, "2.0"},
         {"no S3TC", {"MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_compression_s3tc"}, "S3TC"},
@@ -182,10 +184,7 @@ TEST_F(ProgramRunTest, AStartUpThatCannotRunSaysWhyInOneBoxAndFails)
         EXPECT_TRUE(run.exited) << run.errors;
         EXPECT_NE(run.status, 0) << run.errors;
         EXPECT_EQ(CountLines(run.errors, "[Error] "), 1) << run.errors;
-        if (row.cause != nullptr)
-        {
-            EXPECT_NE(run.errors.find(row.cause), std::string::npos) << run.errors;
-        }
+        EXPECT_NE(run.errors.find(row.cause), std::string::npos) << run.errors;
     }
 }
 

@@ -55,6 +55,7 @@ TEST(WindowSize, ADesktopThatCannotBeReadCountsAs640By480)
     TempUserFolder user("grisum-desktop"); // the log line lands in it
     ASSERT_TRUE(user.IsValid());
     SizedGame game;
+    NCore::Instance = &game; // the log asks the application for its folder
     EXPECT_EQ(game.desktopWidth, -1);
     game.ReadDesktopSize();
     EXPECT_EQ(game.desktopWidth, 640);
@@ -67,4 +68,5 @@ TEST(WindowSize, ADesktopThatCannotBeReadCountsAs640By480)
     EXPECT_EQ(game.WidthWindowed, 320);
     EXPECT_EQ(game.HeightWindowed, 240);
     NLogger::DestroyInstance();
+    NCore::Instance = nullptr;
 }

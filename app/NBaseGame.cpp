@@ -756,12 +756,6 @@ void NBaseGame::StaticOnLostDevice()
 
 // ---- Hooks with their base answers ------------------------------------------------
 
-const char* NBaseGame::GetConfigFolderName() const { return "Config/"; }
-const char* NBaseGame::GetLocalizationFolderName() const { return "Localization/"; }
-const char* NBaseGame::GetContentDumpFolderName() const { return "Content Dump/"; }
-const char* NBaseGame::GetLogsFolderName() const { return "Logs/"; }
-const char* NBaseGame::GetModsFolderName() const { return "Mods/"; }
-const char* NBaseGame::GetScreenshotFolderName() const { return "Screenshots/"; }
 const char* NBaseGame::GetLocalAppDataPathName() const { return "DRUX Base Game"; }
 const char* NBaseGame::GetPublisherName() const { return NCore::GetPublisherName(); }
 bool NBaseGame::IsCommandLineTool() const { return false; }

@@ -59,13 +59,7 @@ public:
     // Runs the process tear-down as deinit does; nothing calls it.
     void deinitSubSystems();
 
-    // ---- Overrides of NCore ----------------------------------------------
-    const char* GetConfigFolderName() const override;
-    const char* GetLocalizationFolderName() const override;
-    const char* GetContentDumpFolderName() const override;
-    const char* GetLogsFolderName() const override;
-    const char* GetModsFolderName() const override;
-    const char* GetScreenshotFolderName() const override;
+    // ---- Overrides of NCore (the folder names keep NCore's values) ---------
     const char* GetLocalAppDataPathName() const override;
     const char* GetPublisherName() const override;
     bool IsCommandLineTool() const override;

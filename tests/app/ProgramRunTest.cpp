@@ -58,10 +58,10 @@ void Drain(int fd, std::string& into)
 }
 
 // Runs the executable with the extra variables. With interruptAfterFile set,
-// sends SIGINT once that file exists (the program then runs its loop with
+// sends the signal once that file exists (the program then runs its loop with
 // SDL's signal handling in place). Kills it at the deadline.
 ProgramRun RunProgram(const std::vector<Variable>& variables, const std::string& interruptAfterFile,
-                      double deadlineSeconds = 90.0)
+                      int signal = SIGINT, double deadlineSeconds = 90.0)
 {
     ProgramRun run;
     int pipeEnds[2];
@@ -121,7 +121,7 @@ ProgramRun RunProgram(const std::vector<Variable>& variables, const std::string&
         {
             // A few frames first, so the loop is running when the signal comes.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            kill(pid, SIGINT);
+            kill(pid, signal);
             interrupted = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -147,18 +147,23 @@ protected:
 };
 } // namespace
 
-TEST_F(ProgramRunTest, SIGINTEndsTheRunningGameWithACleanShutdown)
+TEST_F(ProgramRunTest, SIGINTAndSIGTERMEndTheRunningGameWithACleanShutdown)
 {
-    const ProgramRun run = RunProgram({}, Preferences());
-    ASSERT_TRUE(run.started);
-    EXPECT_FALSE(run.hung) << run.errors;
-    EXPECT_TRUE(run.exited) << run.errors;
-    EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(CountLines(run.errors, "["), 0) << run.errors;
-    // Saved at shutdown, so the first-run setup is not asked again.
-    const std::string prefs = ReadAll(Preferences());
-    EXPECT_NE(prefs.find("ShowInitialSetup: false\r\n"), std::string::npos) << prefs;
-    EXPECT_TRUE(std::filesystem::is_directory(user.DataHome() + "Grisum Team/DRUX Base Game/Mods"));
+    for (const int signal : {SIGINT, SIGTERM})
+    {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        std::filesystem::remove(Preferences());
+        const ProgramRun run = RunProgram({}, Preferences(), signal);
+        ASSERT_TRUE(run.started);
+        EXPECT_FALSE(run.hung) << run.errors;
+        EXPECT_TRUE(run.exited) << run.errors;
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(CountLines(run.errors, "["), 0) << run.errors;
+        // Saved at shutdown, so the first-run setup is not asked again.
+        const std::string prefs = ReadAll(Preferences());
+        EXPECT_NE(prefs.find("ShowInitialSetup: false\r\n"), std::string::npos) << prefs;
+        EXPECT_TRUE(std::filesystem::is_directory(user.DataHome() + "Grisum Team/DRUX Base Game/Mods"));
+    }
 }
 
 TEST_F(ProgramRunTest, AStartUpThatCannotRunSaysWhyInOneBoxAndFails)

@@ -305,6 +305,12 @@ TEST_F(StartupTest, ShutdownLeavesNoSingletonAndNoAccessorMakesAnApplicationObje
             if (singleton.instance != nullptr)
                 report.push_back(std::string("left=") + singleton.name);
         }
+        // A name interned after the name table went would have made a new
+        // one; a table made only now holds nothing but the null name.
+        int buckets = 0, names = 0, shortest = 0, longest = 0;
+        float mean = 0.0f, variance = 0.0f, deviation = 0.0f;
+        NHashedStringTable::GetInstance()->ReportStats(buckets, names, shortest, longest, mean, variance, deviation);
+        report.push_back("names=" + std::to_string(names));
         report.push_back("sdl=" + std::to_string(SDL_WasInit(0)));
         report.push_back(std::string("window=") + (game.window != nullptr ? "kept" : "gone"));
         report.push_back(std::string("footsteps=") + (NWalkComponent::FootstepSound != nullptr ? "hooked" : "none"));
@@ -317,6 +323,7 @@ TEST_F(StartupTest, ShutdownLeavesNoSingletonAndNoAccessorMakesAnApplicationObje
     });
     EXPECT_EQ(Reported(lines, "result"), "0");
     EXPECT_EQ(AllReported(lines, "left"), std::vector<std::string>());
+    EXPECT_EQ(Reported(lines, "names"), "1") << "the name table was made again during shutdown";
     EXPECT_EQ(Reported(lines, "sdl"), "0") << "SDL was quit";
     EXPECT_EQ(Reported(lines, "window"), "gone");
     EXPECT_EQ(Reported(lines, "footsteps"), "none") << "no hook into the deleted audio manager";

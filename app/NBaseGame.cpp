@@ -7,6 +7,7 @@
 #include "collision/NBasingComponent.h"
 #include "collision/NWalkComponent.h"
 #include "content/NLocMgr.h"
+#include "input/NControlConfig.h"
 #include "content/NStreamMgr.h"
 #include "core/NFileIO.h"
 #include "core/NHandle.h"
@@ -518,6 +519,8 @@ void NBaseGame::DrawClearedFrame()
 void NBaseGame::InstallEngineHooks()
 {
     NWalkComponent::FootstepSound = &NAudioMgr::PlayOnceAtVolume;
+    // The control configuration lets dialog texts name bound inputs while it exists.
+    NControlConfig::GetInstance();
     // Definition events run through the logic interpreter; set here so the
     // game never depends on a static initialiser having run.
     NDefinedComponent::Logic.Action = &NLogicCore::Action;

@@ -441,8 +441,9 @@ private:
     bool InitRenderDevice();
     void DrawClearedFrame();
 
-    // Installs this layer's services in the hooks the layers below declare
-    // (footstep sounds), and takes them out again before shutdown.
+    // Installs the services of this layer and the ones below it in the hooks
+    // lower layers declare (footstep sounds, logic dispatch, control names in
+    // dialog text), and takes out those shutdown does not end.
     void InstallEngineHooks();
     void RemoveEngineHooks();
 

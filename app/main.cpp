@@ -15,8 +15,8 @@ int main(int argc, char** argv)
         commandLine += argv[i];
     }
 
-    // The game object is the one application object: nothing before this
-    // point may have made another one.
+    // The game object is the one application object; a plain engine-defaults
+    // object that an accessor made before the entry ran gives way to it.
     delete NCore::Instance;
     NCore::Instance = new GrisumGame();
     const int result = static_cast<NBaseGame*>(NCore::Instance)->run(nullptr, nullptr, commandLine.c_str(), 1);

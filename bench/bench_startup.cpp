@@ -1,7 +1,8 @@
 // Time from process start to the first presented frame: the engine's whole
 // start-up (content sources, preferences, window, render device, one cleared
 // frame) side by side with a bare SDL program that opens the same window and
-// context and presents one cleared frame. Each repetition starts this binary
+// context (800 x 600, the engine's window on the 1280 x 720 test display) and
+// presents one cleared frame. Each repetition starts this binary
 // again as a child process in one of the two roles; the child reports the
 // moment its first frame was presented. Needs a display (run under Xvfb).
 
@@ -45,13 +46,18 @@ int RunBare(int fd)
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return 1;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    // The engine's context: OpenGL 2.0 without a profile bit (a compatibility
+    // context), 8-bit colour channels, depth 24, stencil 8, double buffered.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* const window = SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768,
+    SDL_Window* const window = SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
                                                 SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr)
         return 1;

@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         Events.clear();
-        game = NBaseGame::GetInstance();
+        NCore::Instance = game = new NBaseGame();
         ASSERT_NE(game, nullptr);
     }
     void TearDown() override
@@ -85,10 +85,13 @@ protected:
 };
 } // namespace
 
-TEST(BaseGame, TheAccessorMakesAnApplicationObjectWithTheEngineDefaults)
+TEST(BaseGame, TheAccessorAnswersTheStoredObjectAndNeverMakesOne)
 {
-    NBaseGame* const game = NBaseGame::GetInstance();
-    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(NBaseGame::GetInstance(), nullptr);
+    EXPECT_EQ(NCore::Instance, nullptr);
+
+    NBaseGame* const game = new NBaseGame();
+    NCore::Instance = game;
     EXPECT_EQ(NBaseGame::GetInstance(), game);
     EXPECT_EQ(NCore::GetInstance(), game);
     EXPECT_STREQ(game->GetLocalAppDataPathName(), "DRUX Base Game");
@@ -106,10 +109,7 @@ TEST(BaseGame, TheAccessorMakesAnApplicationObjectWithTheEngineDefaults)
     EXPECT_EQ(NCore::Instance, nullptr);
     EXPECT_EQ(handle.Get(), nullptr);
 
-    // Not while a quit is pending, and not as another kind of application object.
-    NCore::WantsToQuit = true;
-    EXPECT_EQ(NBaseGame::GetInstance(), nullptr);
-    NCore::WantsToQuit = false;
+    // Not as another kind of application object.
     NCore plain;
     NCore::Instance = &plain;
     EXPECT_EQ(NBaseGame::GetInstance(), nullptr);

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include <strings.h>
 #include <sys/stat.h>
 
 #include "content/NINIFile.h"
@@ -19,13 +18,6 @@
 
 namespace
 {
-// The text of an interned name for printing; a name without text reads "NULL".
-const char* NameText(const NHashedString& name)
-{
-    const char* text = name.getString();
-    return text ? text : "NULL";
-}
-
 void AppendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void AppendFormat(std::string& out, const char* format, ...)
 {
@@ -276,7 +268,7 @@ bool NConfigFile::SetVariableValue(NHashedString section, NHashedString name, co
 {
     if (!text)
         text = "";
-    if (strcasecmp(text, "def") == 0 || strcasecmp(text, "default") == 0)
+    if (CompareIgnoringCase(text, "def") == 0 || CompareIgnoringCase(text, "default") == 0)
         return SetVariableDefault(section, name);
 
     return ApplyToSettings(section, name, [text](const ConfigVariable& variable) {

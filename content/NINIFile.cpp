@@ -16,13 +16,6 @@
 
 namespace
 {
-// The text of an interned name for writing; a name without text reads "NULL".
-const char* NameText(const NHashedString& name)
-{
-    const char* text = name.getString();
-    return text ? text : "NULL";
-}
-
 // Appends the keys of one section as "name: value" lines; false when a key
 // was left out or a value changed.
 bool AppendKeys(std::string& out, const NINIFile::KeyMap& keys)

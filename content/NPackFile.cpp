@@ -58,14 +58,6 @@ void EncodeEntry(const NPackFileContent& entry, uint32_t offset, unsigned char* 
     PutU32(stored + NPackFileContent::NameSize + 4, entry.size);
 }
 
-bool EqualIgnoringCase(const char* a, const char* b)
-{
-    for (; *a != 0 && AsciiLower(*a) == AsciiLower(*b); ++a, ++b)
-    {
-    }
-    return AsciiLower(*a) == AsciiLower(*b);
-}
-
 // Equal names ignoring case hash alike.
 uint32_t FoldedHash(const char* name)
 {
@@ -76,7 +68,7 @@ bool EndsWithIgnoringCase(const char* text, const char* suffix)
 {
     const size_t textLength = strlen(text);
     const size_t suffixLength = strlen(suffix);
-    return suffixLength <= textLength && EqualIgnoringCase(text + textLength - suffixLength, suffix);
+    return suffixLength <= textLength && CompareIgnoringCase(text + textLength - suffixLength, suffix) == 0;
 }
 
 void Report(const char* path, const char* what)
@@ -536,7 +528,7 @@ int NPackFile::Find(const char* name) const
     const uint32_t hash = FoldedHash(name);
     for (uint32_t i = 0; i < directory.count; ++i)
     {
-        if (nameHashes[i] == hash && EqualIgnoringCase(directory[i].name, name))
+        if (nameHashes[i] == hash && CompareIgnoringCase(directory[i].name, name) == 0)
             return static_cast<int>(i);
     }
     return -1;
@@ -663,7 +655,7 @@ bool NPackFile::DumpAllContent(const NUtilVector<NString>& excluded) const
     for (const NPackFileContent& entry : directory)
     {
         const bool skip = std::any_of(excluded.begin(), excluded.end(),
-                                      [&entry](const NString& name) { return EqualIgnoringCase(entry.name, name.c_str()); });
+                                      [&entry](const NString& name) { return CompareIgnoringCase(entry.name, name.c_str()) == 0; });
         if (skip)
             continue;
         if (!IsContainedRelativePath(entry.name))

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/NHashedString.h"
@@ -177,6 +178,39 @@ TEST(NStringTest, SlicesClampAndAreUncounted)
     const NString slice = s.Left(2);
     const NString counted(slice);
     EXPECT_EQ(counted.GetCharCount(), 2);
+}
+
+// Whatever takes over a slice by a move counts it too: the dialog reveal
+// calls PercToRealLen on kept slices, which reads 0 for an uncounted string.
+TEST(NStringTest, SlicesTakenOverByMoveAreCounted)
+{
+    const NString s("\x7F" "12345678ab\xC3\xA9 ");
+    struct Case {
+        const char* what;
+        NString slice;
+        int characters;
+        int firstCharacterBytes;
+    };
+    Case cases[] = {
+        {"Left", s.Left(10), 2, 9},
+        {"Right", s.Right(3), 2, 2},
+        {"Mid", s.Mid(9, 2), 2, 1},
+        {"Trimmed", s.Trimmed(), 4, 9},
+    };
+    for (Case& c : cases) {
+        ASSERT_EQ(c.slice.GetCharCount(), -1) << c.what;
+        NString assigned("old");
+        assigned = std::move(c.slice);
+        EXPECT_EQ(assigned.GetCharCount(), c.characters) << c.what;
+        EXPECT_EQ(assigned.PercToRealLen(1), c.firstCharacterBytes) << c.what;
+        const NString constructed(std::move(assigned));
+        EXPECT_EQ(constructed.GetCharCount(), c.characters) << c.what;
+    }
+    // The way callers write it: assignment of a fresh slice.
+    NString revealed;
+    revealed = s.Left(11);
+    EXPECT_EQ(revealed.GetCharCount(), 3);
+    EXPECT_EQ(revealed.PercToRealLen(2), 10);
 }
 
 TEST(NStringTest, TrimmedDropsEveryBlankKind)

@@ -40,6 +40,11 @@ NBaseGame* NBaseGame::GetInstance()
     return dynamic_cast<NBaseGame*>(Instance);
 }
 
+NBaseGame::NBaseGame()
+{
+    NLogicCore::Register();
+}
+
 NBaseGame::~NBaseGame() = default;
 
 const char* NBaseGame::GetLocalAppDataPathName() const { return "DRUX Base Game"; }

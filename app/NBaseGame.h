@@ -17,7 +17,8 @@ public:
     // when the object that exists is not an NBaseGame.
     static NBaseGame* GetInstance();
 
-    NBaseGame() = default;
+    // Makes the logic core ready (its symbols seeded) until start-up does.
+    NBaseGame();
     ~NBaseGame() override;
 
     const char* GetLocalAppDataPathName() const override;

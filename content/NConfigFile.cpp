@@ -12,6 +12,7 @@
 
 #include "content/NINIFile.h"
 #include "content/NINIFileParser.h"
+#include "core/NAtomicFile.h"
 #include "core/NCore.h"
 #include "core/NFileIO.h"
 #include "core/NText.h"
@@ -382,7 +383,7 @@ bool NConfigFile::SaveConfigFile(const char* path) const
         AppendFormat(text, "%s[%s]\r\n", text.empty() ? "" : "\r\n", sectionName);
         AppendSetLines(text, set, whole);
     }
-    return NINIFile::ReplaceFileContents(path, text.data(), text.size()) && whole;
+    return NAtomicFile::WriteWhole(path, text.data(), text.size()) && whole;
 }
 
 bool NConfigFile::GetPreferencesPath(const char* fileName, char* path, size_t size)

@@ -8,6 +8,7 @@
 #include "content/NINIFile.h"
 #include "content/NINIFileParser.h"
 #include "content/NStreamMgr.h"
+#include "support/CutSaves.h"
 #include "support/TempUserFolder.h"
 
 namespace
@@ -327,6 +328,24 @@ TEST(INIFile, FailedSaveLeavesWhatWasThere)
     EXPECT_EQ(folder.List(), std::vector<std::string>{"blocked.ini"});
 
     EXPECT_FALSE(file.SaveINIFile(folder.Path("missing/dir.ini").c_str()));
+}
+
+TEST(INIFile, ASaveCutShortAnywhereLeavesTheOldFile)
+{
+    TempUserFolder folder("ini-test");
+    const std::string path = folder.Path("t.ini");
+    WriteAll(path, "old: 1\r\n");
+    NINIFile file;
+    file.CreateEntry(NHashedString(), NHashedString("a", false), NString("1"));
+    file.CreateEntry(NHashedString("Video"), NHashedString("Width", false), NString("1024"));
+    const std::string expected = "a: 1\r\n\r\n[Video]\r\nWidth: 1024\r\n";
+    testing::internal::CaptureStderr();
+    const size_t cuts = ExpectEveryCutSaveLeavesTheFile(path, [&] { return file.SaveINIFile(path.c_str()); });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cuts, expected.size());
+    EXPECT_EQ(ReadAll(path), expected);
+    // Each failure says which file and why.
+    EXPECT_NE(said.find("cannot save \"" + path + "\": no space left on the device"), std::string::npos) << said;
 }
 
 TEST(INIFile, HandEditedFileLoadsFromDiskAndMissingFileIsEmpty)

@@ -366,8 +366,12 @@ TEST(NStringTest, ConcatenationWithNames)
     EXPECT_STREQ(fromName.c_str(), "World");
     fromName = NHashedString("Other");
     EXPECT_STREQ(fromName.c_str(), "Other");
-    // An id that names no entry reads as the empty text.
-    const NString missing(NHashedString::FromId((5 << 10) | 7));
+    // An id that names no entry reads as the empty text: one past the end
+    // of bucket 5's chain, however far earlier tests filled it.
+    int unused = 0;
+    while (NHashedStringTable::GetInstance()->getString(5, unused) != nullptr)
+        ++unused;
+    const NString missing(NHashedString::FromId((unused << 10) | 5));
     EXPECT_EQ(missing.c_str(), NString::text_null);
 }
 

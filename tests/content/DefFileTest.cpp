@@ -84,12 +84,13 @@ TEST_F(DefFileTest, TreeSurvivesARoundTripThroughACookedFile)
 TEST_F(DefFileTest, CookedFileIsLaidOutFieldByFieldLittleEndian)
 {
     NDefFile file;
-    file.Root = MakeNode("Ab", {{"K", "xyz"}}, {MakeNode("C")});
+    // Names no other test spells otherwise: names are written as first interned.
+    file.Root = MakeNode("Lay", {{"Kq", "xyz"}}, {MakeNode("Cw")});
     ASSERT_TRUE(file.SaveCooked(Path("layout.ndd").c_str()));
     const std::string expected = std::string(".ndd") + std::string("\x01\x00\x02\x00", 4) +
-                                 std::string("\x02\x00\x00\x00" "Ab", 6) + std::string("\x01\x00\x00\x00", 4) +
-                                 std::string("\x01\x00\x00\x00", 4) + std::string("\x01\x00\x00\x00" "K", 5) +
-                                 std::string("\x03\x00\x00\x00" "xyz", 7) + std::string("\x01\x00\x00\x00" "C", 5) +
+                                 std::string("\x03\x00\x00\x00" "Lay", 7) + std::string("\x01\x00\x00\x00", 4) +
+                                 std::string("\x01\x00\x00\x00", 4) + std::string("\x02\x00\x00\x00" "Kq", 6) +
+                                 std::string("\x03\x00\x00\x00" "xyz", 7) + std::string("\x02\x00\x00\x00" "Cw", 6) +
                                  std::string(8, '\0');
     EXPECT_EQ(ReadFile(Path("layout.ndd")), expected);
 }

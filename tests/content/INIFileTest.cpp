@@ -307,9 +307,9 @@ TEST(INIFile, SaveReplacesTheFileWithoutLeavingTemporaries)
     const std::string path = folder.Path("t.ini");
     WriteAll(path, "old contents that are longer than the new ones\r\n");
     NINIFile file;
-    file.CreateEntry(NHashedString(), NHashedString("a", false), NString("1"));
+    file.CreateEntry(NHashedString(), NHashedString("replacedKey", false), NString("1"));
     ASSERT_TRUE(file.SaveINIFile(path.c_str()));
-    EXPECT_EQ(ReadAll(path), "a: 1\r\n");
+    EXPECT_EQ(ReadAll(path), "replacedKey: 1\r\n");
     EXPECT_EQ(folder.List(), std::vector<std::string>{"t.ini"});
 }
 
@@ -336,9 +336,9 @@ TEST(INIFile, ASaveCutShortAnywhereLeavesTheOldFile)
     const std::string path = folder.Path("t.ini");
     WriteAll(path, "old: 1\r\n");
     NINIFile file;
-    file.CreateEntry(NHashedString(), NHashedString("a", false), NString("1"));
-    file.CreateEntry(NHashedString("Video"), NHashedString("Width", false), NString("1024"));
-    const std::string expected = "a: 1\r\n\r\n[Video]\r\nWidth: 1024\r\n";
+    file.CreateEntry(NHashedString(), NHashedString("cutKey", false), NString("1"));
+    file.CreateEntry(NHashedString("CutSection"), NHashedString("CutWidth", false), NString("1024"));
+    const std::string expected = "cutKey: 1\r\n\r\n[CutSection]\r\nCutWidth: 1024\r\n";
     testing::internal::CaptureStderr();
     const size_t cuts = ExpectEveryCutSaveLeavesTheFile(path, [&] { return file.SaveINIFile(path.c_str()); });
     const std::string said = testing::internal::GetCapturedStderr();
@@ -373,12 +373,12 @@ TEST(INIFile, LongLinesRoundTrip)
     TempUserFolder folder("ini-test");
     const std::string path = folder.Path("long.ini");
     const std::string value(2048, 'q');
-    const std::string text = "[Long]\nkey=" + value + "\n";
+    const std::string text = "[LongLines]\nlongLineKey=" + value + "\n";
     NINIFile file;
     file.BuildINIFile(text.data(), static_cast<int>(text.size()), false, false);
-    ASSERT_EQ(Entry(file, "Long", "key"), value);
+    ASSERT_EQ(Entry(file, "LongLines", "longLineKey"), value);
     ASSERT_TRUE(file.SaveINIFile(path.c_str()));
-    EXPECT_EQ(ReadAll(path), "[Long]\r\nkey: " + value + "\r\n");
+    EXPECT_EQ(ReadAll(path), "[LongLines]\r\nlongLineKey: " + value + "\r\n");
 }
 
 TEST(INIFile, LoadsThroughTheContentSources)

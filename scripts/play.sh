@@ -13,3 +13,4 @@ if [ -x "$build/grisum" ]; then
   exec "$build/grisum"
 fi
 echo "The engine libraries are built; the game executable does not exist yet."
+echo "To see what is there working, run the tests: bash scripts/test.sh"

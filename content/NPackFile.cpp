@@ -695,10 +695,11 @@ bool NPackFile::DumpAllContent(const NUtilVector<NString>& excluded) const
         }
         NString target(folder);
         target += entry.name;
-        FILE* out = fopen(target.c_str(), "wb");
-        bool ok = out != nullptr && CopyBytes(stream, entry.offset, entry.size, out);
-        if (out != nullptr)
-            ok = fclose(out) == 0 && ok;
+        NAtomicFile out(target.c_str());
+        const bool ok = out.IsOpen() &&
+                        CopyChunks(stream, entry.offset, entry.size,
+                                   [&out](const void* data, size_t length) { return out.Write(data, length); }) &&
+                        out.Commit();
         if (!ok)
         {
             Report(path.c_str(), "could not dump an entry to:");

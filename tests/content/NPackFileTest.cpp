@@ -576,6 +576,17 @@ TEST_F(PackTest, DumpWritesEntriesInsideTheDumpFolderOnly)
     EXPECT_FALSE(Exists(dump + "../../escape2.txt"));
     EXPECT_FALSE(Exists("/tmp/absolute.txt"));
 
+    // A dump replaces an earlier one whole or not at all.
+    const std::string again = WriteFile("again.npk", PackBytes({{"top.txt", "the top entry, rewritten"}}));
+    NPackFile second;
+    ASSERT_TRUE(second.OpenForRead(again.c_str()));
+    testing::internal::CaptureStderr();
+    const size_t cuts =
+        ExpectEveryCutSaveLeavesTheFile(dump + "top.txt", [&] { return second.DumpAllContent(excluded); });
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cuts, 24u);
+    EXPECT_EQ(ReadFile(dump + "top.txt"), "the top entry, rewritten");
+
     NPackFile closed;
     EXPECT_FALSE(closed.DumpAllContent(excluded));
 }

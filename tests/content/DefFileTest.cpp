@@ -70,7 +70,7 @@ TEST_F(DefFileTest, TreeSurvivesARoundTripThroughACookedFile)
     NDefFile saved;
     saved.Root = SampleTree();
     ASSERT_TRUE(saved.SaveCooked(Path("sample.ndd").c_str()));
-    EXPECT_FALSE(Exists(Path("sample.ndd.tmp")));
+    EXPECT_EQ(ListRoot(), std::vector<std::string>{"sample.ndd"});
 
     NDefFile loaded;
     loaded.Root = MakeNode("Stale", {{"Old", "value"}}, {MakeNode("OldChild")});

@@ -203,8 +203,9 @@ bool NPackFile::Open(const char* newPath, const char* how)
         Report(newPath, strerror(errno));
         return false;
     }
+    // newPath may be this pack's own path text, which the first assignment frees.
     path = newPath;
-    workPath = newPath;
+    workPath = path;
     stream = file;
     bOpen = true;
     bWritable = false;

@@ -91,6 +91,7 @@ NBaseGame* NBaseGame::GetInstance()
 NBaseGame::NBaseGame()
 {
     WantsToQuit = false;
+    NLogicCore::Register();
     // A new application object starts a new registry: the one left by an
     // earlier object points into that object's members.
     PrefsFile.Sets.clear();

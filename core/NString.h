@@ -170,6 +170,7 @@ private:
     void assignBytes(const char* bytes, int byteLength, int mark);
     void appendBytes(const char* bytes, int byteLength);
     void release() noexcept;
+    void countIfSlice() noexcept;
     int size() const noexcept { return length > 0 ? length : 0; }
 
     const char* text = text_null;

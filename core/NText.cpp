@@ -195,20 +195,6 @@ char* StringCat(const char* a, const char* b)
 
 // ---- Converters ------------------------------------------------------------
 
-namespace {
-bool EqualsIgnoringCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        const char x = AsciiLower(*a);
-        const char y = AsciiLower(*b);
-        if (x != y)
-            return false;
-        if (x == '\0')
-            return true;
-    }
-}
-}  // namespace
-
 int32_t StringToInt32(const char* s)
 {
     if (!s)
@@ -230,11 +216,11 @@ bool StringToBool(const char* s)
     static const char* const truths[] = {"true", "t", "yes", "y", "on"};
     static const char* const falsehoods[] = {"false", "f", "no", "n", "off"};
     for (const char* word : truths) {
-        if (EqualsIgnoringCase(s, word))
+        if (CompareIgnoringCase(s, word) == 0)
             return true;
     }
     for (const char* word : falsehoods) {
-        if (EqualsIgnoringCase(s, word))
+        if (CompareIgnoringCase(s, word) == 0)
             return false;
     }
     return StringToInt32(s) != 0;

@@ -5,6 +5,7 @@
 // converters (truth values, Roman numerals, hexadecimal digits).
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -59,6 +60,27 @@ private:
 constexpr char AsciiLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+// strcasecmp over at most limit bytes with the fold above, whatever the
+// locale: the one case-insensitive compare. Negative, 0 or positive as the
+// folded bytes (taken unsigned) order a before, equal to or after b.
+constexpr int CompareIgnoringCase(const char* a, const char* b, size_t limit = SIZE_MAX)
+{
+    for (size_t i = 0; i < limit; ++i) {
+        const unsigned char x = static_cast<unsigned char>(AsciiLower(a[i]));
+        const unsigned char y = static_cast<unsigned char>(AsciiLower(b[i]));
+        if (x != y || x == 0)
+            return static_cast<int>(x) - static_cast<int>(y);
+    }
+    return 0;
+}
+
+// The blanks of every text reader: tab, line feed, vertical tab, form feed,
+// carriage return and space.
+constexpr bool IsBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // djb2 with 'A'-'Z' folded to lower case; its low 10 bits pick the bucket of

@@ -1,7 +1,6 @@
 #include "entity/NDefinedComponent.h"
 
-#include <strings.h>
-
+#include "core/NText.h"
 #include "core/NUtilVector.h"
 
 NDefinedComponent::LogicDispatch NDefinedComponent::Logic;
@@ -83,7 +82,7 @@ void NDefinedComponent::RunAction_Internal(const NDefFileNode& action, NHandle s
     // Copied: the action may destroy the node it came from.
     const NString text = action.GetKeyValue(n.Text);
     const auto* defer = action.KeyValues.find(n.Defer);
-    if (defer != nullptr && strcasecmp(defer->value.c_str(), "true") == 0)
+    if (defer != nullptr && CompareIgnoringCase(defer->value.c_str(), "true") == 0)
     {
         if (Logic.DeferAction != nullptr)
             Logic.DeferAction(text, self, other);

@@ -12,22 +12,24 @@
 #include "core/NUtilMap.h"
 #include "core/NVecMath.h"
 #include "entity/NComponent.h"
+#include "entity/NLogicCore.h"
 
 class NDefinedComponent : public NComponent
 {
     N_RTTI_CLASS(NDefinedComponent, NComponent)
 
 public:
-    // Where event logic goes. The logic core installs these; until it does an
-    // action does nothing and a query is false.
+    // Where event logic goes: the logic core, fixed at compile time so that
+    // no program can lose it to what the linker leaves out. Tests put
+    // recorders here and restore the logic core with LogicDispatch().
     struct LogicDispatch
     {
         // Runs one action line now.
-        void (*Action)(const NString& text, NHandle self, NHandle other) = nullptr;
+        void (*Action)(const NString& text, NHandle self, NHandle other) = &NLogicCore::Action;
         // Queues one action line for later.
-        void (*DeferAction)(const NString& text, NHandle self, NHandle other) = nullptr;
+        void (*DeferAction)(const NString& text, NHandle self, NHandle other) = &NLogicCore::DeferAction;
         // Evaluates a "Query" node: its "Text" line, else its "Condition" child.
-        bool (*QueryAmbiguous)(const NDefFileNode& query, NHandle self, NHandle other) = nullptr;
+        bool (*QueryAmbiguous)(const NDefFileNode& query, NHandle self, NHandle other) = &NLogicCore::QueryAmbiguous;
     };
     static LogicDispatch Logic;
 

@@ -21,15 +21,6 @@ NLogicCore::CollectLookupFn NLogicCore::CollectLookup = nullptr;
 
 namespace
 {
-// Definition events reach this interpreter through the defined component's
-// dispatch point, filled before any event can run.
-const bool LogicDispatchInstalled = [] {
-    NDefinedComponent::Logic.Action = &NLogicCore::Action;
-    NDefinedComponent::Logic.DeferAction = &NLogicCore::DeferAction;
-    NDefinedComponent::Logic.QueryAmbiguous = &NLogicCore::QueryAmbiguous;
-    return true;
-}();
-
 // Token lists by nesting level. A line run from inside another line's
 // callback (an event raised by an action) takes the next level's list, so the
 // outer callback still reads its own tokens afterwards; each level's list is
@@ -188,6 +179,12 @@ bool IsDecimalDigit(char c)
 int NLogicCore::GetActionDepth()
 {
     return ActionTokenLists().Depth();
+}
+
+void NLogicCore::Register()
+{
+    if (NString::Symbols.count == 0)
+        NString::SeedStandardSymbols();
 }
 
 void NLogicCore::Action(const NString& text, NHandle self, NHandle other)

@@ -1,8 +1,11 @@
 #include "app/NBaseGame.h"
 
 #include "core/NTickable.h"
+#include "entity/NDataComponent.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NEntity.h"
+#include "entity/NLogicCore.h"
+#include "support/LogicTestCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,32 @@ TEST(BaseGame, TheAccessorAnswersTheStoredObjectAndNeverMakesOne)
     NCore::Instance = &plain;
     EXPECT_EQ(NBaseGame::GetInstance(), nullptr);
     NCore::Instance = nullptr;
+}
+
+// Until something seeds the tokenizer, "==" never tokenizes and every
+// comparison is false; the application object must not leave it so.
+TEST(BaseGame, MakingTheApplicationObjectReadiesTheComparisons)
+{
+    NString::SeedSymbols(NUtilVector<NString>());  // as at process start
+    NEntity player;
+    logic_test::WriteVariable(&player, "Coins", GenericData::FromInt(10));
+    ASSERT_FALSE(NLogicCore::Query("Coins == 10", player.GetHandle(), NHandle()));
+
+    ASSERT_NE(NBaseGame::GetInstance(), nullptr);
+    EXPECT_TRUE(NLogicCore::Query("Coins == 10", player.GetHandle(), NHandle()));
+    EXPECT_FALSE(NLogicCore::Query("Coins != 10", player.GetHandle(), NHandle()));
+    delete NCore::Instance;
+
+    // Making it again, or registering again as start-up will, leaves a
+    // seeded table alone.
+    NUtilVector<NString> own;
+    own.push(NString("=="));
+    NString::SeedSymbols(own);
+    NLogicCore::Register();
+    ASSERT_NE(NBaseGame::GetInstance(), nullptr);
+    delete NCore::Instance;
+    EXPECT_EQ(NString::Symbols.count, 1u);
+    NString::SeedStandardSymbols();
 }
 
 TEST_F(BaseGameTest, AStepTicksTheFixedGroupAndThenSweeps)

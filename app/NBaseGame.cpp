@@ -60,7 +60,7 @@ void MarkForSweep(NEntity* entity)
 }
 
 // The interned text of a name, or "" for the null and the empty name.
-const char* NameText(NHashedString name)
+const char* NameOrEmpty(NHashedString name)
 {
     if (name == gNullStr)
         return "";
@@ -347,7 +347,7 @@ void NBaseGame::ApplyLanguage(bool startup)
 {
     NLocMgr* const strings = NLocMgr::GetInstance();
     strings->SetDefaultPath("", startup);
-    const char* const language = NameText(Language);
+    const char* const language = NameOrEmpty(Language);
     if (language[0] == 0)
         return;
     if (!strings->SelectLanguage(language, startup))
@@ -687,7 +687,7 @@ void NBaseGame::ConfigCallback_Language()
     if (game == nullptr)
         return;
     NLocMgr* const strings = NLocMgr::GetInstance();
-    const char* const language = NameText(game->Language);
+    const char* const language = NameOrEmpty(game->Language);
     if (language[0] == 0)
     {
         strings->SetLocalizedPath("", false);
@@ -703,7 +703,7 @@ void NBaseGame::ConfigCallback_ScreenshotFormat()
     NBaseGame* const game = GetInstance();
     if (game == nullptr)
         return;
-    const NString format = NString(NameText(game->ScreenshotFormat)).GetStrippedNonalphanumeric().GetLower();
+    const NString format = NString(NameOrEmpty(game->ScreenshotFormat)).GetStrippedNonalphanumeric().GetLower();
     if (format == "jpeg")
         game->ScreenshotFormat = NHashedString("jpg");
     else if (format == "bmp" || format == "jpg" || format == "png" || format == "dds")

@@ -1,10 +1,15 @@
 #include "collision/NGameOctree.h"
 
+#include <cmath>
+#include <limits>
+
+#include "collision/NBasingComponent.h"
 #include "collision/NCollisionInstance.h"
 #include "collision/NPhysicsGlobals.h"
+#include "collision/NSpatialComponent.h"
+#include "entity/NEntity.h"
 
 NGameOctree* NGameOctree::Instance = nullptr;
-NGameOctree::OwnerExclusionFn NGameOctree::OwnerExclusion = nullptr;
 
 // Lends a sweep the piece list of its nesting depth for the length of the
 // call: a query started from inside another one gets a list of its own, and
@@ -58,33 +63,204 @@ void NGameOctree::RemoveCollision(NCollisionInterface* primitive)
     Primitives.removeElement(primitive);
 }
 
-bool NGameOctree::SharesOwner(NCollisionInterface* mover, NCollisionInterface* candidate)
+// What the owner test needs of the mover, found once per query, and the
+// basing component of the candidate entity looked at last: a room's lines all
+// belong to one entity, which has none, and asking it costs a scan of its
+// components. Nothing a query calls while it runs (filters, gathers, the
+// controller's overrides) adds or removes components.
+struct NGameOctree::MoverFacts
 {
-    NCollisionInterfaceController* moverController = mover->GetController();
-    NCollisionInterfaceController* candidateController = candidate->GetController();
-    if (!moverController || !candidateController)
+    NCollisionInterface* mover;
+    // Set when the mover is an instance whose controller's collision owner is
+    // a spatial component with an entity: only then is the owner test made.
+    NSpatialComponent* spatial = nullptr;
+    NEntity* entity = nullptr;
+    // How far the mover reaches from its centre; false turns the early-out
+    // on tight extents off for this query.
+    bool hasReach = false;
+    NVec3 reach;
+
+    explicit MoverFacts(NCollisionInterface* moving) : mover(moving)
+    {
+        hasReach = mover->GetSweepReach(reach);
+        NCollisionInterfaceController* const controller = mover->GetController();
+        if (!controller || !Cast<NCollisionInstance>(mover))
+            return;
+        NSpatialComponent* const owner = Cast<NSpatialComponent>(controller->GetCollisionOwner());
+        if (owner && owner->owner) {
+            spatial = owner;
+            entity = owner->owner;
+        }
+    }
+
+    NBasingComponent* MoverBasing()
+    {
+        if (!moverBasingKnown) {
+            moverBasing = entity->GetComponent<NBasingComponent>();
+            moverBasingKnown = true;
+        }
+        return moverBasing;
+    }
+
+    NBasingComponent* BasingOf(NEntity* candidate)
+    {
+        if (candidate != lastEntity) {
+            lastEntity = candidate;
+            lastBasing = candidate->GetComponent<NBasingComponent>();
+        }
+        return lastBasing;
+    }
+
+private:
+    NBasingComponent* moverBasing = nullptr;
+    bool moverBasingKnown = false;
+    NEntity* lastEntity = nullptr;
+    NBasingComponent* lastBasing = nullptr;
+};
+
+// The region one pass can touch, and the test of a candidate's tight extents
+// against it. A piece sweep reports a contact at a crossing point up to
+// skin / |n·d| beyond the end of the segment (n the piece's facing, d the
+// segment), so the segment is lengthened by that much for the facings the
+// candidate has; a facing the segment runs exactly along is never entered.
+// Every bound carries a margin well above the rounding of the piece sweeps,
+// so that the test only ever rejects what the full test would miss.
+class NGameOctree::PassWindow
+{
+public:
+    // A sweep of the segment a→b.
+    PassWindow(const NVec3& a, const NVec3& b, float skin) : A(a), D(b - a), Skin(skin)
+    {
+        Err = 1e-5f * (1.0f + MaxAbs(a) + MaxAbs(b));
+        const float tx = AxisLength(D.x);
+        const float ty = AxisLength(D.y);
+        AxesLength = tx > ty ? tx : ty;
+    }
+    // An overlap test at one position.
+    PassWindow(const NVec3& position, float skin) : A(position), Skin(skin), IsPoint(true)
+    {
+        Err = 1e-5f * (1.0f + MaxAbs(position));
+    }
+
+    bool MayTouch(const NTightExtents& e) const
+    {
+        const float margin = Skin + Err + 1e-5f * (MaxAbs(e.box.min) + MaxAbs(e.box.max));
+        const bool withZ = e.facing == NTightExtents::Facing::Any;
+        if (IsPoint)
+            return Contains(e.box, margin, withZ);
+        float length = kUnbounded;
+        if (e.facing == NTightExtents::Facing::Axes)
+            length = AxesLength;
+        else if (e.facing == NTightExtents::Facing::Normal)
+            length = SlantLength(e.normal);
+        if (length < 0.0f)
+            return false;
+        // The lengthened segment's own box first, then its exact slabs.
+        for (int axis = 0; axis < (withZ ? 3 : 2); ++axis) {
+            const float a = At(A, axis);
+            const float d = At(D, axis);
+            const float far = d == 0.0f ? a : length == kUnbounded ? std::copysign(kUnbounded, d) : a + d * length;
+            const float lo = a < far ? a : far;
+            const float hi = a < far ? far : a;
+            if (At(e.box.max, axis) + margin < lo || At(e.box.min, axis) - margin > hi)
+                return false;
+        }
+        float enter = 0.0f;
+        float exit = length;
+        for (int axis = 0; axis < (withZ ? 3 : 2); ++axis) {
+            const float d = At(D, axis);
+            if (d == 0.0f)
+                continue;
+            float t0 = (At(e.box.min, axis) - margin - At(A, axis)) / d;
+            float t1 = (At(e.box.max, axis) + margin - At(A, axis)) / d;
+            if (t0 > t1) {
+                const float t = t0;
+                t0 = t1;
+                t1 = t;
+            }
+            if (t0 > enter)
+                enter = t0;
+            if (t1 < exit)
+                exit = t1;
+            if (enter > exit)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+
+    static float At(const NVec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+    static float MaxAbs(const NVec3& v)
+    {
+        const float x = std::fabs(v.x);
+        const float y = std::fabs(v.y);
+        const float z = std::fabs(v.z);
+        const float m = x > y ? x : y;
+        // Infinite sides (a box of any height) say nothing about rounding.
+        const float r = m > z || z == kUnbounded ? m : z;
+        return r == kUnbounded ? 0.0f : r;
+    }
+
+    bool Contains(const NAABB& box, float margin, bool withZ) const
+    {
+        for (int axis = 0; axis < (withZ ? 3 : 2); ++axis) {
+            if (At(box.max, axis) + margin < At(A, axis) || At(box.min, axis) - margin > At(A, axis))
+                return false;
+        }
+        return true;
+    }
+
+    // How far along the segment (1 = its end) a piece with the given rate of
+    // approach |n·d| can still be crossed: unbounded when that rate is lost
+    // in rounding, -1 for pieces the segment runs exactly along.
+    float ReachAlong(float approach, float err) const
+    {
+        if (!(approach > 2.0f * err))
+            return kUnbounded;
+        return 1.0f + (Skin + Err) / (approach - err);
+    }
+    float AxisLength(float along) const { return along == 0.0f ? -1.0f : ReachAlong(std::fabs(along), Err); }
+    float SlantLength(const NVec3& normal) const
+    {
+        const float approach = std::fabs(normal.x * D.x + normal.y * D.y);
+        return ReachAlong(approach, Err + 1e-6f * (std::fabs(D.x) + std::fabs(D.y)));
+    }
+
+    NVec3 A;
+    NVec3 D;
+    float Skin;
+    float Err = 0.0f;
+    float AxesLength = -1.0f;
+    bool IsPoint = false;
+};
+
+bool NGameOctree::SharesOwner(MoverFacts& mover, NCollisionInterface* candidate)
+{
+    if (!mover.entity)
         return false;
-    NRTTIBase* moverOwner = moverController->GetCollisionOwner();
-    NRTTIBase* candidateOwner = candidateController->GetCollisionOwner();
-    if (!moverOwner || !candidateOwner)
+    NCollisionInterfaceController* const controller = candidate->GetController();
+    if (!controller || !Cast<NCollisionInstance>(candidate))
         return false;
-    // Name tests last: they cost more than the pointer tests above.
-    if (!Cast<NCollisionInstance>(mover) || !Cast<NCollisionInstance>(candidate))
+    NSpatialComponent* const spatial = Cast<NSpatialComponent>(controller->GetCollisionOwner());
+    if (!spatial || !spatial->owner)
         return false;
-    if (OwnerExclusion)
-        return OwnerExclusion(moverOwner, candidateOwner);
-    return moverOwner == candidateOwner;
+    NEntity* const entity = spatial->owner;
+    if (spatial == mover.spatial || entity == mover.entity)
+        return true;
+    NBasingComponent* const moverBasing = mover.MoverBasing();
+    if (!moverBasing)
+        return false;
+    NBasingComponent* const basing = mover.BasingOf(entity);
+    return basing && basing->base == mover.entity;
 }
 
-bool NGameOctree::SweepInner_1_CanEarlyOut(const NUtilVector<NCollisionResult>& results,
-                                           NCollisionInterface* mover,
-                                           NCollisionInterface* candidate, const NAABB& box,
-                                           const NVec3&, const NVec3&, const uint32_t& flags,
-                                           const uint32_t& mask)
+bool NGameOctree::RejectsCandidate(MoverFacts& mover, const NUtilVector<NCollisionResult>& results,
+                                   NCollisionInterface* candidate, const NAABB& box,
+                                   const uint32_t& flags, const uint32_t& mask)
 {
-    // Cheapest first: pointers, controller presence, masks, owners, boxes.
-    if (candidate == mover)
-        return true;
     if (candidate->IsTracePrimitive())
         return true;
     if (!candidate->PassesFilters(flags, mask))
@@ -92,7 +268,7 @@ bool NGameOctree::SweepInner_1_CanEarlyOut(const NUtilVector<NCollisionResult>& 
     if (SharesOwner(mover, candidate))
         return true;
     // A primitive that does not block is reported once per query.
-    if (!candidate->BlocksOther(mover)) {
+    if (!candidate->BlocksOther(mover.mover)) {
         for (uint32_t i = 0; i < results.count; ++i)
             if (results[i].other == candidate)
                 return true;
@@ -101,6 +277,56 @@ bool NGameOctree::SweepInner_1_CanEarlyOut(const NUtilVector<NCollisionResult>& 
                              .Translated(candidate->GetController()->GetPosition())
                              .Expanded(Skin);
     return !bounds.Overlaps(box);
+}
+
+bool NGameOctree::SweepInner_1_CanEarlyOut(const NUtilVector<NCollisionResult>& results,
+                                           NCollisionInterface* mover,
+                                           NCollisionInterface* candidate, const NAABB& box,
+                                           const NVec3&, const NVec3&, const uint32_t& flags,
+                                           const uint32_t& mask)
+{
+    if (candidate == mover)
+        return true;
+    MoverFacts facts(mover);
+    return RejectsCandidate(facts, results, candidate, box, flags, mask);
+}
+
+void NGameOctree::ScanPass(MoverFacts& mover, const NUtilVector<NCollisionResult>& results,
+                           NUtilVector<NExpandedCollision>& pieces, NCollisionResult& best,
+                           const NVec3& segmentStart, const NVec3& segmentEnd, const NAABB& box,
+                           const uint32_t& flags, const uint32_t& mask)
+{
+    const bool cull = TightCulling && mover.hasReach;
+    const PassWindow window(segmentStart, segmentEnd, Skin);
+    NTightExtents extents;
+    // The count is re-read every time: a callback may add or remove primitives.
+    for (uint32_t i = 0; i < Primitives.count; ++i) {
+        NCollisionInterface* const candidate = Primitives[i];
+        if (candidate == mover.mover)
+            continue;
+        // Geometry first: most candidates end here, before any lookup or callback.
+        if (cull && candidate->GetTightExtents(mover.reach, extents) && !window.MayTouch(extents))
+            continue;
+        if (TightCulling) {
+            if (RejectsCandidate(mover, results, candidate, box, flags, mask))
+                continue;
+        } else if (SweepInner_1_CanEarlyOut(results, mover.mover, candidate, box, segmentStart,
+                                            segmentEnd, flags, mask)) {
+            continue;
+        }
+        SweepInner_2_TestPrimitive(pieces, mover.mover, candidate, best, segmentStart, segmentEnd,
+                                   flags);
+    }
+}
+
+void NGameOctree::SweepInner_Pass(const NUtilVector<NCollisionResult>& results,
+                                  NCollisionInterface* mover, NCollisionResult& best,
+                                  const NVec3& segmentStart, const NVec3& segmentEnd,
+                                  const NAABB& box, const uint32_t& flags, const uint32_t& mask)
+{
+    PieceListLease lease(*this);
+    MoverFacts facts(mover);
+    ScanPass(facts, results, lease.Get(), best, segmentStart, segmentEnd, box, flags, mask);
 }
 
 void NGameOctree::SweepInner_2_TestPrimitive(NUtilVector<NExpandedCollision>& pieces,
@@ -211,16 +437,10 @@ bool NGameOctree::Sweep(NUtilVector<NCollisionResult>& results, NCollisionInterf
     NUtilVector<NExpandedCollision>& pieces = lease.Get();
     // The query box is built from the whole move, not the current segment.
     const NAABB box = mover->GetTraversalAABB(start, end).Expanded(Skin);
+    MoverFacts facts(mover);
     for (;;) {
         NCollisionResult best;
-        // The count is re-read every time: a callback may add or remove primitives.
-        for (uint32_t i = 0; i < Primitives.count; ++i) {
-            NCollisionInterface* candidate = Primitives[i];
-            if (SweepInner_1_CanEarlyOut(results, mover, candidate, box, start, end, flags, mask))
-                continue;
-            SweepInner_2_TestPrimitive(pieces, mover, candidate, best, segmentStart, segmentEnd,
-                                       flags);
-        }
+        ScanPass(facts, results, pieces, best, segmentStart, segmentEnd, box, flags, mask);
         if (!(best.fraction <= 1.0f))
             break;
         SweepInner_3_ResolveResults(results, mover, blockingHits, best, segmentStart, segmentEnd,
@@ -250,11 +470,23 @@ bool NGameOctree::Intersects(NUtilVector<NCollisionResult>& results, NCollisionI
                              const NVec3& position, const uint32_t& flags, const uint32_t& mask)
 {
     const NAABB box = mover->GetTraversalAABB(position, position).Expanded(Skin);
+    MoverFacts facts(mover);
+    const bool cull = TightCulling && facts.hasReach;
+    const PassWindow window(position, Skin);
+    NTightExtents extents;
     for (uint32_t i = 0; i < Primitives.count; ++i) {
-        NCollisionInterface* candidate = Primitives[i];
-        if (SweepInner_1_CanEarlyOut(results, mover, candidate, box, position, position, flags,
-                                     mask))
+        NCollisionInterface* const candidate = Primitives[i];
+        if (candidate == mover)
             continue;
+        if (cull && candidate->GetTightExtents(facts.reach, extents) && !window.MayTouch(extents))
+            continue;
+        if (TightCulling) {
+            if (RejectsCandidate(facts, results, candidate, box, flags, mask))
+                continue;
+        } else if (SweepInner_1_CanEarlyOut(results, mover, candidate, box, position, position,
+                                            flags, mask)) {
+            continue;
+        }
         IntersectionInner_2_TestPrimitive(results, mover, candidate, position);
     }
     return results.count > 0;

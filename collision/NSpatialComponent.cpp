@@ -25,24 +25,6 @@ NRTTIBase* PrimitiveCollisionOwner(NRTTIBase* object)
     return controller != nullptr ? controller->GetCollisionOwner() : nullptr;
 }
 
-// The owner test of the collision world's queries: an entity never hits
-// itself, and a moving base never hits what rides on it.
-bool ExcludeByOwner(NRTTIBase* moverOwner, NRTTIBase* candidateOwner)
-{
-    NSpatialComponent* const moverSpatial = Cast<NSpatialComponent>(moverOwner);
-    NSpatialComponent* const candidateSpatial = Cast<NSpatialComponent>(candidateOwner);
-    if (moverSpatial == nullptr || candidateSpatial == nullptr || moverSpatial->owner == nullptr ||
-        candidateSpatial->owner == nullptr)
-        return moverOwner == candidateOwner;
-    NEntity* const moverEntity = moverSpatial->owner;
-    NEntity* const candidateEntity = candidateSpatial->owner;
-    if (moverSpatial == candidateSpatial || moverEntity == candidateEntity)
-        return true;
-    NBasingComponent* const moverBasing = moverEntity->GetComponent<NBasingComponent>();
-    NBasingComponent* const candidateBasing = candidateEntity->GetComponent<NBasingComponent>();
-    return moverBasing != nullptr && candidateBasing != nullptr && candidateBasing->base == moverEntity;
-}
-
 NCollisionInterface* ResolvePrimitive(const NHandle& handle)
 {
     return Cast<NCollisionInterface>(handle.Get());
@@ -73,10 +55,9 @@ NRTTIBase* OwnerEntityOfPrimitive(NCollisionInterface* primitive)
 
 NSpatialComponent::NSpatialComponent()
 {
-    // Primitives reach their entity through this component, so the collision
-    // world's owner rules are needed from the first spatial component on.
+    // Primitives reach their entity through this component, from the first
+    // spatial component on.
     NEntity::PrimitiveOwnerStep = &PrimitiveCollisionOwner;
-    NGameOctree::OwnerExclusion = &ExcludeByOwner;
 }
 
 NSpatialComponent::~NSpatialComponent()

@@ -17,34 +17,22 @@ NGameOctree* NGameOctree::Instance = nullptr;
 class NGameOctree::PieceListLease
 {
 public:
-    explicit PieceListLease(NGameOctree& world) : World(world)
+    explicit PieceListLease(NGameOctree& world) : Lease(world.PiecePool)
     {
-        if (World.PieceDepth == World.PiecePool.count)
-            World.PiecePool.push(new NUtilVector<NExpandedCollision>());
-        List = World.PiecePool[World.PieceDepth++];
-        List->setFixed(true);
-        List->count = 0;
+        Lease.Get().setFixed(true);
+        Lease.Get().count = 0;
     }
-    ~PieceListLease()
-    {
-        List->count = 0;
-        --World.PieceDepth;
-    }
+    ~PieceListLease() { Lease.Get().count = 0; }
     PieceListLease(const PieceListLease&) = delete;
     PieceListLease& operator=(const PieceListLease&) = delete;
 
-    NUtilVector<NExpandedCollision>& Get() { return *List; }
+    NUtilVector<NExpandedCollision>& Get() { return Lease.Get(); }
 
 private:
-    NGameOctree& World;
-    NUtilVector<NExpandedCollision>* List;
+    NScratchStack<NUtilVector<NExpandedCollision>>::Lease Lease;
 };
 
-NGameOctree::~NGameOctree()
-{
-    for (uint32_t i = 0; i < PiecePool.count; ++i)
-        delete PiecePool[i];
-}
+NGameOctree::~NGameOctree() = default;
 
 NGameOctree* NGameOctree::GetInstance()
 {

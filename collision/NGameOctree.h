@@ -11,6 +11,7 @@
 
 #include "collision/NCollisionInterface.h"
 #include "collision/NCollisionResult.h"
+#include "core/NScratchStack.h"
 #include "core/NUtilVector.h"
 
 class NEntity;
@@ -107,6 +108,5 @@ private:
     float Skin = 0.015f;
     bool TightCulling = true;
     // One piece list per nesting depth of running sweeps, kept for reuse.
-    NUtilVector<NUtilVector<NExpandedCollision>*> PiecePool;
-    uint32_t PieceDepth = 0;
+    NScratchStack<NUtilVector<NExpandedCollision>> PiecePool;
 };

@@ -10,6 +10,7 @@
 #include "collision/NPusherComponent.h"
 #include "core/NCore.h"
 #include "core/NHandle.h"
+#include "core/NScratchStack.h"
 #include "core/NUtilVector.h"
 #include "entity/NEntity.h"
 
@@ -23,6 +24,49 @@ NRTTIBase* PrimitiveCollisionOwner(NRTTIBase* object)
     NCollisionInterface* const primitive = Cast<NCollisionInterface>(object);
     NCollisionInterfaceController* const controller = primitive != nullptr ? primitive->GetController() : nullptr;
     return controller != nullptr ? controller->GetCollisionOwner() : nullptr;
+}
+
+// Working lists of the moves, one set per nesting depth (a hit callback, a
+// push or a rider's move starts another move inside one): after the first
+// steps a fixed step allocates nothing for them.
+struct SweptMoveLists
+{
+    // Room for more contacts than a move meets in a crowded room from the
+    // start, so that a rare busy move does not grow the lists mid-game.
+    SweptMoveLists()
+    {
+        results.setMinCapacity(16);
+        touched.setMinCapacity(16);
+    }
+    NUtilVector<NCollisionResult> results;
+    NUtilVector<NHandle> touched;
+};
+
+NScratchStack<SweptMoveLists>& SweptMoveScratch()
+{
+    static NScratchStack<SweptMoveLists> stack;
+    return stack;
+}
+
+NScratchStack<NUtilVector<NHandle>>& RiderScratch()
+{
+    static NScratchStack<NUtilVector<NHandle>> stack;
+    return stack;
+}
+
+NScratchStack<NUtilVector<PushAttempt>>& PushScratch()
+{
+    static NScratchStack<NUtilVector<PushAttempt>> stack;
+    return stack;
+}
+
+// An emptied list that keeps its storage.
+template <class T>
+NUtilVector<T>& Emptied(NUtilVector<T>& list)
+{
+    list.setFixed(true);
+    list.count = 0;
+    return list;
 }
 
 NCollisionInterface* ResolvePrimitive(const NHandle& handle)
@@ -216,8 +260,12 @@ void NSpatialComponent::ApplyPushes()
         return;
     // The targets' moves run logic that may change the queue or end this
     // entity: work from a copy and empty the queue first.
-    const NUtilVector<PushAttempt> pending = pusher->pushQueue;
-    pusher->pushQueue.clear();
+    const NScratchStack<NUtilVector<PushAttempt>>::Lease lease(PushScratch());
+    NUtilVector<PushAttempt>& pending = Emptied(lease.Get());
+    for (const PushAttempt& attempt : pusher->pushQueue)
+        pending.push(attempt);
+    // Emptied without giving back storage, which the next push would take again.
+    Emptied(pusher->pushQueue);
     const NHandle self = GetHandle();
     for (const PushAttempt& attempt : pending)
     {
@@ -243,7 +291,8 @@ void NSpatialComponent::CarryChildren(float dt)
     // Riders may leave (or end) during their own moves and so change the
     // list: move the riders there were when the step began, each while it
     // is still riding here.
-    NUtilVector<NHandle> riders;
+    const NScratchStack<NUtilVector<NHandle>>::Lease lease(RiderScratch());
+    NUtilVector<NHandle>& riders = Emptied(lease.Get());
     for (NEntity* rider : basing->children)
     {
         if (rider != nullptr)
@@ -302,8 +351,9 @@ void NSpatialComponent::DoSweptMove(const NVec3& fromRef, const NVec3& toRef)
     if (mine == nullptr)
         return;
 
-    // A list of this call's own: the callbacks below may start other moves.
-    NUtilVector<NCollisionResult> results;
+    // Lists of this call's own: the callbacks below may start other moves.
+    const NScratchStack<SweptMoveLists>::Lease lease(SweptMoveScratch());
+    NUtilVector<NCollisionResult>& results = Emptied(lease.Get().results);
     const uint32_t flags = 0;
     const uint32_t mask = collision->sweepMask;
     if (NGameOctree::GetInstance()->Sweep(results, mine, from, to, flags, mask))
@@ -319,7 +369,7 @@ void NSpatialComponent::DoSweptMove(const NVec3& fromRef, const NVec3& toRef)
     const NHandle ownerHandle = owner->GetHandle();
     const NHandle mineHandle = mine->GetHandle();
     const uint32_t hits = results.count - 1;
-    NUtilVector<NHandle> touched;
+    NUtilVector<NHandle>& touched = Emptied(lease.Get().touched);
     for (uint32_t i = 0; i < hits; ++i)
         touched.push(results[i].other != nullptr ? results[i].other->GetHandle() : NHandle());
     const NVec3 resolvedPosition = results[hits].position;

@@ -33,26 +33,36 @@ const bool LogicDispatchInstalled = [] {
 // Token lists by nesting level. A line run from inside another line's
 // callback (an event raised by an action) takes the next level's list, so the
 // outer callback still reads its own tokens afterwards; each level's list is
-// kept and reused, so steady-state lines allocate nothing.
+// kept and reused, so steady-state lines allocate nothing. Each level also
+// keeps the text it last tokenized: an event line that runs again and again
+// (a touch) is tokenized once, not on every run.
 class TokenListStack
 {
 public:
+    struct Level
+    {
+        NUtilVector<NString> tokens;
+        NString source;
+        uint32_t symbolsGeneration = 0;
+        bool filled = false;
+    };
+
     int Depth() const { return depth; }
 
-    NUtilVector<NString>& Push()
+    Level& Push()
     {
-        if (static_cast<size_t>(depth) == lists.size())
+        if (static_cast<size_t>(depth) == levels.size())
         {
-            lists.push_back(std::make_unique<NUtilVector<NString>>());
-            lists.back()->setFixed(true);
+            levels.push_back(std::make_unique<Level>());
+            levels.back()->tokens.setFixed(true);
         }
-        return *lists[static_cast<size_t>(depth++)];
+        return *levels[static_cast<size_t>(depth++)];
     }
 
     void Pop() { --depth; }
 
 private:
-    std::vector<std::unique_ptr<NUtilVector<NString>>> lists;
+    std::vector<std::unique_ptr<Level>> levels;
     int depth = 0;
 };
 
@@ -72,16 +82,31 @@ TokenListStack& QueryTokenLists()
 class TokenListLease
 {
 public:
-    explicit TokenListLease(TokenListStack& owner) : stack(owner), list(owner.Push()) {}
+    explicit TokenListLease(TokenListStack& owner) : stack(owner), level(owner.Push()) {}
     ~TokenListLease() { stack.Pop(); }
     TokenListLease(const TokenListLease&) = delete;
     TokenListLease& operator=(const TokenListLease&) = delete;
 
-    NUtilVector<NString>& Tokens() { return list; }
+    // The tokens of text; the level's previous tokens when it held the same
+    // bytes and the tokenizer's symbols have not been seeded since.
+    const NUtilVector<NString>& Tokenize(const NString& text)
+    {
+        const bool same = level.filled && level.symbolsGeneration == NString::SymbolsGeneration && text.GetLength() >= 0 &&
+                          level.source.GetLength() == text.GetLength() &&
+                          std::memcmp(level.source.c_str(), text.c_str(), static_cast<size_t>(text.GetLength())) == 0;
+        if (!same)
+        {
+            text.Tokenize(level.tokens);
+            level.source = text;
+            level.symbolsGeneration = NString::SymbolsGeneration;
+            level.filled = true;
+        }
+        return level.tokens;
+    }
 
 private:
     TokenListStack& stack;
-    NUtilVector<NString>& list;
+    TokenListStack::Level& level;
 };
 
 // The words and names of the language, interned once.
@@ -204,8 +229,7 @@ void NLogicCore::Action(const NString& text, NHandle self, NHandle other)
         return;
     }
     TokenListLease lease(stack);
-    NUtilVector<NString>& tokens = lease.Tokens();
-    text.Tokenize(tokens);
+    const NUtilVector<NString>& tokens = lease.Tokenize(text);
     if (tokens.count == 0)
         return;
     const NHashedString tag(tokens.items[0].c_str(), false);
@@ -240,8 +264,7 @@ void NLogicCore::RunDeferredActions()
 bool NLogicCore::Query(const NString& text, NHandle self, NHandle other)
 {
     TokenListLease lease(QueryTokenLists());
-    NUtilVector<NString>& tokens = lease.Tokens();
-    text.Tokenize(tokens);
+    const NUtilVector<NString>& tokens = lease.Tokenize(text);
     if (tokens.count < 3)
         return false;
     uint32_t rightIndex = 2;

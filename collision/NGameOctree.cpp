@@ -70,16 +70,20 @@ struct NGameOctree::MoverFacts
 
     explicit MoverFacts(NCollisionInterface* moving) : mover(moving)
     {
-        hasReach = mover->GetSweepReach(reach);
+        // Pointer tests before name tests.
         NCollisionInterfaceController* const controller = mover->GetController();
-        if (!controller || !Cast<NCollisionInstance>(mover))
+        NRTTIBase* const collisionOwner = controller ? controller->GetCollisionOwner() : nullptr;
+        if (!collisionOwner)
             return;
-        NSpatialComponent* const owner = Cast<NSpatialComponent>(controller->GetCollisionOwner());
-        if (owner && owner->owner) {
+        NSpatialComponent* const owner = Cast<NSpatialComponent>(collisionOwner);
+        if (owner && owner->owner && Cast<NCollisionInstance>(mover)) {
             spatial = owner;
             entity = owner->owner;
         }
     }
+
+    // Reads the mover's reach, for the queries that cull on tight extents.
+    void ReadReach() { hasReach = mover->GetSweepReach(reach); }
 
     NBasingComponent* MoverBasing()
     {
@@ -123,79 +127,124 @@ public:
         const float tx = AxisLength(D.x);
         const float ty = AxisLength(D.y);
         AxesLength = tx > ty ? tx : ty;
+        if (AxesLength >= 0.0f)
+            Span(AxesLength, AxesLo, AxesHi);
+        FinishAxes();
     }
     // An overlap test at one position.
     PassWindow(const NVec3& position, float skin) : A(position), Skin(skin), IsPoint(true)
     {
         Err = 1e-5f * (1.0f + MaxAbs(position));
+        AxesLength = 0.0f;
+        AxesLo = AxesHi = position;
+        FinishAxes();
     }
 
     bool MayTouch(const NTightExtents& e) const
     {
-        const float margin = Skin + Err + 1e-5f * (MaxAbs(e.box.min) + MaxAbs(e.box.max));
+        // The common case, a box or level wall against a bounded pass: four
+        // comparisons with the window grown by the margin.
+        if (e.facing == NTightExtents::Facing::Axes && AxesBounded) {
+            if (e.box.max.x < AxesGrownLo.x || e.box.min.x > AxesGrownHi.x || e.box.max.y < AxesGrownLo.y ||
+                e.box.min.y > AxesGrownHi.y)
+                return false;
+            return IsPoint || Crosses(e.box, AxesMargin, AxesLength, false);
+        }
+        return MayTouchAnyWay(e);
+    }
+
+private:
+    static constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+
+    // Rounding grows with the size of the coordinates where a contact lies.
+    // Within a bounded window that is the window's own size; on an unbounded
+    // one it is bounded by the candidate's box, which holds the contact.
+    void FinishAxes()
+    {
+        AxesBounded = AxesLength >= 0.0f && AxesLength != kUnbounded;
+        if (!AxesBounded)
+            return;
+        AxesMargin = Skin + Err + 1e-5f * Max(MaxAbs(AxesLo), MaxAbs(AxesHi));
+        const NVec3 m(AxesMargin, AxesMargin, AxesMargin);
+        AxesGrownLo = AxesLo - m;
+        AxesGrownHi = AxesHi + m;
+    }
+
+    bool MayTouchAnyWay(const NTightExtents& e) const
+    {
         const bool withZ = e.facing == NTightExtents::Facing::Any;
-        if (IsPoint)
-            return Contains(e.box, margin, withZ);
-        float length = kUnbounded;
-        if (e.facing == NTightExtents::Facing::Axes)
-            length = AxesLength;
-        else if (e.facing == NTightExtents::Facing::Normal)
-            length = SlantLength(e.normal);
+        // An infinite side makes the margin infinite: such a box is kept.
+        float magnitude = MaxAbsXY(e.box);
+        if (withZ)
+            magnitude = Max(magnitude, Max(std::fabs(e.box.min.z), std::fabs(e.box.max.z)));
+        const float margin = Skin + Err + 1e-5f * magnitude;
+        if (e.facing == NTightExtents::Facing::Axes || IsPoint) {
+            if (AxesLength < 0.0f)
+                return false;
+            if (Misses(e.box, margin, AxesLo, AxesHi, withZ))
+                return false;
+            return IsPoint || Crosses(e.box, margin, AxesLength, withZ);
+        }
+        const float length =
+            e.facing == NTightExtents::Facing::Normal ? SlantLength(e.normal) : kUnbounded;
         if (length < 0.0f)
             return false;
-        // The lengthened segment's own box first, then its exact slabs.
-        for (int axis = 0; axis < (withZ ? 3 : 2); ++axis) {
-            const float a = At(A, axis);
-            const float d = At(D, axis);
-            const float far = d == 0.0f ? a : length == kUnbounded ? std::copysign(kUnbounded, d) : a + d * length;
-            const float lo = a < far ? a : far;
-            const float hi = a < far ? far : a;
-            if (At(e.box.max, axis) + margin < lo || At(e.box.min, axis) - margin > hi)
-                return false;
-        }
+        NVec3 lo;
+        NVec3 hi;
+        Span(length, lo, hi);
+        return !Misses(e.box, margin, lo, hi, withZ) && Crosses(e.box, margin, length, withZ);
+    }
+
+    static float Max(float a, float b) { return a > b ? a : b; }
+    static float At(const NVec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+    static float MaxAbs(const NVec3& v)
+    {
+        return Max(Max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z));
+    }
+    static float MaxAbsXY(const NAABB& b)
+    {
+        return Max(Max(std::fabs(b.min.x), std::fabs(b.max.x)), Max(std::fabs(b.min.y), std::fabs(b.max.y)));
+    }
+
+    // The box of the segment lengthened to `length` times itself.
+    void Span(float length, NVec3& lo, NVec3& hi) const
+    {
+        const auto far = [&](float a, float d) {
+            return d == 0.0f ? a : length == kUnbounded ? std::copysign(kUnbounded, d) : a + d * length;
+        };
+        const NVec3 end(far(A.x, D.x), far(A.y, D.y), far(A.z, D.z));
+        lo = NVec3(A.x < end.x ? A.x : end.x, A.y < end.y ? A.y : end.y, A.z < end.z ? A.z : end.z);
+        hi = NVec3(A.x < end.x ? end.x : A.x, A.y < end.y ? end.y : A.y, A.z < end.z ? end.z : A.z);
+    }
+
+    static bool Misses(const NAABB& box, float margin, const NVec3& lo, const NVec3& hi, bool withZ)
+    {
+        if (box.max.x + margin < lo.x || box.min.x - margin > hi.x || box.max.y + margin < lo.y ||
+            box.min.y - margin > hi.y)
+            return true;
+        return withZ && (box.max.z + margin < lo.z || box.min.z - margin > hi.z);
+    }
+
+    // Whether the lengthened segment itself, not only its box, passes
+    // through the grown box: the slab test.
+    bool Crosses(const NAABB& box, float margin, float length, bool withZ) const
+    {
         float enter = 0.0f;
         float exit = length;
         for (int axis = 0; axis < (withZ ? 3 : 2); ++axis) {
             const float d = At(D, axis);
             if (d == 0.0f)
                 continue;
-            float t0 = (At(e.box.min, axis) - margin - At(A, axis)) / d;
-            float t1 = (At(e.box.max, axis) + margin - At(A, axis)) / d;
+            float t0 = (At(box.min, axis) - margin - At(A, axis)) / d;
+            float t1 = (At(box.max, axis) + margin - At(A, axis)) / d;
             if (t0 > t1) {
                 const float t = t0;
                 t0 = t1;
                 t1 = t;
             }
-            if (t0 > enter)
-                enter = t0;
-            if (t1 < exit)
-                exit = t1;
+            enter = Max(enter, t0);
+            exit = t1 < exit ? t1 : exit;
             if (enter > exit)
-                return false;
-        }
-        return true;
-    }
-
-private:
-    static constexpr float kUnbounded = std::numeric_limits<float>::infinity();
-
-    static float At(const NVec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-
-    static float MaxAbs(const NVec3& v)
-    {
-        const float x = std::fabs(v.x);
-        const float y = std::fabs(v.y);
-        const float z = std::fabs(v.z);
-        const float m = x > y ? x : y;
-        // Infinite sides (a box of any height) say nothing about rounding.
-        const float r = m > z || z == kUnbounded ? m : z;
-        return r == kUnbounded ? 0.0f : r;
-    }
-
-    bool Contains(const NAABB& box, float margin, bool withZ) const
-    {
-        for (int axis = 0; axis < (withZ ? 3 : 2); ++axis) {
-            if (At(box.max, axis) + margin < At(A, axis) || At(box.min, axis) - margin > At(A, axis))
                 return false;
         }
         return true;
@@ -203,13 +252,14 @@ private:
 
     // How far along the segment (1 = its end) a piece with the given rate of
     // approach |n·d| can still be crossed: unbounded when that rate is lost
-    // in rounding, -1 for pieces the segment runs exactly along.
+    // in rounding.
     float ReachAlong(float approach, float err) const
     {
         if (!(approach > 2.0f * err))
             return kUnbounded;
         return 1.0f + (Skin + Err) / (approach - err);
     }
+    // -1 for pieces facing along an axis the segment does not move on.
     float AxisLength(float along) const { return along == 0.0f ? -1.0f : ReachAlong(std::fabs(along), Err); }
     float SlantLength(const NVec3& normal) const
     {
@@ -222,7 +272,14 @@ private:
     float Skin;
     float Err = 0.0f;
     float AxesLength = -1.0f;
+    NVec3 AxesLo;
+    NVec3 AxesHi;
     bool IsPoint = false;
+    // The window for level pieces when it is bounded, grown by its margin.
+    bool AxesBounded = false;
+    float AxesMargin = 0.0f;
+    NVec3 AxesGrownLo;
+    NVec3 AxesGrownHi;
 };
 
 bool NGameOctree::SharesOwner(MoverFacts& mover, NCollisionInterface* candidate)
@@ -284,6 +341,8 @@ void NGameOctree::ScanPass(MoverFacts& mover, const NUtilVector<NCollisionResult
                            const NVec3& segmentStart, const NVec3& segmentEnd, const NAABB& box,
                            const uint32_t& flags, const uint32_t& mask)
 {
+    if (TightCulling && !mover.hasReach)
+        mover.ReadReach();
     const bool cull = TightCulling && mover.hasReach;
     const PassWindow window(segmentStart, segmentEnd, Skin);
     NTightExtents extents;
@@ -459,6 +518,8 @@ bool NGameOctree::Intersects(NUtilVector<NCollisionResult>& results, NCollisionI
 {
     const NAABB box = mover->GetTraversalAABB(position, position).Expanded(Skin);
     MoverFacts facts(mover);
+    if (TightCulling)
+        facts.ReadReach();
     const bool cull = TightCulling && facts.hasReach;
     const PassWindow window(position, Skin);
     NTightExtents extents;

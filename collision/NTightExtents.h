@@ -15,9 +15,11 @@ struct NTightExtents
         // Pieces of any kind and facing (spheres, cylinders, slanted lines, ...).
         Any,
         // Only line pieces whose outline runs exactly along x or along y, so
-        // that each faces exactly ±x or ±y (the outline of a box, a level wall).
+        // that each faces exactly ±x or ±y (the outline of a box, a level
+        // wall). Line pieces and their overlap tests take no account of
+        // height, so the box's z is not looked at.
         Axes,
-        // Only line pieces facing ±normal (one straight wall).
+        // Only line pieces facing ±normal (one straight wall); z as for Axes.
         Normal,
     };
 

@@ -67,18 +67,21 @@ public:
         if (!Controller)
             return false;
         const NVec3 at = Controller->GetPosition();
-        const NVec3 d = Normalize(End - Start);
-        const NVec3 n(d.y, -d.x, 0);
-        const NVec3 grow(std::fabs(reach.x) * (std::fabs(n.x) + std::fabs(d.x)),
-                         std::fabs(reach.y) * (std::fabs(n.y) + std::fabs(d.y)), 0);
-        const float inf = std::numeric_limits<float>::infinity();
-        NAABB box = NAABB::EmptyStart();
-        box.Grow(at + Start);
-        box.Grow(at + End);
-        out.box = NAABB({box.min.x - grow.x, box.min.y - grow.y, -inf}, {box.max.x + grow.x, box.max.y + grow.y, inf});
         const bool level = Start.x == End.x || Start.y == End.y;
-        out.facing = level ? NTightExtents::Facing::Axes : NTightExtents::Facing::Normal;
-        out.normal = n;
+        NVec3 grow(std::fabs(reach.x), std::fabs(reach.y), 0);
+        out.facing = NTightExtents::Facing::Axes;
+        if (!level) {
+            const NVec3 d = Normalize(End - Start);
+            out.normal = NVec3(d.y, -d.x, 0);
+            out.facing = NTightExtents::Facing::Normal;
+            grow.x *= std::fabs(d.x) + std::fabs(d.y);
+            grow.y *= std::fabs(d.x) + std::fabs(d.y);
+        }
+        const float inf = std::numeric_limits<float>::infinity();
+        const NVec3 a = at + Start;
+        const NVec3 b = at + End;
+        out.box = NAABB({(a.x < b.x ? a.x : b.x) - grow.x, (a.y < b.y ? a.y : b.y) - grow.y, -inf},
+                        {(a.x < b.x ? b.x : a.x) + grow.x, (a.y < b.y ? b.y : a.y) + grow.y, inf});
         return true;
     }
 

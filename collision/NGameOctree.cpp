@@ -312,11 +312,15 @@ bool NGameOctree::RejectsCandidate(MoverFacts& mover, const NUtilVector<NCollisi
         return true;
     if (SharesOwner(mover, candidate))
         return true;
-    // A primitive that does not block is reported once per query.
-    if (!candidate->BlocksOther(mover.mover)) {
-        for (uint32_t i = 0; i < results.count; ++i)
-            if (results[i].other == candidate)
+    // A primitive that does not block is reported once per query. Whether it
+    // was reported is asked first: it is the cheaper half, and the blocks
+    // callback is then asked only of primitives met before in this query.
+    for (uint32_t i = 0; i < results.count; ++i) {
+        if (results[i].other == candidate) {
+            if (!candidate->BlocksOther(mover.mover))
                 return true;
+            break;
+        }
     }
     const NAABB bounds = candidate->GetBoundingAABB()
                              .Translated(candidate->GetController()->GetPosition())

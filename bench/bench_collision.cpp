@@ -127,6 +127,15 @@ void World_SweepRoom(benchmark::State& state)
 }
 BENCHMARK(World_SweepRoom)->Arg(0)->Arg(1);
 
+// Passes per second and the time each primitive of the pass took.
+void ReportPass(benchmark::State& state, int primitives)
+{
+    state.SetItemsProcessed(state.iterations());
+    state.counters["ns/primitive"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * primitives,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+
 // One pass of a sweep over every primitive, every candidate given the plain
 // sequence of tests: the baseline, for N primitives spread over the room
 // (lines and boxes in the room's proportion).
@@ -151,10 +160,7 @@ void World_ScanPass(benchmark::State& state)
         }
         benchmark::DoNotOptimize(best.fraction);
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["ns/primitive"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    ReportPass(state, n);
 }
 BENCHMARK(World_ScanPass)->RangeMultiplier(2)->Range(8, 4096);
 
@@ -174,10 +180,7 @@ void World_CulledScanPass(benchmark::State& state)
                                     0xFFFFFFFFu);
         benchmark::DoNotOptimize(best.fraction);
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["ns/primitive"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    ReportPass(state, n);
 }
 BENCHMARK(World_CulledScanPass)->RangeMultiplier(2)->Range(8, 4096);
 

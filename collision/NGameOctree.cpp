@@ -347,27 +347,33 @@ void NGameOctree::ScanPass(MoverFacts& mover, const NUtilVector<NCollisionResult
 {
     if (TightCulling && !mover.hasReach)
         mover.ReadReach();
-    const bool cull = TightCulling && mover.hasReach;
     const PassWindow window(segmentStart, segmentEnd, Skin);
-    NTightExtents extents;
+    const PassWindow* const culling = TightCulling && mover.hasReach ? &window : nullptr;
     // The count is re-read every time: a callback may add or remove primitives.
     for (uint32_t i = 0; i < Primitives.count; ++i) {
         NCollisionInterface* const candidate = Primitives[i];
-        if (candidate == mover.mover)
+        if (SkipsCandidate(mover, culling, results, candidate, box, segmentStart, segmentEnd, flags,
+                           mask))
             continue;
-        // Geometry first: most candidates end here, before any lookup or callback.
-        if (cull && candidate->GetTightExtents(mover.reach, extents) && !window.MayTouch(extents))
-            continue;
-        if (TightCulling) {
-            if (RejectsCandidate(mover, results, candidate, box, flags, mask))
-                continue;
-        } else if (SweepInner_1_CanEarlyOut(results, mover.mover, candidate, box, segmentStart,
-                                            segmentEnd, flags, mask)) {
-            continue;
-        }
         SweepInner_2_TestPrimitive(pieces, mover.mover, candidate, best, segmentStart, segmentEnd,
                                    flags);
     }
+}
+
+bool NGameOctree::SkipsCandidate(MoverFacts& mover, const PassWindow* culling,
+                                 const NUtilVector<NCollisionResult>& results,
+                                 NCollisionInterface* candidate, const NAABB& box, const NVec3& start,
+                                 const NVec3& end, const uint32_t& flags, const uint32_t& mask)
+{
+    if (!TightCulling)
+        return SweepInner_1_CanEarlyOut(results, mover.mover, candidate, box, start, end, flags, mask);
+    if (candidate == mover.mover)
+        return true;
+    // Geometry first: most candidates end here, before any lookup or callback.
+    NTightExtents extents;
+    if (culling && candidate->GetTightExtents(mover.reach, extents) && !culling->MayTouch(extents))
+        return true;
+    return RejectsCandidate(mover, results, candidate, box, flags, mask);
 }
 
 void NGameOctree::SweepInner_Pass(const NUtilVector<NCollisionResult>& results,
@@ -524,22 +530,12 @@ bool NGameOctree::Intersects(NUtilVector<NCollisionResult>& results, NCollisionI
     MoverFacts facts(mover);
     if (TightCulling)
         facts.ReadReach();
-    const bool cull = TightCulling && facts.hasReach;
     const PassWindow window(position, Skin);
-    NTightExtents extents;
+    const PassWindow* const culling = TightCulling && facts.hasReach ? &window : nullptr;
     for (uint32_t i = 0; i < Primitives.count; ++i) {
         NCollisionInterface* const candidate = Primitives[i];
-        if (candidate == mover)
+        if (SkipsCandidate(facts, culling, results, candidate, box, position, position, flags, mask))
             continue;
-        if (cull && candidate->GetTightExtents(facts.reach, extents) && !window.MayTouch(extents))
-            continue;
-        if (TightCulling) {
-            if (RejectsCandidate(facts, results, candidate, box, flags, mask))
-                continue;
-        } else if (SweepInner_1_CanEarlyOut(results, mover, candidate, box, position, position,
-                                            flags, mask)) {
-            continue;
-        }
         IntersectionInner_2_TestPrimitive(results, mover, candidate, position);
     }
     return results.count > 0;

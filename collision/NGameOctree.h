@@ -96,6 +96,13 @@ private:
                   NUtilVector<NExpandedCollision>& pieces, NCollisionResult& best,
                   const NVec3& segmentStart, const NVec3& segmentEnd, const NAABB& box,
                   const uint32_t& flags, const uint32_t& mask);
+    // Whether a query leaves the candidate out: the plain sequence of tests,
+    // or, culling, the mover, the tight extents (against `culling` when
+    // given) and then the rest.
+    bool SkipsCandidate(MoverFacts& mover, const PassWindow* culling,
+                        const NUtilVector<NCollisionResult>& results, NCollisionInterface* candidate,
+                        const NAABB& box, const NVec3& start, const NVec3& end,
+                        const uint32_t& flags, const uint32_t& mask);
     // The candidate tests after the mover and the geometry, in the plain order.
     bool RejectsCandidate(MoverFacts& mover, const NUtilVector<NCollisionResult>& results,
                           NCollisionInterface* candidate, const NAABB& box, const uint32_t& flags,

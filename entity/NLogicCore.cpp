@@ -8,6 +8,7 @@
 
 #include "content/NDefFile.h"
 #include "core/NCore.h"
+#include "core/NScratchStack.h"
 #include "core/NText.h"
 #include "entity/NDataComponent.h"
 #include "entity/NDefinedComponent.h"
@@ -36,35 +37,15 @@ const bool LogicDispatchInstalled = [] {
 // kept and reused, so steady-state lines allocate nothing. Each level also
 // keeps the text it last tokenized: an event line that runs again and again
 // (a touch) is tokenized once, not on every run.
-class TokenListStack
+struct TokenLevel
 {
-public:
-    struct Level
-    {
-        NUtilVector<NString> tokens;
-        NString source;
-        uint32_t symbolsGeneration = 0;
-        bool filled = false;
-    };
-
-    int Depth() const { return depth; }
-
-    Level& Push()
-    {
-        if (static_cast<size_t>(depth) == levels.size())
-        {
-            levels.push_back(std::make_unique<Level>());
-            levels.back()->tokens.setFixed(true);
-        }
-        return *levels[static_cast<size_t>(depth++)];
-    }
-
-    void Pop() { --depth; }
-
-private:
-    std::vector<std::unique_ptr<Level>> levels;
-    int depth = 0;
+    TokenLevel() { tokens.setFixed(true); }
+    NUtilVector<NString> tokens;
+    NString source;
+    uint32_t symbolsGeneration = 0;
+    bool filled = false;
 };
+using TokenListStack = NScratchStack<TokenLevel>;
 
 TokenListStack& ActionTokenLists()
 {
@@ -82,8 +63,7 @@ TokenListStack& QueryTokenLists()
 class TokenListLease
 {
 public:
-    explicit TokenListLease(TokenListStack& owner) : stack(owner), level(owner.Push()) {}
-    ~TokenListLease() { stack.Pop(); }
+    explicit TokenListLease(TokenListStack& owner) : lease(owner), level(lease.Get()) {}
     TokenListLease(const TokenListLease&) = delete;
     TokenListLease& operator=(const TokenListLease&) = delete;
 
@@ -105,8 +85,8 @@ public:
     }
 
 private:
-    TokenListStack& stack;
-    TokenListStack::Level& level;
+    TokenListStack::Lease lease;
+    TokenLevel& level;
 };
 
 // The words and names of the language, interned once.
@@ -212,7 +192,7 @@ bool IsDecimalDigit(char c)
 
 int NLogicCore::GetActionDepth()
 {
-    return ActionTokenLists().Depth();
+    return static_cast<int>(ActionTokenLists().Depth());
 }
 
 void NLogicCore::Action(const NString& text, NHandle self, NHandle other)
@@ -220,7 +200,7 @@ void NLogicCore::Action(const NString& text, NHandle self, NHandle other)
     if (text.GetLength() <= 0)
         return;
     TokenListStack& stack = ActionTokenLists();
-    if (stack.Depth() >= MaxActionDepth)
+    if (static_cast<int>(stack.Depth()) >= MaxActionDepth)
     {
         // Text from a definition: written as data, never as a format.
         fputs("Logic: actions nested too deeply, dropped: ", stderr);

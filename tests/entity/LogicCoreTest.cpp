@@ -122,6 +122,9 @@ TEST_F(LogicCoreTest, LinesThatNoCallbackHandlesOrThatHoldNoTokensDoNothing)
 TEST_F(LogicCoreTest, ARepeatedLineGetsTheTokensOfTheSymbolsInForceNow)
 {
     const NUtilVector<NString> saved = NString::Symbols;
+    // Exactly one recorder, whatever earlier tests left registered.
+    while (NLogicApplicator::ActionCallbacks.find(&RecordLine) >= 0)
+        NLogicApplicator::ActionCallbacks.removeElement(&RecordLine);
     NLogicApplicator::AddActionCallback(&RecordLine);
     const NUtilVector<NString> none;
     NString::SeedSymbols(none);
@@ -131,6 +134,7 @@ TEST_F(LogicCoreTest, ARepeatedLineGetsTheTokensOfTheSymbolsInForceNow)
     NString::SeedStandardSymbols();
     NLogicCore::Action(NString("tag a==b"), self.GetHandle(), NHandle());
     NString::SeedSymbols(saved);
+    NLogicApplicator::ActionCallbacks.removeElement(&RecordLine);
 
     ASSERT_EQ(Seen.size(), 4u);
     EXPECT_EQ(Seen[0].tokens, Seen[1].tokens);

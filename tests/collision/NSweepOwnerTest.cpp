@@ -34,6 +34,11 @@ struct Cast3
     {
         Mover.reset();
         Candidate.reset();
+        // The cases link bases by hand, one side only: unlink before either goes.
+        for (NEntity* e : Entities) {
+            if (NBasingComponent* basing = e->GetComponent<NBasingComponent>())
+                basing->base = nullptr;
+        }
         for (NEntity* e : Entities)
             delete e;
     }

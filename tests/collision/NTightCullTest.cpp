@@ -1,5 +1,6 @@
 // The early-out on tight extents changes what a query costs, never what it
-// answers: on random rooms of boxes, level and slanted walls and spheres,
+// answers: on random rooms of boxes, level and slanted walls and balls, with
+// boxes, points and balls moving,
 // every sweep and every overlap test gives bit for bit the same entries in the
 // same order with the early-out as with the plain sequence of tests. The moves
 // include the awkward ones: grazing a wall at less than the skin, where a
@@ -79,8 +80,9 @@ public:
             Sides.push_back({a, b, NVec3(d.y, -d.x, 0)});
             Primitives.push_back(std::move(line));
         }
-        for (int i = Int(0, 3); i > 0; --i) {
-            Controllers.push_back(std::make_unique<TestController>(NVec3(Coord(-60, 60), Coord(-60, 60), 0)));
+        for (int i = Int(1, 8); i > 0; --i) {
+            Controllers.push_back(std::make_unique<TestController>(NVec3(Coord(-60, 60), Coord(-60, 60), Coord(-3, 3))));
+            Controllers.back()->Scale = NVec3(Coord(0.5f, 2), Coord(0.5f, 2), Coord(0.5f, 2));
             auto sphere = std::make_unique<NCollisionSphere>(Coord(0.5f, 6));
             sphere->SetController(Controllers.back().get());
             sphere->SetBlocksCallback(&AlwaysBlocks);
@@ -115,8 +117,11 @@ public:
 
     NCollisionInterface* Mover(std::unique_ptr<NCollisionInterface>& holder)
     {
-        if (Chance(0.15)) {
+        const double pick = std::uniform_real_distribution<double>(0, 1)(Random);
+        if (pick < 0.15) {
             holder = std::make_unique<NCollisionPoint>();
+        } else if (pick < 0.35) {
+            holder = std::make_unique<NCollisionSphere>(Coord(0.25f, 5));
         } else {
             holder = std::make_unique<NCollisionBox>(NVec3(Coord(0.25f, 5), Coord(0.25f, 5), 1));
         }
@@ -171,6 +176,7 @@ protected:
 TEST_F(TightCullTest, CulledQueriesAnswerExactlyAsThePlainScan)
 {
     int farContacts = 0;
+    int sphereMoversThatMet = 0;
     for (uint32_t seed = 1; seed <= 60; ++seed) {
         RandomRoom room(seed);
         for (int n = 0; n < 150; ++n) {
@@ -182,6 +188,7 @@ TEST_F(TightCullTest, CulledQueriesAnswerExactlyAsThePlainScan)
             room.MoverPlace.Position = start;
             const uint32_t flags = room.Chance(0.2) ? 1u : 0u;
             const uint32_t mask = room.Chance(0.9) ? 0xFFFFFFFFu : 1u;
+            const uint32_t contactsBefore = Contacts;
             SCOPED_TRACE(testing::Message() << "room " << seed << ", move " << n << " from (" << start.x
                                             << ", " << start.y << ") to (" << end.x << ", " << end.y << ")");
             ExpectSameBothWays(
@@ -196,6 +203,8 @@ TEST_F(TightCullTest, CulledQueriesAnswerExactlyAsThePlainScan)
                 "overlap");
             if (HasFailure())
                 return;
+            if (Cast<NCollisionSphere>(mover) && Contacts > contactsBefore)
+                ++sphereMoversThatMet;
 
             // Count first contacts reported away from the move itself: a
             // culling box around the move alone would have lost them.
@@ -219,4 +228,5 @@ TEST_F(TightCullTest, CulledQueriesAnswerExactlyAsThePlainScan)
     // The rooms were busy, and grazing moves did meet walls beyond their end.
     EXPECT_GT(Contacts, 2000u);
     EXPECT_GT(farContacts, 0);
+    EXPECT_GT(sphereMoversThatMet, 20);
 }

@@ -619,6 +619,7 @@ int NString::PercToRealLen(int n) const
 // ---- Tokenizer ----------------------------------------------------------------------------
 
 NUtilVector<NString> NString::Symbols;
+uint32_t NString::SymbolsGeneration = 0;
 
 namespace {
 bool IsDigit(char c)
@@ -925,6 +926,7 @@ void NString::SeedSymbols(const NUtilVector<NString>& list)
     NUtilVector<NString> sorted(list);
     QuickSort(sorted.items, sorted.count, SortSymbols, nullptr);
     Symbols = sorted;
+    ++SymbolsGeneration;
 }
 
 void NString::SeedStandardSymbols()

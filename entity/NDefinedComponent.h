@@ -4,6 +4,8 @@
 // as logic functions (their "Action" and "Query" children), and offers small
 // readers that turn a node into a vector or a rotation.
 
+#include <memory>
+
 #include "content/NDefFile.h"
 #include "core/NHandle.h"
 #include "core/NHashedString.h"
@@ -68,10 +70,18 @@ public:
     void AppendQuaternion(const NDefFileNode& node, NQuat& q) const;
 
     // Event name (interned without case) to the component's own copy of the
-    // "Event" node.
-    NUtilMap<NDefFileNode, NHashedString> events;
+    // "Event" node. Shared with every run of the event in progress, so that a
+    // run keeps reading the node it started with even when its logic replaces
+    // the event or ends this component, without copying it for every run.
+    NUtilMap<std::shared_ptr<const NDefFileNode>, NHashedString> events;
 
 private:
-    // Runs the children of a node the caller owns outright.
+    // Runs the children of a node that outlives the run; the actions and
+    // queries below it are read in place.
     static void RunFunctionNodes(const NDefFileNode& ownedFunction, NHandle self, NHandle other);
+    static void RunOwnedAction(const NDefFileNode& action, NHandle self, NHandle other);
+    static void RunOwnedQuery(const NDefFileNode& query, NHandle self, NHandle other);
+    // Hands one action line to the logic, now or deferred.
+    static void DispatchAction(const NDefFileNode& action, const NString& text, NHandle self,
+                               NHandle other);
 };

@@ -122,8 +122,10 @@ bool NMSTune::LoadFromBytes(const uint8_t* bytes, size_t size)
             event.status = 0x83;
         events.push(event);
     }
+    // A file cut short has no loop index: the bytes after the events present
+    // belong to a partial event.
     int32_t loop = -1;
-    if (withEnables && in.Int32(loop) && loop >= 0 && uint32_t(loop) < events.count)
+    if (withEnables && count == size_t(claimed) && in.Int32(loop) && loop >= 0 && uint32_t(loop) < events.count)
         loopEvent = loop;
     return true;
 }

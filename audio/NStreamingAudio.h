@@ -108,6 +108,25 @@ protected:
     // becomes the play cursor read afterwards.
     void MsT_CopyGenerated(const uint8_t* generated, uint32_t size, uint32_t start, uint32_t amount);
 
+    // For the synthesisers' tune lists: drops the finished tunes, keeping the
+    // order of the others.
+    template <class Tune>
+    static void RemoveFinishedTunes(NUtilVector<Tune>& tunes)
+    {
+        for (uint32_t i = 0; i < tunes.count;) {
+            if (tunes[i].finished)
+                tunes.erase(i, 1);
+            else
+                ++i;
+        }
+    }
+    // Orders tunes by ascending priority (compared, as a difference may overflow).
+    template <class Tune>
+    static int ComparePriorities(const Tune* first, const Tune* second, void*)
+    {
+        return first->priority < second->priority ? -1 : first->priority > second->priority ? 1 : 0;
+    }
+
     uint32_t lastFillPosition = 0;
     bool stopAtEnd = false;
     bool endReached = false;

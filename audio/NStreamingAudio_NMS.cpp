@@ -80,7 +80,7 @@ void NStreamingAudio_NMS::AllocateRings(uint32_t bytes)
 
 int NStreamingAudio_NMS::SortTunes(const NMSTune_Playing* first, const NMSTune_Playing* second, void*)
 {
-    return first->priority < second->priority ? -1 : first->priority > second->priority ? 1 : 0;
+    return ComparePriorities(first, second, nullptr);
 }
 
 void NStreamingAudio_NMS::GetTunesPlaying(NUtilVector<NMSTune_Playing>& out)
@@ -350,12 +350,7 @@ void NStreamingAudio_NMS::MsT_UpdateStream()
     GenerationWindow window;
     if (!MsT_GetGenerationWindow(size, window))
         return;
-    for (uint32_t i = 0; i < tunes.count;) {
-        if (tunes[i].finished)
-            tunes.erase(i, 1);
-        else
-            ++i;
-    }
+    RemoveFinishedTunes(tunes);
     const uint32_t samples = size / 2;
     const uint32_t writeSample = window.write / 2;
     // The samples the mixer has taken feed the reverb's live lines for good.

@@ -55,8 +55,7 @@ void NStreamingAudio_PCS::AllocateMixRing(uint32_t bytes)
 
 int NStreamingAudio_PCS::SortTunes(const NPCSTune_Playing* first, const NPCSTune_Playing* second, void*)
 {
-    // Compared rather than subtracted: the difference of two priorities may overflow.
-    return first->priority < second->priority ? -1 : first->priority > second->priority ? 1 : 0;
+    return ComparePriorities(first, second, nullptr);
 }
 
 void NStreamingAudio_PCS::PlayTune(const NPCSTune& tune)
@@ -173,12 +172,7 @@ void NStreamingAudio_PCS::MsT_UpdateStream()
     GenerationWindow window;
     if (!MsT_GetGenerationWindow(size, window))
         return;
-    for (uint32_t i = 0; i < tunes.count;) {
-        if (tunes[i].finished)
-            tunes.erase(i, 1);
-        else
-            ++i;
-    }
+    RemoveFinishedTunes(tunes);
     for (NPCSTune_Playing& tune : tunes)
         FillPCSBuffer(tune, window.play, window.write, window.amount);
     MsT_CopyGenerated(reinterpret_cast<const uint8_t*>(mixRing), size, window.write, window.amount);

@@ -46,6 +46,22 @@ protected:
         unsetenv("SDL_DISKAUDIODELAY");
     }
 
+    // Unloads everything and closes the device, so the file is complete;
+    // the samples heard, and where the first one that is not 0 stands.
+    std::vector<int16_t> StopAndHear(size_t& first)
+    {
+        Audio().UnloadAllSounds();
+        NAudioMgr::DestroyInstance();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        const std::string raw = ReadAll(capture);
+        std::vector<int16_t> heard(raw.size() / 2);
+        std::memcpy(heard.data(), raw.data(), heard.size() * 2);
+        first = 0;
+        while (first < heard.size() && heard[first] == 0)
+            ++first;
+        return heard;
+    }
+
     std::optional<std::string> previousDriver;
     std::string capture;
 };
@@ -74,16 +90,8 @@ TEST_F(AudioDeviceCaptureTest, ToneAtKnownVolumesIsHeardAsTheMixerRuleSays)
     const float volume = instance->GetBuffer()->GetVolume();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Audio().StopAllSounds();
-    Audio().UnloadAllSounds();
-    NAudioMgr::DestroyInstance(); // closes the device: the file is complete
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-
-    const std::string raw = ReadAll(capture);
-    std::vector<int16_t> heard(raw.size() / 2);
-    std::memcpy(heard.data(), raw.data(), heard.size() * 2);
     size_t first = 0;
-    while (first < heard.size() && heard[first] == 0)
-        ++first;
+    const std::vector<int16_t> heard = StopAndHear(first);
     ASSERT_LT(first + 4000, heard.size()) << "too little sound was captured";
     ASSERT_EQ(first % 2, 0u);
     // A loop shorter than a callback starts again at each callback's start.
@@ -120,16 +128,8 @@ TEST_F(AudioDeviceCaptureTest, APlayStringIsHeardAsASquareWaveThroughTheMusicThr
     tune.priority = 5;
     speaker->PlayTune(tune);
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    Audio().UnloadAllSounds();
-    NAudioMgr::DestroyInstance();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-
-    const std::string raw = ReadAll(capture);
-    std::vector<int16_t> heard(raw.size() / 2);
-    std::memcpy(heard.data(), raw.data(), heard.size() * 2);
     size_t first = 0;
-    while (first < heard.size() && heard[first] == 0)
-        ++first;
+    const std::vector<int16_t> heard = StopAndHear(first);
     ASSERT_EQ(first % 2, 0u);
     ASSERT_LT(first + 2 * 20000, heard.size()) << "too little sound was captured";
     // The quarter note: 22050 frames of the square wave, phase unbroken.

@@ -33,6 +33,7 @@ public:
     float frequencies[VoiceCount] = {};      // cycles per output sample
     float amplitudes[VoiceCount] = {};
     float bends[VoiceCount] = {};            // semitones
+    float bendFactors[VoiceCount] = {1.0f, 1.0f, 1.0f, 1.0f}; // the bends as frequency ratios
     int32_t nextEvent = 0;
     int32_t fillPosition = -1;               // byte offset in the ring; -1 before the first fill
     bool finished = false;

@@ -213,8 +213,11 @@ int16_t NStreamingAudio_NMS::ToSample(float sum)
 void NStreamingAudio_NMS::ApplyEvent(NMSTune_Playing& tune, const NMSEvent& event)
 {
     const int voice = (event.status - 0x80) & ~0x40;
-    if (event.bend & NMSEvent::Present)
+    if (event.bend & NMSEvent::Present) {
         tune.bends[voice] = float(int(event.bend & 0x7F) - 64) * 0.03125f;
+        // Worked out once here rather than for every sample.
+        tune.bendFactors[voice] = std::pow(SemitoneRatio, tune.bends[voice]);
+    }
     if (!(event.note & NMSEvent::Present) || !(event.velocity & NMSEvent::Present))
         return;
     const int note = event.note & 0x7F;
@@ -237,6 +240,15 @@ void NStreamingAudio_NMS::ApplyEvent(NMSTune_Playing& tune, const NMSEvent& even
         tune.amplitudes[voice] = 0.0f;
     }
     tune.amplitudes[voice] *= float(tune.volumes[voice]) / 15.0f;
+}
+
+float NStreamingAudio_NMS::UsageScale(const NMSTuneUsage& usage) const
+{
+    switch (usage.usage) {
+    case NMSTuneUsage::Music: return musicVolume;
+    case NMSTuneUsage::Sound: return soundVolume;
+    default: return 1.0f;
+    }
 }
 
 void NStreamingAudio_NMS::GetNMSBufferValueForTune(NMSTune_Playing& tune, CBufferElement* element,
@@ -267,19 +279,15 @@ void NStreamingAudio_NMS::GetNMSBufferValueForTune(NMSTune_Playing& tune, CBuffe
         tune.time += SampleSeconds;
     if (element == nullptr)
         return;
-    const NAudioMgr& settings = NStreamingAudioMgr::GetSettings();
-    const float scale = tune.usage.usage == NMSTuneUsage::Music   ? settings.GetMusicVolume()
-                        : tune.usage.usage == NMSTuneUsage::Sound ? settings.GetSoundVolume()
-                                                                  : 1.0f;
+    const float scale = UsageScale(tune.usage);
     const uint8_t owner = OwnerPriority(tune.priority);
     for (int k = 0; k < NMSTune_Playing::VoiceCount; ++k) {
         if (!(mask & (1u << k)))
             continue;
         if (element->owners[k] != CBufferElement::NoOwner && element->owners[k] >= owner)
             continue;
-        const float bend = tune.bends[k];
         float& phase = tune.phases[k];
-        phase += tune.frequencies[k] * (bend != 0.0f ? std::pow(SemitoneRatio, bend) : 1.0f);
+        phase += tune.frequencies[k] * tune.bendFactors[k];
         while (phase >= 1.0f) {
             phase -= 1.0f;
             if (k == NoiseVoice)
@@ -311,6 +319,8 @@ void NStreamingAudio_NMS::FillNMSBuffer(uint32_t play, uint32_t write, uint32_t 
     const uint32_t size = ringSamples * 2;
     const NAudioMgr& settings = NStreamingAudioMgr::GetSettings();
     const bool exclusiveChannels = settings.GetMultiSynthExclusiveChannels();
+    musicVolume = settings.GetMusicVolume();
+    soundVolume = settings.GetSoundVolume();
     // The first fill starts the write delay ahead of the mixer.
     const double delayBytes = double(SampleRate * 2) / 2.0 * double(settings.GetStreamWriteDelay());
     const uint32_t delay = delayBytes > 0.0 ? uint32_t(delayBytes < double(size) ? delayBytes : double(size)) & ~1u : 0u;

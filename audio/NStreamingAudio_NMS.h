@@ -81,6 +81,9 @@ public:
 
 private:
     void ApplyEvent(NMSTune_Playing& tune, const NMSEvent& event);
+    // The volume a tune of this usage is scaled by, as read at the start of
+    // the current synthesis.
+    float UsageScale(const NMSTuneUsage& usage) const;
 
     NUtilVector<NMSTune_Playing> tunes; // ascending priority
     float noteFrequencies[NoteCount] = {};
@@ -92,4 +95,6 @@ private:
     uint32_t ringSamples = 0;
     int32_t generatedUpTo = 0; // sample index
     NUtilVector<NReverbLink*> reverb;
+    float musicVolume = 1.0f;
+    float soundVolume = 1.0f;
 };

@@ -46,6 +46,15 @@ protected:
         unsetenv("SDL_DISKAUDIODELAY");
     }
 
+    // The audio manager on the disk device, its music thread running.
+    bool StartAudio()
+    {
+        NUtilVector<NHashedString> warnings;
+        Audio().init(nullptr, warnings);
+        Audio().postinit();
+        return Audio().GetDevice() != 0;
+    }
+
     // Unloads everything and closes the device, so the file is complete;
     // the samples heard, and where the first one that is not 0 stands.
     std::vector<int16_t> StopAndHear(size_t& first)
@@ -76,10 +85,7 @@ TEST_F(AudioDeviceCaptureTest, ToneAtKnownVolumesIsHeardAsTheMixerRuleSays)
 
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         GTEST_SKIP() << "no disk audio driver: " << SDL_GetError();
-    NUtilVector<NHashedString> warnings;
-    Audio().init(nullptr, warnings);
-    Audio().postinit();
-    ASSERT_NE(Audio().GetDevice(), 0u) << SDL_GetError();
+    ASSERT_TRUE(StartAudio()) << SDL_GetError();
     Audio().LoadSound("tone.wav", NHashedString("Tone"), NHashedString("Effects"), false);
     Audio().SetMasterVolume(0.9f);
     Audio().GetSoundGroup(NHashedString("Effects"))->SetVolume(0.6f);
@@ -114,10 +120,7 @@ TEST_F(AudioDeviceCaptureTest, APlayStringIsHeardAsASquareWaveThroughTheMusicThr
     setenv("SDL_DISKAUDIODELAY", "23", 1);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         GTEST_SKIP() << "no disk audio driver: " << SDL_GetError();
-    NUtilVector<NHashedString> warnings;
-    Audio().init(nullptr, warnings);
-    Audio().postinit();
-    ASSERT_NE(Audio().GetDevice(), 0u) << SDL_GetError();
+    ASSERT_TRUE(StartAudio()) << SDL_GetError();
     NAudioInterface* const sound = Audio().LoadSound(nullptr, NHashedString("PCSpeaker"), NHashedString("Music"), true);
     NStreamingAudio_PCS* const speaker = dynamic_cast<NStreamingAudio_PCS*>(sound);
     ASSERT_NE(speaker, nullptr);

@@ -2,6 +2,9 @@
 
 #include "audio/NSoundAsset.h"
 #include "audio/NSoundGroup.h"
+#include "audio/NMultiSynth.h"
+#include "audio/NOggVorbisFile.h"
+#include "audio/NPCSpeaker.h"
 #include "audio/NStreamingAudio.h"
 #include "audio/NStreamingAudioMgr.h"
 #include "audio/NWaveFile.h"
@@ -135,6 +138,9 @@ NSoundAsset* NAudioMgr::CreateAsset(AssetKind kind)
 {
     switch (kind) {
     case AssetKind::Wave: return new NWaveFile();
+    case AssetKind::Ogg: return new NOggVorbisFile();
+    case AssetKind::PCSpeaker: return new NPCSpeaker();
+    case AssetKind::MultiSynth: return new NMultiSynth();
     default: return nullptr;
     }
 }

@@ -59,10 +59,11 @@ public:
     // ---- Sounds -------------------------------------------------------------
     // The sound of that name, loading it on first use: a ".wav" path (the
     // suffix compares case-sensitively) makes a wave sound, in memory or
-    // streamed. A name already loaded gains a reference and the other
-    // arguments are ignored. With a group name the sound joins that group,
-    // created on demand at volume 1. Null, registering nothing, when no kind
-    // of sound applies.
+    // streamed; a ".ogg" path a silent stream; no path with the name
+    // "PCSpeaker" or "MultiSynth" the synthesiser streams. A name already
+    // loaded gains a reference and the other arguments are ignored. With a
+    // group name the sound joins that group, created on demand at volume 1.
+    // Null, registering nothing, when no kind of sound applies.
     NAudioInterface* LoadSound(const char* path, NHashedString name, NHashedString group, bool stream);
     NAudioInterface* GetSound(NHashedString name) const;
     // Starts the named sound: the instance (null when refused), or the stream
@@ -147,7 +148,7 @@ public:
     NStreamingAudioMgr* GetStreamingMgr() const { return streamingMgr; }
 
 private:
-    // A new unbuilt asset of the kind, or null while that kind does not exist.
+    // A new unbuilt asset of the kind, or null for no kind.
     static NSoundAsset* CreateAsset(AssetKind kind);
 
     SDL_AudioDeviceID device = 0;

@@ -1,10 +1,13 @@
 #include "audio/NStreamingAudio.h"
 
+#include "audio/NAudioMgr.h"
 #include "audio/NSoundAsset.h"
+#include "audio/NStreamingAudioMgr.h"
 #include "audio/TAZUAudioBuffer.h"
 #include "audio/TAZUAudioMixer.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -228,4 +231,87 @@ void NStreamingAudio::MsT_PassMsg(unsigned int)
 
 void NStreamingAudio::MsT_InitialBufferFill(void*, unsigned int)
 {
+}
+
+bool NStreamingAudio::MsT_FillRegion(void* region, unsigned int bytes)
+{
+    if (region != nullptr)
+        std::memset(region, 0, bytes);
+    return false;
+}
+
+void NStreamingAudio::MsT_RefillConsumed()
+{
+    const StreamLock lock(GetStreamingAssetMutex());
+    TAZUAudioBuffer* const ring = GetRing();
+    if (ring == nullptr || ring->GetSize() == 0)
+        return;
+    unsigned int play = 0;
+    ring->GetCurrentPosition(&play, nullptr);
+    const uint32_t size = ring->GetSize();
+    uint32_t consumed = 0;
+    if (play > lastFillPosition)
+        consumed = play - lastFillPosition;
+    else if (play < lastFillPosition)
+        consumed = size - lastFillPosition + play;
+    const float share = NStreamingAudioMgr::GetSettings().GetStreamUpdatePercent();
+    if (consumed <= uint32_t(float(size) * share))
+        return;
+    void* first = nullptr;
+    void* second = nullptr;
+    unsigned int firstBytes = 0;
+    unsigned int secondBytes = 0;
+    if (!ring->Lock(lastFillPosition, consumed, &first, &firstBytes, &second, &secondBytes, 0))
+        return;
+    for (const auto& [region, bytes] : {std::pair{first, firstBytes}, std::pair{second, secondBytes}}) {
+        if (region != nullptr && bytes > 0 && MsT_FillRegion(region, bytes)) {
+            endReached = true;
+            MsT_Pause();
+            MsT_Play(false, true);
+        }
+    }
+    ring->Unlock(first, firstBytes, second, secondBytes);
+    lastFillPosition = play;
+}
+
+bool NStreamingAudio::MsT_GetGenerationWindow(uint32_t size, GenerationWindow& window)
+{
+    TAZUAudioBuffer* const ring = GetRing();
+    if (ring == nullptr || !ring->IsPlaying() || size < 2)
+        return false;
+    unsigned int play = 0;
+    unsigned int write = 0;
+    ring->GetCurrentPosition(&play, &write);
+    window.play = (play % size) & ~1u;
+    window.write = (write % size) & ~1u;
+    const uint32_t last = lastFillPosition % size;
+    const uint32_t advance = window.play >= last ? window.play - last : size - last + window.play;
+    const uint32_t lead = window.write >= window.play ? window.write - window.play : size - window.play + window.write;
+    const uint64_t doubled = 2ull * advance;
+    const uint64_t room = size - lead;
+    window.amount = uint32_t(doubled < room ? doubled : room) & ~1u;
+    const float share = NStreamingAudioMgr::GetSettings().GetStreamUpdatePercent();
+    return window.amount > uint32_t(float(size) * share);
+}
+
+void NStreamingAudio::MsT_CopyGenerated(const uint8_t* generated, uint32_t size, uint32_t start, uint32_t amount)
+{
+    TAZUAudioBuffer* const ring = GetRing();
+    if (ring == nullptr || generated == nullptr || size == 0)
+        return;
+    void* first = nullptr;
+    void* second = nullptr;
+    unsigned int firstBytes = 0;
+    unsigned int secondBytes = 0;
+    if (!ring->Lock(start, amount, &first, &firstBytes, &second, &secondBytes, 0))
+        return;
+    start %= size;
+    if (first != nullptr)
+        std::memcpy(first, generated + start, firstBytes < size - start ? firstBytes : size - start);
+    if (second != nullptr)
+        std::memcpy(second, generated, secondBytes < size ? secondBytes : size);
+    unsigned int play = 0;
+    ring->GetCurrentPosition(&play, nullptr);
+    ring->Unlock(first, firstBytes, second, secondBytes);
+    lastFillPosition = play % size;
 }

@@ -82,6 +82,50 @@ public:
 protected:
     TAZUAudioBuffer* GetRing() const;
     void Queue(const MusicMsgWrapper& message);
+    // Refills what the mixer consumed since the last fill, region by region
+    // through MsT_FillRegion, once that is more than the update share of the
+    // ring; a region that reports the end of the data sets end reached and
+    // lets the ring play out once. Nothing with a ring of size 0.
+    void MsT_RefillConsumed();
+    // Fills one region from the stream's source; true when the data ended on
+    // a stream that stops at its end. Zeros and false here.
+    virtual bool MsT_FillRegion(void* region, unsigned int bytes);
+
+    // Where a synthesiser generates next, for a ring of size bytes (even):
+    // the play and write cursors, and an even amount from the write cursor on
+    // of at most twice what the mixer consumed since the last fill, never
+    // past the play cursor. False while the ring is not playing or the amount
+    // is not more than the update share of the ring.
+    struct GenerationWindow
+    {
+        uint32_t play = 0;
+        uint32_t write = 0;
+        uint32_t amount = 0;
+    };
+    bool MsT_GetGenerationWindow(uint32_t size, GenerationWindow& window);
+    // Copies the synthesiser's own ring at the same positions into the
+    // stream's ring, from start for amount bytes; the last fill position
+    // becomes the play cursor read afterwards.
+    void MsT_CopyGenerated(const uint8_t* generated, uint32_t size, uint32_t start, uint32_t amount);
+
+    // For the synthesisers' tune lists: drops the finished tunes, keeping the
+    // order of the others.
+    template <class Tune>
+    static void RemoveFinishedTunes(NUtilVector<Tune>& tunes)
+    {
+        for (uint32_t i = 0; i < tunes.count;) {
+            if (tunes[i].finished)
+                tunes.erase(i, 1);
+            else
+                ++i;
+        }
+    }
+    // Orders tunes by ascending priority (compared, as a difference may overflow).
+    template <class Tune>
+    static int ComparePriorities(const Tune* first, const Tune* second, void*)
+    {
+        return first->priority < second->priority ? -1 : first->priority > second->priority ? 1 : 0;
+    }
 
     uint32_t lastFillPosition = 0;
     bool stopAtEnd = false;

@@ -30,11 +30,12 @@ public:
 
     FILE* GetFile() const { return file; }
 
-private:
+protected:
     // Fills one region from the file; true when the data ended on a stream
     // that stops at its end.
-    bool Fill(void* region, unsigned int bytes);
+    bool MsT_FillRegion(void* region, unsigned int bytes) override;
 
+private:
     FILE* file = nullptr;
     NWaveFile* wave = nullptr;
 };

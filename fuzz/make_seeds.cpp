@@ -280,6 +280,53 @@ std::string WaveBytes(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t 
     return file.Bytes() + body.Bytes();
 }
 
+// Play strings for the PC speaker, as the game writes them.
+bool SeedPlayStrings()
+{
+    const std::string folder = TargetFolder("pcs");
+    bool ok = Seed(folder, "jump.txt", "64D5 E F");
+    ok = Seed(folder, "cinematic.txt", "16A4 E D 8A3. D4 F 16E 8G 16E 4A.") && ok;
+    ok = Seed(folder, "tempo.txt", "T40 8A3 A# B 16C4 8A3. P50 O2 <C >Db R8 32C6 C# 16D") && ok;
+    return ok;
+}
+
+// Synthesiser tune files: the engine only reads them, so they are laid out here.
+std::string TuneBytes(int32_t minor, bool loop)
+{
+    FuzzSupport::ByteWriter w;
+    w.U32(0).U32(1).U32(static_cast<uint32_t>(minor));
+    for (uint32_t k = 0; k < 4; ++k) {
+        w.U32(15 - k).U32(k);
+        if (minor >= 1)
+            w.U8(1);
+    }
+    struct Event
+    {
+        float time;
+        uint8_t status, note, velocity, bend, control;
+    };
+    const Event events[] = {
+        {0.0f, 0x80, 0x80 | 69, 0x80 | 127, 0, 0},  {0.0f, 0x81, 0x80 | 64, 0x80 | 100, 0x80 | 70, 0},
+        {0.0f, 0x82, 0x80 | 45, 0x80 | 127, 0, 0},  {0.1f, 0x83, 0x80 | 36, 0x80 | 127, 0, 0},
+        {0.2f, 136, 0x80 | 60, 0x80 | 90, 0, 0},    {0.3f, 0x80, 0, 0, 0, static_cast<uint8_t>(loop ? 0x81 : 0x80)},
+    };
+    w.U32(sizeof events / sizeof events[0]);
+    for (const Event& e : events)
+        w.F32(e.time).U8(e.status).U8(e.note).U8(e.velocity).U8(e.bend).U8(e.control).U8(0).U8(0).U8(0);
+    if (minor >= 1)
+        w.U32(loop ? 1 : 0xFFFFFFFFu);
+    return w.Bytes();
+}
+
+bool SeedTunes()
+{
+    const std::string folder = TargetFolder("nms");
+    bool ok = Seed(folder, "v10.nms", TuneBytes(0, false));
+    ok = Seed(folder, "v11-loop.nms", TuneBytes(1, true)) && ok;
+    ok = Seed(folder, "v11-end.nms", TuneBytes(1, false)) && ok;
+    return ok;
+}
+
 bool SeedWaves()
 {
     const std::string folder = TargetFolder("wav");
@@ -312,6 +359,8 @@ int main(int argc, char** argv)
     ok = SeedImages() && ok;
     ok = SeedWaves() && ok;
     ok = SeedBindings() && ok;
+    ok = SeedPlayStrings() && ok;
+    ok = SeedTunes() && ok;
     if (!ok)
         fprintf(stderr, "make_seeds: some seeds could not be written\n");
     return ok ? 0 : 1;

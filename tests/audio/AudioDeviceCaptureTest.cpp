@@ -1,8 +1,11 @@
 #include "SoundTestSupport.h"
 
+#include "audio/NPCSParser.h"
+#include "audio/NPCSTune.h"
 #include "audio/NSound.h"
 #include "audio/NSoundGroup.h"
 #include "audio/NSoundInst.h"
+#include "audio/NStreamingAudio_PCS.h"
 
 #include <SDL2/SDL.h>
 
@@ -43,6 +46,31 @@ protected:
         unsetenv("SDL_DISKAUDIODELAY");
     }
 
+    // The audio manager on the disk device, its music thread running.
+    bool StartAudio()
+    {
+        NUtilVector<NHashedString> warnings;
+        Audio().init(nullptr, warnings);
+        Audio().postinit();
+        return Audio().GetDevice() != 0;
+    }
+
+    // Unloads everything and closes the device, so the file is complete;
+    // the samples heard, and where the first one that is not 0 stands.
+    std::vector<int16_t> StopAndHear(size_t& first)
+    {
+        Audio().UnloadAllSounds();
+        NAudioMgr::DestroyInstance();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        const std::string raw = ReadAll(capture);
+        std::vector<int16_t> heard(raw.size() / 2);
+        std::memcpy(heard.data(), raw.data(), heard.size() * 2);
+        first = 0;
+        while (first < heard.size() && heard[first] == 0)
+            ++first;
+        return heard;
+    }
+
     std::optional<std::string> previousDriver;
     std::string capture;
 };
@@ -57,10 +85,7 @@ TEST_F(AudioDeviceCaptureTest, ToneAtKnownVolumesIsHeardAsTheMixerRuleSays)
 
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         GTEST_SKIP() << "no disk audio driver: " << SDL_GetError();
-    NUtilVector<NHashedString> warnings;
-    Audio().init(nullptr, warnings);
-    Audio().postinit();
-    ASSERT_NE(Audio().GetDevice(), 0u) << SDL_GetError();
+    ASSERT_TRUE(StartAudio()) << SDL_GetError();
     Audio().LoadSound("tone.wav", NHashedString("Tone"), NHashedString("Effects"), false);
     Audio().SetMasterVolume(0.9f);
     Audio().GetSoundGroup(NHashedString("Effects"))->SetVolume(0.6f);
@@ -71,16 +96,8 @@ TEST_F(AudioDeviceCaptureTest, ToneAtKnownVolumesIsHeardAsTheMixerRuleSays)
     const float volume = instance->GetBuffer()->GetVolume();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Audio().StopAllSounds();
-    Audio().UnloadAllSounds();
-    NAudioMgr::DestroyInstance(); // closes the device: the file is complete
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-
-    const std::string raw = ReadAll(capture);
-    std::vector<int16_t> heard(raw.size() / 2);
-    std::memcpy(heard.data(), raw.data(), heard.size() * 2);
     size_t first = 0;
-    while (first < heard.size() && heard[first] == 0)
-        ++first;
+    const std::vector<int16_t> heard = StopAndHear(first);
     ASSERT_LT(first + 4000, heard.size()) << "too little sound was captured";
     ASSERT_EQ(first % 2, 0u);
     // A loop shorter than a callback starts again at each callback's start.
@@ -90,6 +107,45 @@ TEST_F(AudioDeviceCaptureTest, ToneAtKnownVolumesIsHeardAsTheMixerRuleSays)
         const int16_t expected = int16_t(sample);
         ASSERT_EQ(heard[first + 2 * i], expected) << "frame " << i;
         ASSERT_EQ(heard[first + 2 * i + 1], expected) << "frame " << i;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(AudioDeviceCaptureTest, APlayStringIsHeardAsASquareWaveThroughTheMusicThread)
+{
+    // About one callback's length per callback, so the music thread keeps up
+    // as it would on a real device.
+    setenv("SDL_DISKAUDIODELAY", "23", 1);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        GTEST_SKIP() << "no disk audio driver: " << SDL_GetError();
+    ASSERT_TRUE(StartAudio()) << SDL_GetError();
+    NAudioInterface* const sound = Audio().LoadSound(nullptr, NHashedString("PCSpeaker"), NHashedString("Music"), true);
+    NStreamingAudio_PCS* const speaker = dynamic_cast<NStreamingAudio_PCS*>(sound);
+    ASSERT_NE(speaker, nullptr);
+    Audio().PlaySound(NHashedString("PCSpeaker"), true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    NPCSTune tune;
+    NPCSParser::ParsePlayString(NString("4A4"), tune);
+    tune.priority = 5;
+    speaker->PlayTune(tune);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    size_t first = 0;
+    const std::vector<int16_t> heard = StopAndHear(first);
+    ASSERT_EQ(first % 2, 0u);
+    ASSERT_LT(first + 2 * 20000, heard.size()) << "too little sound was captured";
+    // The quarter note: 22050 frames of the square wave, phase unbroken.
+    size_t lastRise = 0;
+    for (size_t i = 0; i < 20000; ++i) {
+        const int16_t left = heard[first + 2 * i];
+        ASSERT_EQ(heard[first + 2 * i + 1], left) << "frame " << i;
+        ASSERT_TRUE(left == 8191 || left == -8193) << "frame " << i << ": " << left;
+        if (i > 0 && heard[first + 2 * (i - 1)] == -8193 && left == 8191) {
+            if (lastRise != 0)
+                ASSERT_TRUE(i - lastRise == 100 || i - lastRise == 101) << "frame " << i;
+            lastRise = i;
+        }
     }
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "EffectTestSupport.h"
+#include "TestDrawing.h"
 
 #include "content/NStreamMgr.h"
 #include "core/NLogger.h"
@@ -6,26 +7,6 @@
 #include "render/NTexMgr.h"
 
 #include <filesystem>
-
-const char* const EffectFiles::VertexSource = R"(
-attribute vec3 inPos;
-attribute vec4 inColor;
-attribute vec2 inUV;
-varying vec4 colour;
-varying vec2 uv;
-void main()
-{
-    gl_Position = vec4(inPos, 1.0);
-    colour = inColor;
-    uv = inUV;
-}
-)";
-
-const char* const EffectFiles::ColourSource = R"(
-varying vec4 colour;
-varying vec2 uv;
-void main() { gl_FragColor = colour; }
-)";
 
 const char* const EffectFiles::AttributeSection = "[Attributes]\ninPos = POSITION\ninColor = COLOR\ninUV = TEXCOORD0\n";
 

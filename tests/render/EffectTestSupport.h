@@ -4,6 +4,7 @@
 // the effect and texture caches emptied after every test.
 
 #include "GLTestEnvironment.h"
+#include "TestDrawing.h"
 
 #include "render/NGLObjectShader.h"
 #include "render/NGLObjectTechnique.h"
@@ -18,12 +19,10 @@
 
 namespace EffectFiles
 {
-// Attributes inPos (POSITION), inColor (COLOR), inUV (TEXCOORD0); passes the
-// colour and uv on.
-extern const char* const VertexSource;
-// The vertex colour.
-extern const char* const ColourSource;
-// The state file section binding the three attributes.
+// The sources of TestDrawing's colour program; the state file section below
+// binds its three attributes.
+using TestDrawing::ColourSource;
+using TestDrawing::VertexSource;
 extern const char* const AttributeSection;
 
 // A description with the techniques and their passes, in order.

@@ -93,15 +93,9 @@ protected:
         shader->AssignParams(ParamScope_Renderable, &renderable, pass, assigned, renderer->currentPass);
         TestDrawing::Mesh mesh;
         mesh.AddQuad(-1, -1, 1, 1, 255, 255, 255);
-        NVertBuf* vertices = mesh.MakeVertexBuffer(false, false);
-        NIndBuf* indices = mesh.MakeIndexBuffer();
-        renderer->setVertexBuffer(vertices);
-        renderer->setIndexBuffer(indices);
-        renderer->render(-1);
+        TestDrawing::Draw(mesh, false, false);
         renderer->endPass();
         renderer->endTechnique();
-        TestDrawing::Destroy(vertices);
-        TestDrawing::Destroy(indices);
     }
 };
 

@@ -310,11 +310,7 @@ void main() { gl_FragColor = texture2D(image, uv); }
 
     TestDrawing::Mesh mesh;
     mesh.AddQuad(-0.5f, -1, 1, 1, 255, 255, 255);
-    NVertBuf* vertices = mesh.MakeVertexBuffer();
-    NIndBuf* indices = mesh.MakeIndexBuffer();
-    renderer->setVertexBuffer(vertices);
-    renderer->setIndexBuffer(indices);
-    renderer->render(-1);
+    TestDrawing::Draw(mesh);
     renderer->endPass();
     renderer->endTechnique();
 
@@ -322,8 +318,6 @@ void main() { gl_FragColor = texture2D(image, uv); }
     uint8_t outside[4] = {};
     glReadPixels(GLTest::WindowWidth * 3 / 4, GLTest::WindowHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, inside);
     glReadPixels(2, GLTest::WindowHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, outside);
-    TestDrawing::Destroy(vertices);
-    TestDrawing::Destroy(indices);
     glDisable(GL_BLEND);
     EXPECT_NEAR(inside[0], 128, 2);
     EXPECT_NEAR(inside[1], 0, 1);

@@ -6,6 +6,7 @@
 
 #include "content/NStreamMgr.h"
 #include "content/NXMLTools.h"
+#include "core/NLogger.h"
 #include "core/NMat4.h"
 #include "core/NMessageBox.h"
 #include "core/NVecMath.h"
@@ -103,6 +104,28 @@ GLuint CompileStage(GLenum kind, const char* source, int length, const NString& 
     return 0;
 }
 
+void Log(const std::string& line)
+{
+    if (NLogger* log = NLogger::GetInstance())
+        log->Write(line.c_str());
+}
+
+// Border colours are checked once here rather than at every texture bind.
+void ReportBadBorderColours(const NGLObjectTechniquePass& pass, const NString& stateFile)
+{
+    static const NHashedString BorderColor("BorderColor", true);
+    NUtilMapConstIter<NGLObjectTechniquePass::StateMap, NHashedString> sampler(pass.samplerStateMap);
+    for (; sampler.onEntry(); sampler.next()) {
+        const NUtilMap<NHashedString, NHashedString>::Node* value = sampler.current->value.find(BorderColor);
+        float colour[4];
+        if (!value || NEffectFiles::ParseBorderColor(value->value.getString(), colour))
+            continue;
+        const char* text = value->value.getString();
+        Log(std::string(stateFile.c_str()) + ": BorderColor \"" + (text ? text : "") +
+            "\" is not 0xAARRGGBB and is ignored");
+    }
+}
+
 void ShowMissing(const char* what, const NString& file, const NString& technique, const NString& pass)
 {
     ShowBox(CompileTitle, std::string("Missing ") + what + ".", std::string("Source file: ") + file.c_str(),
@@ -122,6 +145,7 @@ void BuildPass(NGLObjectTechniquePass& pass, const PassFiles& files, const NStri
     pass.BuildAttributeMap();
     pass.BuildRenderStateMap();
     pass.BuildTextureStateMap();
+    ReportBadBorderColours(pass, files.state);
 
     if (!vertex)
         ShowMissing("vertex shader source", files.vertex, technique, pass.name);
@@ -239,7 +263,8 @@ void NRenderer::CompileShader(const char* name, void*& effect)
     std::vector<NEffectFiles::Technique> techniques;
     {
         NXMLFile file;
-        file.LoadXMLFile(description.c_str(), false);
+        if (!file.LoadXMLFile(description.c_str(), false) && !file.GetErrorText().IsEmpty())
+            Log(std::string(description.c_str()) + " could not be read: " + file.GetErrorText().c_str());
         NEffectFiles::ReadDescription(file.Trees, base, techniques);
     }
     for (const NEffectFiles::Technique& read : techniques) {

@@ -3,7 +3,6 @@
 
 #include "render/NRenderer.h"
 
-#include "core/NLogger.h"
 #include "render/NEffectFiles.h"
 #include "render/NGLObjectSampler.h"
 #include "render/NGLObjectShaderParamHandle.h"
@@ -15,7 +14,6 @@
 
 #include <GL/glew.h>
 
-#include <cstdio>
 
 namespace
 {
@@ -236,15 +234,9 @@ void NRenderer::UpdateTextureStates(NHashedString sampler, NHashedString texture
             mipFilter = GetFilterMode(value);
         } else if (state == BorderColor) {
             float colour[4];
-            if (NEffectFiles::ParseBorderColor(value.getString(), colour)) {
+            // A malformed value was reported once when the pass was built.
+            if (NEffectFiles::ParseBorderColor(value.getString(), colour))
                 glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, colour);
-            } else if (NLogger* log = NLogger::GetInstance()) {
-                // A value from content: never used as a format.
-                char line[384];
-                snprintf(line, sizeof line, "Pass \"%s\": BorderColor \"%s\" is not 0xAARRGGBB; ignored",
-                         currentPass->name.c_str(), value.getString() ? value.getString() : "");
-                log->Write(line);
-            }
         }
     }
     if (!minGiven || !mipGiven)

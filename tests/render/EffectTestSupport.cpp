@@ -72,6 +72,13 @@ NGLObjectShader* EffectTest::Compile(const char* name)
     return static_cast<NGLObjectShader*>(effect);
 }
 
+std::string EffectTest::LogText() const
+{
+    NLogger* log = NLogger::GetInstance();
+    log->ShutDown();
+    return ReadAll(std::string(log->GetLogsFolder().c_str()) + NLogger::FastLogName);
+}
+
 NGLObjectTechniquePass* EffectTest::PassOf(NGLObjectShader* effect, uint32_t technique, uint32_t pass)
 {
     if (!effect || technique >= effect->techniques.count || pass >= effect->techniques[technique]->passes.count)

@@ -43,6 +43,9 @@ protected:
     // Compiles name into effect, remembering it for release at the end.
     NGLObjectShader* Compile(const char* name);
 
+    // Everything logged so far (the fast log is closed to read it).
+    std::string LogText() const;
+
     static NGLObjectTechniquePass* PassOf(NGLObjectShader* effect, uint32_t technique, uint32_t pass);
 
     std::unique_ptr<TempUserFolder> folder;

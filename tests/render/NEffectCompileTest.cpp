@@ -172,6 +172,23 @@ TEST_F(NEffectCompile, HostileTechniqueAndPassNamesAreRefused)
     }
 }
 
+TEST_F(NEffectCompile, DamagedContentIsLoggedOnceWhenTheEffectIsBuilt)
+{
+    WriteSimple("Border", ColourSource, "[image]\nBorderColor = 0xFF\n[other]\nBorderColor = 0x00112233\n");
+    Write("Damaged_GLSL.xml", "<technique name=\"Main\"><pass name=\"P0\"></technique>");
+    ASSERT_NE(Compile("Border.fxo"), nullptr);
+    NGLObjectShader* damaged = Compile("Damaged.fxo");
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(damaged->techniques.count, 0u);
+    EXPECT_TRUE(boxes->Boxes.empty());
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Border_Main_P0_State.ini: BorderColor \"0xFF\" is not 0xAARRGGBB and is ignored"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("0x00112233"), std::string::npos);
+    EXPECT_NE(log.find("Damaged_GLSL.xml could not be read: "), std::string::npos) << log;
+}
+
 TEST_F(NEffectCompile, EachFailingStageGivesOneBoxAndTheEffectIsKept)
 {
     const char* const noMain = "attribute vec3 inPos;\nvoid helper() { gl_Position = vec4(inPos, 1.0); }\n";

@@ -130,9 +130,17 @@ void NRenderer::reset(SDL_Window* gameWindow, int& width, int& height, bool&, bo
     if (!lostDevice)
         RunAll(preResetCallbacks);
     lostDevice = false;
+    // Effects survive a reset; the cache only hears of it.
+    NShaderMgr* effects = NShaderMgr::Instance;
+    if (effects)
+        effects->OnLostDevice();
     ReleaseDynamicResources();
     for (uint32_t i = 0; i < renderTargets.count; ++i)
         renderTargets[i]->free(true);
+    if (effects) {
+        effects->OnLostDevice();
+        effects->OnResetDevice();
+    }
     if (glContext)
         setDefaultState();
     for (uint32_t i = 0; i < renderTargets.count; ++i)

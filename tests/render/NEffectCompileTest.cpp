@@ -5,6 +5,7 @@
 #include "render/NGLObjMgr.h"
 #include "render/NGLObjectSampler.h"
 #include "render/NGLObjectShaderParamHandle.h"
+#include "render/NRenderTarget.h"
 #include "render/NShader.h"
 #include "render/NShaderParamSetWrapper.h"
 #include "render/NTexMgr.h"
@@ -468,5 +469,45 @@ void main() { gl_FragColor = texture2D(first, uv) + texture2D(second, uv); }
     GLint bound = -1;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, 0);
+}
+
+TEST_F(NEffectCompile, ARenderTargetsStaleMipmapsAreRebuiltWhenItIsBound)
+{
+    const char* const fragment = R"(
+uniform sampler2D image;
+varying vec2 uv;
+varying vec4 colour;
+void main() { gl_FragColor = texture2D(image, uv); }
+)";
+    WriteSimple("Target", fragment,
+                "[Uniforms]\nimage = texture,1,material\n[image]\nMinFilter = Linear\nMipFilter = Linear\n");
+    NGLObjectShader* effect = Compile("Target.fxo");
+    ASSERT_TRUE(boxes->Boxes.empty()) << boxes->Boxes[0].Text;
+    Reflect(effect);
+    NGLObjectTechniquePass* pass = PassOf(effect, 0, 0);
+    glUseProgram(pass->glName);
+    renderer->currentPass = pass;
+
+    for (const bool mipmapped : {true, false}) {
+        SCOPED_TRACE(mipmapped);
+        NRenderTarget target(gNullStr, 32, 32, NTextureFormat_RGBA, mipmapped, false);
+        NTexMgr::GetInstance()->registerRenderTargetTexture(target.colourTexture, NHashedString("Drawn"), &target);
+        target.setAsActiveTarget(0);
+        renderer->clear(NColor8(0, 255, 0, 255), 1.0f);
+        renderer->restoreBackBuffer();
+        ASSERT_TRUE(target.mipmapsStale);
+        renderer->setShaderTexture(Uniform(pass, "image"), NHashedString("Drawn"));
+        EXPECT_EQ(target.mipmapsStale, !mipmapped);
+        GLint filter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        EXPECT_EQ(filter, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        if (mipmapped) {
+            uint8_t texel[4] = {};
+            glGetTexImage(GL_TEXTURE_2D, 5, GL_RGBA, GL_UNSIGNED_BYTE, texel); // the 1 x 1 level
+            EXPECT_EQ(texel[1], 255) << "the smallest level was generated from what was drawn";
+        }
+        NTexMgr::GetInstance()->unloadTexture(NHashedString("Drawn"));
+        target.free(false);
+    }
 }
 }

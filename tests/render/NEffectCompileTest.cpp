@@ -74,10 +74,17 @@ uniform vec4 v4;
 uniform mat2 m2;
 uniform mat3 m3;
 uniform mat4 m4;
+uniform int count;
+uniform int counts[3];
+uniform bool flag;
+uniform bool flags[3];
+uniform vec4 vecs[2];
 varying vec4 colour;
 void main()
 {
-    gl_FragColor = colour * scalar + vec4(arr[0] + arr[1] + arr[2] + arr[3]) + vec4(v2, 0.0, 0.0) +
+    float picked = float(count + counts[0] + counts[1] + counts[2]) + (flag ? 1.0 : 0.0) +
+                   (flags[0] ? 1.0 : 0.0) + (flags[1] ? 1.0 : 0.0) + (flags[2] ? 1.0 : 0.0);
+    gl_FragColor = vecs[0] + vecs[1] + vec4(picked) + colour * scalar + vec4(arr[0] + arr[1] + arr[2] + arr[3]) + vec4(v2, 0.0, 0.0) +
                    vec4(v3, 0.0) + v4 + vec4(m2[0], m2[1]) + vec4(m3[0], 0.0) + vec4(m3[1] + m3[2], 0.0) +
                    m4[0] + m4[1] + m4[2] + m4[3];
 }
@@ -403,6 +410,34 @@ TEST_F(NEffectUniforms, ArraysAreFoundUnderTheirBareName)
     renderer->FreeShader(freed);
     EXPECT_LT(NGLObjMgr::GetInstance()->objects.count, before);
     EXPECT_EQ(NGLObjMgr::GetInstance()->objects.count, 0u);
+}
+
+TEST_F(NEffectUniforms, IntsBoolsAndVectorArraysReadBack)
+{
+    renderer->setShaderInt(Uniform(pass, "count"), -7);
+    int counts[3] = {4, 5, 6};
+    renderer->setShaderIntArray(Uniform(pass, "counts"), counts, 3);
+    renderer->setShaderBool(Uniform(pass, "flag"), true);
+    bool flags[3] = {true, false, true};
+    renderer->setShaderBoolArray(Uniform(pass, "flags"), flags, 3);
+    NVec4 vecs[2] = {NVec4(1, 2, 3, 4), NVec4(5, 6, 7, 8)};
+    renderer->setShaderVectorArray(Uniform(pass, "vecs"), vecs, 2);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    auto readInt = [this](const char* name) {
+        GLint value = -99;
+        glGetUniformiv(pass->glName, glGetUniformLocation(pass->glName, name), &value);
+        return value;
+    };
+    EXPECT_EQ(readInt("count"), -7);
+    EXPECT_EQ(readInt("counts[0]"), 4);
+    EXPECT_EQ(readInt("counts[2]"), 6);
+    EXPECT_EQ(readInt("flag"), 1);
+    EXPECT_EQ(readInt("flags[0]"), 1);
+    EXPECT_EQ(readInt("flags[1]"), 0);
+    EXPECT_EQ(readInt("flags[2]"), 1);
+    EXPECT_EQ(Read("vecs[1]", 4), (std::vector<float>{5, 6, 7, 8}));
+    EXPECT_EQ(Read("vecs[0]", 4), (std::vector<float>{1, 2, 3, 4}));
 }
 
 TEST_F(NEffectUniforms, EverySetterIgnoresANullHandle)

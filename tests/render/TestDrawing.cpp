@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <string>
 
-namespace
-{
-const char* const VertexSource = R"(
+const char* const TestDrawing::VertexSource = R"(
 attribute vec3 inPos;
 attribute vec4 inColor;
 attribute vec2 inUV;
@@ -23,7 +21,7 @@ void main()
 }
 )";
 
-const char* const ColourSource = R"(
+const char* const TestDrawing::ColourSource = R"(
 varying vec4 colour;
 varying vec2 uv;
 void main()
@@ -33,6 +31,8 @@ void main()
 }
 )";
 
+namespace
+{
 const char* const TexturedSource = R"(
 uniform sampler2D tex;
 varying vec4 colour;
@@ -132,6 +132,18 @@ NVertBuf* TestDrawing::Mesh::MakeVertexBuffer(bool withColour, bool withUV) cons
 NIndBuf* TestDrawing::Mesh::MakeIndexBuffer() const
 {
     return new NIndBuf(indices.data(), int32_t(indices.size()), false);
+}
+
+void TestDrawing::Draw(const Mesh& mesh, bool withColour, bool withUV)
+{
+    NRenderer* renderer = NRenderer::GetInstance();
+    NVertBuf* vertices = mesh.MakeVertexBuffer(withColour, withUV);
+    NIndBuf* indices = mesh.MakeIndexBuffer();
+    renderer->setVertexBuffer(vertices);
+    renderer->setIndexBuffer(indices);
+    renderer->render(-1);
+    Destroy(vertices);
+    Destroy(indices);
 }
 
 void TestDrawing::Destroy(NVertBuf* buffer)

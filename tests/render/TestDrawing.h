@@ -12,6 +12,11 @@
 
 namespace TestDrawing
 {
+// The program's sources: attributes inPos, inColor and inUV passed on as the
+// varyings colour and uv; the fragment colour is the vertex colour.
+extern const char* const VertexSource;
+extern const char* const ColourSource;
+
 // Attributes: inPos (POSITION, 3 floats), inColor (COLOR, 4 bytes), inUV
 // (TEXCOORD0, 2 floats). With textured set, the fragment colour is sampled
 // from the texture on unit 0; otherwise it is the vertex colour.
@@ -55,6 +60,10 @@ struct Mesh
     NVertBuf* MakeVertexBuffer(bool withColour = true, bool withUV = true) const;
     NIndBuf* MakeIndexBuffer() const;
 };
+
+// Draws the mesh with the renderer's current pass through buffers made and
+// freed for this one draw.
+void Draw(const Mesh& mesh, bool withColour = true, bool withUV = true);
 
 // Frees the buffer's device objects and deletes it.
 void Destroy(NVertBuf* buffer);

@@ -128,10 +128,11 @@ TEST(BaseGame, MakingTheApplicationObjectReadiesTheComparisons)
     logic_test::WriteVariable(&player, "Coins", GenericData::FromInt(10));
     ASSERT_FALSE(NLogicCore::Query("Coins == 10", player.GetHandle(), NHandle()));
 
-    ASSERT_NE(NBaseGame::GetInstance(), nullptr);
-    EXPECT_TRUE(NLogicCore::Query("Coins == 10", player.GetHandle(), NHandle()));
-    EXPECT_FALSE(NLogicCore::Query("Coins != 10", player.GetHandle(), NHandle()));
-    delete NCore::Instance;
+    {
+        NBaseGame game;
+        EXPECT_TRUE(NLogicCore::Query("Coins == 10", player.GetHandle(), NHandle()));
+        EXPECT_FALSE(NLogicCore::Query("Coins != 10", player.GetHandle(), NHandle()));
+    }
 
     // Making it again, or registering again as start-up will, leaves a
     // seeded table alone.
@@ -139,8 +140,9 @@ TEST(BaseGame, MakingTheApplicationObjectReadiesTheComparisons)
     own.push(NString("=="));
     NString::SeedSymbols(own);
     NLogicCore::Register();
-    ASSERT_NE(NBaseGame::GetInstance(), nullptr);
-    delete NCore::Instance;
+    {
+        NBaseGame again;
+    }
     EXPECT_EQ(NString::Symbols.count, 1u);
     NString::SeedStandardSymbols();
 }

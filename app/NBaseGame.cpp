@@ -419,6 +419,11 @@ void NBaseGame::SetCurrentScreenRes()
     // resolution, in game pixels of "PixelSize" screen pixels.
     backBufferWidth = WidthWindowed;
     backBufferHeight = WidthWindowed > 0 ? HeightWindowed : 0;
+    DeriveGameSize();
+}
+
+void NBaseGame::DeriveGameSize()
+{
     const int pixel = PixelSize > 1.0f ? static_cast<int>(PixelSize) : 1;
     gameWidth = backBufferWidth / pixel;
     gameHeight = backBufferHeight / pixel;
@@ -884,6 +889,8 @@ void NBaseGame::render()
 
 void NBaseGame::DispatchCachedSDLEvents()
 {
+    // The cache keeps its storage from frame to frame.
+    cachedTexts.setFixed(true);
     // Each text goes to whoever is on top when it is handed on, so a
     // receiver that closes while handling one gets none of the rest.
     for (uint32_t i = 0; i < cachedTexts.count; ++i)
@@ -1009,11 +1016,7 @@ void NBaseGame::SetAllVideoOptions(int width, int height)
         return;
     backBufferWidth = width;
     backBufferHeight = height;
-    const int pixel = PixelSize > 1.0f ? static_cast<int>(PixelSize) : 1;
-    gameWidth = backBufferWidth / pixel;
-    gameHeight = backBufferHeight / pixel;
-    gameAspect = gameHeight > 0 ? static_cast<float>(gameWidth) / static_cast<float>(gameHeight) : 0.0f;
-    OnSetScreenRes();
+    DeriveGameSize();
 }
 
 void NBaseGame::ResetRenderer()

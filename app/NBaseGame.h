@@ -528,6 +528,8 @@ private:
     // Splits the text at blanks and hands the words to runCommandLine.
     void commandLine(const char* text, bool postInit);
     void SetCurrentScreenRes();
+    // The game size from the back buffer and "PixelSize".
+    void DeriveGameSize();
     void ReadHostName();
     bool initSubSystems();
 

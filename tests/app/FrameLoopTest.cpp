@@ -59,6 +59,8 @@ public:
         NBaseGame::ToggleEditMode();
     }
     void ApplyAllVideoOptions() override { Calls.push_back("ApplyAllVideoOptions"); }
+    void SetAllVideoOptions(int, int) override { Calls.push_back("SetAllVideoOptions"); }
+    void ResetRenderer() override { Calls.push_back("ResetRenderer"); }
 
     bool menuOpen = false;
     int throttlingEnded = 0;
@@ -520,6 +522,40 @@ TEST_F(FrameLoopTest, ACloseEventEndsTheLoopInTheSamePump)
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(game->HandleEvent(quit));
+}
+
+TEST_F(FrameLoopTest, SizeEventsReapplyTheVideoOptionsAndOtherWindowEventsAreIgnored)
+{
+    struct Case
+    {
+        const char* name;
+        Uint8 event;
+        bool maximizedBefore;
+        bool maximizedAfter;
+        bool reapplied;
+    };
+    const Case cases[] = {
+        {"maximised", SDL_WINDOWEVENT_MAXIMIZED, false, true, true},
+        {"restored", SDL_WINDOWEVENT_RESTORED, true, false, true},
+        {"resized keeps the flag", SDL_WINDOWEVENT_RESIZED, true, true, true},
+        {"moved", SDL_WINDOWEVENT_MOVED, true, true, false},
+        {"focus lost", SDL_WINDOWEVENT_FOCUS_LOST, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Calls.clear();
+        game->bMaximized = c.maximizedBefore;
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = c.event;
+        EXPECT_TRUE(game->HandleEvent(event));
+        EXPECT_EQ(game->bMaximized, c.maximizedAfter);
+        const std::vector<std::string> expected =
+            c.reapplied ? std::vector<std::string>{"SetAllVideoOptions", "ResetRenderer"} : std::vector<std::string>{};
+        EXPECT_EQ(Calls, expected);
+        EXPECT_FALSE(NCore::WantsToQuit);
+    }
 }
 
 TEST_F(FrameLoopTest, TheFPSLineIsCutToItsBufferWhateverTheCaption)

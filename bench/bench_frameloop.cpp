@@ -80,11 +80,16 @@ public:
 class Mover final : public NTickableBase
 {
 public:
-    void Tick_CalcUpdate(float delta, unsigned char) override { next = position + velocity * delta; }
+    void Tick_CalcUpdate(float delta, unsigned char) override
+    {
+        next = position + velocity * delta;
+        ++calcs;
+    }
     void Tick_CommitUpdate(float, unsigned char) override { position = next; }
     float position = 0.0f;
     float velocity = 1.0f;
     float next = 0.0f;
+    int64_t calcs = 0;
 };
 
 class BenchGame final : public NBaseGame
@@ -151,7 +156,7 @@ void EngineFrameLoop(benchmark::State& state)
         game->RunFrame();
     }
     const long allocationsBefore = Allocations.load();
-    const int stepsBefore = static_cast<int>(game->stepTime * 60.0f + 0.5f);
+    const int64_t stepsBefore = movers.all[1][0]->calcs;
     int64_t frames = 0;
     for (auto _ : state)
     {
@@ -162,7 +167,7 @@ void EngineFrameLoop(benchmark::State& state)
     const long allocations = Allocations.load() - allocationsBefore;
     state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / frames : 0.0;
     state.counters["steps_per_frame"] =
-        frames > 0 ? (game->stepTime * 60.0 - stepsBefore) / static_cast<double>(frames) : 0.0;
+        frames > 0 ? static_cast<double>(movers.all[1][0]->calcs - stepsBefore) / static_cast<double>(frames) : 0.0;
 
     for (int group = 0; group < 3; ++group)
     {
@@ -217,4 +222,52 @@ void PlainFixedStepLoop(benchmark::State& state)
     benchmark::DoNotOptimize(movers.all[1][0]->position);
 }
 BENCHMARK(PlainFixedStepLoop);
+
+// The plain loop again, ticking through the engine's tick manager (sorted
+// by priority each frame, safe against objects joining or leaving mid-pass)
+// as the engine's loop does: the difference to the engine's loop is what the
+// loop itself adds.
+void PlainLoopThroughTickManager(benchmark::State& state)
+{
+    StepClock clock;
+    NTimer timer;
+    timer.SetClock(&clock);
+    timer.init();
+    Movers movers;
+    NTickableManager* const ticks = NTickableManager::GetInstance();
+    const unsigned char masks[3] = {TickGroup_Engine, TickGroup_GameFixed, TickGroup_Render};
+    for (int group = 0; group < 3; ++group)
+    {
+        for (Mover* mover : movers.all[group])
+            ticks->Register(mover, masks[group]);
+    }
+    const auto tickGroup = [ticks](float delta, unsigned char mask) {
+        ticks->Tick_Presort(mask);
+        ticks->Tick_CalcUpdate(delta, mask);
+        ticks->Tick_CommitUpdate(delta, mask);
+    };
+    const float step = 1.0f / 60.0f;
+    double accumulator = 0.0;
+    for (auto _ : state)
+    {
+        clock.counter += CountsPerFrame;
+        timer.update();
+        const float delta = static_cast<float>(timer.getDelta());
+        tickGroup(delta, TickGroup_Engine);
+        accumulator += delta;
+        while (accumulator >= step)
+        {
+            accumulator -= step;
+            tickGroup(step, TickGroup_GameFixed);
+        }
+        tickGroup(delta, TickGroup_Render);
+    }
+    for (int group = 0; group < 3; ++group)
+    {
+        for (Mover* mover : movers.all[group])
+            ticks->Unregister(mover, masks[group]);
+    }
+    NTickableManager::DestroyInstance();
+}
+BENCHMARK(PlainLoopThroughTickManager);
 } // namespace

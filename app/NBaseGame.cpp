@@ -27,6 +27,7 @@
 #include "entity/NEntity.h"
 #include "entity/NEntityFactory.h"
 #include "entity/NLogicCore.h"
+#include "render/NGLObjectTechniquePass.h"
 #include "render/NRenderer.h"
 
 #include <SDL2/SDL.h>
@@ -833,7 +834,21 @@ void NBaseGame::HandleAltShortcuts()
         Fullscreen = !Fullscreen;
         ApplyAllVideoOptions();
     }
-    // Alt+R lists the render-state map once the render graph keeps one.
+    if (wentDown(SDL_SCANCODE_R))
+        PrintRenderStates(stdout);
+}
+
+void NBaseGame::PrintRenderStates(FILE* out)
+{
+    using StateValues = NUtilMap<bool, NHashedString>;
+    for (NUtilMapIter<StateValues, NHashedString> state(NGLObjectTechniquePass::DEBUG_RSM); state.onEntry();
+         state.next())
+    {
+        fprintf(out, "%s\r\n", NameText(state.current->key));
+        for (NUtilMapIter<bool, NHashedString> value(state.current->value); value.onEntry(); value.next())
+            fprintf(out, "\t%s\r\n", NameText(value.current->key));
+    }
+    fflush(out);
 }
 
 const char* NBaseGame::FormatFPSLine()

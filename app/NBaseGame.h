@@ -13,6 +13,7 @@
 #include "core/NVecMath.h"
 
 #include <cstdint>
+#include <cstdio>
 
 class NEntity;
 class NWindow;
@@ -121,6 +122,9 @@ public:
     // The frame-rate line: the caption "FPS" of the "General" strings and the
     // average rate, cut to the line's 40 characters. Valid until the next call.
     const char* FormatFPSLine();
+    // Every render state any pass has set, each with its values under it, in
+    // name order (Alt+R prints this to the standard output).
+    static void PrintRenderStates(FILE* out);
     // Shows or hides the cursor as the game wants it now.
     virtual void TryCooperativeLevelChange(bool force);
     // The window's size became width x height: the back buffer and the game

@@ -12,6 +12,7 @@
 #include "input/NControlConfig.h"
 #include "input/NDefinedInput.h"
 #include "input/NInputHandler.h"
+#include "render/NGLObjectTechniquePass.h"
 
 #include "support/FakeClock.h"
 #include "support/FakeInputBackend.h"
@@ -20,6 +21,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -556,6 +558,30 @@ TEST_F(FrameLoopTest, SizeEventsReapplyTheVideoOptionsAndOtherWindowEventsAreIgn
         EXPECT_EQ(Calls, expected);
         EXPECT_FALSE(NCore::WantsToQuit);
     }
+}
+
+TEST_F(FrameLoopTest, TheRenderStateListingNamesEachStateThenItsValues)
+{
+    NGLObjectTechniquePass::DEBUG_RSM.clear();
+    NGLObjectTechniquePass::DEBUG_RSM[NHashedString("CullMode")][NHashedString("None")] = true;
+    NGLObjectTechniquePass::DEBUG_RSM[NHashedString("CullMode")][NHashedString("CCW")] = true;
+    NGLObjectTechniquePass::DEBUG_RSM[NHashedString("%s%n")][NHashedString("%d")] = true;
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* const out = open_memstream(&text, &size);
+    ASSERT_NE(out, nullptr);
+    NBaseGame::PrintRenderStates(out);
+    fclose(out);
+    const std::string listing(text, size);
+    free(text);
+    NGLObjectTechniquePass::DEBUG_RSM.clear();
+    // Names from data are printed as they are, never read as formats.
+    EXPECT_NE(listing.find("%s%n\r\n\t%d\r\n"), std::string::npos) << listing;
+    const size_t cull = listing.find("CullMode\r\n");
+    ASSERT_NE(cull, std::string::npos) << listing;
+    const std::string values = listing.substr(cull + 10, 13);
+    EXPECT_TRUE(values == "\tCCW\r\n\tNone\r\n" || values == "\tNone\r\n\tCCW\r\n") << listing;
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\t'), 3);
 }
 
 TEST_F(FrameLoopTest, TheFPSLineIsCutToItsBufferWhateverTheCaption)

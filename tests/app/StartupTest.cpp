@@ -393,6 +393,9 @@ public:
         // The player unbinds everything; shutdown must save that.
         if (drawn == 0)
             NControlConfig::GetInstance()->RemoveAllInputs(true);
+        // The device goes away after the first frame: the next one resets it.
+        if (drawn == 1)
+            NRenderer::GetInstance()->SetLostDevice(true);
         if (++drawn != 3)
             return;
         SDL_Event close = {};
@@ -401,7 +404,11 @@ public:
         close.window.windowID = SDL_GetWindowID(window->GetSDLWindow());
         SDL_PushEvent(&close);
     }
+    void OnLostDevice() override { ++lost; }
+    void OnPostResetRenderer() override { ++reset; }
     int drawn = 0;
+    int lost = 0;
+    int reset = 0;
     std::string bindingsPath;
     std::string bindingsAtStartup;
 };
@@ -414,8 +421,10 @@ TEST_F(StartupTest, RealFramesRunUntilTheWindowIsClosed)
             RecordingMessageBoxSink boxes;
             ClosingGame* const game = new ClosingGame();
             NCore::Instance = game;
+            game->DelayPresentation = true;
             report.push_back("result=" + std::to_string(game->run(nullptr, nullptr, "", 1)));
             report.push_back("drawn=" + std::to_string(game->drawn));
+            report.push_back("lost=" + std::to_string(game->lost) + " reset=" + std::to_string(game->reset));
             report.push_back("absolute=" + std::to_string(game->absoluteTime > 0.0f ? 1 : 0));
             for (const std::string& hook : game->hooks)
             {
@@ -433,6 +442,7 @@ TEST_F(StartupTest, RealFramesRunUntilTheWindowIsClosed)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Reported(lines, "result"), "0");
     EXPECT_EQ(Reported(lines, "drawn"), "3") << "no frame after the close";
+    EXPECT_EQ(Reported(lines, "lost"), "1 reset=1") << "a lost device is reset once, by the next frame";
     EXPECT_EQ(Reported(lines, "absolute"), "1") << "the frames ran on the real clock";
     EXPECT_EQ(AllReported(lines, "hook"), (std::vector<std::string>{"QuitGame", "deinit"}));
     EXPECT_EQ(Reported(lines, "boxes"), "0");

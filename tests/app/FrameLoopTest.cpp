@@ -201,6 +201,21 @@ TEST_F(FrameLoopTest, FramesBecomeGameStepsAsTheRatePreferencesSay)
     }
 }
 
+TEST_F(FrameLoopTest, TheGameTimeScaleStopsGameTimeWhileEngineTimeRunsOn)
+{
+    SkipThrottling();
+    game->FixedGameFPS = 60.0f;
+    NBaseGame::ConfigCallback_FPS();
+    game->gameTimeScale = 0.0f;
+    Frame(0.04);
+    EXPECT_EQ(game->stepCount, 0);
+    EXPECT_EQ(game->gameTime, 0.0f);
+    EXPECT_FLOAT_EQ(game->engineTime, 0.04f);
+    game->gameTimeScale = 1.0f;
+    Frame(0.04);
+    EXPECT_EQ(game->stepCount, 2);
+}
+
 TEST_F(FrameLoopTest, ALeftOverStepIsTakenByTheNextFrame)
 {
     SkipThrottling();

@@ -1,13 +1,19 @@
 #include "app/NBaseGame.h"
 
+#include "app/NHTTPMgr.h"
 #include "app/NShutdown.h"
 #include "app/NStartup.h"
+#include "app/NSubroutineMgr.h"
 #include "app/NWindowSub.h"
+#include "app/TAZUTextInput.h"
 #include "audio/NAudioMgr.h"
+#include "audio/NSoundGroup.h"
 #include "collision/NBasingComponent.h"
 #include "collision/NWalkComponent.h"
 #include "content/NLocMgr.h"
 #include "input/NControlConfig.h"
+#include "input/NEngineControls.h"
+#include "input/NInputHandler.h"
 #include "content/NStreamMgr.h"
 #include "core/NFileIO.h"
 #include "core/NHandle.h"
@@ -21,11 +27,14 @@
 #include "entity/NEntity.h"
 #include "entity/NEntityFactory.h"
 #include "entity/NLogicCore.h"
+#include "render/NGLObjectTechniquePass.h"
 #include "render/NRenderer.h"
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <unistd.h>
@@ -72,13 +81,6 @@ void LogLine(const char* text)
 {
     NLogger::GetInstance()->Write(text);
 }
-
-// The number of threads the HTTP manager still runs. The HTTP client lives
-// in this layer and is added beside the application; its count goes here.
-int ActiveHTTPThreads()
-{
-    return 0;
-}
 } // namespace
 
 // ---- The application object ----------------------------------------------------
@@ -117,21 +119,7 @@ int NBaseGame::run(void* handle, void* secondHandle, const char* commandLineArg,
     if (started)
     {
         while (isRunning())
-        {
-            upkeep();
-            if (!isRunning())
-                break;
-            if (shouldUpdate())
-            {
-                update_engine();
-                update_game();
-                update_render();
-                prerender();
-                render();
-                postrender();
-            }
-            DispatchCachedSDLEvents();
-        }
+            RunFrame();
     }
     else
     {
@@ -141,6 +129,26 @@ int NBaseGame::run(void* handle, void* secondHandle, const char* commandLineArg,
     return started ? 0 : 1;
 }
 
+void NBaseGame::RunFrame()
+{
+    upkeep();
+    if (shouldUpdate())
+    {
+        for (int step = 0; step < stepCount; ++step)
+        {
+            stepTime += stepDelta;
+            update_game();
+        }
+        renderTime = fixedGameDelta > 0.0f ? stepTime + interpolation * fixedGameDelta : stepTime;
+        update_engine();
+        update_render();
+        prerender();
+        render();
+        postrender();
+    }
+    DispatchCachedSDLEvents();
+}
+
 void NBaseGame::deinitSubSystems()
 {
     NShutdown shutdown;
@@ -148,13 +156,13 @@ void NBaseGame::deinitSubSystems()
 
 void NBaseGame::InputInit()
 {
-    // The input handler's devices, the attached-controller state and the
-    // preferred joystick ("Controller") come with the input handler.
+    SDL_Window* const sdlWindow = window != nullptr ? window->GetSDLWindow() : nullptr;
+    NInputHandler::InputInit(sdlWindow, platformHandle, UsePreferredController, NameText(Controller));
 }
 
 void NBaseGame::InputDeinit()
 {
-    // Deletes the input handler once it exists.
+    NInputHandler::InputDeinit();
 }
 
 void NBaseGame::ReportStartupFailure(const char* text)
@@ -284,13 +292,13 @@ void NBaseGame::registerConfigVars()
                                  &ConfigCallback_FPS);
     prefs.RegisterConfigVariable(none, NHashedString("FOV"), &FOV, GetDefaultCameraFOV(), &ConfigCallback_FOV);
     prefs.RegisterConfigVariable(none, NHashedString("ShowFPS"), &ShowFPS, false);
-    prefs.RegisterConfigVariable(none, NHashedString("DemoMode"), &DemoMode, false);
-    prefs.RegisterConfigVariable(none, NHashedString("DemoModeHLD"), &DemoModeHLD, 2);
+    prefs.RegisterConfigVariable(none, NHashedString("DemoMode"), &demoMode, false);
+    prefs.RegisterConfigVariable(none, NHashedString("DemoModeHLD"), &demoModeHLD, 2);
     prefs.RegisterConfigVariable(none, NHashedString("ScreenshotNumber"), &ScreenshotNumber, 0);
     prefs.RegisterConfigVariable(none, NHashedString("ScreenshotFormat"), &ScreenshotFormat,
                                  NHashedString("png"), &ConfigCallback_ScreenshotFormat);
     prefs.RegisterConfigVariable(none, NHashedString("DeadlockCheckTime"), &DeadlockCheckTime, 10.0f);
-    prefs.RegisterConfigVariable(none, NHashedString("DevMode"), &DevMode, false);
+    prefs.RegisterConfigVariable(none, NHashedString("DevMode"), &devMode, false);
 
     prefs.RegisterConfigVariable(video, NHashedString("WidthWindowed"), &WidthWindowed, defaultWidth);
     prefs.RegisterConfigVariable(video, NHashedString("HeightWindowed"), &HeightWindowed, defaultHeight);
@@ -371,8 +379,12 @@ void NBaseGame::commandLine(const char* text, bool postInit)
 
 bool NBaseGame::init()
 {
-    engineTime = engineDelta = gameDelta = 0.0f;
-    frameDelta = stepTime = stepDelta = 0.0f;
+    // The three deltas derived from the rate preferences keep what their
+    // callback set while the preferences loaded.
+    absoluteTime = engineTime = engineDelta = gameTime = gameDelta = 0.0f;
+    frameDelta = stepTime = stepDelta = interpolation = renderTime = 0.0f;
+    stepAccumulator = 0.0;
+    stepCount = 0;
     slowMotion = 1.0f;
     frameCount = 0;
     screenshotStaged = false;
@@ -409,6 +421,11 @@ void NBaseGame::SetCurrentScreenRes()
     // resolution, in game pixels of "PixelSize" screen pixels.
     backBufferWidth = WidthWindowed;
     backBufferHeight = WidthWindowed > 0 ? HeightWindowed : 0;
+    DeriveGameSize();
+}
+
+void NBaseGame::DeriveGameSize()
+{
     const int pixel = PixelSize > 1.0f ? static_cast<int>(PixelSize) : 1;
     gameWidth = backBufferWidth / pixel;
     gameHeight = backBufferHeight / pixel;
@@ -451,7 +468,9 @@ void NBaseGame::AllocateRings()
     const int frames = GetNumFrameTimes() > 0 ? GetNumFrameTimes() : 1;
     const int steps = GetNumStepNums() > 0 ? GetNumStepNums() : 1;
     frameTimes = new float[frames]();
+    frameRingLength = frames;
     stepNums = new float[steps]();
+    stepRingLength = steps;
     frameTimeIndex = stepNumIndex = 0;
     frameTimeSum = stepNumSum = 0.0f;
 }
@@ -477,8 +496,14 @@ bool NBaseGame::initSubSystems()
     NAudioMgr* const audioMgr = NAudioMgr::GetInstance();
     NUtilVector<NHashedString> audioWarnings;
     audioMgr->init(window->GetSDLWindow(), audioWarnings);
-    // The master volume and the stream settings are handed over here once
-    // the audio manager holds them.
+    audioMgr->SetMasterVolume(MasterVolume);
+    audioMgr->SetStreamLength(StreamLength);
+    audioMgr->SetStreamUpdatePercent(StreamUpdatePercent);
+    audioMgr->SetStreamWriteDelay(StreamWriteDelay);
+    audioMgr->SetMuteWhenUnfocused(MuteWhenUnfocused);
+    audioMgr->SetMultiSynthExclusiveChannels(MultiSynthExclusiveChannels);
+    audioMgr->SetMusicVolume(MusicVolume);
+    audioMgr->SetSoundVolume(SoundVolume);
     audioMgr->postinit();
     return true;
 }
@@ -545,7 +570,12 @@ bool NBaseGame::postinit()
         SDL_ShowWindow(window->GetSDLWindow());
         SDL_GetWindowSize(window->GetSDLWindow(), &backBufferWidth, &backBufferHeight);
     }
+    TryCooperativeLevelChange(true);
     InitGame(false);
+    NInputHandler* const input = NInputHandler::GetInstance();
+    input->poll(0.0f, HighLevelDevice_None);
+    input->poll(0.0f, HighLevelDevice_None);
+    NControlConfig::GetInstance()->SetDefaultPrimaryDevice();
     gTimer->init();
     // The splash subroutine starts here once subroutines exist; the console
     // opens here for "StartInConsole" once it exists.
@@ -566,11 +596,14 @@ void NBaseGame::deinit()
     NString prefsPath;
     if (BuildConfigPath(GetPreferencesFileName(), prefsPath) && !PrefsFile.SaveConfigFile(prefsPath.c_str()))
         LogLine(Text("The preferences could not be saved to \"%s\".", prefsPath.c_str()));
-    // The control bindings and the console history are saved here once they exist.
+    if (!NEngineControls::SaveControlBindings())
+        LogLine("The control bindings could not be saved.");
+    // The console history is saved here once the console exists.
 
     if (NAudioMgr::Instance != nullptr)
         NAudioMgr::Instance->ShutDownStreamingSounds();
     NLogger::GetInstance()->ShutDown();
+    NHTTPMgr::Shutdown(2.0);
     WaitForWorkerThreads();
     RemoveEngineHooks();
     {
@@ -585,14 +618,14 @@ bool NBaseGame::WaitForWorkerThreads()
 {
     NTimer waited;
     waited.init();
-    while (ActiveHTTPThreads() > 0 || NThreadTagger::ThreadsAreActive())
+    while (NHTTPMgr::ThreadsAreActive() || NThreadTagger::ThreadsAreActive())
     {
         waited.update();
         if (DeadlockCheckTime > 0.0f && waited.getAbsoluteTime() > DeadlockCheckTime)
         {
             const std::unique_ptr<char[]> details(NThreadTagger::AllocThreadDetails());
             NString text("Possible deadlock waiting for threads to shut down.");
-            text += Text("\n\nHTTP manager: Waiting for %d threads.\n\n", ActiveHTTPThreads());
+            text += Text("\n\nHTTP manager: Waiting for %d threads.\n\n", NHTTPMgr::GetThreadCount());
             text += details.get();
             NMessageBox::Show(text.c_str(), GetProjectName(), MessageBox_Warning);
             return false;
@@ -604,54 +637,350 @@ bool NBaseGame::WaitForWorkerThreads()
 
 // ---- The frame loop -------------------------------------------------------------
 
-bool NBaseGame::isRunning() { return !WantsToQuit; }
-bool NBaseGame::shouldUpdate() { return true; }
-
-void NBaseGame::upkeep()
+bool NBaseGame::isRunning()
 {
+    bool running = !WantsToQuit;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
     {
-        // SDL turns SIGINT and SIGTERM into this event too.
-        if (event.type == SDL_QUIT)
+        if (!HandleEvent(event))
+            running = false;
+    }
+    return running;
+}
+
+bool NBaseGame::HandleEvent(const SDL_Event& event)
+{
+    switch (event.type)
+    {
+    case SDL_QUIT:
+        // SDL turns SIGINT and SIGTERM into this event.
+        QuitGame();
+        return false;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event)
+        {
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_RESIZED:
+        {
+            if (event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                bMaximized = true;
+            else if (event.window.event == SDL_WINDOWEVENT_RESTORED)
+                bMaximized = false;
+            int width = 0;
+            int height = 0;
+            if (window != nullptr && window->GetSDLWindow() != nullptr)
+                SDL_GetWindowSize(window->GetSDLWindow(), &width, &height);
+            SetAllVideoOptions(width, height);
+            ResetRenderer();
+            return true;
+        }
+        case SDL_WINDOWEVENT_CLOSE:
             QuitGame();
-        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
-            QuitGame();
+            return false;
+        default:
+            return true;
+        }
+    case SDL_TEXTEDITING:
+        EditTextInterface(event.edit);
+        return true;
+    case SDL_TEXTINPUT:
+        // Some platforms deliver the same typed text twice with one timestamp.
+        if (event.text.timestamp != lastTextTimestamp)
+        {
+            lastTextTimestamp = event.text.timestamp;
+            char text[sizeof event.text.text + 1] = {};
+            memcpy(text, event.text.text, sizeof event.text.text);
+            cachedTexts.push(NString(text));
+        }
+        return true;
+    default:
+        return true;
     }
 }
 
-void NBaseGame::update_engine()
+bool NBaseGame::shouldUpdate() { return true; }
+
+void NBaseGame::AdvanceTime()
 {
     gTimer->update();
+    absoluteTime = gTimer->getAbsoluteTime();
     frameDelta = static_cast<float>(gTimer->getDelta());
-    engineDelta = frameDelta;
+    engineDelta = fixedEngineDelta > 0.0f ? fixedEngineDelta : frameDelta;
+    DoStartupThrottling(engineDelta);
     engineTime += engineDelta;
-    ++frameCount;
+
+    if (GamePaused())
+    {
+        // One step of length 0, so tickables still run but nothing moves.
+        gameDelta = 0.0f;
+        stepDelta = 0.0f;
+        stepCount = 1;
+        return;
+    }
+    float game = engineDelta;
+    if (maxGameDelta > 0.0f && game > maxGameDelta)
+        game = maxGameDelta;
+    gameDelta = game * slowMotion * gameTimeScale;
+    gameTime += gameDelta;
+    if (fixedGameDelta > 0.0f)
+    {
+        stepDelta = fixedGameDelta;
+        stepAccumulator += gameDelta;
+        stepCount = 0;
+        while (stepAccumulator >= stepDelta)
+        {
+            stepAccumulator -= stepDelta;
+            ++stepCount;
+        }
+        interpolation = static_cast<float>(stepAccumulator / stepDelta);
+    }
+    else
+    {
+        stepDelta = gameDelta;
+        stepAccumulator = 0.0;
+        interpolation = 1.0f;
+        stepCount = 1;
+    }
+}
+
+void NBaseGame::upkeep()
+{
+    AdvanceTime();
+    NControlConfig* const controls = NControlConfig::GetInstance();
+    NInputHandler::GetInstance()->poll(engineDelta, controls->GetPrimaryDevice());
+    controls->Tick(engineDelta, engineTime, TickGroup_Engine);
     NStringMgr::GetInstance()->update();
+    NAudioMgr::GetInstance()->Update();
+    NTickableManager* const ticks = NTickableManager::GetInstance();
+    ticks->Tick_Presort(TickGroup_Engine);
+    ticks->Tick_CalcUpdate(engineDelta, TickGroup_Engine);
+    ticks->Tick_CommitUpdate(engineDelta, TickGroup_Engine);
+    NSubroutineMgr::GetInstance()->Update_Engine(engineTime, engineDelta);
+    // The menu manager's and the achievements' updates come with them.
+}
+
+void NBaseGame::DoStartupThrottling(float& delta)
+{
+    if (startupThrottlingDone)
+        return;
+    const bool reached = (frameDelta < 0.1f && GetAverageFPS() > 10.0f) || absoluteTime > 5.0f;
+    if (!reached)
+    {
+        delta = 0.0f;
+        return;
+    }
+    startupThrottlingDone = true;
+    OnStartupThrottlingDisabled();
 }
 
 void NBaseGame::update_game()
 {
+    NControlConfig::GetInstance()->Tick(stepDelta, stepTime, TickGroup_GameFixed);
     NTickableManager* const ticks = NTickableManager::GetInstance();
     ticks->Tick_Presort(TickGroup_GameFixed);
     ticks->Tick_CalcUpdate(stepDelta, TickGroup_GameFixed);
     ticks->Tick_CommitUpdate(stepDelta, TickGroup_GameFixed);
+    NSubroutineMgr::GetInstance()->Update_Game(stepTime, stepDelta);
     // Actions deferred during this step run now, so that deletions they ask
     // for are swept in the same step; without this the queue only grows.
     NLogicCore::RunDeferredActions();
     SweepDeletedEntities();
+    if (GameWantsDebugCameraMovement())
+        DoDebugCameraMovement();
 }
 
-void NBaseGame::update_render() {}
+void NBaseGame::update_engine()
+{
+    ++frameCount;
+    TickFrameTimes();
+    TickStepNums();
+
+    const NControlConfig* const controls = NControlConfig::GetInstance();
+    const NHashedString general = NEngineControls::General();
+    const NHashedString utility = NEngineControls::Utility();
+    static const NHashedString pauseName("Pause");
+    static const NHashedString screenshotName("Screenshot");
+    // The console toggle and the menu input come with the console and the menus.
+    if (!GamePaused() && controls->IsDownEdge(general, pauseName, 0.5f))
+        HandlePause();
+
+    HandleAltShortcuts();
+    if (WantsToQuit)
+        return;
+    if (controls->IsDownEdge(utility, screenshotName, 0.5f))
+        StageScreenshot();
+    if (ShowFPS)
+        FormatFPSLine();
+}
+
+void NBaseGame::HandleAltShortcuts()
+{
+    const NInputHandler* const input = NInputHandler::GetInstance();
+    const CompleteInputState& now = input->current;
+    const CompleteInputState& before = input->previous;
+    if (now.keyStates[SDL_SCANCODE_LALT] == 0 && now.keyStates[SDL_SCANCODE_RALT] == 0)
+        return;
+    const auto wentDown = [&](SDL_Scancode key) { return now.keyStates[key] != 0 && before.keyStates[key] == 0; };
+    if (wentDown(SDL_SCANCODE_F4))
+    {
+        QuitGame();
+        return;
+    }
+    if (wentDown(SDL_SCANCODE_E))
+        ToggleEditMode();
+    if (wentDown(SDL_SCANCODE_RETURN) || wentDown(SDL_SCANCODE_KP_ENTER))
+    {
+        Fullscreen = !Fullscreen;
+        ApplyAllVideoOptions();
+    }
+    if (wentDown(SDL_SCANCODE_R))
+        PrintRenderStates(stdout);
+}
+
+void NBaseGame::PrintRenderStates(FILE* out)
+{
+    using StateValues = NUtilMap<bool, NHashedString>;
+    for (NUtilMapIter<StateValues, NHashedString> state(NGLObjectTechniquePass::DEBUG_RSM); state.onEntry();
+         state.next())
+    {
+        fprintf(out, "%s\r\n", NameText(state.current->key));
+        for (NUtilMapIter<bool, NHashedString> value(state.current->value); value.onEntry(); value.next())
+            fprintf(out, "\t%s\r\n", NameText(value.current->key));
+    }
+    fflush(out);
+}
+
+const char* NBaseGame::FormatFPSLine()
+{
+    // The caption comes from the string table, whose entries (and whose marker
+    // for a missing one) may be longer than the buffer: both are cut to fit.
+    static char caption[32] = {};
+    static char line[40] = {};
+    if (caption[0] == 0)
+    {
+        const NString text = NLocMgr::GetInstance()->GetString(NHashedString("General"), gNullStr, NHashedString("FPS"));
+        snprintf(caption, sizeof caption, "%s", text.c_str());
+    }
+    snprintf(line, sizeof line, "%s: %d\n", caption, static_cast<int>(GetAverageFPS()));
+    // Drawn with the default font once fonts exist.
+    return line;
+}
+
+void NBaseGame::update_render()
+{
+    NTickableManager* const ticks = NTickableManager::GetInstance();
+    ticks->Tick_Presort(TickGroup_Render);
+    ticks->Tick_CalcUpdate(gameDelta, TickGroup_Render);
+    ticks->Tick_CommitUpdate(gameDelta, TickGroup_Render);
+}
+
 void NBaseGame::prerender() {}
 void NBaseGame::postrender() {}
 
 void NBaseGame::render()
 {
-    DrawClearedFrame();
+    if (WantsToQuit)
+        return;
+    NRenderer* const renderer = NRenderer::Instance;
+    if (renderer == nullptr || !renderer->HasContext())
+        return;
+    if (renderer->lostDevice)
+    {
+        ResetRenderer();
+        return;
+    }
+    if (DelayPresentation)
+        renderer->Present();
+    renderer->Begin();
+    // The render graph draws here once it exists; until then the frame is black.
+    renderer->clearColor(NColor8(0, 0, 0, 255));
+    renderer->End();
+    if (!DelayPresentation)
+        renderer->Present();
+    if (screenshotStaged)
+        UnstageScreenshot();
 }
 
-void NBaseGame::DispatchCachedSDLEvents() {}
+void NBaseGame::DispatchCachedSDLEvents()
+{
+    // The cache keeps its storage from frame to frame.
+    cachedTexts.setFixed(true);
+    // Each text goes to whoever is on top when it is handed on, so a
+    // receiver that closes while handling one gets none of the rest.
+    for (uint32_t i = 0; i < cachedTexts.count; ++i)
+    {
+        SDL_TextInputEvent event = {};
+        event.type = SDL_TEXTINPUT;
+        // At most what the field holds, always with its terminator.
+        snprintf(event.text, sizeof event.text, "%s", cachedTexts[i].c_str());
+        InputTextInterface(event);
+    }
+    cachedTexts.clear();
+}
+
+// ---- Timing ---------------------------------------------------------------------
+
+void NBaseGame::TickFrameTimes()
+{
+    if (frameDelta == 0.0f || frameTimes == nullptr)
+        return;
+    const int length = frameRingLength;
+    frameTimeSum -= frameTimes[frameTimeIndex];
+    frameTimes[frameTimeIndex] = 1.0f / frameDelta;
+    frameTimeSum += frameTimes[frameTimeIndex];
+    frameTimeIndex = (frameTimeIndex + 1) % length;
+}
+
+void NBaseGame::TickStepNums()
+{
+    if (stepNums == nullptr)
+        return;
+    const int length = stepRingLength;
+    stepNumSum -= stepNums[stepNumIndex];
+    stepNums[stepNumIndex] = static_cast<float>(stepCount);
+    stepNumSum += stepNums[stepNumIndex];
+    stepNumIndex = (stepNumIndex + 1) % length;
+}
+
+float NBaseGame::GetAverageFPS() const
+{
+    return frameTimeSum / static_cast<float>(frameRingLength);
+}
+
+float NBaseGame::GetAverageGameSteps() const
+{
+    return stepNumSum / static_cast<float>(stepRingLength);
+}
+
+// ---- Pause, quit and edit mode ------------------------------------------------------
+
+void NBaseGame::PauseGame(bool pause)
+{
+    if (pause)
+    {
+        if (pauseCount == 0)
+            OnPauseGame(true);
+        ++pauseCount;
+        return;
+    }
+    if (pauseCount <= 0)
+        return;
+    if (--pauseCount == 0)
+        OnPauseGame(false);
+}
+
+void NBaseGame::OnPauseGame(bool)
+{
+    if (!WantsToQuit)
+        TryCooperativeLevelChange(false);
+}
+
+bool NBaseGame::GamePaused() { return editMode; }
+
+// The pause menu opens here once menus exist.
+void NBaseGame::HandlePause() {}
 
 void NBaseGame::QuitGame()
 {
@@ -661,6 +990,93 @@ void NBaseGame::QuitGame()
     if (window != nullptr && window->GetSDLWindow() != nullptr)
         SDL_HideWindow(window->GetSDLWindow());
     bWindowShown = false;
+    if (editMode)
+        ToggleEditMode();
+    NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+}
+
+void NBaseGame::ToggleEditMode()
+{
+    if (!AllowEditMode())
+        return;
+    // The console and the menus close here once they exist.
+    editMode = !editMode;
+    PauseGame(editMode);
+    if (editMode)
+    {
+        if (Fullscreen)
+        {
+            Fullscreen = false;
+            ApplyAllVideoOptions();
+        }
+        LogLine("Edit mode enabled");
+    }
+    else
+    {
+        LogLine("Edit mode disabled");
+        ResizeWindow();
+    }
+}
+
+void NBaseGame::TryCooperativeLevelChange(bool)
+{
+    if (NInputHandler::Instance == nullptr)
+        return;
+    SDL_Window* const sdlWindow = window != nullptr ? window->GetSDLWindow() : nullptr;
+    NInputHandler::Instance->ChangeCooperativeLevel(sdlWindow, false, false, !GameWantsVisibleMouse());
+}
+
+void NBaseGame::SetAllVideoOptions(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    backBufferWidth = width;
+    backBufferHeight = height;
+    DeriveGameSize();
+}
+
+void NBaseGame::ResetRenderer()
+{
+    NRenderer* const renderer = NRenderer::Instance;
+    if (renderer == nullptr || !renderer->HasContext() || window == nullptr)
+        return;
+    bool fullscreenKept = false;
+    bool vsync = VSync;
+    renderer->reset(window->GetSDLWindow(), backBufferWidth, backBufferHeight, vsync, fullscreenKept);
+}
+
+// Fullscreen modes and window placement come with the video options.
+void NBaseGame::ApplyAllVideoOptions() {}
+void NBaseGame::ResizeWindow() {}
+
+// ---- Text-input receivers ---------------------------------------------------------
+
+int NBaseGame::AddTAZUTextInterface(TAZUTextInput* receiver)
+{
+    const int64_t index = textReceivers.find(receiver);
+    if (index >= 0)
+        return static_cast<int>(index);
+    textReceivers.push(receiver);
+    return static_cast<int>(textReceivers.count);
+}
+
+void NBaseGame::RemoveTAZUTextInterface(TAZUTextInput* receiver)
+{
+    const int64_t index = textReceivers.find(receiver);
+    if (index >= 0)
+        textReceivers.erase(static_cast<uint32_t>(index), 1);
+}
+
+void NBaseGame::EditTextInterface(const SDL_TextEditingEvent& event)
+{
+    if (textReceivers.count > 0)
+        textReceivers[textReceivers.count - 1]->EditText(event);
+}
+
+void NBaseGame::InputTextInterface(const SDL_TextInputEvent& event)
+{
+    if (textReceivers.count > 0)
+        textReceivers[textReceivers.count - 1]->InputText(event);
 }
 
 // ---- Console ------------------------------------------------------------------------
@@ -730,14 +1146,75 @@ void NBaseGame::ConfigCallback_PixelRatio()
         game->PixelSize = 1.0f;
 }
 
-// The video options, the frame rates, the camera, the audio volumes, the mouse
-// and the cursor grab are applied here by the work that builds each of them.
-void NBaseGame::ConfigCallback_FPS() {}
+bool NBaseGame::FixedEngineFPSWarned = false;
+bool NBaseGame::FixedGameFPSWarned = false;
+
+void NBaseGame::ConfigCallback_FPS()
+{
+    NBaseGame* const game = GetInstance();
+    if (game == nullptr)
+        return;
+    game->fixedEngineDelta = game->fixedGameDelta = game->maxGameDelta = 0.0f;
+    if (game->FixedEngineFPS > 0.0f)
+    {
+        if (!FixedEngineFPSWarned)
+        {
+            FixedEngineFPSWarned = true;
+            NMessageBox::Show("Setting a fixed engine FPS may affect usability. This is intended only for fixed "
+                              "frame rate video capture.",
+                              "Warning", MessageBox_Warning);
+        }
+        game->fixedEngineDelta = 1.0f / game->FixedEngineFPS;
+    }
+    if (game->FixedGameFPS > 0.0f)
+    {
+        if (!FixedGameFPSWarned)
+        {
+            FixedGameFPSWarned = true;
+            NMessageBox::Show("Setting a fixed game FPS may affect usability. This is experimental technology and "
+                              "is not guaranteed to function properly in all situations.",
+                              "Warning", MessageBox_Warning);
+        }
+        game->fixedGameDelta = 1.0f / game->FixedGameFPS;
+    }
+    if (game->MinGameFPS > 0.0f)
+        game->maxGameDelta = 1.0f / game->MinGameFPS;
+}
+
+void NBaseGame::ConfigCallback_Audio()
+{
+    NBaseGame* const game = GetInstance();
+    // Registration runs this before the manager exists; CreateSoundGroups
+    // runs it again once it does.
+    NAudioMgr* const audioMgr = NAudioMgr::Instance;
+    if (game == nullptr || audioMgr == nullptr)
+        return;
+    audioMgr->SetMasterVolume(game->MasterVolume);
+    if (NSoundGroup* const sfx = audioMgr->GetSoundGroup(game->GetAudioGroupSFX()))
+        sfx->SetVolume(game->SoundVolume);
+    if (NSoundGroup* const bgm = audioMgr->GetSoundGroup(game->GetAudioGroupBGM()))
+        bgm->SetVolume(game->MusicVolume);
+    audioMgr->SetMultiSynthExclusiveChannels(game->MultiSynthExclusiveChannels);
+    audioMgr->SetStreamWriteDelay(game->StreamWriteDelay);
+    audioMgr->SetMusicVolume(game->MusicVolume);
+    audioMgr->SetSoundVolume(game->SoundVolume);
+}
+
+void NBaseGame::ConfigCallback_MouseScalar()
+{
+    NBaseGame* const game = GetInstance();
+    if (game == nullptr)
+        return;
+    // 0 keeps the speed, each step up adds the base speed, each step down divides by one more.
+    const float s = game->MouseScalar;
+    NInputHandler::GetInstance()->mouseScalar = s >= 0.0f ? s + 1.0f : 1.0f / (1.0f - s);
+}
+
+// The video options, the camera and the cursor grab are applied here by the
+// work that builds each of them.
 void NBaseGame::ConfigCallback_FOV() {}
 void NBaseGame::ConfigCallback_Video() {}
 void NBaseGame::ConfigCallback_FixedAspectRatio() {}
-void NBaseGame::ConfigCallback_Audio() {}
-void NBaseGame::ConfigCallback_MouseScalar() {}
 void NBaseGame::ConfigCallback_LockCursor() {}
 
 void NBaseGame::StaticOnPreResetRenderer()
@@ -765,8 +1242,18 @@ const char* NBaseGame::GetPublisherName() const { return NCore::GetPublisherName
 bool NBaseGame::IsCommandLineTool() const { return false; }
 void NBaseGame::TouchLibs() {}
 void NBaseGame::DebuggerHook() {}
-// Stopping and unloading every sound comes with the audio manager's sounds.
-void NBaseGame::OnQuit() {}
+void NBaseGame::OnQuit()
+{
+    // Only a manager that exists has sounds; none is made for this.
+    if (NAudioMgr::Instance == nullptr)
+        return;
+    NAudioMgr::Instance->StopAllSounds();
+    NAudioMgr::Instance->UnloadAllSounds();
+}
+
+bool NBaseGame::IsBlockingInput() const { return NSubroutineMgr::GetInstance()->IsBlockingInput(); }
+
+void NBaseGame::OnPrimaryDeviceChanged(EHighLevelDevice, EHighLevelDevice) { TryCooperativeLevelChange(false); }
 
 void NBaseGame::setupWindowClass(void*&) {}
 
@@ -780,11 +1267,17 @@ void NBaseGame::SetActualDefaultRenderTarget() {}
 void NBaseGame::CreateFinalRenderPass() {}
 void NBaseGame::CreateRenderGroups() {}
 void NBaseGame::AssignGroupsToPasses() {}
-void NBaseGame::CreateSoundGroups() {}
-void NBaseGame::CreateControls() {}
-void NBaseGame::LoadControlBindings() {}
-void NBaseGame::SetUpDefaultControlBindings() {}
-void NBaseGame::DoStartupThrottling(float&) {}
+void NBaseGame::CreateSoundGroups()
+{
+    NAudioMgr* const audioMgr = NAudioMgr::GetInstance();
+    audioMgr->CreateSoundGroup(GetAudioGroupSFX());
+    audioMgr->CreateSoundGroup(GetAudioGroupBGM());
+    ConfigCallback_Audio();
+}
+
+void NBaseGame::CreateControls() { NEngineControls::CreateControls(); }
+void NBaseGame::LoadControlBindings() { NEngineControls::LoadControlBindings(); }
+void NBaseGame::SetUpDefaultControlBindings() { NEngineControls::SetUpDefaultControlBindings(); }
 void NBaseGame::OnStartupThrottlingDisabled() {}
 void NBaseGame::SetUpAchievements() {}
 
@@ -816,7 +1309,7 @@ NHashedString NBaseGame::GetAudioGroupBGM() { return NHashedString("__DRUX_Audio
 
 const char* NBaseGame::GetPreferencesFileName() { return "Config.ini"; }
 const char* NBaseGame::GetConsoleMemoryFileName() { return "ConsoleMemory.txt"; }
-const char* NBaseGame::GetControlBindingsFileName() { return "ControlBindings.bnd"; }
+const char* NBaseGame::GetControlBindingsFileName() const { return "ControlBindings.bnd"; }
 const char* NBaseGame::GetSplashScreenFileName() { return "splash.bmp"; }
 const char* NBaseGame::GetSetupHeaderFileName() { return "header.bmp"; }
 const char* NBaseGame::GetVersionFileName() { return "Version.ini"; }
@@ -850,19 +1343,21 @@ void NBaseGame::DeactivateWindow()
 }
 
 void NBaseGame::CloseWindow() {}
-void NBaseGame::PauseGame(bool) {}
 void NBaseGame::ResetGame(bool flag) { InitGame(flag); }
 void NBaseGame::InitGame(bool flag) { EndGame(flag); }
 void NBaseGame::EndGame(bool) { ClearDynamicEntities(false); }
-void NBaseGame::OnNewGameStart() {}
-void NBaseGame::OnTitleScreenOpened(NGameMenu*) {}
-bool NBaseGame::GamePaused() { return pauseCount > 0; }
+void NBaseGame::OnNewGameStart() { ToggleDynamicEntityVisibility(true); }
+
+void NBaseGame::OnTitleScreenOpened(NGameMenu*)
+{
+    ClearDynamicEntities(false);
+    NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+    ToggleDynamicEntityVisibility(false);
+}
 // The engine camera is made with the engine assets.
 NCamera* NBaseGame::GetCamera() { return nullptr; }
 NCamera* NBaseGame::GetDefaultCameraForComponents() { return GetCamera(); }
 NCamera* NBaseGame::GetCameraForPass(NHashedString) { return GetCamera(); }
-void NBaseGame::HandlePause() {}
-void NBaseGame::OnPauseGame(bool) {}
 bool NBaseGame::GameWantsDepthBackdrop() { return true; }
 
 // The factories answer null until the classes they make exist.
@@ -882,7 +1377,6 @@ NFont* NBaseGame::GetDefaultMenuFont() { return nullptr; }
 NFont* NBaseGame::GetDefaultConsoleFont() { return nullptr; }
 NFont* NBaseGame::GetDefaultInGameFont() { return GetDefaultFont(); }
 bool NBaseGame::AllowEditMode() { return true; }
-void NBaseGame::ToggleEditMode() {}
 float NBaseGame::GetDefaultCameraFOV() { return 75.0f; }
 float NBaseGame::GetDefaultFixedAspectRatio() { return 0.0f; }
 float NBaseGame::GetDefaultPixelRatio() { return 1.0f; }
@@ -918,9 +1412,23 @@ NFinalPassMaterial* NBaseGame::GetNewFinalPassMaterial() { return nullptr; }
 NMenuUnderlayMaterial* NBaseGame::GetMeshUnderlayMaterial() { return nullptr; }
 NSubroutine* NBaseGame::GetSplashCinematic() { return nullptr; }
 
-// Showing and hiding entities comes with their renderables.
-void NBaseGame::ToggleDynamicEntityVisibility(bool) {}
-void NBaseGame::TogglePersistentEntityVisibility(bool) {}
+void NBaseGame::ToggleDynamicEntityVisibility(bool visible)
+{
+    for (uint32_t i = 0; i < dynamicEntities.count; ++i)
+    {
+        if (NEntity* const entity = dynamicEntities[i])
+            entity->SetRenderableVisibility(visible);
+    }
+}
+
+void NBaseGame::TogglePersistentEntityVisibility(bool visible)
+{
+    for (NUtilMapIter<NEntity*, NHashedString> it(persistentEntities); it.onEntry(); it.next())
+    {
+        if (it.current->value != nullptr)
+            it.current->value->SetRenderableVisibility(visible);
+    }
+}
 
 bool NBaseGame::DrawTextualTitle() { return false; }
 bool NBaseGame::DrawTexturalTitle() { return true; }

@@ -13,9 +13,14 @@
 #include "core/NVecMath.h"
 
 #include <cstdint>
+#include <cstdio>
 
 class NEntity;
 class NWindow;
+class TAZUTextInput;
+struct SDL_TextEditingEvent;
+struct SDL_TextInputEvent;
+union SDL_Event;
 // Objects of later layers and later work, named by the hooks that make or
 // return them; until each exists its hooks answer null.
 class NCamera;
@@ -65,24 +70,81 @@ public:
     bool IsCommandLineTool() const override;
     void TouchLibs() override;
     void DebuggerHook() override;
+    // Stops and unloads every sound.
     void OnQuit() override;
+    // The subroutine manager's answer.
+    bool IsBlockingInput() const override;
+    // Re-applies the cursor rules for the new device.
+    void OnPrimaryDeviceChanged(EHighLevelDevice oldDevice, EHighLevelDevice newDevice) override;
+    const char* GetControlBindingsFileName() const override;
 
     // ---- The frame loop ----------------------------------------------------
+    // One pass of the loop after isRunning answered true: upkeep, then, when
+    // shouldUpdate agrees, this frame's game steps, the engine step and the
+    // drawn frame; the cached text last.
+    void RunFrame();
+    // Pumps the window system's events and answers whether to go on: false
+    // once the game quits, and at once when the window is closed (SIGINT and
+    // SIGTERM close it too). Size changes re-apply the video options; text
+    // editing goes to the top text receiver at once, typed text is cached.
     virtual bool isRunning();
     virtual bool shouldUpdate();
-    // Pumps the window system's events; a quit request (the window closed,
-    // SIGINT or SIGTERM) quits the game.
+    // The engine step, once per frame: the frame clock, the engine and game
+    // deltas and this frame's game steps, then input, the engine-tick
+    // controls, the audio update and the engine tick group.
     virtual void upkeep();
+    // Once per drawn frame: the rate rings, the pause and console controls,
+    // the Alt shortcuts, the screenshot control.
     virtual void update_engine();
-    // One fixed game step: the tick manager's fixed-step group, the deferred
-    // logic actions, then the deletion sweep of the dynamic entities.
+    // One game step: the game-tick controls, tick group 2 computed then
+    // committed, the game-time subroutines, the deferred logic actions, then
+    // the deletion sweep of the dynamic entities.
     virtual void update_game();
+    // The render tick group on the game delta.
     virtual void update_render();
     virtual void prerender();
     virtual void postrender();
-    // Clears the frame and presents it.
+    // Draws and presents the frame (a cleared one until the render graph
+    // exists); with a lost device the renderer is reset and nothing drawn.
     virtual void render();
+    // Hands the text cached during the pump to the top receiver, one text at
+    // a time, and empties the cache.
     virtual void DispatchCachedSDLEvents();
+
+    // ---- Timing --------------------------------------------------------------
+    // Adds this frame's rate to the 16-frame ring (nothing for a zero frame time).
+    void TickFrameTimes();
+    // Adds this frame's step count to the 32-frame ring.
+    void TickStepNums();
+    // The ring sums over the full ring lengths, even before they are full.
+    float GetAverageFPS() const;
+    float GetAverageGameSteps() const;
+    // The frame-rate line: the caption "FPS" of the "General" strings and the
+    // average rate, cut to the line's 40 characters. Valid until the next call.
+    const char* FormatFPSLine();
+    // Every render state any pass has set, each with its values under it, in
+    // name order (Alt+R prints this to the standard output).
+    static void PrintRenderStates(FILE* out);
+    // Shows or hides the cursor as the game wants it now.
+    virtual void TryCooperativeLevelChange(bool force);
+    // The window's size became width x height: the back buffer and the game
+    // size follow it.
+    virtual void SetAllVideoOptions(int width, int height);
+    // Rebuilds the device after a size or mode change.
+    virtual void ResetRenderer();
+    // Applies the video preferences to the window.
+    virtual void ApplyAllVideoOptions();
+    virtual void ResizeWindow();
+
+    // ---- Text-input receivers ------------------------------------------------
+    // Puts the receiver on top; one already present stays where it is and its
+    // index is the answer, otherwise the new number of receivers.
+    int AddTAZUTextInterface(TAZUTextInput* receiver);
+    // Takes out the receiver's first occurrence; an absent one is ignored.
+    void RemoveTAZUTextInterface(TAZUTextInput* receiver);
+    // Hand the event to the top receiver, if any.
+    void EditTextInterface(const SDL_TextEditingEvent& event);
+    void InputTextInterface(const SDL_TextInputEvent& event);
 
     // ---- Console -------------------------------------------------------------
     virtual void RegisterConsoleCommands();
@@ -118,7 +180,7 @@ public:
     virtual void CreateSoundGroups();
     virtual void CreateControls();
     virtual void LoadControlBindings();
-    virtual void SetUpDefaultControlBindings();
+    void SetUpDefaultControlBindings() override;
     virtual void AddLocStringFiles();
     virtual void DoStartupThrottling(float& delta);
     virtual void OnStartupThrottlingDisabled();
@@ -154,7 +216,6 @@ public:
     // ---- File names and product texts ----------------------------------------
     virtual const char* GetPreferencesFileName();
     virtual const char* GetConsoleMemoryFileName();
-    virtual const char* GetControlBindingsFileName();
     virtual const char* GetSplashScreenFileName();
     virtual const char* GetSetupHeaderFileName();
     virtual const char* GetVersionFileName();
@@ -185,7 +246,9 @@ public:
     virtual void EndGame(bool flag);
     virtual void OnNewGameStart();
     virtual void OnTitleScreenOpened(NGameMenu* menu);
-    virtual bool GamePaused();
+    // True while edit mode is on (and, once they exist, while a menu or the
+    // console is open). The pause count only drives OnPauseGame.
+    bool GamePaused() override;
     virtual NCamera* GetCamera();
     virtual NCamera* GetDefaultCameraForComponents();
     virtual NCamera* GetCameraForPass(NHashedString pass);
@@ -308,6 +371,11 @@ public:
     static void StaticOnPostResetRenderer();
     static void StaticOnLostDevice();
 
+    // Whether the fixed-rate warnings were shown in this process (tests
+    // clear them).
+    static bool FixedEngineFPSWarned;
+    static bool FixedGameFPSWarned;
+
     // The shutdown wait: polls, sleeping a few milliseconds each time, while
     // a worker thread is registered. With "DeadlockCheckTime" above 0 it
     // gives up after that many seconds with one warning box (false);
@@ -325,7 +393,9 @@ public:
     float* frameTimes = nullptr;
     int frameTimeIndex = 0;
     float frameTimeSum = 0.0f;
+    int frameRingLength = 1;
     float* stepNums = nullptr;
+    int stepRingLength = 1;
     int stepNumIndex = 0;
     float stepNumSum = 0.0f;
 
@@ -336,11 +406,32 @@ public:
     int showFlag = 0;
 
     // Timing beside NCore's frame and step members.
+    float absoluteTime = 0.0f;
     float engineTime = 0.0f;
     float engineDelta = 0.0f;
+    float gameTime = 0.0f;
     float gameDelta = 0.0f;
+    // Game time not yet taken by fixed steps. Double, so that a frame's
+    // steps never take more time than the frame gave.
+    double stepAccumulator = 0.0;
+    // In fixed mode the share of a step left over; 1 in variable mode.
+    float interpolation = 0.0f;
+    int stepCount = 0;
+    // The game time of the drawn frame.
+    float renderTime = 0.0f;
+    // From "FixedEngineFPS", "FixedGameFPS" and "MinGameFPS"; 0 when off.
+    float fixedEngineDelta = 0.0f;
+    float fixedGameDelta = 0.0f;
+    float maxGameDelta = 0.0f;
     float slowMotion = 1.0f;
     int frameCount = 0;
+
+    // Receivers of typed text; the last is the top. Not owned.
+    NUtilVector<TAZUTextInput*> textReceivers;
+    // Texts typed during this frame's pump, handed on after the frame.
+    NUtilVector<NString> cachedTexts;
+    // The timestamp of the last text-input event, to drop its duplicates.
+    uint32_t lastTextTimestamp = 0;
 
     // Preferences, in registration order.
     bool ShowInitialSetup = true;
@@ -353,12 +444,9 @@ public:
     float MinGameFPS = 10.0f;
     float FOV = 75.0f;
     bool ShowFPS = false;
-    bool DemoMode = false;
-    int DemoModeHLD = 2;
     int ScreenshotNumber = 0;
     NHashedString ScreenshotFormat;
     float DeadlockCheckTime = 10.0f;
-    bool DevMode = false;
     int WidthWindowed = 0;
     int HeightWindowed = 0;
     int WidthFullscreen = 0;
@@ -422,6 +510,16 @@ protected:
     // The first of 1024 x 768, 800 x 600, 640 x 480 smaller than the desktop, else 320 x 240.
     void ChooseDefaultWindowedSize(int& width, int& height) const;
 
+    // The frame-rate and step-count rings, empty, at their hooks' lengths.
+    void AllocateRings();
+
+    // Steps 1 to 6 of upkeep: the clock, the deltas and the fixed steps.
+    void AdvanceTime();
+    // The Alt shortcuts on this frame's raw keys.
+    void HandleAltShortcuts();
+    // Hands one pumped event on; false when the window was closed.
+    bool HandleEvent(const SDL_Event& event);
+
 private:
     enum class Selection { All, OfType, NotOfType };
     void ClearDynamicSelection(Selection selection, const NUtilVector<NHashedString>& classNames,
@@ -434,6 +532,8 @@ private:
     // Splits the text at blanks and hands the words to runCommandLine.
     void commandLine(const char* text, bool postInit);
     void SetCurrentScreenRes();
+    // The game size from the back buffer and "PixelSize".
+    void DeriveGameSize();
     void ReadHostName();
     bool initSubSystems();
 
@@ -447,6 +547,5 @@ private:
     void InstallEngineHooks();
     void RemoveEngineHooks();
 
-    void AllocateRings();
     void FreeRings();
 };

@@ -12,7 +12,9 @@
 #include "core/NThreadTagger.h"
 #include "core/NTickable.h"
 #include "entity/NSerialResource.h"
+#include "app/NSubroutineMgr.h"
 #include "input/NControlConfig.h"
+#include "input/NInputHandler.h"
 #include "render/NGLObjMgr.h"
 #include "render/NRenderer.h"
 
@@ -41,10 +43,10 @@ NShutdown::NShutdown()
     NTickableManager::DestroyInstance();
     NHashedStringTable::DestroyInstance();
     NControlConfig::DestroyInstance();
-    // The input handler, the texture cache and the shader cache come with
-    // the input handler and the render caches.
+    NInputHandler::InputDeinit();
+    // The texture cache and the shader cache come with the render caches.
     NStreamMgr::DestroyInstance();
-    // The subroutine manager comes with the subroutines.
+    NSubroutineMgr::DestroyInstance();
     NLogger::DestroyInstance();
     NLocMgr::DestroyInstance();
     // The achievements interface comes with the achievements.

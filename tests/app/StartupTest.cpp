@@ -5,6 +5,7 @@
 #include "app/NBaseGame.h"
 #include "app/NShutdown.h"
 #include "app/NStartup.h"
+#include "app/NWindow.h"
 
 #include "audio/NAudioMgr.h"
 #include "collision/NGameOctree.h"
@@ -19,6 +20,7 @@
 #include "core/NTickable.h"
 #include "entity/NSerialResource.h"
 #include "input/NControlConfig.h"
+#include "input/NEngineControls.h"
 #include "render/NRenderer.h"
 
 #include "support/RecordingMessageBoxSink.h"
@@ -85,9 +87,21 @@ public:
     void CreateFinalRenderPass() override { Note("CreateFinalRenderPass"); }
     void CreateRenderGroups() override { Note("CreateRenderGroups"); }
     void AssignGroupsToPasses() override { Note("AssignGroupsToPasses"); }
-    void CreateSoundGroups() override { Note("CreateSoundGroups"); }
-    void CreateControls() override { Note("CreateControls"); }
-    void LoadControlBindings() override { Note("LoadControlBindings"); }
+    void CreateSoundGroups() override
+    {
+        Note("CreateSoundGroups");
+        NBaseGame::CreateSoundGroups();
+    }
+    void CreateControls() override
+    {
+        Note("CreateControls");
+        NBaseGame::CreateControls();
+    }
+    void LoadControlBindings() override
+    {
+        Note("LoadControlBindings");
+        NBaseGame::LoadControlBindings();
+    }
     void PreLoadEngineAssets() override { Note("PreLoadEngineAssets"); }
     void InitGame(bool flag) override
     {
@@ -329,6 +343,110 @@ TEST_F(StartupTest, ShutdownLeavesNoSingletonAndNoAccessorMakesAnApplicationObje
     EXPECT_EQ(Reported(lines, "footsteps"), "none") << "no hook into the deleted audio manager";
     EXPECT_EQ(Reported(lines, "accessor"), "game");
     EXPECT_EQ(Reported(lines, "after"), "none") << "an accessor made an object after shutdown";
+}
+
+TEST_F(StartupTest, ARunLeavesTheControlBindingsSavedWhateverWasThere)
+{
+    const std::string path = UserFolder() + "Config/ControlBindings.bnd";
+    const struct
+    {
+        const char* name;
+        const char* before; // null: no file
+    } cases[] = {{"no file", nullptr}, {"a damaged file", "not a bindings file"}};
+    std::string saved;
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(path);
+        if (row.before != nullptr)
+        {
+            std::filesystem::create_directories(UserFolder() + "Config");
+            ASSERT_TRUE(WriteAll(path, row.before));
+        }
+        const std::vector<std::string> lines = RunGame(1, "", &NoInspection);
+        EXPECT_EQ(Reported(lines, "result"), "0");
+        const std::string bindings = ReadAll(path);
+        EXPECT_GT(bindings.size(), 16u);
+        if (saved.empty())
+            saved = bindings;
+        EXPECT_EQ(bindings, saved) << "the engine's default bindings each time";
+    }
+}
+
+// Draws frames until the third, which pushes a window-close event.
+class ClosingGame : public RecordingGame
+{
+public:
+    ClosingGame() : RecordingGame(-1) {}
+    bool postinit() override
+    {
+        const bool started = RecordingGame::postinit();
+        NString path;
+        if (NEngineControls::GetControlBindingsPath(path))
+            bindingsPath = path.c_str();
+        bindingsAtStartup = ReadAll(bindingsPath);
+        return started;
+    }
+    void render() override
+    {
+        RecordingGame::render();
+        // The player unbinds everything; shutdown must save that.
+        if (drawn == 0)
+            NControlConfig::GetInstance()->RemoveAllInputs(true);
+        // The device goes away after the first frame: the next one resets it.
+        if (drawn == 1)
+            NRenderer::GetInstance()->SetLostDevice(true);
+        if (++drawn != 3)
+            return;
+        SDL_Event close = {};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = SDL_GetWindowID(window->GetSDLWindow());
+        SDL_PushEvent(&close);
+    }
+    void OnLostDevice() override { ++lost; }
+    void OnPostResetRenderer() override { ++reset; }
+    int drawn = 0;
+    int lost = 0;
+    int reset = 0;
+    std::string bindingsPath;
+    std::string bindingsAtStartup;
+};
+
+TEST_F(StartupTest, RealFramesRunUntilTheWindowIsClosed)
+{
+    int status = -1;
+    const std::vector<std::string> lines = InChildProcess(
+        [](std::vector<std::string>& report) {
+            RecordingMessageBoxSink boxes;
+            ClosingGame* const game = new ClosingGame();
+            NCore::Instance = game;
+            game->DelayPresentation = true;
+            report.push_back("result=" + std::to_string(game->run(nullptr, nullptr, "", 1)));
+            report.push_back("drawn=" + std::to_string(game->drawn));
+            report.push_back("lost=" + std::to_string(game->lost) + " reset=" + std::to_string(game->reset));
+            report.push_back("absolute=" + std::to_string(game->absoluteTime > 0.0f ? 1 : 0));
+            for (const std::string& hook : game->hooks)
+            {
+                if (hook == "QuitGame" || hook == "deinit")
+                    report.push_back("hook=" + hook);
+            }
+            report.push_back("boxes=" + std::to_string(boxes.Boxes.size()));
+            const std::string saved = ReadAll(game->bindingsPath);
+            report.push_back(std::string("bindings=") +
+                             (game->bindingsAtStartup.empty() ? "missing at start"
+                              : saved == game->bindingsAtStartup ? "unchanged" : "saved"));
+            delete game;
+        },
+        status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Reported(lines, "result"), "0");
+    EXPECT_EQ(Reported(lines, "drawn"), "3") << "no frame after the close";
+    EXPECT_EQ(Reported(lines, "lost"), "1 reset=1") << "a lost device is reset once, by the next frame";
+    EXPECT_EQ(Reported(lines, "absolute"), "1") << "the frames ran on the real clock";
+    EXPECT_EQ(AllReported(lines, "hook"), (std::vector<std::string>{"QuitGame", "deinit"}));
+    EXPECT_EQ(Reported(lines, "boxes"), "0");
+    EXPECT_EQ(Reported(lines, "bindings"), "saved");
 }
 
 TEST_F(StartupTest, TheLanguagePreferenceChoosesTheTestMarkersInAnyCase)

@@ -57,29 +57,13 @@ void NCamera::setFOV(float value)
     markDirty();
 }
 
-void NCamera::setAspectRatio(float value)
-{
-    aspectRatio = value;
-    markDirty();
-}
+void NCamera::setAspectRatio(float value) { storeLensValue(aspectRatio, value); }
 
-void NCamera::setTargetAspectRatio(float value)
-{
-    targetAspectRatio = value;
-    markDirty();
-}
+void NCamera::setTargetAspectRatio(float value) { storeLensValue(targetAspectRatio, value); }
 
-void NCamera::setNearClip(float value)
-{
-    nearClip = value;
-    markDirty();
-}
+void NCamera::setNearClip(float value) { storeLensValue(nearClip, value); }
 
-void NCamera::setFarClip(float value)
-{
-    farClip = value;
-    markDirty();
-}
+void NCamera::setFarClip(float value) { storeLensValue(farClip, value); }
 
 void NCamera::toggleOrthographic(bool on, float size)
 {

@@ -126,6 +126,11 @@ private:
     // WorldUp or the camera's own up, as useWorldUp says.
     NVec3 upReference() const;
     void markDirty() { dirty = true; }
+    void storeLensValue(float& field, float value)
+    {
+        field = value;
+        markDirty();
+    }
 
     NVec3 position{0.0f, 0.0f, 0.0f};
     NVec3 forward{1.0f, 0.0f, 0.0f};

@@ -1,0 +1,10 @@
+#version 110
+uniform sampler2D TitleTex;
+uniform vec4 OpacityColor;
+
+varying vec2 texCoord;
+
+void main()
+{
+    gl_FragColor = texture2D(TitleTex, texCoord) * OpacityColor;
+}

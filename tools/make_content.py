@@ -1,11 +1,14 @@
-"""Writes the engine's generated content (textures, glyph table, stinger)
-into one folder: python3 make_content.py OUTPUT_FOLDER
+"""Writes the engine's content folder: python3 make_content.py OUTPUT_FOLDER
 
-Everything is drawn here from the font rows of fontdesign.py and simple
-shapes; the output is byte-identical from run to run.
+Textures, the default font's glyph table and the splash stinger are drawn
+here from the font rows of fontdesign.py and simple shapes; the hand-written
+effects, string tables and version file of data/ are copied beside them. The
+engine finds every file by its bare name, so the folder is flat. The output
+is byte-identical from run to run.
 """
 import math
 import os
+import shutil
 import sys
 
 import fontdesign
@@ -229,6 +232,26 @@ def make_stinger(out):
     write_wav(os.path.join(out, "zrb.wav"), samples, STINGER_RATE)
 
 
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+
+
+def data_names():
+    return {name for _, _, files in os.walk(DATA) for name in files}
+
+
+def copy_data(out, generated):
+    """Copies every file under data/ into out; names must be unique, since
+    the engine knows no subfolders."""
+    seen = set(generated)
+    for folder, subfolders, files in os.walk(DATA):
+        subfolders.sort()
+        for name in sorted(files):
+            if name in seen:
+                raise SystemExit("two content files are named " + name)
+            seen.add(name)
+            shutil.copyfile(os.path.join(folder, name), os.path.join(out, name))
+
+
 def main(argv):
     if len(argv) != 2:
         sys.stderr.write("usage: make_content.py OUTPUT_FOLDER\n")
@@ -244,6 +267,7 @@ def main(argv):
     make_title(out)
     make_splash(out)
     make_stinger(out)
+    copy_data(out, [n for n in os.listdir(out) if n not in data_names()])
     return 0
 
 

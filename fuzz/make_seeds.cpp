@@ -290,6 +290,23 @@ bool SeedWaves()
 }
 }
 
+// Effect texts: a leading 0 marks a description, a leading 1 a pass state file.
+bool SeedEffects()
+{
+    const std::string folder = TargetFolder("effect");
+    return Seed(folder, "description.txt",
+                std::string(1, '\0') +
+                    "<?xml version=\"1.0\"?>\n<technique name=\"Main\">\n  <pass name=\"P0\"/>\n  "
+                    "<pass name=\"P1\"/>\n</technique>\n<technique><pass name=\"X\"/></technique>\n") &&
+           Seed(folder, "state.txt",
+                std::string(1, '\1') +
+                    "[RenderStates]\nAlphaBlendEnable = True\nSrcBlend = SrcAlpha\nDestBlend = InvSrcAlpha\n"
+                    "AlphaFunc = Greater\nAlphaRef = 128\nCullMode = CW\n[Attributes]\ninPos = POSITION\n"
+                    "inUV = TEXCOORD0\n[Uniforms]\nimage = texture,1,material\nwvpMat = matrix,1,rendinst\n"
+                    "tint = vector\n[image]\nMinFilter = Linear\nMipFilter = Point\nBorderColor = 0xFF00FF00\n"
+                    "AddressU = Clamp\n");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -312,6 +329,7 @@ int main(int argc, char** argv)
     ok = SeedImages() && ok;
     ok = SeedWaves() && ok;
     ok = SeedBindings() && ok;
+    ok = SeedEffects() && ok;
     if (!ok)
         fprintf(stderr, "make_seeds: some seeds could not be written\n");
     return ok ? 0 : 1;

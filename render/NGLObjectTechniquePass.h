@@ -29,6 +29,9 @@ public:
     // StreamUsage_None for anything unknown.
     static StreamUsage ClassifySemantic(const char* semantic);
 
+    // False when a file of the pass was missing or its GLSL did not build:
+    // the pass then draws nothing.
+    bool usable = true;
     uint32_t vertexShader = 0;
     uint32_t fragmentShader = 0;
     NUtilMap<NGLObjectShaderParamHandle*, NHashedString> uniforms; // handles not owned

@@ -4,6 +4,8 @@
 #include "core/NString.h"
 #include "render/NRenderTarget.h"
 #include "render/NResource.h"
+#include "render/NShaderMgr.h"
+#include "render/NTexMgr.h"
 
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
@@ -287,23 +289,32 @@ void NRenderer::clearDepth(float depth)
 
 // ---- Cache forwarders ----------------------------------------------------------
 
-NShader* NRenderer::loadShader(const char*, NHashedString)
+NShader* NRenderer::loadShader(const char* file, NHashedString cacheName)
 {
-    return nullptr;
+    return NShaderMgr::GetInstance()->loadShader(file, cacheName);
 }
 
-void NRenderer::unloadShader(NHashedString) {}
+void NRenderer::unloadShader(NHashedString cacheName)
+{
+    if (NShaderMgr::Instance)
+        NShaderMgr::Instance->unloadShader(cacheName);
+}
 
 NTexture* NRenderer::loadTexture(const char*, NHashedString, const char*)
 {
     return nullptr;
 }
 
-void NRenderer::unloadTexture(NHashedString) {}
-
-NTexture* NRenderer::makeTexture(int, int, NTextureFormat, NHashedString, bool, bool, bool)
+void NRenderer::unloadTexture(NHashedString cacheName)
 {
-    return nullptr;
+    if (NTexMgr::Instance)
+        NTexMgr::Instance->unloadTexture(cacheName);
+}
+
+NTexture* NRenderer::makeTexture(int width, int height, NTextureFormat format, NHashedString cacheName,
+                                 bool mipmapped, bool deviceFlag, bool cubeMap)
+{
+    return NTexMgr::GetInstance()->makeTexture(width, height, format, cacheName, mipmapped, deviceFlag, cubeMap);
 }
 
 // ---- GL error texts ------------------------------------------------------------

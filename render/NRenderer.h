@@ -10,6 +10,7 @@
 #include "core/NColor.h"
 #include "core/NHashedString.h"
 #include "core/NUtilVector.h"
+#include "render/NShaderParams.h"
 #include "render/NTextureFormat.h"
 #include "render/NVertStr.h"
 
@@ -22,10 +23,12 @@ class NGLObjectShader;
 class NGLObjectTechnique;
 class NGLObjectTechniquePass;
 class NIndBuf;
+class NMat4;
 class NRenderTarget;
 class NResource;
 class NShader;
 class NTexture;
+class NVec4;
 class NVertBuf;
 
 // Text and explanation of a code returned by the GL error query.
@@ -94,8 +97,8 @@ public:
     void clearDepth(float depth);
 
     // ---- Cache forwarders ----------------------------------------------------
-    // The shader and texture caches are not part of the device yet: the loads
-    // answer null and the unloads do nothing.
+    // Effects go to the effect cache, blank textures to the texture cache;
+    // texture files are not read by the cache yet (loadTexture answers null).
 
     NShader* loadShader(const char* file, NHashedString cacheName);
     void unloadShader(NHashedString cacheName);
@@ -152,6 +155,72 @@ public:
     void CopySurfaceToBuffer(void* texture, NColor32f* buffer, unsigned byteCount, NHashedString name);
     void CopyBufferToSurface(void* texture, const NColor8* buffer, unsigned byteCount, NHashedString name);
     void CopyBufferToSurface(void* texture, const NColor32f* buffer, unsigned byteCount, NHashedString name);
+
+    // ---- Effects ---------------------------------------------------------------
+
+    // Compiles the effect a ".fxo" name stands for (its "_GLSL.xml"
+    // description and per pass the "_VS.glsl", "_PS.glsl" and "_State.ini"
+    // files). effect is null when the description is missing. A pass whose
+    // file is missing or whose GLSL fails shows one box and draws nothing;
+    // compilation goes on.
+    void CompileShader(const char* name, void*& effect);
+    // Files the effect's techniques, and per pass its uniform handles,
+    // samplers and parameter sets, into the shader object.
+    void getShaderInfo(NShader* shader, NHashedString cacheName, void*& effect);
+    // Deletes the effect's programs and releases its handles; the caller's
+    // variable is left as it was.
+    void FreeShader(void*& effect);
+    // The first technique of the shader's effect named so, ignoring case.
+    void* getShaderTechniqueHandle(NShader* shader, const char* name);
+    // The pass's uniform of that exact name; an unknown name is remembered
+    // with a null handle. An array is found under its bare name too.
+    void* getShaderParamHandle(void* pass, const char* name);
+    void getShaderParamInfo(NShader*, NHashedString, void*&, const char*, unsigned) {}
+    void clearShaderParam(const void*, EShaderParamType) {}
+
+    void setShader(NShader* shader);
+    void setTechnique(const void* technique);
+    void beginTechnique();
+    // Makes the pass current, uses its program and applies its render states.
+    void beginPass(unsigned index);
+    void endPass();
+    void endTechnique() {}
+
+    // Uniform uploads to the program in use; a null handle is ignored.
+    void setShaderInt(const void* handle, int value);
+    void setShaderIntArray(const void* handle, int* values, int count);
+    void setShaderFloat(const void* handle, float value);
+    void setShaderFloatArray(const void* handle, float* values, int count);
+    // vec2 and vec3 uniforms take the leading components only.
+    void setShaderVector(const void* handle, const NVec4& value);
+    void setShaderVectorArray(const void* handle, NVec4* values, int count);
+    // mat2 and mat3 uniforms take the upper-left block; never transposed.
+    void setShaderMatrix(const void* handle, const NMat4& value);
+    void setShaderMatrixArray(const void* handle, NMat4* values, int count);
+    void setShaderBool(const void* handle, bool value);
+    void setShaderBoolArray(const void* handle, bool* values, int count);
+    // Binds the texture cached under the name to the parameter's sampler unit
+    // and applies the pass's sampler states; the unit stays active.
+    void setShaderTexture(const void* handle, NHashedString texture);
+
+    // ---- Render and sampler states --------------------------------------------
+
+    // Applies the current pass's render states.
+    void UpdateRenderStates();
+    // Applies the current pass's states for the sampler to the texture bound
+    // on the active unit; the cached texture decides whether it has mipmaps.
+    void UpdateTextureStates(NHashedString sampler, NHashedString texture);
+
+    // The state files' value keywords (compared ignoring case) as GL values.
+    static unsigned GetCompareFunc(NHashedString value);
+    static unsigned GetBlendFunc(NHashedString value);
+    // Unknown values leave both outputs unchanged.
+    static void GetCullFunc(NHashedString value, unsigned& frontFace, unsigned char& cullOn);
+    static unsigned GetFillFunc(NHashedString value);
+    static bool GetBoolean(NHashedString value);
+    static void glToggle(NHashedString value, unsigned capability);
+    static unsigned GetAddressMode(NHashedString value);
+    static unsigned GetFilterMode(NHashedString value);
 
     // ---- Vertex and index buffers, drawing ----------------------------------
 
@@ -232,9 +301,13 @@ public:
 private:
     // Shows the start-up failure box, deletes the context and answers false.
     bool failInit(const char* text);
+    // A context, an index buffer, and no pass that failed to build.
+    bool CanDraw() const;
     // Level data on its way to GL, kept between uploads so that loading
     // textures does not allocate once it has grown to the largest level.
     std::vector<uint8_t> uploadScratch;
+    // Bool arrays on their way to GL as ints, kept between uploads.
+    std::vector<int> boolScratch;
     static constexpr int MaxAttributes = 16;
     // Attribute locations setVertexBuffer enabled on its last call.
     bool enabledAttributes[MaxAttributes] = {};

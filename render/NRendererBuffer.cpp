@@ -219,14 +219,14 @@ void NRenderer::setIndexBuffer(NIndBuf* buffer)
 void NRenderer::render(int triangles)
 {
     const GLsizei count = DrawCount(triangles, 3, boundIndexCount);
-    if (glContext && boundIndexBuffer && count > 0)
+    if (CanDraw() && count > 0)
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
 }
 
 void NRenderer::renderLines(int lines)
 {
     const GLsizei count = DrawCount(lines, 2, boundIndexCount);
-    if (glContext && boundIndexBuffer && count > 0)
+    if (CanDraw() && count > 0)
         glDrawElements(GL_LINES, count, GL_UNSIGNED_SHORT, nullptr);
 }
 
@@ -234,6 +234,13 @@ void NRenderer::renderPoints(int points)
 {
     // -1 means one point per vertex of the bound vertex buffer.
     const GLsizei count = DrawCount(points == -1 ? boundVertexCount : points, 1, boundIndexCount);
-    if (glContext && boundIndexBuffer && count > 0)
+    if (CanDraw() && count > 0)
         glDrawElements(GL_POINTS, count, GL_UNSIGNED_SHORT, nullptr);
+}
+
+bool NRenderer::CanDraw() const
+{
+    // A pass whose program did not link would leave the previous program (or
+    // the fixed-function pipeline) drawing in its place.
+    return glContext && boundIndexBuffer && (!currentPass || currentPass->usable);
 }

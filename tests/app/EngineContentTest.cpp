@@ -113,6 +113,32 @@ std::vector<uint8_t> DecodeDXT5Alpha(const Texture& t)
     return alpha;
 }
 
+// Colour of one texel of the top level of a DXT1 or DXT5 texture.
+void DecodeBlockColour(const Texture& t, int x, int y, int rgb[3])
+{
+    const int blockBytes = t.header.format == NTextureFormat_DXT1 ? 8 : 16;
+    const size_t at = NDDSHeader::Size + static_cast<size_t>(((y / 4) * ((t.header.width + 3) / 4) + x / 4) * blockBytes) +
+                      (blockBytes == 16 ? 8u : 0u);
+    const auto u16 = [&](size_t o) { return static_cast<uint8_t>(t.bytes[o]) | static_cast<uint8_t>(t.bytes[o + 1]) << 8; };
+    const int c0 = u16(at), c1 = u16(at + 2);
+    const auto expand = [](int c, int out[3]) {
+        out[0] = (c >> 11 & 31) * 255 / 31;
+        out[1] = (c >> 5 & 63) * 255 / 63;
+        out[2] = (c & 31) * 255 / 31;
+    };
+    int e0[3], e1[3];
+    expand(c0, e0);
+    expand(c1, e1);
+    const int index = (static_cast<uint8_t>(t.bytes[at + 4 + static_cast<size_t>(y % 4)]) >> (2 * (x % 4))) & 3;
+    const bool fourColours = c0 > c1 || blockBytes == 16;
+    for (int c = 0; c < 3; ++c)
+    {
+        const int mixes[4] = {e0[c], e1[c], fourColours ? (2 * e0[c] + e1[c]) / 3 : (e0[c] + e1[c]) / 2,
+                              fourColours ? (e0[c] + 2 * e1[c]) / 3 : 0};
+        rgb[c] = mixes[index];
+    }
+}
+
 class EngineContentTest : public ::testing::Test
 {
 protected:
@@ -158,6 +184,34 @@ TEST_F(EngineContentTest, TexturesLoadWithTheirSizeFormatAndLevels)
         for (int level = 0; level < c.levels; ++level)
             bytes += NDDSHeader::LevelBytes(c.width, c.height, level, t.header.unitBytes, t.header.blocks);
         EXPECT_EQ(t.bytes.size(), bytes);
+    }
+}
+
+TEST_F(EngineContentTest, CompressedTexturesKeepTheColoursTheyWereDrawnWith)
+{
+    const struct
+    {
+        const char* name;
+        int x, y;
+        int rgb[3];
+    } cases[] = {
+        {"zrb_grid.dds", 0, 0, {120, 200, 255}},   // grid line
+        {"zrb_grid.dds", 8, 8, {24, 40, 72}},      // between the lines
+        {"zrb.dds", 128, 64, {230, 230, 240}},     // the emblem's core
+        {"zrb.dds", 2, 2, {0, 0, 0}},              // background
+        {"xbox_dxt5.dds", 16, 3, {60, 170, 70}},   // the "a" button's face
+        {"xbox_dxt5.dds", 48, 3, {200, 50, 50}},   // the "b" button's face
+        {"gen_dxt5.dds", 16, 6, {235, 235, 235}},  // a generic key's face
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
+        Texture t;
+        ASSERT_TRUE(LoadTexture(c.name, t));
+        int rgb[3];
+        DecodeBlockColour(t, c.x, c.y, rgb);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(rgb[i], c.rgb[i], 8) << "channel " << i; // 5- and 6-bit endpoints
     }
 }
 

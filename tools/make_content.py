@@ -6,10 +6,13 @@ effects, string tables and version file of data/ are copied beside them. The
 engine finds every file by its bare name, so the folder is flat. The output
 is byte-identical from run to run.
 """
+import configparser
 import math
 import os
 import shutil
 import sys
+
+sys.dont_write_bytecode = True  # keep the source tree clean of caches
 
 import fontdesign
 from ddswriter import write_dds
@@ -233,23 +236,47 @@ def make_stinger(out):
 
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+EFFECT_LIST = os.path.join(DATA, "effects", "Effects.ini")
+SHADERS = os.path.join(DATA, "shaders")
 
 
-def data_names():
-    return {name for _, _, files in os.walk(DATA) for name in files}
+def shader_text(source, defines):
+    """A shared source with the effect's defines after its version line."""
+    with open(os.path.join(SHADERS, source)) as f:
+        text = f.read()
+    lines = ["#define %s" % d.strip() for d in defines.split(",") if d.strip()]
+    if not lines:
+        return text
+    version, rest = text.split("\n", 1)
+    if not version.startswith("#version"):
+        raise SystemExit(source + " does not start with its version line")
+    return version + "\n" + "\n".join(lines) + "\n" + rest
 
 
-def copy_data(out, generated):
-    """Copies every file under data/ into out; names must be unique, since
-    the engine knows no subfolders."""
-    seen = set(generated)
-    for folder, subfolders, files in os.walk(DATA):
-        subfolders.sort()
-        for name in sorted(files):
-            if name in seen:
-                raise SystemExit("two content files are named " + name)
-            seen.add(name)
-            shutil.copyfile(os.path.join(folder, name), os.path.join(out, name))
+def write_effects(out):
+    """Every effect of the list: its description and its pass's two shaders."""
+    effects = configparser.ConfigParser(interpolation=None)
+    effects.optionxform = str
+    effects.read(EFFECT_LIST)
+    for base in effects.sections():
+        entry = effects[base]
+        technique = entry["technique"]
+        stem = "%s_%s_P0" % (base, technique)
+        if not os.path.exists(os.path.join(DATA, "effects", stem + "_State.ini")):
+            raise SystemExit("no pass state file " + stem + "_State.ini")
+        with open(os.path.join(out, base + "_GLSL.xml"), "w") as f:
+            f.write('<technique name="%s">\n    <pass name="P0"/>\n</technique>\n' % technique)
+        for stage, suffix in (("vertex", "_VS.glsl"), ("fragment", "_PS.glsl")):
+            with open(os.path.join(out, stem + suffix), "w") as f:
+                f.write(shader_text(entry[stage], entry.get("defines", "")))
+
+
+def copy_data(out):
+    """The hand-written files the engine reads as they are."""
+    for folder, pattern in (("effects", "_State.ini"), ("strings", ".txt"), (".", ".ini")):
+        for name in sorted(os.listdir(os.path.join(DATA, folder))):
+            if name.endswith(pattern) and name != "Effects.ini":
+                shutil.copyfile(os.path.join(DATA, folder, name), os.path.join(out, name))
 
 
 def main(argv):
@@ -267,7 +294,8 @@ def main(argv):
     make_title(out)
     make_splash(out)
     make_stinger(out)
-    copy_data(out, [n for n in os.listdir(out) if n not in data_names()])
+    write_effects(out)
+    copy_data(out)
     return 0
 
 

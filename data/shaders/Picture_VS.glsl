@@ -1,5 +1,5 @@
 #version 110
-// A quad from -1 to 1 placed on the screen by the placement matrix.
+// A quad from -1 to 1 placed on the screen by its material's matrix.
 uniform mat4 wvpMat;
 
 attribute vec3 inPos;

@@ -2,8 +2,8 @@
 // Edge smoothing: where the brightness of the four neighbours differs enough,
 // the pixel is blended with samples taken along the edge (across the steeper
 // brightness change), STEPS on each side; more steps follow longer edges.
-#define STEPS 1
-#define THRESHOLD 0.0833
+// The effect list defines STEPS and THRESHOLD (the least brightness range
+// that counts as an edge) per quality level.
 
 uniform sampler2D PreHUDPassBackbuffer;
 uniform vec4 rcpFrame;

@@ -230,6 +230,171 @@ TEST_F(EngineEffects, EveryTechniqueAMaterialAsksForExists)
     }
 }
 
+// Drawing through a compiled pass with plain GL: client-side attribute
+// arrays, uniforms set by name, textures made here.
+class EngineEffectsDrawing : public EngineEffects
+{
+protected:
+    void TearDown() override
+    {
+        if (!textures.empty())
+            glDeleteTextures(GLsizei(textures.size()), textures.data());
+        glUseProgram(0);
+        EngineEffects::TearDown();
+    }
+
+    const NGLObjectTechniquePass* FirstPass(const char* effectName)
+    {
+        NGLObjectShader* const effect = Compile(effectName);
+        if (!effect || effect->techniques.count == 0 || effect->techniques[0]->passes.count == 0)
+            return nullptr;
+        return effect->techniques[0]->passes[0];
+    }
+
+    // A texture of width x height RGBA texels, bottom row first, nearest
+    // filtering, bound to the unit and named by the sampler uniform.
+    void Texture(GLuint program, const char* uniform, int unit, int width, int height, const std::vector<uint8_t>& texels)
+    {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        textures.push_back(texture);
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glUniform1i(glGetUniformLocation(program, uniform), unit);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    static void Attribute(GLuint program, const char* name, int components, GLenum type, bool normalised,
+                          const void* data)
+    {
+        const GLint location = glGetAttribLocation(program, name);
+        ASSERT_GE(location, 0) << name;
+        glEnableVertexAttribArray(GLuint(location));
+        glVertexAttribPointer(GLuint(location), components, type, normalised ? GL_TRUE : GL_FALSE, 0, data);
+    }
+
+    // Draws one quad of four vertices (a triangle fan) and disables the
+    // attribute arrays again.
+    static void DrawQuad()
+    {
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        for (GLuint i = 0; i < 16; ++i)
+            glDisableVertexAttribArray(i);
+    }
+
+    // Blue, plain state, the whole window.
+    static void Clear()
+    {
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glViewport(0, 0, GLTest::WindowWidth, GLTest::WindowHeight);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // The pixel x pixels from the left and y from the top of the window.
+    static std::vector<int> PixelFromTop(int x, int y)
+    {
+        uint8_t rgba[4] = {};
+        glReadPixels(x, GLTest::WindowHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return {rgba[0], rgba[1], rgba[2]};
+    }
+
+    std::vector<GLuint> textures;
+};
+
+TEST_F(EngineEffectsDrawing, HUDPlacesPixelPositionsFromTheTopLeftAndShiftsByTheOffsets)
+{
+    const struct
+    {
+        float xOffset, yOffset;
+        int insideX, insideY;   // a pixel the quad covers
+        int outsideX, outsideY; // a pixel it would cover without the offsets
+    } cases[] = {
+        {0.0f, 0.0f, 16, 8, 40, 30},
+        {0.5f, 0.0f, 32, 8, 10, 8},    // half the clip width: 16 pixels right
+        {0.0f, 0.5f, 16, 20, 16, 5},   // half the clip height: 12 pixels down
+    };
+    const NGLObjectTechniquePass* const pass = FirstPass("__DRUX_Default_HUD.fxo");
+    ASSERT_NE(pass, nullptr);
+    const GLuint program = pass->glName;
+    // Pixels x 8 to 24 and y 4 to 12, with y negated as screen-space data is.
+    const float positions[] = {8, -12, 0, 24, -12, 0, 24, -4, 0, 8, -4, 0};
+    const float uvs[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    const uint8_t colours[] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.xOffset) + " " + std::to_string(c.yOffset));
+        Clear();
+        glUseProgram(program);
+        Texture(program, "elemTex", 0, 1, 1, {255, 255, 255, 255});
+        Texture(program, "modTex", 1, 1, 1, {255, 255, 255, 255});
+        glUniform4f(glGetUniformLocation(program, "modColor"), 1, 1, 1, 1);
+        glUniform1f(glGetUniformLocation(program, "invHalfScreenWidth"), 2.0f / GLTest::WindowWidth);
+        glUniform1f(glGetUniformLocation(program, "invHalfScreenHeight"), 2.0f / GLTest::WindowHeight);
+        glUniform1f(glGetUniformLocation(program, "xOffset"), c.xOffset);
+        glUniform1f(glGetUniformLocation(program, "yOffset"), c.yOffset);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        Attribute(program, "inPos", 3, GL_FLOAT, false, positions);
+        Attribute(program, "inTex0", 2, GL_FLOAT, false, uvs);
+        Attribute(program, "inTex1", 2, GL_FLOAT, false, uvs);
+        Attribute(program, "inColor", 4, GL_UNSIGNED_BYTE, true, colours);
+        DrawQuad();
+        EXPECT_EQ(PixelFromTop(c.insideX, c.insideY), (std::vector<int>{255, 0, 0}));
+        EXPECT_EQ(PixelFromTop(c.outsideX, c.outsideY), (std::vector<int>{0, 0, 255}));
+    }
+}
+
+TEST_F(EngineEffectsDrawing, FinalPassTurnsByTheRotationAndAppliesBrightnessAsAPower)
+{
+    const NGLObjectTechniquePass* const pass = FirstPass("__DRUX_Final_Pass.fxo");
+    ASSERT_NE(pass, nullptr);
+    const GLuint program = pass->glName;
+    const float positions[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+    const float uvs[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    // Quadrants of the frame, bottom row first: red, green / blue, grey 64.
+    const std::vector<uint8_t> frame = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 64, 64, 64, 255};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float halfTurn[16] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float quarterRight[16] = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const struct
+    {
+        const char* name;
+        const float* matrix;
+        float brightness;
+        std::vector<int> topLeft, bottomLeft;
+    } cases[] = {
+        {"unturned", identity, 1.0f, {0, 0, 255}, {255, 0, 0}},
+        {"half turn", halfTurn, 1.0f, {0, 255, 0}, {64, 64, 64}},
+        // (x, y) becomes (y, -x): the frame's left column comes out on top.
+        {"quarter turn", quarterRight, 1.0f, {255, 0, 0}, {0, 255, 0}},
+        // 64/255 to the power 0.5 is about 128/255: dark tones lifted.
+        {"brighter", halfTurn, 0.5f, {0, 255, 0}, {128, 128, 128}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        glUseProgram(program);
+        Texture(program, "FinalPassBackbuffer", 0, 2, 2, frame);
+        glUniformMatrix4fv(glGetUniformLocation(program, "tateMat"), 1, GL_FALSE, c.matrix);
+        glUniform1f(glGetUniformLocation(program, "Brightness"), c.brightness);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        Attribute(program, "inPos", 3, GL_FLOAT, false, positions);
+        Attribute(program, "inTex0", 2, GL_FLOAT, false, uvs);
+        DrawQuad();
+        const std::vector<int> top = PixelFromTop(4, 4), bottom = PixelFromTop(4, GLTest::WindowHeight - 5);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(top[size_t(i)], c.topLeft[size_t(i)], 2) << "top left, channel " << i;
+            EXPECT_NEAR(bottom[size_t(i)], c.bottomLeft[size_t(i)], 2) << "bottom left, channel " << i;
+        }
+    }
+}
+
 TEST_F(EngineEffects, DepthBackdropPassesWhereTheDepthIsEqual)
 {
     if (getenv("GRISUM_EFFECT_DIR") && getenv("GRISUM_EFFECT_DIR")[0])

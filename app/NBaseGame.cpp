@@ -1,15 +1,42 @@
 #include "app/NBaseGame.h"
 
+#include "app/NShutdown.h"
+#include "app/NStartup.h"
+#include "app/NWindowSub.h"
+#include "audio/NAudioMgr.h"
 #include "collision/NBasingComponent.h"
+#include "collision/NWalkComponent.h"
+#include "content/NLocMgr.h"
+#include "input/NControlConfig.h"
+#include "content/NStreamMgr.h"
+#include "core/NFileIO.h"
 #include "core/NHandle.h"
+#include "core/NLogger.h"
+#include "core/NMessageBox.h"
+#include "core/NText.h"
+#include "core/NThreadTagger.h"
 #include "core/NTickable.h"
+#include "entity/NDefinedComponent.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NEntity.h"
 #include "entity/NEntityFactory.h"
 #include "entity/NLogicCore.h"
+#include "render/NRenderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <unistd.h>
+
+NConfigFile NBaseGame::PrefsFile;
 
 namespace
 {
+// How long the shutdown wait sleeps between two looks at the worker threads.
+constexpr Uint32 ThreadPollMilliseconds = 5;
+
 bool IsAnyOf(NEntity* entity, const NUtilVector<NHashedString>& classNames)
 {
     for (const NHashedString& name : classNames)
@@ -31,18 +58,577 @@ void MarkForSweep(NEntity* entity)
     if (NDeleteComponent* deletion = entity->GetComponent<NDeleteComponent>())
         deletion->TryDelete(false);
 }
+
+// The interned text of a name, or "" for the null and the empty name.
+const char* NameOrEmpty(NHashedString name)
+{
+    if (name == gNullStr)
+        return "";
+    const char* const text = name.getString();
+    return text != nullptr ? text : "";
+}
+
+void LogLine(const char* text)
+{
+    NLogger::GetInstance()->Write(text);
+}
+
+// The number of threads the HTTP manager still runs. The HTTP client lives
+// in this layer and is added beside the application; its count goes here.
+int ActiveHTTPThreads()
+{
+    return 0;
+}
 } // namespace
+
+// ---- The application object ----------------------------------------------------
 
 NBaseGame* NBaseGame::GetInstance()
 {
-    if (Instance == nullptr && !WantsToQuit)
-        Instance = new NBaseGame();
     return dynamic_cast<NBaseGame*>(Instance);
 }
 
-NBaseGame::~NBaseGame() = default;
+NBaseGame::NBaseGame()
+{
+    WantsToQuit = false;
+    NLogicCore::Register();
+    // A new application object starts a new registry: the one left by an
+    // earlier object points into that object's members.
+    PrefsFile.Sets.clear();
+}
 
-const char* NBaseGame::GetLocalAppDataPathName() const { return "DRUX Base Game"; }
+NBaseGame::~NBaseGame()
+{
+    // The registry points into this object's members.
+    PrefsFile.Sets.clear();
+    FreeRings();
+    delete window;
+    window = nullptr;
+}
+
+int NBaseGame::run(void* handle, void* secondHandle, const char* commandLineArg, int show)
+{
+    platformHandle = handle;
+    secondPlatformHandle = secondHandle;
+    commandLineText = commandLineArg != nullptr ? commandLineArg : "";
+    showFlag = show;
+
+    const bool started = preinit() && init() && postinit();
+    if (started)
+    {
+        while (isRunning())
+        {
+            upkeep();
+            if (!isRunning())
+                break;
+            if (shouldUpdate())
+            {
+                update_engine();
+                update_game();
+                update_render();
+                prerender();
+                render();
+                postrender();
+            }
+            DispatchCachedSDLEvents();
+        }
+    }
+    else
+    {
+        QuitGame();
+    }
+    deinit();
+    return started ? 0 : 1;
+}
+
+void NBaseGame::deinitSubSystems()
+{
+    NShutdown shutdown;
+}
+
+void NBaseGame::InputInit()
+{
+    // The input handler's devices, the attached-controller state and the
+    // preferred joystick ("Controller") come with the input handler.
+}
+
+void NBaseGame::InputDeinit()
+{
+    // Deletes the input handler once it exists.
+}
+
+void NBaseGame::ReportStartupFailure(const char* text)
+{
+    LogLine(text);
+    NMessageBox::Show(text, GetProjectName(), MessageBox_Error);
+}
+
+// ---- Start-up ----------------------------------------------------------------------
+
+bool NBaseGame::preinit()
+{
+    {
+        NStartup startup;
+    }
+    if (!NStartup::SDLStarted)
+    {
+        ReportStartupFailure(Text("SDL could not start (video, timer and events): %s", NStartup::Failure.c_str()));
+        return false;
+    }
+    if (!NStartup::HasDisplay())
+    {
+        // SDL falls back to drivers that draw nowhere; the game has nothing to show its window on.
+        ReportStartupFailure(Text("There is no display to open the game window on (SDL's video driver is \"%s\").",
+                                  SDL_GetCurrentVideoDriver()));
+        return false;
+    }
+    timer.init();
+    CreateSubfolders();
+    ReadDesktopSize();
+    addStreamSources();
+    registerConfigVars();
+    versionFile.LoadINIFile(GetVersionFileName(), false, false, false);
+
+    NString prefsPath;
+    if (BuildConfigPath(GetPreferencesFileName(), prefsPath))
+        PrefsFile.LoadConfigFile(prefsPath.c_str());
+    else
+        LogLine("The preferences file has no per-user folder: the defaults are used and not saved.");
+
+    AddLocStringFiles();
+    ApplyLanguage(true);
+    RegisterConsoleCommands();
+    commandLine(commandLineText.c_str(), false);
+    // The display-mode list is filled here once display modes exist.
+    NString::SeedStandardSymbols();
+    InstallEngineHooks();
+    // The engine's default creation and action callbacks are registered here
+    // once they exist.
+    ApplyLanguage(false);
+    return true;
+}
+
+void NBaseGame::ReadDesktopSize()
+{
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
+    {
+        desktopWidth = mode.w;
+        desktopHeight = mode.h;
+        return;
+    }
+    // Every size below is derived from the desktop's, so a display that
+    // cannot be asked gets the smallest usual one.
+    LogLine(Text("The desktop size could not be read (%s): 640 x 480 is assumed.", SDL_GetError()));
+    desktopWidth = 640;
+    desktopHeight = 480;
+}
+
+void NBaseGame::ChooseDefaultWindowedSize(int& width, int& height) const
+{
+    static const int sizes[][2] = {{1024, 768}, {800, 600}, {640, 480}};
+    for (const auto& size : sizes)
+    {
+        if (size[0] < desktopWidth && size[1] < desktopHeight)
+        {
+            width = size[0];
+            height = size[1];
+            return;
+        }
+    }
+    width = 320;
+    height = 240;
+}
+
+bool NBaseGame::BuildConfigPath(const char* fileName, NString& path) const
+{
+    NString folder;
+    if (!GetLocalAppDataPath(folder, GetLocalAppDataPathName(), GetConfigFolderName(), true))
+        return false;
+    path = folder;
+    path += fileName;
+    return true;
+}
+
+void NBaseGame::addStreamSources()
+{
+    NStreamMgr* const streams = NStreamMgr::GetInstance();
+    NString mods;
+    if (GetLocalAppDataPath(mods, GetLocalAppDataPathName(), GetModsFolderName(), true))
+        streams->AddSourceFolder(mods.c_str());
+    streams->AddSourcePack("Engine.npk");
+}
+
+void NBaseGame::registerConfigVars()
+{
+    NConfigFile& prefs = PrefsFile;
+    const NHashedString none = gNullStr;
+    const NHashedString video("Video");
+    const NHashedString audio("Audio");
+    const NHashedString input("Input");
+    int defaultWidth = 0;
+    int defaultHeight = 0;
+    ChooseDefaultWindowedSize(defaultWidth, defaultHeight);
+
+    prefs.RegisterConfigVariable(none, NHashedString("ShowInitialSetup"), &ShowInitialSetup, true);
+    prefs.RegisterConfigVariable(none, NHashedString("Language"), &Language, NHashedString(""),
+                                 &ConfigCallback_Language);
+    prefs.RegisterConfigVariable(none, NHashedString("QuickStart"), &QuickStart, false);
+    prefs.RegisterConfigVariable(none, NHashedString("StartInConsole"), &StartInConsole, false);
+    prefs.RegisterConfigVariable(none, NHashedString("ShowInitWarnings"), &ShowInitWarnings, true);
+    prefs.RegisterConfigVariable(none, NHashedString("FixedEngineFPS"), &FixedEngineFPS,
+                                 GetDefaultFixedEngineFPS(), &ConfigCallback_FPS);
+    prefs.RegisterConfigVariable(none, NHashedString("FixedGameFPS"), &FixedGameFPS, GetDefaultFixedGameFPS(),
+                                 &ConfigCallback_FPS);
+    prefs.RegisterConfigVariable(none, NHashedString("MinGameFPS"), &MinGameFPS, GetDefaultMinGameFPS(),
+                                 &ConfigCallback_FPS);
+    prefs.RegisterConfigVariable(none, NHashedString("FOV"), &FOV, GetDefaultCameraFOV(), &ConfigCallback_FOV);
+    prefs.RegisterConfigVariable(none, NHashedString("ShowFPS"), &ShowFPS, false);
+    prefs.RegisterConfigVariable(none, NHashedString("DemoMode"), &DemoMode, false);
+    prefs.RegisterConfigVariable(none, NHashedString("DemoModeHLD"), &DemoModeHLD, 2);
+    prefs.RegisterConfigVariable(none, NHashedString("ScreenshotNumber"), &ScreenshotNumber, 0);
+    prefs.RegisterConfigVariable(none, NHashedString("ScreenshotFormat"), &ScreenshotFormat,
+                                 NHashedString("png"), &ConfigCallback_ScreenshotFormat);
+    prefs.RegisterConfigVariable(none, NHashedString("DeadlockCheckTime"), &DeadlockCheckTime, 10.0f);
+    prefs.RegisterConfigVariable(none, NHashedString("DevMode"), &DevMode, false);
+
+    prefs.RegisterConfigVariable(video, NHashedString("WidthWindowed"), &WidthWindowed, defaultWidth);
+    prefs.RegisterConfigVariable(video, NHashedString("HeightWindowed"), &HeightWindowed, defaultHeight);
+    prefs.RegisterConfigVariable(video, NHashedString("WidthFullscreen"), &WidthFullscreen, desktopWidth);
+    prefs.RegisterConfigVariable(video, NHashedString("HeightFullscreen"), &HeightFullscreen, desktopHeight);
+    prefs.RegisterConfigVariable(video, NHashedString("Fullscreen"), &Fullscreen, true, &ConfigCallback_Video);
+    prefs.RegisterConfigVariable(video, NHashedString("FullscreenWindowed"), &FullscreenWindowed, true,
+                                 &ConfigCallback_Video);
+    prefs.RegisterConfigVariable(video, NHashedString("FullscreenWindowedStretch"), &FullscreenWindowedStretch,
+                                 true, &ConfigCallback_Video);
+    prefs.RegisterConfigVariable(video, NHashedString("FXAA"), &FXAA, 0, &ConfigCallback_Video);
+    prefs.RegisterConfigVariable(video, NHashedString("VSync"), &VSync, true, &ConfigCallback_Video);
+    prefs.RegisterConfigVariable(video, NHashedString("DelayPresentation"), &DelayPresentation, false);
+    prefs.RegisterConfigVariable(video, NHashedString("Brightness"), &Brightness, 0.0f,
+                                 &ConfigCallback_Brightness);
+    prefs.RegisterConfigVariable(video, NHashedString("Tate"), &Tate, 0, &ConfigCallback_Tate);
+    prefs.RegisterConfigVariable(video, NHashedString("FixedAspectRatio"), &FixedAspectRatio,
+                                 GetDefaultFixedAspectRatio(), &ConfigCallback_FixedAspectRatio);
+    prefs.RegisterConfigVariable(video, NHashedString("PixelSize"), &PixelSize, GetDefaultPixelRatio(),
+                                 &ConfigCallback_PixelRatio);
+    prefs.RegisterConfigVariable(video, NHashedString("BackgroundColor"), &BackgroundColor,
+                                 NVec4(0.0f, 0.0f, 0.0f, 1.0f));
+
+    prefs.RegisterConfigVariable(audio, NHashedString("MasterVolume"), &MasterVolume, GetDefaultMasterVolume(),
+                                 &ConfigCallback_Audio);
+    prefs.RegisterConfigVariable(audio, NHashedString("MusicVolume"), &MusicVolume, GetDefaultBGMVolume(),
+                                 &ConfigCallback_Audio);
+    prefs.RegisterConfigVariable(audio, NHashedString("SoundVolume"), &SoundVolume, GetDefaultSFXVolume(),
+                                 &ConfigCallback_Audio);
+    prefs.RegisterConfigVariable(audio, NHashedString("StreamLength"), &StreamLength, 0.5f);
+    prefs.RegisterConfigVariable(audio, NHashedString("StreamUpdatePercent"), &StreamUpdatePercent, 0.25f);
+    prefs.RegisterConfigVariable(audio, NHashedString("StreamWriteDelay"), &StreamWriteDelay, 0.05f,
+                                 &ConfigCallback_Audio);
+    prefs.RegisterConfigVariable(audio, NHashedString("MuteWhenUnfocused"), &MuteWhenUnfocused, false);
+    prefs.RegisterConfigVariable(audio, NHashedString("MultiSynthExclusiveChannels"), &MultiSynthExclusiveChannels,
+                                 false, &ConfigCallback_Audio);
+
+    prefs.RegisterConfigVariable(input, NHashedString("MouseScalar"), &MouseScalar, 0.0f,
+                                 &ConfigCallback_MouseScalar);
+    prefs.RegisterConfigVariable(input, NHashedString("LockCursor"), &LockCursorPref, false,
+                                 &ConfigCallback_LockCursor);
+    prefs.RegisterConfigVariable(input, NHashedString("Controller"), &Controller, NHashedString(""));
+    prefs.RegisterConfigVariable(input, NHashedString("UsePreferredController"), &UsePreferredController, true);
+}
+
+void NBaseGame::AddLocStringFiles()
+{
+    NLocMgr* const strings = NLocMgr::GetInstance();
+    for (const char* file : {"Startup.txt", "General.txt", "Input.txt", "EngineControls.txt", "Menus.txt"})
+        strings->AddStringFile(file, false);
+}
+
+void NBaseGame::ApplyLanguage(bool startup)
+{
+    NLocMgr* const strings = NLocMgr::GetInstance();
+    strings->SetDefaultPath("", startup);
+    const char* const language = NameOrEmpty(Language);
+    if (language[0] == 0)
+        return;
+    if (!strings->SelectLanguage(language, startup))
+        LogLine(Text("The language \"%s\" is not a plain folder name: no translation is loaded.", language));
+}
+
+void NBaseGame::commandLine(const char* text, bool postInit)
+{
+    if (text == nullptr || text[0] == 0)
+        return;
+    NUtilVector<NString> words;
+    NString(text).Split(NString(" "), words);
+    NUtilVector<char*> tokens;
+    for (NString& word : words)
+    {
+        if (word.GetLength() > 0)
+            tokens.push(const_cast<char*>(word.c_str()));
+    }
+    runCommandLine(tokens, postInit);
+}
+
+bool NBaseGame::init()
+{
+    engineTime = engineDelta = gameDelta = 0.0f;
+    frameDelta = stepTime = stepDelta = 0.0f;
+    slowMotion = 1.0f;
+    frameCount = 0;
+    screenshotStaged = false;
+    SetCurrentScreenRes();
+    ReadHostName();
+    void* windowClass = nullptr;
+    setupWindowClass(windowClass);
+    if (!setupWindow())
+        return false;
+    srand(static_cast<unsigned>(time(nullptr)));
+    AllocateRings();
+    editMode = false;
+    if (!initSubSystems())
+        return false;
+    // The console and its history come here once the console exists.
+    SetPreHUDDefaultRenderTarget();
+    CreateRenderPasses();
+    SetFinalDefaultRenderTarget();
+    CreateHUDRenderPasses();
+    SetActualDefaultRenderTarget();
+    CreateFinalRenderPass();
+    CreateRenderGroups();
+    AssignGroupsToPasses();
+    CreateSoundGroups();
+    CreateControls();
+    LoadControlBindings();
+    PreLoadEngineAssets();
+    return true;
+}
+
+void NBaseGame::SetCurrentScreenRes()
+{
+    // The windowed game: its size is both the back buffer and the game
+    // resolution, in game pixels of "PixelSize" screen pixels.
+    backBufferWidth = WidthWindowed;
+    backBufferHeight = WidthWindowed > 0 ? HeightWindowed : 0;
+    const int pixel = PixelSize > 1.0f ? static_cast<int>(PixelSize) : 1;
+    gameWidth = backBufferWidth / pixel;
+    gameHeight = backBufferHeight / pixel;
+    gameAspect = gameHeight > 0 ? static_cast<float>(gameWidth) / static_cast<float>(gameHeight) : 0.0f;
+    OnSetScreenRes();
+}
+
+void NBaseGame::ReadHostName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name) != 0)
+        name[0] = 0;
+    // A name that fills the buffer comes back without its terminator.
+    name[sizeof name - 1] = 0;
+    hostName = name;
+}
+
+bool NBaseGame::setupWindow()
+{
+    if (!NRenderer::SetContextAttributes())
+    {
+        ReportStartupFailure(Text("The OpenGL context attributes were refused: %s", SDL_GetError()));
+        return false;
+    }
+    SDL_Window* const sdlWindow =
+        SDL_CreateWindow(GetProjectName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WidthWindowed,
+                         HeightWindowed, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (sdlWindow == nullptr)
+    {
+        ReportStartupFailure(Text("The game window could not be created: %s", SDL_GetError()));
+        return false;
+    }
+    window = new NWindowSub(sdlWindow);
+    return true;
+}
+
+void NBaseGame::AllocateRings()
+{
+    FreeRings();
+    const int frames = GetNumFrameTimes() > 0 ? GetNumFrameTimes() : 1;
+    const int steps = GetNumStepNums() > 0 ? GetNumStepNums() : 1;
+    frameTimes = new float[frames]();
+    stepNums = new float[steps]();
+    frameTimeIndex = stepNumIndex = 0;
+    frameTimeSum = stepNumSum = 0.0f;
+}
+
+void NBaseGame::FreeRings()
+{
+    delete[] frameTimes;
+    frameTimes = nullptr;
+    delete[] stepNums;
+    stepNums = nullptr;
+}
+
+bool NBaseGame::initSubSystems()
+{
+    InputInit();
+    SetUpAchievements();
+    if (!InitRenderDevice())
+        return false;
+    DrawClearedFrame();
+
+    if (!NStartup::AudioStarted)
+        return true;
+    NAudioMgr* const audioMgr = NAudioMgr::GetInstance();
+    NUtilVector<NHashedString> audioWarnings;
+    audioMgr->init(window->GetSDLWindow(), audioWarnings);
+    // The master volume and the stream settings are handed over here once
+    // the audio manager holds them.
+    audioMgr->postinit();
+    return true;
+}
+
+// ---- The render device: every call the application makes of it ------------------
+
+bool NBaseGame::InitRenderDevice()
+{
+    NRenderer* const renderer = NRenderer::GetInstance();
+    if (renderer == nullptr)
+    {
+        ReportStartupFailure("The render device has already been shut down in this process.");
+        return false;
+    }
+    NUtilVector<NHashedString> warnings;
+    bool fullscreenKept = false;
+    // The device reports its own failures in a box.
+    if (!renderer->init(window->GetSDLWindow(), backBufferWidth, backBufferHeight, VSync, fullscreenKept, warnings))
+        return false;
+    renderer->preResetCallbacks.pushUniqueElement(&StaticOnPreResetRenderer);
+    renderer->postResetCallbacks.pushUniqueElement(&StaticOnPostResetRenderer);
+    renderer->lostDeviceCallbacks.pushUniqueElement(&StaticOnLostDevice);
+    return true;
+}
+
+void NBaseGame::DrawClearedFrame()
+{
+    NRenderer* const renderer = NRenderer::GetInstance();
+    if (renderer == nullptr)
+        return;
+    renderer->Begin();
+    renderer->clearColor(NColor8(0, 0, 0, 255));
+    renderer->End();
+    renderer->Present();
+}
+
+// ---- Services of this layer that the layers below call through hooks ----------
+
+void NBaseGame::InstallEngineHooks()
+{
+    NWalkComponent::FootstepSound = &NAudioMgr::PlayOnceAtVolume;
+    // The control configuration lets dialog texts name bound inputs while it exists.
+    NControlConfig::GetInstance();
+    // Definition events run through the logic interpreter; set here so the
+    // game never depends on a static initialiser having run.
+    NDefinedComponent::Logic.Action = &NLogicCore::Action;
+    NDefinedComponent::Logic.DeferAction = &NLogicCore::DeferAction;
+    NDefinedComponent::Logic.QueryAmbiguous = &NLogicCore::QueryAmbiguous;
+}
+
+void NBaseGame::RemoveEngineHooks()
+{
+    if (NWalkComponent::FootstepSound == &NAudioMgr::PlayOnceAtVolume)
+        NWalkComponent::FootstepSound = nullptr;
+}
+
+// ---- After start-up -------------------------------------------------------------
+
+bool NBaseGame::postinit()
+{
+    bWindowShown = true;
+    if (window != nullptr)
+    {
+        SDL_ShowWindow(window->GetSDLWindow());
+        SDL_GetWindowSize(window->GetSDLWindow(), &backBufferWidth, &backBufferHeight);
+    }
+    InitGame(false);
+    gTimer->init();
+    // The splash subroutine starts here once subroutines exist; the console
+    // opens here for "StartInConsole" once it exists.
+    commandLine(commandLineText.c_str(), true);
+    return true;
+}
+
+// ---- Shutdown ---------------------------------------------------------------------
+
+void NBaseGame::deinit()
+{
+    ClearDynamicEntities(false);
+    ClearPersistentEntities(false);
+    FreeRings();
+    timer.update();
+    ShowInitialSetup = false;
+
+    NString prefsPath;
+    if (BuildConfigPath(GetPreferencesFileName(), prefsPath) && !PrefsFile.SaveConfigFile(prefsPath.c_str()))
+        LogLine(Text("The preferences could not be saved to \"%s\".", prefsPath.c_str()));
+    // The control bindings and the console history are saved here once they exist.
+
+    if (NAudioMgr::Instance != nullptr)
+        NAudioMgr::Instance->ShutDownStreamingSounds();
+    NLogger::GetInstance()->ShutDown();
+    WaitForWorkerThreads();
+    RemoveEngineHooks();
+    {
+        NShutdown shutdown;
+    }
+    delete window;
+    window = nullptr;
+    WantsToQuit = true;
+}
+
+bool NBaseGame::WaitForWorkerThreads()
+{
+    NTimer waited;
+    waited.init();
+    while (ActiveHTTPThreads() > 0 || NThreadTagger::ThreadsAreActive())
+    {
+        waited.update();
+        if (DeadlockCheckTime > 0.0f && waited.getAbsoluteTime() > DeadlockCheckTime)
+        {
+            const std::unique_ptr<char[]> details(NThreadTagger::AllocThreadDetails());
+            NString text("Possible deadlock waiting for threads to shut down.");
+            text += Text("\n\nHTTP manager: Waiting for %d threads.\n\n", ActiveHTTPThreads());
+            text += details.get();
+            NMessageBox::Show(text.c_str(), GetProjectName(), MessageBox_Warning);
+            return false;
+        }
+        SDL_Delay(ThreadPollMilliseconds);
+    }
+    return true;
+}
+
+// ---- The frame loop -------------------------------------------------------------
+
+bool NBaseGame::isRunning() { return !WantsToQuit; }
+bool NBaseGame::shouldUpdate() { return true; }
+
+void NBaseGame::upkeep()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+    {
+        // SDL turns SIGINT and SIGTERM into this event too.
+        if (event.type == SDL_QUIT)
+            QuitGame();
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
+            QuitGame();
+    }
+}
+
+void NBaseGame::update_engine()
+{
+    gTimer->update();
+    frameDelta = static_cast<float>(gTimer->getDelta());
+    engineDelta = frameDelta;
+    engineTime += engineDelta;
+    ++frameCount;
+    NStringMgr::GetInstance()->update();
+}
 
 void NBaseGame::update_game()
 {
@@ -55,6 +641,320 @@ void NBaseGame::update_game()
     NLogicCore::RunDeferredActions();
     SweepDeletedEntities();
 }
+
+void NBaseGame::update_render() {}
+void NBaseGame::prerender() {}
+void NBaseGame::postrender() {}
+
+void NBaseGame::render()
+{
+    DrawClearedFrame();
+}
+
+void NBaseGame::DispatchCachedSDLEvents() {}
+
+void NBaseGame::QuitGame()
+{
+    EndGame(true);
+    WantsToQuit = true;
+    OnQuit();
+    if (window != nullptr && window->GetSDLWindow() != nullptr)
+        SDL_HideWindow(window->GetSDLWindow());
+    bWindowShown = false;
+}
+
+// ---- Console ------------------------------------------------------------------------
+
+void NBaseGame::RegisterConsoleCommands() {}
+void NBaseGame::runConsoleCommand(NUtilVector<char*>&) {}
+
+void NBaseGame::runCommandLine(NUtilVector<char*>& tokens, bool postInit)
+{
+    if (postInit)
+        return;
+    for (char* token : tokens)
+    {
+        if (NString(token) ^ "TestLoc")
+            NLocMgr::GetInstance()->bTestLocMode = true;
+    }
+}
+
+// ---- Preference callbacks -----------------------------------------------------------
+
+void NBaseGame::ConfigCallback_Language()
+{
+    NBaseGame* const game = GetInstance();
+    if (game == nullptr)
+        return;
+    NLocMgr* const strings = NLocMgr::GetInstance();
+    const char* const language = NameOrEmpty(game->Language);
+    if (language[0] == 0)
+    {
+        strings->SetLocalizedPath("", false);
+        strings->bTestLocMode = false;
+        return;
+    }
+    if (!strings->SelectLanguage(language, false))
+        LogLine(Text("The language \"%s\" is not a plain folder name: no translation is loaded.", language));
+}
+
+void NBaseGame::ConfigCallback_ScreenshotFormat()
+{
+    NBaseGame* const game = GetInstance();
+    if (game == nullptr)
+        return;
+    const NString format = NString(NameOrEmpty(game->ScreenshotFormat)).GetStrippedNonalphanumeric().GetLower();
+    if (format == "jpeg")
+        game->ScreenshotFormat = NHashedString("jpg");
+    else if (format == "bmp" || format == "jpg" || format == "png" || format == "dds")
+        game->ScreenshotFormat = NHashedString(format.c_str());
+}
+
+void NBaseGame::ConfigCallback_Brightness()
+{
+    if (NBaseGame* const game = GetInstance())
+        game->brightnessFactor = SDL_powf(2.0f, -game->Brightness);
+}
+
+void NBaseGame::ConfigCallback_Tate()
+{
+    NBaseGame* const game = GetInstance();
+    if (game != nullptr && (game->Tate < 0 || game->Tate > 3))
+        game->Tate = 0;
+}
+
+void NBaseGame::ConfigCallback_PixelRatio()
+{
+    NBaseGame* const game = GetInstance();
+    if (game != nullptr && game->PixelSize < 1.0f)
+        game->PixelSize = 1.0f;
+}
+
+// The video options, the frame rates, the camera, the audio volumes, the mouse
+// and the cursor grab are applied here by the work that builds each of them.
+void NBaseGame::ConfigCallback_FPS() {}
+void NBaseGame::ConfigCallback_FOV() {}
+void NBaseGame::ConfigCallback_Video() {}
+void NBaseGame::ConfigCallback_FixedAspectRatio() {}
+void NBaseGame::ConfigCallback_Audio() {}
+void NBaseGame::ConfigCallback_MouseScalar() {}
+void NBaseGame::ConfigCallback_LockCursor() {}
+
+void NBaseGame::StaticOnPreResetRenderer()
+{
+    if (NBaseGame* const game = GetInstance())
+        game->OnPreResetRenderer();
+}
+
+void NBaseGame::StaticOnPostResetRenderer()
+{
+    if (NBaseGame* const game = GetInstance())
+        game->OnPostResetRenderer();
+}
+
+void NBaseGame::StaticOnLostDevice()
+{
+    if (NBaseGame* const game = GetInstance())
+        game->OnLostDevice();
+}
+
+// ---- Hooks with their base answers ------------------------------------------------
+
+const char* NBaseGame::GetLocalAppDataPathName() const { return "DRUX Base Game"; }
+const char* NBaseGame::GetPublisherName() const { return NCore::GetPublisherName(); }
+bool NBaseGame::IsCommandLineTool() const { return false; }
+void NBaseGame::TouchLibs() {}
+void NBaseGame::DebuggerHook() {}
+// Stopping and unloading every sound comes with the audio manager's sounds.
+void NBaseGame::OnQuit() {}
+
+void NBaseGame::setupWindowClass(void*&) {}
+
+// Passes, groups, sound groups, controls and engine assets are made here by
+// the work that builds each of them.
+void NBaseGame::SetPreHUDDefaultRenderTarget() {}
+void NBaseGame::CreateRenderPasses() {}
+void NBaseGame::SetFinalDefaultRenderTarget() {}
+void NBaseGame::CreateHUDRenderPasses() {}
+void NBaseGame::SetActualDefaultRenderTarget() {}
+void NBaseGame::CreateFinalRenderPass() {}
+void NBaseGame::CreateRenderGroups() {}
+void NBaseGame::AssignGroupsToPasses() {}
+void NBaseGame::CreateSoundGroups() {}
+void NBaseGame::CreateControls() {}
+void NBaseGame::LoadControlBindings() {}
+void NBaseGame::SetUpDefaultControlBindings() {}
+void NBaseGame::DoStartupThrottling(float&) {}
+void NBaseGame::OnStartupThrottlingDisabled() {}
+void NBaseGame::SetUpAchievements() {}
+
+NHashedString NBaseGame::GetPreHUDRTSetterName() { return NHashedString("__DRUX_PreHUD_RT_Setter"); }
+NHashedString NBaseGame::GetDefaultPassName() { return NHashedString("__DRUX_Default_Pass"); }
+NHashedString NBaseGame::GetFinalRTSetterName() { return NHashedString("__DRUX_Final_RT_Setter"); }
+NHashedString NBaseGame::GetPreHUDPassName() { return NHashedString("__DRUX_PreHUD_Pass"); }
+NHashedString NBaseGame::GetHUDPassName() { return NHashedString("__DRUX_HUD_Pass"); }
+NHashedString NBaseGame::GetMenuPassName() { return NHashedString("__DRUX_Menu_Pass"); }
+NHashedString NBaseGame::GetConsolePassName() { return NHashedString("__DRUX_Console_Pass"); }
+NHashedString NBaseGame::GetActualRTSetterName() { return NHashedString("__DRUX_Actual_RT_Setter"); }
+NHashedString NBaseGame::GetFinalPassName() { return NHashedString("__DRUX_Final_Pass"); }
+NHashedString NBaseGame::GetDefaultGroupName() { return NHashedString("__DRUX_Default_Group"); }
+NHashedString NBaseGame::GetDefaultBackdropGroupName() { return NHashedString("__DRUX_Default_Backdrop_Group"); }
+NHashedString NBaseGame::GetDefaultAlphaGroupName() { return NHashedString("__DRUX_Default_Alpha_Group"); }
+NHashedString NBaseGame::GetPreHUDGroupName() { return NHashedString("__DRUX_PreHUD_Group"); }
+NHashedString NBaseGame::GetHUDGroupName() { return NHashedString("__DRUX_HUD_Group"); }
+NHashedString NBaseGame::GetHUDGlyphGroupName() { return NHashedString("__DRUX_HUD_Glyph_Group"); }
+NHashedString NBaseGame::GetMenuGroupName() { return NHashedString("__DRUX_Menu_Group"); }
+NHashedString NBaseGame::GetMenuGlyphGroupName() { return NHashedString("__DRUX_Menu_Glyph_Group"); }
+NHashedString NBaseGame::GetMenuBackdropGroupName() { return NHashedString("__DRUX_Menu_Backdrop_Group"); }
+NHashedString NBaseGame::GetMenuUnderlayGroupName() { return NHashedString("__DRUX_Menu_Underlay_Group"); }
+NHashedString NBaseGame::GetConsoleBackdropGroupName() { return NHashedString("__DRUX_Console_Backdrop_Group"); }
+NHashedString NBaseGame::GetConsoleGroupName() { return NHashedString("__DRUX_Console_Group"); }
+NHashedString NBaseGame::GetConsoleGlyphGroupName() { return NHashedString("__DRUX_Console_Glyph_Group"); }
+NHashedString NBaseGame::GetFinalGroupName() { return NHashedString("__DRUX_Final_Group"); }
+NHashedString NBaseGame::GetAudioGroupSFX() { return NHashedString("__DRUX_AudioGroup_SFX"); }
+NHashedString NBaseGame::GetAudioGroupBGM() { return NHashedString("__DRUX_AudioGroup_BGM"); }
+
+const char* NBaseGame::GetPreferencesFileName() { return "Config.ini"; }
+const char* NBaseGame::GetConsoleMemoryFileName() { return "ConsoleMemory.txt"; }
+const char* NBaseGame::GetControlBindingsFileName() { return "ControlBindings.bnd"; }
+const char* NBaseGame::GetSplashScreenFileName() { return "splash.bmp"; }
+const char* NBaseGame::GetSetupHeaderFileName() { return "header.bmp"; }
+const char* NBaseGame::GetVersionFileName() { return "Version.ini"; }
+const char* NBaseGame::GetScreenshotPrefix() { return "screen_"; }
+const char* NBaseGame::GetProjectName() { return "DRUX Base Game"; }
+const char* NBaseGame::GetProjectVersion() { return "1.00.0000"; }
+const char* NBaseGame::GetProjectSite() { return "https://grisum.example/"; }
+const char* NBaseGame::GetEngineName() { return "TAZU Game Engine"; }
+
+const char* NBaseGame::GetEngineVersion()
+{
+    NString entry;
+    int changelist = 0;
+    if (versionFile.GetEntry(NHashedString("Version"), NHashedString("EngineVersion"), entry))
+        changelist = StringToInt32(entry.c_str());
+    return Text("%d.%02d.%04d", 1, 8, changelist);
+}
+
+const char* NBaseGame::GetCopyright() { return "Copyright (c) the Grisum Team. All rights reserved."; }
+const char* NBaseGame::GetAuthorName() { return "The Grisum Team"; }
+const char* NBaseGame::GetAuthorSite() { return "https://grisum.example/"; }
+const char* NBaseGame::GetScriptHost() { return "grisum.example"; }
+
+void NBaseGame::CreateSubfolders() {}
+void NBaseGame::ActivateWindow(bool) {}
+
+void NBaseGame::DeactivateWindow()
+{
+    if (window != nullptr && window->GetSDLWindow() != nullptr)
+        SDL_SetWindowGrab(window->GetSDLWindow(), SDL_FALSE);
+}
+
+void NBaseGame::CloseWindow() {}
+void NBaseGame::PauseGame(bool) {}
+void NBaseGame::ResetGame(bool flag) { InitGame(flag); }
+void NBaseGame::InitGame(bool flag) { EndGame(flag); }
+void NBaseGame::EndGame(bool) { ClearDynamicEntities(false); }
+void NBaseGame::OnNewGameStart() {}
+void NBaseGame::OnTitleScreenOpened(NGameMenu*) {}
+bool NBaseGame::GamePaused() { return pauseCount > 0; }
+// The engine camera is made with the engine assets.
+NCamera* NBaseGame::GetCamera() { return nullptr; }
+NCamera* NBaseGame::GetDefaultCameraForComponents() { return GetCamera(); }
+NCamera* NBaseGame::GetCameraForPass(NHashedString) { return GetCamera(); }
+void NBaseGame::HandlePause() {}
+void NBaseGame::OnPauseGame(bool) {}
+bool NBaseGame::GameWantsDepthBackdrop() { return true; }
+
+// The factories answer null until the classes they make exist.
+NDepthBackdrop* NBaseGame::GetNewDepthBackdropEntity() { return nullptr; }
+NDepthBackdropMaterial* NBaseGame::GetNewDepthBackdropMaterial() { return nullptr; }
+NDepthBackdropQuad* NBaseGame::GetNewDepthBackdropRenderable() { return nullptr; }
+
+void NBaseGame::StageScreenshot() { screenshotStaged = true; }
+void NBaseGame::UnstageScreenshot() { screenshotStaged = false; }
+void NBaseGame::BuildSuppressedContentList(NUtilVector<NString>&) {}
+int NBaseGame::GetNumFrameTimes() { return 16; }
+int NBaseGame::GetNumStepNums() { return 32; }
+void NBaseGame::PreLoadEngineAssets() {}
+// The fonts are made with the engine assets.
+NFont* NBaseGame::GetDefaultFont() { return nullptr; }
+NFont* NBaseGame::GetDefaultMenuFont() { return nullptr; }
+NFont* NBaseGame::GetDefaultConsoleFont() { return nullptr; }
+NFont* NBaseGame::GetDefaultInGameFont() { return GetDefaultFont(); }
+bool NBaseGame::AllowEditMode() { return true; }
+void NBaseGame::ToggleEditMode() {}
+float NBaseGame::GetDefaultCameraFOV() { return 75.0f; }
+float NBaseGame::GetDefaultFixedAspectRatio() { return 0.0f; }
+float NBaseGame::GetDefaultPixelRatio() { return 1.0f; }
+float NBaseGame::GetDefaultFixedEngineFPS() { return 0.0f; }
+float NBaseGame::GetDefaultFixedGameFPS() { return 0.0f; }
+float NBaseGame::GetDefaultMinGameFPS() { return 10.0f; }
+void NBaseGame::SetViewports() {}
+void NBaseGame::OnSetScreenRes() { SetViewports(); }
+void NBaseGame::OnSetFOV() {}
+void* NBaseGame::GetAppIcon() { return nullptr; }
+bool NBaseGame::GameWantsVisibleMouse() { return editMode; }
+
+NGameMenu* NBaseGame::GetTitleScreenMenu(bool) { return nullptr; }
+NGameMenu* NBaseGame::GetPauseMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetTopLevelControlsMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetControlGroupsMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetJoysticksMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetMouseControlsMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetOptionsMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetAboutMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetSupportMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetVideoMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetBrightnessMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetAudioMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetGameOptionsMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetConfirmationMenu(bool) { return nullptr; }
+NGameMenu* NBaseGame::GetControlBindingsMenu(NHashedString, NHashedString) { return nullptr; }
+NGameMenu* NBaseGame::GetTextEntryMenu(bool) { return nullptr; }
+
+bool NBaseGame::AllowConsoleInDemoMode() { return false; }
+NPreHUDPassMaterial* NBaseGame::GetNewPreHUDPassMaterial() { return nullptr; }
+NFinalPassMaterial* NBaseGame::GetNewFinalPassMaterial() { return nullptr; }
+NMenuUnderlayMaterial* NBaseGame::GetMeshUnderlayMaterial() { return nullptr; }
+NSubroutine* NBaseGame::GetSplashCinematic() { return nullptr; }
+
+// Showing and hiding entities comes with their renderables.
+void NBaseGame::ToggleDynamicEntityVisibility(bool) {}
+void NBaseGame::TogglePersistentEntityVisibility(bool) {}
+
+bool NBaseGame::DrawTextualTitle() { return false; }
+bool NBaseGame::DrawTexturalTitle() { return true; }
+NHashedString NBaseGame::GetDefaultTitleScreenGroupName()
+{
+    return NHashedString("__DRUX_Default_Title_Screen_Group");
+}
+const char* NBaseGame::GetDefaultTitleScreenTextureFilename() { return "default_title.dds"; }
+float NBaseGame::GetDefaultTitleScreenScale() { return 0.5f; }
+float NBaseGame::GetDefaultTitleScreenOffset() { return 0.35f; }
+const char* NBaseGame::GetDefaultCalibrationTextureFilename() { return "default_calibration.dds"; }
+float NBaseGame::GetDefaultCalibrationScale() { return 0.45f; }
+float NBaseGame::GetDefaultCalibrationOffset() { return 0.3f; }
+
+void NBaseGame::OnPreResetRenderer() {}
+void NBaseGame::OnPostResetRenderer() {}
+void NBaseGame::OnLostDevice() {}
+bool NBaseGame::GameWantsDebugCameraMovement() { return false; }
+void NBaseGame::DoDebugCameraMovement() {}
+bool NBaseGame::GameWantsMenuUnderlays() { return true; }
+NRenderableInterface* NBaseGame::GetSpriteRenderableTemplate() { return nullptr; }
+NMaterialInterface* NBaseGame::GetSpriteRenderableMaterial() { return nullptr; }
+NHashedString NBaseGame::GetSpriteRenderableGroupName() { return GetDefaultGroupName(); }
+NHashedString NBaseGame::GetDialogLocFilename() { return gNullStr; }
+void NBaseGame::GamePostBuildEntity(NEntity*, void*) {}
+void NBaseGame::GameDoCheckpoint(NHandle, NHandle) {}
+NHandle NBaseGame::GetPlayerHandle() { return NHandle(); }
+NString NBaseGame::GetAdditionalDataForReset() { return NString(); }
+void NBaseGame::PlayDialogAudio(DialogAudioCue) {}
+float NBaseGame::GetDefaultMasterVolume() { return 0.7f; }
+float NBaseGame::GetDefaultBGMVolume() { return 0.3f; }
+float NBaseGame::GetDefaultSFXVolume() { return 0.7f; }
+
+// ---- Entity lists ---------------------------------------------------------------------
 
 void NBaseGame::UnbaseForDeletion(NEntity* entity)
 {

@@ -1,31 +1,249 @@
 #pragma once
-// NBaseGame: the engine's application object. So far it holds what the entity
-// layer needs of it: the fixed game step with its deletion sweep, and the ways
-// of clearing the entity collections it owns (kept on NCore).
+// NBaseGame: the engine's application object. A game derives from it and
+// overrides the hooks it needs; the program entry creates that object, runs
+// it (start-up, the frame loop, shutdown) and deletes it.
 
+#include "content/NConfigFile.h"
+#include "content/NINIFile.h"
 #include "core/NCore.h"
 #include "core/NHashedString.h"
+#include "core/NString.h"
+#include "core/NTimer.h"
 #include "core/NUtilVector.h"
+#include "core/NVecMath.h"
+
+#include <cstdint>
 
 class NEntity;
+class NWindow;
+// Objects of later layers and later work, named by the hooks that make or
+// return them; until each exists its hooks answer null.
+class NCamera;
+class NFont;
+class NGameMenu;
+class NMaterialInterface;
+class NRenderableInterface;
+class NSubroutine;
+class NDepthBackdrop;
+class NDepthBackdropMaterial;
+class NDepthBackdropQuad;
+class NPreHUDPassMaterial;
+class NFinalPassMaterial;
+class NMenuUnderlayMaterial;
 
 class NBaseGame : public NCore
 {
 public:
-    // The application object as an NBaseGame, creating a plain one on first
-    // use when none exists and no quit is pending. Null during shutdown, and
-    // when the object that exists is not an NBaseGame.
+    // The application object as an NBaseGame: null before the entry has
+    // stored one, after shutdown, and when the object is not an NBaseGame.
+    // It never creates one: only the entry (or a test) does.
     static NBaseGame* GetInstance();
 
-    NBaseGame() = default;
+    // The preferences registry of the program, loaded in preinit and saved in
+    // deinit.
+    static NConfigFile PrefsFile;
+
+    NBaseGame();
     ~NBaseGame() override;
 
-    const char* GetLocalAppDataPathName() const override;
+    // Stores the arguments, runs preinit, init and postinit, the frame loop
+    // while isRunning answers true, then deinit. 0 after a normal run; 1 when
+    // start-up failed (the reason was shown in a message box), in which case
+    // the loop is skipped and deinit still shuts everything down.
+    int run(void* platformHandle, void* secondHandle, const char* commandLine, int showFlag);
 
+    // Starts the input devices; InputDeinit deletes the input handler (the
+    // binding menu calls it, then InputInit again).
+    void InputInit();
+    void InputDeinit();
+    // Runs the process tear-down as deinit does; nothing calls it.
+    void deinitSubSystems();
+
+    // ---- Overrides of NCore (the folder names keep NCore's values) ---------
+    const char* GetLocalAppDataPathName() const override;
+    const char* GetPublisherName() const override;
+    bool IsCommandLineTool() const override;
+    void TouchLibs() override;
+    void DebuggerHook() override;
+    void OnQuit() override;
+
+    // ---- The frame loop ----------------------------------------------------
+    virtual bool isRunning();
+    virtual bool shouldUpdate();
+    // Pumps the window system's events; a quit request (the window closed,
+    // SIGINT or SIGTERM) quits the game.
+    virtual void upkeep();
+    virtual void update_engine();
     // One fixed game step: the tick manager's fixed-step group, the deferred
     // logic actions, then the deletion sweep of the dynamic entities.
     virtual void update_game();
+    virtual void update_render();
+    virtual void prerender();
+    virtual void postrender();
+    // Clears the frame and presents it.
+    virtual void render();
+    virtual void DispatchCachedSDLEvents();
 
+    // ---- Console -------------------------------------------------------------
+    virtual void RegisterConsoleCommands();
+    virtual void runConsoleCommand(NUtilVector<char*>& tokens);
+    // Start-up switches: "TestLoc" turns the localisation test markers on,
+    // "FontGen" is accepted and ignored; the second pass does nothing.
+    virtual void runCommandLine(NUtilVector<char*>& tokens, bool postInit);
+
+    // ---- Start-up and shutdown ----------------------------------------------
+    // Each phase answers false when start-up cannot go on; the reason has
+    // been shown in a message box by then. A game calls the base first.
+    virtual bool preinit();
+    virtual bool init();
+    virtual bool postinit();
+    // The content sources after the working folder: "Mods/" in the per-user
+    // folder, then "Engine.npk".
+    virtual void addStreamSources();
+    // The engine's preferences, with their defaults and callbacks.
+    virtual void registerConfigVars();
+    virtual void setupWindowClass(void*& windowClass);
+    // Creates the window (false and a message box when it cannot be made).
+    virtual bool setupWindow();
+    virtual void deinit();
+
+    virtual void SetPreHUDDefaultRenderTarget();
+    virtual void CreateRenderPasses();
+    virtual void SetFinalDefaultRenderTarget();
+    virtual void CreateHUDRenderPasses();
+    virtual void SetActualDefaultRenderTarget();
+    virtual void CreateFinalRenderPass();
+    virtual void CreateRenderGroups();
+    virtual void AssignGroupsToPasses();
+    virtual void CreateSoundGroups();
+    virtual void CreateControls();
+    virtual void LoadControlBindings();
+    virtual void SetUpDefaultControlBindings();
+    virtual void AddLocStringFiles();
+    virtual void DoStartupThrottling(float& delta);
+    virtual void OnStartupThrottlingDisabled();
+    virtual void SetUpAchievements();
+
+    // ---- Engine names of passes, groups and sound groups ---------------------
+    virtual NHashedString GetPreHUDRTSetterName();
+    virtual NHashedString GetDefaultPassName();
+    virtual NHashedString GetFinalRTSetterName();
+    virtual NHashedString GetPreHUDPassName();
+    virtual NHashedString GetHUDPassName();
+    virtual NHashedString GetMenuPassName();
+    virtual NHashedString GetConsolePassName();
+    virtual NHashedString GetActualRTSetterName();
+    virtual NHashedString GetFinalPassName();
+    virtual NHashedString GetDefaultGroupName();
+    virtual NHashedString GetDefaultBackdropGroupName();
+    virtual NHashedString GetDefaultAlphaGroupName();
+    virtual NHashedString GetPreHUDGroupName();
+    virtual NHashedString GetHUDGroupName();
+    virtual NHashedString GetHUDGlyphGroupName();
+    virtual NHashedString GetMenuGroupName();
+    virtual NHashedString GetMenuGlyphGroupName();
+    virtual NHashedString GetMenuBackdropGroupName();
+    virtual NHashedString GetMenuUnderlayGroupName();
+    virtual NHashedString GetConsoleBackdropGroupName();
+    virtual NHashedString GetConsoleGroupName();
+    virtual NHashedString GetConsoleGlyphGroupName();
+    virtual NHashedString GetFinalGroupName();
+    virtual NHashedString GetAudioGroupSFX();
+    virtual NHashedString GetAudioGroupBGM();
+
+    // ---- File names and product texts ----------------------------------------
+    virtual const char* GetPreferencesFileName();
+    virtual const char* GetConsoleMemoryFileName();
+    virtual const char* GetControlBindingsFileName();
+    virtual const char* GetSplashScreenFileName();
+    virtual const char* GetSetupHeaderFileName();
+    virtual const char* GetVersionFileName();
+    virtual const char* GetScreenshotPrefix();
+    virtual const char* GetProjectName();
+    virtual const char* GetProjectVersion();
+    virtual const char* GetProjectSite();
+    virtual const char* GetEngineName();
+    // "1.08.NNNN" with the version file's "EngineVersion"; valid until the
+    // next frame.
+    virtual const char* GetEngineVersion();
+    virtual const char* GetCopyright();
+    virtual const char* GetAuthorName();
+    virtual const char* GetAuthorSite();
+    virtual const char* GetScriptHost();
+
+    // ---- Window, game state, camera and defaults --------------------------------
+    virtual void CreateSubfolders();
+    virtual void ActivateWindow(bool skipCursor);
+    virtual void DeactivateWindow();
+    virtual void CloseWindow();
+    virtual void PauseGame(bool pause);
+    // Ends the game, sets the quit flag, runs OnQuit and hides the window;
+    // the loop ends at its next test.
+    virtual void QuitGame();
+    virtual void ResetGame(bool flag);
+    virtual void InitGame(bool flag);
+    virtual void EndGame(bool flag);
+    virtual void OnNewGameStart();
+    virtual void OnTitleScreenOpened(NGameMenu* menu);
+    virtual bool GamePaused();
+    virtual NCamera* GetCamera();
+    virtual NCamera* GetDefaultCameraForComponents();
+    virtual NCamera* GetCameraForPass(NHashedString pass);
+    virtual void HandlePause();
+    virtual void OnPauseGame(bool paused);
+    virtual bool GameWantsDepthBackdrop();
+    virtual NDepthBackdrop* GetNewDepthBackdropEntity();
+    virtual NDepthBackdropMaterial* GetNewDepthBackdropMaterial();
+    virtual NDepthBackdropQuad* GetNewDepthBackdropRenderable();
+    virtual void StageScreenshot();
+    virtual void UnstageScreenshot();
+    virtual void BuildSuppressedContentList(NUtilVector<NString>& list);
+    virtual int GetNumFrameTimes();
+    virtual int GetNumStepNums();
+    virtual void PreLoadEngineAssets();
+    virtual NFont* GetDefaultFont();
+    virtual NFont* GetDefaultMenuFont();
+    virtual NFont* GetDefaultConsoleFont();
+    virtual NFont* GetDefaultInGameFont();
+    virtual bool AllowEditMode();
+    virtual void ToggleEditMode();
+    virtual float GetDefaultCameraFOV();
+    virtual float GetDefaultFixedAspectRatio();
+    virtual float GetDefaultPixelRatio();
+    virtual float GetDefaultFixedEngineFPS();
+    virtual float GetDefaultFixedGameFPS();
+    virtual float GetDefaultMinGameFPS();
+    virtual void SetViewports();
+    virtual void OnSetScreenRes();
+    virtual void OnSetFOV();
+    virtual void* GetAppIcon();
+    virtual bool GameWantsVisibleMouse();
+
+    // ---- Menu factories (the caller owns the result) -----------------------------
+    virtual NGameMenu* GetTitleScreenMenu(bool flag);
+    virtual NGameMenu* GetPauseMenu();
+    virtual NGameMenu* GetTopLevelControlsMenu();
+    virtual NGameMenu* GetControlGroupsMenu();
+    virtual NGameMenu* GetJoysticksMenu();
+    virtual NGameMenu* GetMouseControlsMenu();
+    virtual NGameMenu* GetOptionsMenu();
+    virtual NGameMenu* GetAboutMenu();
+    virtual NGameMenu* GetSupportMenu();
+    virtual NGameMenu* GetVideoMenu();
+    virtual NGameMenu* GetBrightnessMenu();
+    virtual NGameMenu* GetAudioMenu();
+    virtual NGameMenu* GetGameOptionsMenu();
+    virtual NGameMenu* GetConfirmationMenu(bool flag);
+    virtual NGameMenu* GetControlBindingsMenu(NHashedString group, NHashedString control);
+    virtual NGameMenu* GetTextEntryMenu(bool flag);
+
+    virtual bool AllowConsoleInDemoMode();
+    virtual NPreHUDPassMaterial* GetNewPreHUDPassMaterial();
+    virtual NFinalPassMaterial* GetNewFinalPassMaterial();
+    virtual NMenuUnderlayMaterial* GetMeshUnderlayMaterial();
+    virtual NSubroutine* GetSplashCinematic();
+
+    // ---- Entity lists ------------------------------------------------------------
     // With viaDeleteComponent, each selected entity with a delete component is
     // marked (TryDelete(false)) for the next sweep; otherwise each selected
     // entity is saved, destroyed at once and its slot removed, without telling
@@ -35,8 +253,159 @@ public:
     virtual void ClearDynamicEntitiesOfType(NUtilVector<NHashedString> classNames, bool viaDeleteComponent);
     // Selects the entities that answer IsA for none of the names.
     virtual void ClearDynamicEntitiesNotOfType(NUtilVector<NHashedString> classNames, bool viaDeleteComponent);
+    virtual void ToggleDynamicEntityVisibility(bool visible);
     // Every persistent entity, in key order; with false the map is emptied.
     virtual void ClearPersistentEntities(bool viaDeleteComponent);
+    virtual void TogglePersistentEntityVisibility(bool visible);
+
+    // ---- Title screen and calibration --------------------------------------------
+    virtual bool DrawTextualTitle();
+    virtual bool DrawTexturalTitle();
+    virtual NHashedString GetDefaultTitleScreenGroupName();
+    virtual const char* GetDefaultTitleScreenTextureFilename();
+    virtual float GetDefaultTitleScreenScale();
+    virtual float GetDefaultTitleScreenOffset();
+    virtual const char* GetDefaultCalibrationTextureFilename();
+    virtual float GetDefaultCalibrationScale();
+    virtual float GetDefaultCalibrationOffset();
+
+    // ---- Renderer events, debugging, sprites, gameplay ---------------------------
+    virtual void OnPreResetRenderer();
+    virtual void OnPostResetRenderer();
+    virtual void OnLostDevice();
+    virtual bool GameWantsDebugCameraMovement();
+    virtual void DoDebugCameraMovement();
+    virtual bool GameWantsMenuUnderlays();
+    virtual NRenderableInterface* GetSpriteRenderableTemplate();
+    virtual NMaterialInterface* GetSpriteRenderableMaterial();
+    virtual NHashedString GetSpriteRenderableGroupName();
+    NHashedString GetDialogLocFilename() override;
+    void GamePostBuildEntity(NEntity* entity, void* data) override;
+    void GameDoCheckpoint(NHandle checkpoint, NHandle activator) override;
+    NHandle GetPlayerHandle() override;
+    virtual NString GetAdditionalDataForReset();
+    void PlayDialogAudio(DialogAudioCue cue) override;
+    virtual float GetDefaultMasterVolume();
+    virtual float GetDefaultBGMVolume();
+    virtual float GetDefaultSFXVolume();
+
+    // ---- Preference callbacks (each reads the application through GetInstance) ----
+    static void ConfigCallback_Language();
+    static void ConfigCallback_FPS();
+    static void ConfigCallback_FOV();
+    static void ConfigCallback_ScreenshotFormat();
+    static void ConfigCallback_Video();
+    static void ConfigCallback_Brightness();
+    static void ConfigCallback_Tate();
+    static void ConfigCallback_FixedAspectRatio();
+    static void ConfigCallback_PixelRatio();
+    static void ConfigCallback_Audio();
+    static void ConfigCallback_MouseScalar();
+    static void ConfigCallback_LockCursor();
+
+    // Registered with the renderer: they call the three virtual hooks.
+    static void StaticOnPreResetRenderer();
+    static void StaticOnPostResetRenderer();
+    static void StaticOnLostDevice();
+
+    // The shutdown wait: polls, sleeping a few milliseconds each time, while
+    // a worker thread is registered. With "DeadlockCheckTime" above 0 it
+    // gives up after that many seconds with one warning box (false);
+    // otherwise it waits as long as it takes. True when every worker ended.
+    bool WaitForWorkerThreads();
+
+    // ---- Members ----------------------------------------------------------------
+    int pauseCount = 0;
+    bool startupThrottlingDone = false;
+    bool screenshotStaged = false;
+    bool editMode = false;
+    bool bindingCapture = false;
+
+    // Rings of recent frame times and step counts, allocated in init.
+    float* frameTimes = nullptr;
+    int frameTimeIndex = 0;
+    float frameTimeSum = 0.0f;
+    float* stepNums = nullptr;
+    int stepNumIndex = 0;
+    float stepNumSum = 0.0f;
+
+    // The arguments of run.
+    void* platformHandle = nullptr;
+    void* secondPlatformHandle = nullptr;
+    NString commandLineText;
+    int showFlag = 0;
+
+    // Timing beside NCore's frame and step members.
+    float engineTime = 0.0f;
+    float engineDelta = 0.0f;
+    float gameDelta = 0.0f;
+    float slowMotion = 1.0f;
+    int frameCount = 0;
+
+    // Preferences, in registration order.
+    bool ShowInitialSetup = true;
+    NHashedString Language;
+    bool QuickStart = false;
+    bool StartInConsole = false;
+    bool ShowInitWarnings = true;
+    float FixedEngineFPS = 0.0f;
+    float FixedGameFPS = 0.0f;
+    float MinGameFPS = 10.0f;
+    float FOV = 75.0f;
+    bool ShowFPS = false;
+    bool DemoMode = false;
+    int DemoModeHLD = 2;
+    int ScreenshotNumber = 0;
+    NHashedString ScreenshotFormat;
+    float DeadlockCheckTime = 10.0f;
+    bool DevMode = false;
+    int WidthWindowed = 0;
+    int HeightWindowed = 0;
+    int WidthFullscreen = 0;
+    int HeightFullscreen = 0;
+    bool Fullscreen = true;
+    bool FullscreenWindowed = true;
+    bool FullscreenWindowedStretch = true;
+    int FXAA = 0;
+    bool VSync = true;
+    bool DelayPresentation = false;
+    float Brightness = 0.0f;
+    int Tate = 0;
+    float FixedAspectRatio = 0.0f;
+    float PixelSize = 1.0f;
+    NVec4 BackgroundColor;
+    float MasterVolume = 0.7f;
+    float MusicVolume = 0.3f;
+    float SoundVolume = 0.7f;
+    float StreamLength = 0.5f;
+    float StreamUpdatePercent = 0.25f;
+    float StreamWriteDelay = 0.05f;
+    bool MuteWhenUnfocused = false;
+    bool MultiSynthExclusiveChannels = false;
+    float MouseScalar = 0.0f;
+    bool LockCursorPref = false;
+    NHashedString Controller;
+    bool UsePreferredController = true;
+
+    // Screen geometry.
+    int desktopWidth = -1;
+    int desktopHeight = -1;
+    int gameWidth = 0;
+    int gameHeight = 0;
+    int backBufferWidth = 0;
+    int backBufferHeight = 0;
+    float gameAspect = 0.0f;
+    float brightnessFactor = 1.0f;
+    bool bMaximized = false;
+    bool bWindowShown = false;
+    bool bCursorVisible = false;
+
+    NWindow* window = nullptr;
+    NTimer timer;
+    NINIFile versionFile;
+    NString hostName;
+    NString debugPCName;
+    float fadeOut = 1.0f;
 
 protected:
     // Destroys the marked dynamic entities, in list order.
@@ -45,8 +414,39 @@ protected:
     // before it goes.
     void UnbaseForDeletion(NEntity* entity);
 
+    // Shows a start-up failure in an error box titled with the project name.
+    void ReportStartupFailure(const char* text);
+
+    // Reads display 0's mode into the desktop size; 640 x 480 when it cannot be read.
+    void ReadDesktopSize();
+    // The first of 1024 x 768, 800 x 600, 640 x 480 smaller than the desktop, else 320 x 240.
+    void ChooseDefaultWindowedSize(int& width, int& height) const;
+
 private:
     enum class Selection { All, OfType, NotOfType };
     void ClearDynamicSelection(Selection selection, const NUtilVector<NHashedString>& classNames,
                                bool viaDeleteComponent);
+
+    // The per-user "Config/" folder followed by fileName; false when it cannot be formed.
+    bool BuildConfigPath(const char* fileName, NString& path) const;
+    // Loads the startup or the other string files and applies "Language".
+    void ApplyLanguage(bool startup);
+    // Splits the text at blanks and hands the words to runCommandLine.
+    void commandLine(const char* text, bool postInit);
+    void SetCurrentScreenRes();
+    void ReadHostName();
+    bool initSubSystems();
+
+    // The render device: start-up, one cleared frame, shutdown.
+    bool InitRenderDevice();
+    void DrawClearedFrame();
+
+    // Installs the services of this layer and the ones below it in the hooks
+    // lower layers declare (footstep sounds, logic dispatch, control names in
+    // dialog text), and takes out those shutdown does not end.
+    void InstallEngineHooks();
+    void RemoveEngineHooks();
+
+    void AllocateRings();
+    void FreeRings();
 };

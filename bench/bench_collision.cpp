@@ -1,8 +1,9 @@
 // Sweeps of one entity box through a room's worth of primitives: a line for
 // each of the 960 cells of a 40 × 24 room of 8-pixel tiles, and 100 entity
-// boxes. The world scans its whole list for every pass of a sweep; beside it
-// runs the natural peer, a uniform grid that hands the same per-candidate
-// test only the primitives near the move, to show where an index would pay off.
+// boxes. The world scans its whole list for every pass of a sweep, rejecting
+// on tight extents what the pass cannot reach; beside it run the plain scan
+// that gives every candidate the full test, and the natural peer, a uniform
+// grid that hands the same per-candidate test only the primitives near the move.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 
 #include "collision/NCollisionBox.h"
 #include "collision/NGameOctree.h"
+#include "tests/support/RoomScene.h"
 
 namespace {
 
@@ -31,38 +33,6 @@ public:
     void OverrideCollisionResult(NCollisionResult&) override {}
     void OverrideSlideAlphas(float&, float&, bool) override {}
     NVec3 At;
-};
-
-// One straight room wall, as the game's room lines are: against a box it is
-// one line grown by the box's half size, facing (d.y, −d.x).
-class BenchLine final : public NCollisionInstance
-{
-    N_RTTI_CLASS(BenchLine, NCollisionInstance)
-
-public:
-    BenchLine(const NVec3& a, const NVec3& b) : Start(a), End(b) {}
-
-    bool GatherExpandedGeometry(NUtilVector<NExpandedCollision>& out, NCollisionInterface* other,
-                                NCollisionInterface*) override
-    {
-        const NCollisionBox* box = Cast<NCollisionBox>(other);
-        if (!box)
-            return true;
-        const NVec3 d = Normalize(End - Start);
-        const NVec3 n(d.y, -d.x, 0);
-        const NVec3 h = box->GetHalfExtents();
-        out.push(NExpandedCollision::Line(Start + CompMul(n - d, h), End + CompMul(n + d, h)));
-        return true;
-    }
-    bool Intersects(NCollisionInterface*, const NVec3&, NCollisionInterface*) override
-    {
-        return false;
-    }
-    NAABB GetBoundingAABB() override { return NAABB::WholeWorld(); }
-    NAABB GetTraversalAABB(const NVec3&, const NVec3&) override { return NAABB::WholeWorld(); }
-
-    NVec3 Start;
-    NVec3 End;
 };
 
 bool Blocks(NCollisionInterface*, NCollisionInterface*)
@@ -88,7 +58,7 @@ struct Room
             const float cx = static_cast<float>(cell % kRoomW) * kTile;
             const float cy = static_cast<float>(cell / kRoomW) * kTile;
             // Right to left, so that the wall faces up (+y) into the cell.
-            auto line = std::make_unique<BenchLine>(NVec3(cx + kTile, cy, 0), NVec3(cx, cy, 0));
+            auto line = std::make_unique<RoomLine>(NVec3(cx + kTile, cy, 0), NVec3(cx, cy, 0));
             line->SetController(&WorldController);
             line->SetBlocksCallback(&Blocks);
             Extents.push_back({{cx, cy - 0.1f, 0}, {cx + kTile, cy + 0.1f, 0}});
@@ -122,7 +92,7 @@ struct Room
     NGameOctree* World;
     FixedController WorldController{NVec3()};
     FixedController MoverController{NVec3()};
-    std::vector<std::unique_ptr<BenchLine>> Lines;
+    std::vector<std::unique_ptr<RoomLine>> Lines;
     std::vector<std::unique_ptr<FixedController>> Controllers;
     std::vector<std::unique_ptr<NCollisionBox>> Boxes;
     std::vector<NAABB> Extents;  // per primitive in registration order, for the grid
@@ -130,10 +100,12 @@ struct Room
     std::vector<std::pair<NVec3, NVec3>> Moves;
 };
 
-// The full sweep the movement code makes, in the full room.
+// The full sweep the movement code makes, in the full room; argument 1 with
+// the early-out on tight extents, 0 with the plain scan.
 void World_SweepRoom(benchmark::State& state)
 {
     Room room(kRoomW * kRoomH, 100);
+    room.World->SetTightCulling(state.range(0) != 0);
     NUtilVector<NCollisionResult> results;
     results.setFixed(true);
     size_t i = 0;
@@ -153,10 +125,20 @@ void World_SweepRoom(benchmark::State& state)
         static_cast<double>(state.iterations()) * room.Count(),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
-BENCHMARK(World_SweepRoom);
+BENCHMARK(World_SweepRoom)->Arg(0)->Arg(1);
 
-// One pass of a sweep over every primitive: what the world does, for N
-// primitives spread over the room (lines and boxes in the room's proportion).
+// Passes per second and the time each primitive of the pass took.
+void ReportPass(benchmark::State& state, int primitives)
+{
+    state.SetItemsProcessed(state.iterations());
+    state.counters["ns/primitive"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * primitives,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+
+// One pass of a sweep over every primitive, every candidate given the plain
+// sequence of tests: the baseline, for N primitives spread over the room
+// (lines and boxes in the room's proportion).
 void World_ScanPass(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -178,12 +160,29 @@ void World_ScanPass(benchmark::State& state)
         }
         benchmark::DoNotOptimize(best.fraction);
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["ns/primitive"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    ReportPass(state, n);
 }
 BENCHMARK(World_ScanPass)->RangeMultiplier(2)->Range(8, 4096);
+
+// The same pass as the world makes it: candidates the move cannot reach are
+// rejected on their tight extents before any other test.
+void World_CulledScanPass(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Room room(n - n / 11, n / 11);
+    NUtilVector<NCollisionResult> results;
+    const NAABB box = NAABB::WholeWorld();
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& move = room.Moves[i++ & 1023];
+        NCollisionResult best;
+        room.World->SweepInner_Pass(results, room.Mover.get(), best, move.first, move.second, box, 0,
+                                    0xFFFFFFFFu);
+        benchmark::DoNotOptimize(best.fraction);
+    }
+    ReportPass(state, n);
+}
+BENCHMARK(World_CulledScanPass)->RangeMultiplier(2)->Range(8, 4096);
 
 // The peer: the same pass through a uniform grid of 32-pixel cells. Only the
 // primitives filed in the cells the move's box covers get the same test.

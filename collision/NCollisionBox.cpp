@@ -1,6 +1,23 @@
 #include "collision/NCollisionBox.h"
 
+#include <cmath>
+#include <limits>
+
 #include "collision/NCollisionPoint.h"
+
+bool NCollisionBox::GetTightExtents(const NVec3& reach, NTightExtents& out)
+{
+    if (!Controller)
+        return false;
+    const NVec3 p = Controller->GetPosition();
+    // Negative sizes turn the outline inside out but keep it in this box.
+    const float hx = std::fabs(HalfX + reach.x);
+    const float hy = std::fabs(HalfY + reach.y);
+    constexpr float anyHeight = std::numeric_limits<float>::infinity();
+    out.box = NAABB({p.x - hx, p.y - hy, -anyHeight}, {p.x + hx, p.y + hy, anyHeight});
+    out.facing = NTightExtents::Facing::Axes;
+    return true;
+}
 
 bool NCollisionBox::GatherExpandedGeometry(NUtilVector<NExpandedCollision>& out,
                                            NCollisionInterface* other, NCollisionInterface*)

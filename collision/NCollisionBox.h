@@ -31,6 +31,14 @@ public:
                     NCollisionInterface* mover) override;
     NAABB GetBoundingAABB() override { return NAABB::WholeWorld(); }
     NAABB GetTraversalAABB(const NVec3&, const NVec3&) override { return NAABB::WholeWorld(); }
+    // Its rectangle grown by the reach, any height (z takes no part in its
+    // tests); its outline runs along x and y.
+    bool GetTightExtents(const NVec3& reach, NTightExtents& out) override;
+    bool GetSweepReach(NVec3& reach) override
+    {
+        reach = GetHalfExtents();
+        return true;
+    }
 
     float HalfX = 0.0f;
     float HalfY = 0.0f;

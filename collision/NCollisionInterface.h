@@ -9,6 +9,7 @@
 #include "collision/NAABB.h"
 #include "collision/NCollisionResult.h"
 #include "collision/NExpandedCollision.h"
+#include "collision/NTightExtents.h"
 #include "core/NQuat.h"
 #include "core/NRTTIBase.h"
 #include "core/NUtilVector.h"
@@ -104,4 +105,25 @@ public:
     virtual void SetCollisionFilterType(uint32_t filter) = 0;
     virtual uint32_t GetCollisionFilterType() = 0;
     virtual void SetCollision(bool enabled) = 0;
+
+    // The world's early-out, never part of the answer of a query: the region
+    // this primitive's pieces (gathered against a mover reaching at most
+    // `reach` from its centre along each axis) and its overlap answers can
+    // occupy, read afresh from the controller for every pass. An answer that
+    // leaves out a reachable piece would lose contacts; without one (false)
+    // the primitive always gets the full test.
+    virtual bool GetTightExtents(const NVec3& reach, NTightExtents& out)
+    {
+        (void)reach;
+        (void)out;
+        return false;
+    }
+    // How far this primitive, moving, reaches from its centre along each
+    // axis, as candidates grow their pieces by it; false when its size is not
+    // that simple, which turns the early-out off for its queries.
+    virtual bool GetSweepReach(NVec3& reach)
+    {
+        (void)reach;
+        return false;
+    }
 };

@@ -17,4 +17,10 @@ public:
                     NCollisionInterface* mover) override;
     NAABB GetBoundingAABB() override { return NAABB::WholeWorld(); }
     NAABB GetTraversalAABB(const NVec3&, const NVec3&) override { return NAABB::WholeWorld(); }
+    // A moving point reaches nowhere beyond its centre.
+    bool GetSweepReach(NVec3& reach) override
+    {
+        reach = NVec3();
+        return true;
+    }
 };

@@ -61,3 +61,23 @@ NAABB NCollisionSphere::GetTraversalAABB(const NVec3& start, const NVec3& end)
     }
     return box;
 }
+
+bool NCollisionSphere::GetTightExtents(const NVec3& reach, NTightExtents& out)
+{
+    if (!Controller)
+        return false;
+    const float grow = std::fmax(std::fabs(reach.x), std::fmax(std::fabs(reach.y), std::fabs(reach.z)));
+    // Sizes below zero still give a ball of the size's magnitude.
+    const float r = std::fabs(GetEffectiveRadius()) + grow;
+    const NVec3 c = Controller->GetPosition();
+    out.box = NAABB({c.x - r, c.y - r, c.z - r}, {c.x + r, c.y + r, c.z + r});
+    out.facing = NTightExtents::Facing::Any;
+    return true;
+}
+
+bool NCollisionSphere::GetSweepReach(NVec3& reach)
+{
+    const float r = GetEffectiveRadius();
+    reach = NVec3(r, r, r);
+    return true;
+}

@@ -22,6 +22,9 @@ public:
                     NCollisionInterface* mover) override;
     NAABB GetBoundingAABB() override;
     NAABB GetTraversalAABB(const NVec3& start, const NVec3& end) override;
+    // The ball grown by the reach; its pieces are balls, of any facing.
+    bool GetTightExtents(const NVec3& reach, NTightExtents& out) override;
+    bool GetSweepReach(NVec3& reach) override;
 
     float Radius = 0.0f;
 };

@@ -1,10 +1,15 @@
 #include "collision/NGameOctree.h"
 
+#include <cmath>
+#include <limits>
+
+#include "collision/NBasingComponent.h"
 #include "collision/NCollisionInstance.h"
 #include "collision/NPhysicsGlobals.h"
+#include "collision/NSpatialComponent.h"
+#include "entity/NEntity.h"
 
 NGameOctree* NGameOctree::Instance = nullptr;
-NGameOctree::OwnerExclusionFn NGameOctree::OwnerExclusion = nullptr;
 
 // Lends a sweep the piece list of its nesting depth for the length of the
 // call: a query started from inside another one gets a list of its own, and
@@ -12,34 +17,22 @@ NGameOctree::OwnerExclusionFn NGameOctree::OwnerExclusion = nullptr;
 class NGameOctree::PieceListLease
 {
 public:
-    explicit PieceListLease(NGameOctree& world) : World(world)
+    explicit PieceListLease(NGameOctree& world) : Lease(world.PiecePool)
     {
-        if (World.PieceDepth == World.PiecePool.count)
-            World.PiecePool.push(new NUtilVector<NExpandedCollision>());
-        List = World.PiecePool[World.PieceDepth++];
-        List->setFixed(true);
-        List->count = 0;
+        Lease.Get().setFixed(true);
+        Lease.Get().count = 0;
     }
-    ~PieceListLease()
-    {
-        List->count = 0;
-        --World.PieceDepth;
-    }
+    ~PieceListLease() { Lease.Get().count = 0; }
     PieceListLease(const PieceListLease&) = delete;
     PieceListLease& operator=(const PieceListLease&) = delete;
 
-    NUtilVector<NExpandedCollision>& Get() { return *List; }
+    NUtilVector<NExpandedCollision>& Get() { return Lease.Get(); }
 
 private:
-    NGameOctree& World;
-    NUtilVector<NExpandedCollision>* List;
+    NScratchStack<NUtilVector<NExpandedCollision>>::Lease Lease;
 };
 
-NGameOctree::~NGameOctree()
-{
-    for (uint32_t i = 0; i < PiecePool.count; ++i)
-        delete PiecePool[i];
-}
+NGameOctree::~NGameOctree() = default;
 
 NGameOctree* NGameOctree::GetInstance()
 {
@@ -58,22 +51,281 @@ void NGameOctree::RemoveCollision(NCollisionInterface* primitive)
     Primitives.removeElement(primitive);
 }
 
-bool NGameOctree::SharesOwner(NCollisionInterface* mover, NCollisionInterface* candidate)
+// What the owner test needs of the mover, found once per query, and the
+// basing component of the candidate entity looked at last: a room's lines all
+// belong to one entity, which has none, and asking it costs a scan of its
+// components. Nothing a query calls while it runs (filters, gathers, the
+// controller's overrides) adds or removes components.
+struct NGameOctree::MoverFacts
 {
-    NCollisionInterfaceController* moverController = mover->GetController();
-    NCollisionInterfaceController* candidateController = candidate->GetController();
-    if (!moverController || !candidateController)
+    NCollisionInterface* mover;
+    // Set when the mover is an instance whose controller's collision owner is
+    // a spatial component with an entity: only then is the owner test made.
+    NSpatialComponent* spatial = nullptr;
+    NEntity* entity = nullptr;
+    // How far the mover reaches from its centre; false turns the early-out
+    // on tight extents off for this query.
+    bool hasReach = false;
+    NVec3 reach;
+
+    explicit MoverFacts(NCollisionInterface* moving) : mover(moving)
+    {
+        // Pointer tests before name tests.
+        NCollisionInterfaceController* const controller = mover->GetController();
+        NRTTIBase* const collisionOwner = controller ? controller->GetCollisionOwner() : nullptr;
+        if (!collisionOwner)
+            return;
+        NSpatialComponent* const owner = Cast<NSpatialComponent>(collisionOwner);
+        if (owner && owner->owner && Cast<NCollisionInstance>(mover)) {
+            spatial = owner;
+            entity = owner->owner;
+        }
+    }
+
+    // Reads the mover's reach, for the queries that cull on tight extents.
+    void ReadReach() { hasReach = mover->GetSweepReach(reach); }
+
+    NBasingComponent* MoverBasing()
+    {
+        if (!moverBasingKnown) {
+            moverBasing = entity->GetComponent<NBasingComponent>();
+            moverBasingKnown = true;
+        }
+        return moverBasing;
+    }
+
+    NBasingComponent* BasingOf(NEntity* candidate)
+    {
+        if (candidate != lastEntity) {
+            lastEntity = candidate;
+            lastBasing = candidate->GetComponent<NBasingComponent>();
+        }
+        return lastBasing;
+    }
+
+private:
+    NBasingComponent* moverBasing = nullptr;
+    bool moverBasingKnown = false;
+    NEntity* lastEntity = nullptr;
+    NBasingComponent* lastBasing = nullptr;
+};
+
+// The region one pass can touch, and the test of a candidate's tight extents
+// against it. A piece sweep reports a contact at a crossing point up to
+// skin / |n·d| beyond the end of the segment (n the piece's facing, d the
+// segment), so the segment is lengthened by that much for the facings the
+// candidate has; a facing the segment runs exactly along is never entered.
+// Every bound carries a margin well above the rounding of the piece sweeps,
+// so that the test only ever rejects what the full test would miss.
+class NGameOctree::PassWindow
+{
+public:
+    // A sweep of the segment a→b.
+    PassWindow(const NVec3& a, const NVec3& b, float skin) : A(a), D(b - a), Skin(skin)
+    {
+        Err = 1e-5f * (1.0f + MaxAbs(a) + MaxAbs(b));
+        const float tx = AxisLength(D.x);
+        const float ty = AxisLength(D.y);
+        AxesLength = tx > ty ? tx : ty;
+        if (AxesLength >= 0.0f)
+            Span(AxesLength, AxesLo, AxesHi);
+        FinishAxes();
+    }
+    // An overlap test at one position.
+    PassWindow(const NVec3& position, float skin) : A(position), Skin(skin), IsPoint(true)
+    {
+        Err = 1e-5f * (1.0f + MaxAbs(position));
+        AxesLength = 0.0f;
+        AxesLo = AxesHi = position;
+        FinishAxes();
+    }
+
+    bool MayTouch(const NTightExtents& e) const
+    {
+        // The common case, a box or level wall against a bounded pass: four
+        // comparisons with the window grown by the margin.
+        if (e.facing == NTightExtents::Facing::Axes && AxesBounded) {
+            if (e.box.max.x < AxesGrownLo.x || e.box.min.x > AxesGrownHi.x || e.box.max.y < AxesGrownLo.y ||
+                e.box.min.y > AxesGrownHi.y)
+                return false;
+            return IsPoint || Crosses(e.box, AxesMargin, AxesLength, false);
+        }
+        return MayTouchAnyWay(e);
+    }
+
+private:
+    static constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+
+    // Rounding grows with the size of the coordinates where a contact lies.
+    // Within a bounded window that is the window's own size; on an unbounded
+    // one it is bounded by the candidate's box, which holds the contact.
+    void FinishAxes()
+    {
+        AxesBounded = AxesLength >= 0.0f && AxesLength != kUnbounded;
+        if (!AxesBounded)
+            return;
+        AxesMargin = Skin + Err + 1e-5f * Max(MaxAbs(AxesLo), MaxAbs(AxesHi));
+        const NVec3 m(AxesMargin, AxesMargin, AxesMargin);
+        AxesGrownLo = AxesLo - m;
+        AxesGrownHi = AxesHi + m;
+    }
+
+    bool MayTouchAnyWay(const NTightExtents& e) const
+    {
+        const bool withZ = e.facing == NTightExtents::Facing::Any;
+        // An infinite side makes the margin infinite: such a box is kept.
+        float magnitude = MaxAbsXY(e.box);
+        if (withZ)
+            magnitude = Max(magnitude, Max(std::fabs(e.box.min.z), std::fabs(e.box.max.z)));
+        const float margin = Skin + Err + 1e-5f * magnitude;
+        if (e.facing == NTightExtents::Facing::Axes || IsPoint) {
+            if (AxesLength < 0.0f)
+                return false;
+            if (Misses(e.box, margin, AxesLo, AxesHi, withZ))
+                return false;
+            return IsPoint || Crosses(e.box, margin, AxesLength, withZ);
+        }
+        const float length =
+            e.facing == NTightExtents::Facing::Normal ? SlantLength(e.normal) : kUnbounded;
+        if (length < 0.0f)
+            return false;
+        NVec3 lo;
+        NVec3 hi;
+        Span(length, lo, hi);
+        return !Misses(e.box, margin, lo, hi, withZ) && Crosses(e.box, margin, length, withZ);
+    }
+
+    static float Max(float a, float b) { return a > b ? a : b; }
+    static float At(const NVec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+    static float MaxAbs(const NVec3& v)
+    {
+        return Max(Max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z));
+    }
+    static float MaxAbsXY(const NAABB& b)
+    {
+        return Max(Max(std::fabs(b.min.x), std::fabs(b.max.x)), Max(std::fabs(b.min.y), std::fabs(b.max.y)));
+    }
+
+    // The box of the segment lengthened to `length` times itself.
+    void Span(float length, NVec3& lo, NVec3& hi) const
+    {
+        const auto far = [&](float a, float d) {
+            return d == 0.0f ? a : length == kUnbounded ? std::copysign(kUnbounded, d) : a + d * length;
+        };
+        const NVec3 end(far(A.x, D.x), far(A.y, D.y), far(A.z, D.z));
+        lo = NVec3(A.x < end.x ? A.x : end.x, A.y < end.y ? A.y : end.y, A.z < end.z ? A.z : end.z);
+        hi = NVec3(A.x < end.x ? end.x : A.x, A.y < end.y ? end.y : A.y, A.z < end.z ? end.z : A.z);
+    }
+
+    static bool Misses(const NAABB& box, float margin, const NVec3& lo, const NVec3& hi, bool withZ)
+    {
+        if (box.max.x + margin < lo.x || box.min.x - margin > hi.x || box.max.y + margin < lo.y ||
+            box.min.y - margin > hi.y)
+            return true;
+        return withZ && (box.max.z + margin < lo.z || box.min.z - margin > hi.z);
+    }
+
+    // Whether the lengthened segment itself, not only its box, passes
+    // through the grown box: the slab test.
+    bool Crosses(const NAABB& box, float margin, float length, bool withZ) const
+    {
+        float enter = 0.0f;
+        float exit = length;
+        for (int axis = 0; axis < (withZ ? 3 : 2); ++axis) {
+            const float d = At(D, axis);
+            if (d == 0.0f)
+                continue;
+            float t0 = (At(box.min, axis) - margin - At(A, axis)) / d;
+            float t1 = (At(box.max, axis) + margin - At(A, axis)) / d;
+            if (t0 > t1) {
+                const float t = t0;
+                t0 = t1;
+                t1 = t;
+            }
+            enter = Max(enter, t0);
+            exit = t1 < exit ? t1 : exit;
+            if (enter > exit)
+                return false;
+        }
+        return true;
+    }
+
+    // How far along the segment (1 = its end) a piece with the given rate of
+    // approach |n·d| can still be crossed: unbounded when that rate is lost
+    // in rounding.
+    float ReachAlong(float approach, float err) const
+    {
+        if (!(approach > 2.0f * err))
+            return kUnbounded;
+        return 1.0f + (Skin + Err) / (approach - err);
+    }
+    // -1 for pieces facing along an axis the segment does not move on.
+    float AxisLength(float along) const { return along == 0.0f ? -1.0f : ReachAlong(std::fabs(along), Err); }
+    float SlantLength(const NVec3& normal) const
+    {
+        const float approach = std::fabs(normal.x * D.x + normal.y * D.y);
+        return ReachAlong(approach, Err + 1e-6f * (std::fabs(D.x) + std::fabs(D.y)));
+    }
+
+    NVec3 A;
+    NVec3 D;
+    float Skin;
+    float Err = 0.0f;
+    float AxesLength = -1.0f;
+    NVec3 AxesLo;
+    NVec3 AxesHi;
+    bool IsPoint = false;
+    // The window for level pieces when it is bounded, grown by its margin.
+    bool AxesBounded = false;
+    float AxesMargin = 0.0f;
+    NVec3 AxesGrownLo;
+    NVec3 AxesGrownHi;
+};
+
+bool NGameOctree::SharesOwner(MoverFacts& mover, NCollisionInterface* candidate)
+{
+    if (!mover.entity)
         return false;
-    NRTTIBase* moverOwner = moverController->GetCollisionOwner();
-    NRTTIBase* candidateOwner = candidateController->GetCollisionOwner();
-    if (!moverOwner || !candidateOwner)
+    NCollisionInterfaceController* const controller = candidate->GetController();
+    if (!controller || !Cast<NCollisionInstance>(candidate))
         return false;
-    // Name tests last: they cost more than the pointer tests above.
-    if (!Cast<NCollisionInstance>(mover) || !Cast<NCollisionInstance>(candidate))
+    NSpatialComponent* const spatial = Cast<NSpatialComponent>(controller->GetCollisionOwner());
+    if (!spatial || !spatial->owner)
         return false;
-    if (OwnerExclusion)
-        return OwnerExclusion(moverOwner, candidateOwner);
-    return moverOwner == candidateOwner;
+    NEntity* const entity = spatial->owner;
+    if (spatial == mover.spatial || entity == mover.entity)
+        return true;
+    NBasingComponent* const moverBasing = mover.MoverBasing();
+    if (!moverBasing)
+        return false;
+    NBasingComponent* const basing = mover.BasingOf(entity);
+    return basing && basing->base == mover.entity;
+}
+
+bool NGameOctree::RejectsCandidate(MoverFacts& mover, const NUtilVector<NCollisionResult>& results,
+                                   NCollisionInterface* candidate, const NAABB& box,
+                                   const uint32_t& flags, const uint32_t& mask)
+{
+    if (candidate->IsTracePrimitive())
+        return true;
+    if (!candidate->PassesFilters(flags, mask))
+        return true;
+    if (SharesOwner(mover, candidate))
+        return true;
+    // A primitive that does not block is reported once per query. Whether it
+    // was reported is asked first: it is the cheaper half, and the blocks
+    // callback is then asked only of primitives met before in this query.
+    for (uint32_t i = 0; i < results.count; ++i) {
+        if (results[i].other == candidate) {
+            if (!candidate->BlocksOther(mover.mover))
+                return true;
+            break;
+        }
+    }
+    const NAABB bounds = candidate->GetBoundingAABB()
+                             .Translated(candidate->GetController()->GetPosition())
+                             .Expanded(Skin);
+    return !bounds.Overlaps(box);
 }
 
 bool NGameOctree::SweepInner_1_CanEarlyOut(const NUtilVector<NCollisionResult>& results,
@@ -82,25 +334,56 @@ bool NGameOctree::SweepInner_1_CanEarlyOut(const NUtilVector<NCollisionResult>& 
                                            const NVec3&, const NVec3&, const uint32_t& flags,
                                            const uint32_t& mask)
 {
-    // Cheapest first: pointers, controller presence, masks, owners, boxes.
     if (candidate == mover)
         return true;
-    if (candidate->IsTracePrimitive())
-        return true;
-    if (!candidate->PassesFilters(flags, mask))
-        return true;
-    if (SharesOwner(mover, candidate))
-        return true;
-    // A primitive that does not block is reported once per query.
-    if (!candidate->BlocksOther(mover)) {
-        for (uint32_t i = 0; i < results.count; ++i)
-            if (results[i].other == candidate)
-                return true;
+    MoverFacts facts(mover);
+    return RejectsCandidate(facts, results, candidate, box, flags, mask);
+}
+
+void NGameOctree::ScanPass(MoverFacts& mover, const NUtilVector<NCollisionResult>& results,
+                           NUtilVector<NExpandedCollision>& pieces, NCollisionResult& best,
+                           const NVec3& segmentStart, const NVec3& segmentEnd, const NAABB& box,
+                           const uint32_t& flags, const uint32_t& mask)
+{
+    if (TightCulling && !mover.hasReach)
+        mover.ReadReach();
+    const PassWindow window(segmentStart, segmentEnd, Skin);
+    const PassWindow* const culling = TightCulling && mover.hasReach ? &window : nullptr;
+    // The count is re-read every time: a callback may add or remove primitives.
+    for (uint32_t i = 0; i < Primitives.count; ++i) {
+        NCollisionInterface* const candidate = Primitives[i];
+        if (SkipsCandidate(mover, culling, results, candidate, box, segmentStart, segmentEnd, flags,
+                           mask))
+            continue;
+        SweepInner_2_TestPrimitive(pieces, mover.mover, candidate, best, segmentStart, segmentEnd,
+                                   flags);
     }
-    const NAABB bounds = candidate->GetBoundingAABB()
-                             .Translated(candidate->GetController()->GetPosition())
-                             .Expanded(Skin);
-    return !bounds.Overlaps(box);
+}
+
+bool NGameOctree::SkipsCandidate(MoverFacts& mover, const PassWindow* culling,
+                                 const NUtilVector<NCollisionResult>& results,
+                                 NCollisionInterface* candidate, const NAABB& box, const NVec3& start,
+                                 const NVec3& end, const uint32_t& flags, const uint32_t& mask)
+{
+    if (!TightCulling)
+        return SweepInner_1_CanEarlyOut(results, mover.mover, candidate, box, start, end, flags, mask);
+    if (candidate == mover.mover)
+        return true;
+    // Geometry first: most candidates end here, before any lookup or callback.
+    NTightExtents extents;
+    if (culling && candidate->GetTightExtents(mover.reach, extents) && !culling->MayTouch(extents))
+        return true;
+    return RejectsCandidate(mover, results, candidate, box, flags, mask);
+}
+
+void NGameOctree::SweepInner_Pass(const NUtilVector<NCollisionResult>& results,
+                                  NCollisionInterface* mover, NCollisionResult& best,
+                                  const NVec3& segmentStart, const NVec3& segmentEnd,
+                                  const NAABB& box, const uint32_t& flags, const uint32_t& mask)
+{
+    PieceListLease lease(*this);
+    MoverFacts facts(mover);
+    ScanPass(facts, results, lease.Get(), best, segmentStart, segmentEnd, box, flags, mask);
 }
 
 void NGameOctree::SweepInner_2_TestPrimitive(NUtilVector<NExpandedCollision>& pieces,
@@ -211,16 +494,10 @@ bool NGameOctree::Sweep(NUtilVector<NCollisionResult>& results, NCollisionInterf
     NUtilVector<NExpandedCollision>& pieces = lease.Get();
     // The query box is built from the whole move, not the current segment.
     const NAABB box = mover->GetTraversalAABB(start, end).Expanded(Skin);
+    MoverFacts facts(mover);
     for (;;) {
         NCollisionResult best;
-        // The count is re-read every time: a callback may add or remove primitives.
-        for (uint32_t i = 0; i < Primitives.count; ++i) {
-            NCollisionInterface* candidate = Primitives[i];
-            if (SweepInner_1_CanEarlyOut(results, mover, candidate, box, start, end, flags, mask))
-                continue;
-            SweepInner_2_TestPrimitive(pieces, mover, candidate, best, segmentStart, segmentEnd,
-                                       flags);
-        }
+        ScanPass(facts, results, pieces, best, segmentStart, segmentEnd, box, flags, mask);
         if (!(best.fraction <= 1.0f))
             break;
         SweepInner_3_ResolveResults(results, mover, blockingHits, best, segmentStart, segmentEnd,
@@ -250,10 +527,14 @@ bool NGameOctree::Intersects(NUtilVector<NCollisionResult>& results, NCollisionI
                              const NVec3& position, const uint32_t& flags, const uint32_t& mask)
 {
     const NAABB box = mover->GetTraversalAABB(position, position).Expanded(Skin);
+    MoverFacts facts(mover);
+    if (TightCulling)
+        facts.ReadReach();
+    const PassWindow window(position, Skin);
+    const PassWindow* const culling = TightCulling && facts.hasReach ? &window : nullptr;
     for (uint32_t i = 0; i < Primitives.count; ++i) {
-        NCollisionInterface* candidate = Primitives[i];
-        if (SweepInner_1_CanEarlyOut(results, mover, candidate, box, position, position, flags,
-                                     mask))
+        NCollisionInterface* const candidate = Primitives[i];
+        if (SkipsCandidate(facts, culling, results, candidate, box, position, position, flags, mask))
             continue;
         IntersectionInner_2_TestPrimitive(results, mover, candidate, position);
     }

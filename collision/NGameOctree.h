@@ -11,18 +11,16 @@
 
 #include "collision/NCollisionInterface.h"
 #include "collision/NCollisionResult.h"
+#include "core/NScratchStack.h"
 #include "core/NUtilVector.h"
+
+class NEntity;
+class NBasingComponent;
+class NSpatialComponent;
 
 class NGameOctree
 {
 public:
-    // Whether the primitive of candidateOwner is kept out of a query made by
-    // the primitive of moverOwner (both collision owners non-null, possibly
-    // the same): the same entity, or an entity riding on the mover's. Set by
-    // the layer that knows entities; without it only a shared owner is kept out.
-    using OwnerExclusionFn = bool (*)(NRTTIBase* moverOwner, NRTTIBase* candidateOwner);
-    static OwnerExclusionFn OwnerExclusion;
-
     static NGameOctree* Instance;
     // The world, made empty on first use.
     static NGameOctree* GetInstance();
@@ -41,6 +39,13 @@ public:
     float GetSkin() const { return Skin; }
     const NUtilVector<NCollisionInterface*>& GetPrimitives() const { return Primitives; }
 
+    // The early-out on each candidate's tight extents (on by default). It
+    // never changes an answer, only what a query costs; turned off, every
+    // candidate gets the plain sequence of tests, which is what the culled
+    // scan is checked and measured against.
+    void SetTightCulling(bool on) { TightCulling = on; }
+    bool GetTightCulling() const { return TightCulling; }
+
     // Moves the mover from start to end through the world. Appends every
     // contact in the order they happened, then a final entry whose position is
     // where the move ends. Blocking contacts bend the rest of the move by the
@@ -57,6 +62,9 @@ public:
                     const NVec3& position, const uint32_t& flags, const uint32_t& mask);
 
     // The steps of the queries, public so that each can be checked alone.
+    // The plain candidate test: the mover itself, trace primitives, filters,
+    // the owner test, non-blocking primitives already reported, then the
+    // bounding-box cull against box.
     bool SweepInner_1_CanEarlyOut(const NUtilVector<NCollisionResult>& results,
                                   NCollisionInterface* mover, NCollisionInterface* candidate,
                                   const NAABB& box, const NVec3& start, const NVec3& end,
@@ -72,17 +80,40 @@ public:
     void IntersectionInner_2_TestPrimitive(NUtilVector<NCollisionResult>& results,
                                            NCollisionInterface* mover,
                                            NCollisionInterface* candidate, const NVec3& position);
+    // One pass of a sweep: every candidate the mover's segment can touch is
+    // tested and the earliest contact kept in best. `box` is the query box.
+    void SweepInner_Pass(const NUtilVector<NCollisionResult>& results, NCollisionInterface* mover,
+                         NCollisionResult& best, const NVec3& segmentStart,
+                         const NVec3& segmentEnd, const NAABB& box, const uint32_t& flags,
+                         const uint32_t& mask);
 
 private:
-    // The owner test of the early-out: an entity never hits itself, and a
-    // moving base never hits what rides on it.
-    static bool SharesOwner(NCollisionInterface* mover, NCollisionInterface* candidate);
-
     class PieceListLease;
+    struct MoverFacts;
+    class PassWindow;
+
+    void ScanPass(MoverFacts& mover, const NUtilVector<NCollisionResult>& results,
+                  NUtilVector<NExpandedCollision>& pieces, NCollisionResult& best,
+                  const NVec3& segmentStart, const NVec3& segmentEnd, const NAABB& box,
+                  const uint32_t& flags, const uint32_t& mask);
+    // Whether a query leaves the candidate out: the plain sequence of tests,
+    // or, culling, the mover, the tight extents (against `culling` when
+    // given) and then the rest.
+    bool SkipsCandidate(MoverFacts& mover, const PassWindow* culling,
+                        const NUtilVector<NCollisionResult>& results, NCollisionInterface* candidate,
+                        const NAABB& box, const NVec3& start, const NVec3& end,
+                        const uint32_t& flags, const uint32_t& mask);
+    // The candidate tests after the mover and the geometry, in the plain order.
+    bool RejectsCandidate(MoverFacts& mover, const NUtilVector<NCollisionResult>& results,
+                          NCollisionInterface* candidate, const NAABB& box, const uint32_t& flags,
+                          const uint32_t& mask);
+    // The owner test: an entity never hits itself, and a moving base never
+    // hits what rides on it.
+    static bool SharesOwner(MoverFacts& mover, NCollisionInterface* candidate);
 
     NUtilVector<NCollisionInterface*> Primitives;
     float Skin = 0.015f;
+    bool TightCulling = true;
     // One piece list per nesting depth of running sweeps, kept for reuse.
-    NUtilVector<NUtilVector<NExpandedCollision>*> PiecePool;
-    uint32_t PieceDepth = 0;
+    NScratchStack<NUtilVector<NExpandedCollision>> PiecePool;
 };

@@ -10,6 +10,7 @@
 #include "collision/NPusherComponent.h"
 #include "core/NCore.h"
 #include "core/NHandle.h"
+#include "core/NScratchStack.h"
 #include "core/NUtilVector.h"
 #include "entity/NEntity.h"
 
@@ -25,22 +26,47 @@ NRTTIBase* PrimitiveCollisionOwner(NRTTIBase* object)
     return controller != nullptr ? controller->GetCollisionOwner() : nullptr;
 }
 
-// The owner test of the collision world's queries: an entity never hits
-// itself, and a moving base never hits what rides on it.
-bool ExcludeByOwner(NRTTIBase* moverOwner, NRTTIBase* candidateOwner)
+// Working lists of the moves, one set per nesting depth (a hit callback, a
+// push or a rider's move starts another move inside one): after the first
+// steps a fixed step allocates nothing for them.
+struct SweptMoveLists
 {
-    NSpatialComponent* const moverSpatial = Cast<NSpatialComponent>(moverOwner);
-    NSpatialComponent* const candidateSpatial = Cast<NSpatialComponent>(candidateOwner);
-    if (moverSpatial == nullptr || candidateSpatial == nullptr || moverSpatial->owner == nullptr ||
-        candidateSpatial->owner == nullptr)
-        return moverOwner == candidateOwner;
-    NEntity* const moverEntity = moverSpatial->owner;
-    NEntity* const candidateEntity = candidateSpatial->owner;
-    if (moverSpatial == candidateSpatial || moverEntity == candidateEntity)
-        return true;
-    NBasingComponent* const moverBasing = moverEntity->GetComponent<NBasingComponent>();
-    NBasingComponent* const candidateBasing = candidateEntity->GetComponent<NBasingComponent>();
-    return moverBasing != nullptr && candidateBasing != nullptr && candidateBasing->base == moverEntity;
+    // Room for more contacts than a move meets in a crowded room from the
+    // start, so that a rare busy move does not grow the lists mid-game.
+    SweptMoveLists()
+    {
+        results.setMinCapacity(16);
+        touched.setMinCapacity(16);
+    }
+    NUtilVector<NCollisionResult> results;
+    NUtilVector<NHandle> touched;
+};
+
+NScratchStack<SweptMoveLists>& SweptMoveScratch()
+{
+    static NScratchStack<SweptMoveLists> stack;
+    return stack;
+}
+
+NScratchStack<NUtilVector<NHandle>>& RiderScratch()
+{
+    static NScratchStack<NUtilVector<NHandle>> stack;
+    return stack;
+}
+
+NScratchStack<NUtilVector<PushAttempt>>& PushScratch()
+{
+    static NScratchStack<NUtilVector<PushAttempt>> stack;
+    return stack;
+}
+
+// An emptied list that keeps its storage.
+template <class T>
+NUtilVector<T>& Emptied(NUtilVector<T>& list)
+{
+    list.setFixed(true);
+    list.count = 0;
+    return list;
 }
 
 NCollisionInterface* ResolvePrimitive(const NHandle& handle)
@@ -73,10 +99,9 @@ NRTTIBase* OwnerEntityOfPrimitive(NCollisionInterface* primitive)
 
 NSpatialComponent::NSpatialComponent()
 {
-    // Primitives reach their entity through this component, so the collision
-    // world's owner rules are needed from the first spatial component on.
+    // Primitives reach their entity through this component, from the first
+    // spatial component on.
     NEntity::PrimitiveOwnerStep = &PrimitiveCollisionOwner;
-    NGameOctree::OwnerExclusion = &ExcludeByOwner;
 }
 
 NSpatialComponent::~NSpatialComponent()
@@ -235,8 +260,12 @@ void NSpatialComponent::ApplyPushes()
         return;
     // The targets' moves run logic that may change the queue or end this
     // entity: work from a copy and empty the queue first.
-    const NUtilVector<PushAttempt> pending = pusher->pushQueue;
-    pusher->pushQueue.clear();
+    const NScratchStack<NUtilVector<PushAttempt>>::Lease lease(PushScratch());
+    NUtilVector<PushAttempt>& pending = Emptied(lease.Get());
+    for (const PushAttempt& attempt : pusher->pushQueue)
+        pending.push(attempt);
+    // Emptied without giving back storage, which the next push would take again.
+    Emptied(pusher->pushQueue);
     const NHandle self = GetHandle();
     for (const PushAttempt& attempt : pending)
     {
@@ -262,7 +291,8 @@ void NSpatialComponent::CarryChildren(float dt)
     // Riders may leave (or end) during their own moves and so change the
     // list: move the riders there were when the step began, each while it
     // is still riding here.
-    NUtilVector<NHandle> riders;
+    const NScratchStack<NUtilVector<NHandle>>::Lease lease(RiderScratch());
+    NUtilVector<NHandle>& riders = Emptied(lease.Get());
     for (NEntity* rider : basing->children)
     {
         if (rider != nullptr)
@@ -321,8 +351,9 @@ void NSpatialComponent::DoSweptMove(const NVec3& fromRef, const NVec3& toRef)
     if (mine == nullptr)
         return;
 
-    // A list of this call's own: the callbacks below may start other moves.
-    NUtilVector<NCollisionResult> results;
+    // Lists of this call's own: the callbacks below may start other moves.
+    const NScratchStack<SweptMoveLists>::Lease lease(SweptMoveScratch());
+    NUtilVector<NCollisionResult>& results = Emptied(lease.Get().results);
     const uint32_t flags = 0;
     const uint32_t mask = collision->sweepMask;
     if (NGameOctree::GetInstance()->Sweep(results, mine, from, to, flags, mask))
@@ -338,7 +369,7 @@ void NSpatialComponent::DoSweptMove(const NVec3& fromRef, const NVec3& toRef)
     const NHandle ownerHandle = owner->GetHandle();
     const NHandle mineHandle = mine->GetHandle();
     const uint32_t hits = results.count - 1;
-    NUtilVector<NHandle> touched;
+    NUtilVector<NHandle>& touched = Emptied(lease.Get().touched);
     for (uint32_t i = 0; i < hits; ++i)
         touched.push(results[i].other != nullptr ? results[i].other->GetHandle() : NHandle());
     const NVec3 resolvedPosition = results[hits].position;

@@ -8,24 +8,17 @@
 #include <cstring>
 #include <string>
 
-#include <strings.h>
 #include <sys/stat.h>
 
 #include "content/NINIFile.h"
 #include "content/NINIFileParser.h"
+#include "core/NAtomicFile.h"
 #include "core/NCore.h"
 #include "core/NFileIO.h"
 #include "core/NText.h"
 
 namespace
 {
-// The text of an interned name for printing; a name without text reads "NULL".
-const char* NameText(const NHashedString& name)
-{
-    const char* text = name.getString();
-    return text ? text : "NULL";
-}
-
 void AppendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void AppendFormat(std::string& out, const char* format, ...)
 {
@@ -276,7 +269,7 @@ bool NConfigFile::SetVariableValue(NHashedString section, NHashedString name, co
 {
     if (!text)
         text = "";
-    if (strcasecmp(text, "def") == 0 || strcasecmp(text, "default") == 0)
+    if (CompareIgnoringCase(text, "def") == 0 || CompareIgnoringCase(text, "default") == 0)
         return SetVariableDefault(section, name);
 
     return ApplyToSettings(section, name, [text](const ConfigVariable& variable) {
@@ -390,7 +383,7 @@ bool NConfigFile::SaveConfigFile(const char* path) const
         AppendFormat(text, "%s[%s]\r\n", text.empty() ? "" : "\r\n", sectionName);
         AppendSetLines(text, set, whole);
     }
-    return NINIFile::ReplaceFileContents(path, text.data(), text.size()) && whole;
+    return NAtomicFile::WriteWhole(path, text.data(), text.size()) && whole;
 }
 
 bool NConfigFile::GetPreferencesPath(const char* fileName, char* path, size_t size)

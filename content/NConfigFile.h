@@ -65,7 +65,7 @@ public:
     static void LoadConfigVar(const char* section, const char* name, const char* value, void* userData);
     // Writes every section and setting: the unnamed section first, without a
     // header, then the others in the order they were first needed. The file is
-    // replaced through a temporary file, so a failed save keeps the old one.
+    // replaced through the atomic writer, so a failed save keeps the old one.
     bool SaveConfigFile(const char* path) const;
 
     // The path of fileName in the per-user "Config/" folder (created when

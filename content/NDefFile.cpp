@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <sys/types.h>
 #include <utility>
 
 #include "content/NINIFile.h"
 #include "content/NStreamMgr.h"
 #include "content/NXMLTools.h"
+#include "core/NAtomicFile.h"
+#include "core/NLogger.h"
+#include "core/NMessageBox.h"
 
 namespace {
 
@@ -418,23 +422,12 @@ bool NDefFile::SaveCooked_Node(FILE* file, const NDefFileNode& node)
 
 bool NDefFile::SaveCooked(const char* path) const
 {
-    if (path == nullptr || path[0] == 0)
-        return false;
-    // Written beside the target and renamed over it, so a failed save leaves
-    // the previous file whole.
-    const NString temporary = NString(path) + ".tmp";
-    FILE* file = fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool ok = fwrite(MagicWord, 1, 4, file) == 4 && WriteUInt16(file, CurrentVersionMajor) &&
-              WriteUInt16(file, CurrentVersionMinor) && SaveCooked_Node(file, Root);
-    ok = (fflush(file) == 0) && ok;
-    ok = (fclose(file) == 0) && ok;
-    if (ok)
-        ok = rename(temporary.c_str(), path) == 0;
-    if (!ok)
-        remove(temporary.c_str());
-    return ok;
+    NAtomicFile out(path);
+    FILE* const file = out.Stream();
+    const bool written = file != nullptr && fwrite(MagicWord, 1, 4, file) == 4 &&
+                         WriteUInt16(file, CurrentVersionMajor) && WriteUInt16(file, CurrentVersionMinor) &&
+                         SaveCooked_Node(file, Root);
+    return out.CommitOrReport(written);
 }
 
 // ---- Builders ----------------------------------------------------------------
@@ -456,18 +449,35 @@ bool NDefFile::BuildFromINIFile(const char* path)
     return true;
 }
 
-bool NDefFile::BuildFromXMLFile(const char* path)
+bool NDefFile::BuildFromXMLFile(const char* path, bool required)
 {
     Root.Empty();
     NXMLFile document;
-    if (path == nullptr || !document.LoadXMLFile(path, false))
+    if (path == nullptr)
         return false;
-    if (!BuildFromXMLFile_TreeArray(Root, document.Trees))
+    NString problem;
+    if (!document.LoadXMLFile(path, false))
+    {
+        // A missing or empty file has no error text: nothing to report.
+        if (document.GetErrorText().IsEmpty())
+            return false;
+        problem = document.GetErrorText();
+    }
+    else if (!BuildFromXMLFile_TreeArray(Root, document.Trees))
     {
         Root.Empty();
-        return false;
+        problem = NString(path) + ": elements nested more than " + NString(std::to_string(MaxDepth).c_str()) +
+                  " deep";
     }
-    return true;
+    else
+    {
+        return true;
+    }
+    const NString message = NString("Damaged XML file ") + problem + "; nothing of it is used.";
+    NLogger::ReportProblem(message.c_str());
+    if (required)
+        NMessageBox::Show(message.c_str(), "Error", MessageBox_Error);
+    return false;
 }
 
 bool NDefFile::BuildFromXMLFile_Tree(NDefFileNode& node, const NXMLTree& element)

@@ -118,14 +118,18 @@ public:
     // The same from a cooked file's bytes in memory.
     bool LoadCookedFromMemory(const void* data, size_t size, NString* error = nullptr);
 
-    // Writes the tree to the disk file `path` as ".ndd" (through a temporary
-    // file renamed over the target). False when nothing could be written.
+    // Writes the tree to the disk file `path` as ".ndd" through the atomic
+    // writer. False (the old file untouched) when it could not be written.
     bool SaveCooked(const char* path) const;
 
     // Empty Root and fill it from an INI or XML file found through the content
     // sources. False when the file is missing or the tree is too deep.
     bool BuildFromINIFile(const char* path);
-    bool BuildFromXMLFile(const char* path);
+    // A damaged XML file (malformed, or nested too deeply) is reported with
+    // its name, line, column and reason through the log and, when the game
+    // cannot run without it (required), through the message box too; the
+    // tree stays empty.
+    bool BuildFromXMLFile(const char* path, bool required = false);
     // The recursive steps of BuildFromXMLFile: one element's attributes and
     // child elements into `node`, and a list of elements as children of `node`.
     static bool BuildFromXMLFile_Tree(NDefFileNode& node, const NXMLTree& element);

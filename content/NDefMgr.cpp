@@ -1,8 +1,7 @@
 #include "content/NDefMgr.h"
 
-#include <cstdio>
-
 #include "content/NStreamMgr.h"
+#include "core/NLogger.h"
 
 NDefMgr* NDefMgr::Instance = nullptr;
 
@@ -25,7 +24,8 @@ const NDefFile& NDefMgr::GetDefMapRef(NHashedString path)
         return entry;
     NString error;
     if (!entry.LoadCooked(name, &error) && NStreamMgr::GetInstance()->FileExistsS(name, StreamSource_Any))
-        fprintf(stderr, "Definition file \"%s\" is damaged (%s); it is used as an empty definition.\n", name,
-                error.c_str());
+        NLogger::ReportProblem((NString("Definition file \"") + name + "\" is damaged (" + error +
+                                "); it is used as an empty definition.")
+                                   .c_str());
     return entry;
 }

@@ -1,28 +1,16 @@
 #include "content/NINIFile.h"
 
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "content/NINIFileParser.h"
 #include "content/NStreamMgr.h"
+#include "core/NAtomicFile.h"
 #include "core/NFileIO.h"
 
 namespace
 {
-// The text of an interned name for writing; a name without text reads "NULL".
-const char* NameText(const NHashedString& name)
-{
-    const char* text = name.getString();
-    return text ? text : "NULL";
-}
-
 // Appends the keys of one section as "name: value" lines; false when a key
 // was left out or a value changed.
 bool AppendKeys(std::string& out, const NINIFile::KeyMap& keys)
@@ -44,36 +32,6 @@ bool AppendKeys(std::string& out, const NINIFile::KeyMap& keys)
         out += "\r\n";
     }
     return whole;
-}
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Makes the rename itself durable; failure here loses nothing already there.
-void SyncFolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        fsync(fd);
-        close(fd);
-    }
 }
 } // namespace
 
@@ -185,30 +143,5 @@ bool NINIFile::SaveINIFile(const char* path) const
         text += "]\r\n";
         whole = AppendKeys(text, it.current->value) && whole;
     }
-    return ReplaceFileContents(path, text.data(), text.size()) && whole;
-}
-
-bool NINIFile::ReplaceFileContents(const char* path, const char* data, size_t size)
-{
-    if (!path || !*path)
-        return false;
-    static std::atomic<unsigned> sequence{0};
-    const std::string target = path;
-    const std::string temporary =
-        target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(sequence.fetch_add(1));
-
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok)
-        ok = rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok)
-    {
-        unlink(temporary.c_str());
-        return false;
-    }
-    SyncFolderOf(target);
-    return true;
+    return NAtomicFile::WriteWhole(path, text.data(), text.size()) && whole;
 }

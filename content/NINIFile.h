@@ -36,16 +36,10 @@ public:
     // sections in ascending id order, keys in ascending id order, each line
     // "name: value" ended by CR LF, a blank line before every header but a
     // first one. CR and LF inside values are dropped; a key or section whose
-    // name could not be read back as written is left out. The file is written
-    // beside the old one and renamed over it, so a failed save leaves the old
-    // file whole. False when the file could not be written or something was
+    // name could not be read back as written is left out. The file is replaced
+    // through the atomic writer, so a failed save leaves the old file whole. False when the file could not be written or something was
     // left out or changed.
     bool SaveINIFile(const char* path) const;
-
-    // Replaces the file at path with size bytes of data: writes a temporary
-    // file in the same folder, flushes it to disk and renames it over path.
-    // On any failure the temporary file is removed and path is untouched.
-    static bool ReplaceFileContents(const char* path, const char* data, size_t size);
 
     SectionMap Sections;
     bool CaseSensitiveSections = false;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/NText.h"
+
 namespace
 {
 // Starting sizes of the scratch buffers; they grow when a longer line comes,
@@ -14,11 +16,6 @@ constexpr size_t kValueStart = 256;
 bool IsLineEnd(char c)
 {
     return c == '\n' || c == '\r' || c == '\0';
-}
-
-bool IsTrimmed(char c)
-{
-    return c == ' ' || (c >= 9 && c <= 13);
 }
 } // namespace
 
@@ -112,9 +109,9 @@ bool NINIFileParser::HasNameValueSeparator() const
 
 void NINIFileParser::TrimWhitespace(const char** begin, const char** end)
 {
-    while (*begin < *end && IsTrimmed(**begin))
+    while (*begin < *end && IsBlank(**begin))
         ++*begin;
-    while (*end > *begin && IsTrimmed((*end)[-1]))
+    while (*end > *begin && IsBlank((*end)[-1]))
         --*end;
 }
 

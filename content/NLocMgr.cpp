@@ -2,21 +2,15 @@
 
 #include <cstring>
 #include <memory>
-#include <strings.h>
 
 #include "content/NINIFile.h"
 #include "core/NCore.h"
 #include "core/NFileIO.h"
+#include "core/NText.h"
 
 NLocMgr* NLocMgr::Instance = nullptr;
 
 namespace {
-
-const char* NameText(NHashedString name)
-{
-    const char* text = name.getString();
-    return text != nullptr ? text : "";
-}
 
 // Bytes that X-out mode leaves in place: control characters, the space, the
 // image-token opener and the high bytes that the fonts draw as nothing.
@@ -104,7 +98,7 @@ bool NLocMgr::IsValidLanguageName(const char* language)
 
 bool NLocMgr::IsTestLanguage(const char* language)
 {
-    return language != nullptr && strcasecmp(language, "xxx") == 0;
+    return language != nullptr && CompareIgnoringCase(language, "xxx") == 0;
 }
 
 void NLocMgr::AddStringFile(const char* fileName, bool loadNow)

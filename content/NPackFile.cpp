@@ -1,5 +1,6 @@
 #include "content/NPackFile.h"
 
+#include "core/NAtomicFile.h"
 #include "core/NCore.h"
 #include "core/NFileIO.h"
 #include "core/NText.h"
@@ -58,14 +59,6 @@ void EncodeEntry(const NPackFileContent& entry, uint32_t offset, unsigned char* 
     PutU32(stored + NPackFileContent::NameSize + 4, entry.size);
 }
 
-bool EqualIgnoringCase(const char* a, const char* b)
-{
-    for (; *a != 0 && AsciiLower(*a) == AsciiLower(*b); ++a, ++b)
-    {
-    }
-    return AsciiLower(*a) == AsciiLower(*b);
-}
-
 // Equal names ignoring case hash alike.
 uint32_t FoldedHash(const char* name)
 {
@@ -76,7 +69,7 @@ bool EndsWithIgnoringCase(const char* text, const char* suffix)
 {
     const size_t textLength = strlen(text);
     const size_t suffixLength = strlen(suffix);
-    return suffixLength <= textLength && EqualIgnoringCase(text + textLength - suffixLength, suffix);
+    return suffixLength <= textLength && CompareIgnoringCase(text + textLength - suffixLength, suffix) == 0;
 }
 
 void Report(const char* path, const char* what)
@@ -84,9 +77,10 @@ void Report(const char* path, const char* what)
     fprintf(stderr, "Pack \"%s\": %s\n", path != nullptr ? path : "", what);
 }
 
-// Copies size bytes from one stream position to the output through the write
-// function, in chunks.
-bool CopyBytes(FILE* from, uint64_t offset, uint64_t size, FILE* to)
+// Reads size bytes from one stream position in chunks and hands each chunk to
+// put(data, length), which returns false to stop.
+template <class Put>
+bool CopyChunks(FILE* from, uint64_t offset, uint64_t size, Put put)
 {
     if (size == 0)
         return true;
@@ -96,15 +90,22 @@ bool CopyBytes(FILE* from, uint64_t offset, uint64_t size, FILE* to)
     while (size > 0)
     {
         const size_t chunk = static_cast<size_t>(std::min<uint64_t>(size, sizeof buffer));
-        if (fread(buffer, 1, chunk, from) != chunk || !WriteBytes(to, buffer, chunk))
+        if (fread(buffer, 1, chunk, from) != chunk || !put(buffer, chunk))
             return false;
         size -= chunk;
     }
     return true;
 }
 
-// A temporary file next to target ("<target>.XXXXXX"), opened for reading and
-// writing; its path goes to tempPath.
+bool CopyBytes(FILE* from, uint64_t offset, uint64_t size, FILE* to)
+{
+    return CopyChunks(from, offset, size, [to](const void* data, size_t length) { return WriteBytes(to, data, length); });
+}
+
+// The private working copy of a pack being edited: a scratch file next to
+// target ("<target>.XXXXXX"), opened for reading and writing, its path in
+// tempPath. It never takes the pack's place; Close writes the finished pack
+// through the atomic writer.
 FILE* CreateTempBeside(const char* target, NString& tempPath)
 {
     char* templ = nullptr;
@@ -196,14 +197,15 @@ bool NPackFile::Open(const char* newPath, const char* how)
 {
     if (bOpen || newPath == nullptr || newPath[0] == 0)
         return false;
-    path = newPath;
-    workPath = newPath;
     FILE* file = fopen(newPath, how);
     if (file == nullptr)
     {
         Report(newPath, strerror(errno));
         return false;
     }
+    // newPath may be this pack's own path text, which the first assignment frees.
+    path = newPath;
+    workPath = path;
     stream = file;
     bOpen = true;
     bWritable = false;
@@ -222,12 +224,23 @@ bool NPackFile::OpenForRead(const char* newPath)
 
 bool NPackFile::OpenForEdit(const char* newPath)
 {
+    // A pack that cannot be edited stays as it was, closed with its old
+    // path and directory.
+    const NString previousPath = path;
+    const NPackFileHeader previousHeader = header;
+    const NUtilVector<NPackFileContent> previousDirectory = directory;
+    const NUtilVector<uint32_t> previousHashes = nameHashes;
     if (!Open(newPath, "rb"))
         return false;
     ReadInFile();
     if (!StartWorkCopy(true))
     {
         ReleaseStream();
+        path = previousPath;
+        workPath = previousPath;
+        header = previousHeader;
+        directory = previousDirectory;
+        nameHashes = previousHashes;
         return false;
     }
     return true;
@@ -237,11 +250,15 @@ bool NPackFile::OpenForWrite(const char* newPath)
 {
     if (bOpen || newPath == nullptr || newPath[0] == 0)
         return false;
+    const NString previousPath = path;
     path = newPath;
+    if (!StartWorkCopy(false))
+    {
+        path = previousPath;
+        return false;
+    }
     header = NPackFileHeader();
     ClearDirectory();
-    if (!StartWorkCopy(false))
-        return false;
     bOpen = true;
     return true;
 }
@@ -460,16 +477,12 @@ bool NPackFile::WriteFinishedPack(const char* target)
         newOffsets[order[k]] = static_cast<uint32_t>(moved);
     }
 
-    NString tempPath;
-    FILE* out = CreateTempBeside(target, tempPath);
-    if (out == nullptr)
+    NAtomicFile out(target);
+    if (!out.IsOpen())
     {
-        Report(target, "cannot create the file to finish the pack in");
+        Report(target, out.GetError().c_str());
         return false;
     }
-    // A replaced pack keeps its permissions; a new one is readable by all.
-    struct stat old;
-    fchmod(fileno(out), stat(target, &old) == 0 ? (old.st_mode & 07777) : 0644);
 
     const uint32_t directorySize = count * NPackFileContent::StoredSize;
     unsigned char raw[NPackFileHeader::CurrentSize];
@@ -478,7 +491,7 @@ bool NPackFile::WriteFinishedPack(const char* target)
     PutU16(raw + 6, 0);
     PutU32(raw + 8, static_cast<uint32_t>(packedEnd));
     PutU32(raw + 12, directorySize);
-    bool ok = WriteBytes(out, raw, sizeof raw);
+    bool ok = out.Write(raw, sizeof raw);
 
     runEnd = 0;
     for (uint32_t k = 0; ok && k < count; ++k)
@@ -488,22 +501,20 @@ bool NPackFile::WriteFinishedPack(const char* target)
         // Copy only what the runs before have not copied yet.
         const uint64_t from = std::max<uint64_t>(entry.offset, runEnd);
         if (end > from)
-            ok = CopyBytes(stream, from, end - from, out);
+            ok = CopyChunks(stream, from, end - from,
+                            [&out](const void* data, size_t length) { return out.Write(data, length); });
         runEnd = std::max(runEnd, end);
     }
     unsigned char stored[NPackFileContent::StoredSize];
     for (uint32_t i = 0; ok && i < count; ++i)
     {
         EncodeEntry(directory[i], newOffsets[i], stored);
-        ok = WriteBytes(out, stored, sizeof stored);
+        ok = out.Write(stored, sizeof stored);
     }
-    ok = ok && fflush(out) == 0 && fsync(fileno(out)) == 0;
-    ok = fclose(out) == 0 && ok;
-    ok = ok && rename(tempPath.c_str(), target) == 0;
-    if (!ok)
+    if (!ok || !out.Commit())
     {
-        Report(target, "could not be finished; the file there is unchanged");
-        remove(tempPath.c_str());
+        const NString why = out.GetError().IsEmpty() ? NString("cannot read the working copy") : out.GetError();
+        Report(target, (why + "; the file there is unchanged").c_str());
         return false;
     }
 
@@ -536,7 +547,7 @@ int NPackFile::Find(const char* name) const
     const uint32_t hash = FoldedHash(name);
     for (uint32_t i = 0; i < directory.count; ++i)
     {
-        if (nameHashes[i] == hash && EqualIgnoringCase(directory[i].name, name))
+        if (nameHashes[i] == hash && CompareIgnoringCase(directory[i].name, name) == 0)
             return static_cast<int>(i);
     }
     return -1;
@@ -663,7 +674,7 @@ bool NPackFile::DumpAllContent(const NUtilVector<NString>& excluded) const
     for (const NPackFileContent& entry : directory)
     {
         const bool skip = std::any_of(excluded.begin(), excluded.end(),
-                                      [&entry](const NString& name) { return EqualIgnoringCase(entry.name, name.c_str()); });
+                                      [&entry](const NString& name) { return CompareIgnoringCase(entry.name, name.c_str()) == 0; });
         if (skip)
             continue;
         if (!IsContainedRelativePath(entry.name))
@@ -685,10 +696,11 @@ bool NPackFile::DumpAllContent(const NUtilVector<NString>& excluded) const
         }
         NString target(folder);
         target += entry.name;
-        FILE* out = fopen(target.c_str(), "wb");
-        bool ok = out != nullptr && CopyBytes(stream, entry.offset, entry.size, out);
-        if (out != nullptr)
-            ok = fclose(out) == 0 && ok;
+        NAtomicFile out(target.c_str());
+        const bool ok = out.IsOpen() &&
+                        CopyChunks(stream, entry.offset, entry.size,
+                                   [&out](const void* data, size_t length) { return out.Write(data, length); }) &&
+                        out.Commit();
         if (!ok)
         {
             Report(path.c_str(), "could not dump an entry to:");

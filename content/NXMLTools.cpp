@@ -15,15 +15,10 @@
 
 namespace
 {
-bool IsXMLSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // Ends an element name: whitespace, '>' or '/'.
 bool EndsElementName(char c)
 {
-    return IsXMLSpace(c) || c == '>' || c == '/';
+    return IsBlank(c) || c == '>' || c == '/';
 }
 
 bool EndsAttributeName(char c)
@@ -148,7 +143,7 @@ private:
             const char* const lt = Find('<');
             Pos = lt ? lt : End;
             const char* textEnd = Pos;
-            while (textEnd > textBegin && IsXMLSpace(textEnd[-1]))
+            while (textEnd > textBegin && IsBlank(textEnd[-1]))
                 --textEnd;
             if (parent)
             {
@@ -291,7 +286,7 @@ private:
 
     void AdvancePastWhitespace()
     {
-        while (Pos < End && IsXMLSpace(*Pos))
+        while (Pos < End && IsBlank(*Pos))
             ++Pos;
     }
 

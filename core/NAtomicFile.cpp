@@ -119,6 +119,13 @@ bool NAtomicFile::Commit()
         Discard();
         return false;
     }
+    if (ferror(stream))
+    {
+        // A write through Stream() failed even if its writer did not notice.
+        Fail("the contents could not be written");
+        Discard();
+        return false;
+    }
     if (FailWritesAfterBytes >= 0)
     {
         // Bytes written straight through Stream() count too.
@@ -153,13 +160,21 @@ bool NAtomicFile::Commit()
     return true;
 }
 
+bool NAtomicFile::CommitOrReport(bool written)
+{
+    if (!written && !failed)
+        Fail("the contents could not be written");
+    if (written && Commit())
+        return true;
+    Discard();
+    fprintf(stderr, "%s\n", error.c_str());
+    return false;
+}
+
 bool NAtomicFile::WriteWhole(const char* path, const void* data, size_t size)
 {
     NAtomicFile file(path);
-    if (file.Write(data, size) && file.Commit())
-        return true;
-    fprintf(stderr, "%s\n", file.GetError().c_str());
-    return false;
+    return file.CommitOrReport(file.Write(data, size));
 }
 
 bool NAtomicFile::ReplaceWithFinished(const char* finished, const char* target)

@@ -41,6 +41,11 @@ public:
     // temporary file gone) on any failure.
     bool Commit();
 
+    // For writers that write through Stream(): commits when written (all
+    // their writes succeeded), otherwise abandons the temporary file. On
+    // failure the reason, naming the target, is written to stderr.
+    bool CommitOrReport(bool written);
+
     // Why the last step failed, naming the target; empty after success.
     const NString& GetError() const { return error; }
 

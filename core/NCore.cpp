@@ -49,6 +49,13 @@ const char* NCore::GetLocalAppDataPathName() const { return "DRUX Core"; }
 
 // The same in the engine default and every application object.
 const char* NCore::GetPublisherName() const { return "Grisum Team"; }
+const char* NCore::GetLocalAppDataSubfolderName() const { return "My Games"; }
+
+bool NCore::SupportsRift() const { return false; }
+bool NCore::IsCommandLineTool() const { return true; }
+void NCore::TouchLibs() {}
+void NCore::DebuggerHook() {}
+void NCore::OnQuit() {}
 
 NHandle NCore::GetPlayerHandle() { return NHandle(); }
 NHashedString NCore::GetDialogLocFilename() { return gNullStr; }

@@ -69,6 +69,17 @@ public:
     // the per-user folder.
     virtual const char* GetLocalAppDataPathName() const;
     virtual const char* GetPublisherName() const;
+    virtual const char* GetLocalAppDataSubfolderName() const;
+
+    // Whether a head-mounted display is supported (never, here), and whether
+    // this program is a command-line tool rather than the game.
+    virtual bool SupportsRift() const;
+    virtual bool IsCommandLineTool() const;
+    // Empty hooks: a place to reference libraries, a debugger break point,
+    // and what to do once the user has asked to quit.
+    virtual void TouchLibs();
+    virtual void DebuggerHook();
+    virtual void OnQuit();
 
     // ---- Hooks the gameplay layers call; the engine defaults do nothing ------
 

@@ -2,7 +2,6 @@
 
 NHandleTable* NHandleTable::Instance = nullptr;
 uint32_t NHandleTable::NextKey = 1;
-bool NHandleTable::bShutDown = false;
 
 NHandle::NHandle(uint32_t key) : Key(key)
 {

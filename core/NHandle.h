@@ -44,8 +44,6 @@ public:
     static NHandleTable* Instance;
     // The next key to hand out: 1 at program start, only ever increasing.
     static uint32_t NextKey;
-    // Set by the application's shutdown just before it deletes the table.
-    static bool bShutDown;
 
     static NHandleTable* GetInstance();
     static void DestroyInstance();

@@ -10,6 +10,12 @@ static_assert((GetCaseInsensitiveTextHashValue("NULL") & 0x3FF) == NHashedString
 
 const NHashedString gNullStr;
 
+const char* NameText(const NHashedString& name)
+{
+    const char* const text = name.getString();
+    return text ? text : "NULL";
+}
+
 namespace {
 
 // Length of text cut to the longest name kept.
@@ -25,15 +31,6 @@ uint32_t FoldedHash(const char* text, int length)
     for (int i = 0; i < length; ++i)
         h = h * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(AsciiLower(text[i]))));
     return h;
-}
-
-bool EqualFolded(const char* a, const char* b, int length)
-{
-    for (int i = 0; i < length; ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 // Spreads the djb2 value over the index slots (djb2's low bits are weak).
@@ -168,7 +165,7 @@ NHashedStringTable::Entry* NHashedStringTable::findGroup(int bucket, uint32_t ha
         if (!entry)
             return nullptr;
         if (entry->hash == hash && entry->bucket == bucket && entry->length == length &&
-            EqualFolded(entry->text, text, length))
+            CompareIgnoringCase(entry->text, text, static_cast<size_t>(length)) == 0)
             return entry;
     }
 }

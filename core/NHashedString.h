@@ -51,6 +51,10 @@ private:
 // The null name, "NULL". Constant-initialised: valid before any other static.
 extern const NHashedString gNullStr;
 
+// The text of a name for printing and saving; an id naming no entry reads
+// "NULL", as the null name does, so what is written reads back as no name.
+const char* NameText(const NHashedString& name);
+
 // Maps keyed by name order their keys by id as a signed 32-bit integer (id
 // order, not text order).
 template <class K>

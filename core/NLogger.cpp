@@ -86,6 +86,15 @@ bool NLogger::FastWrite(const char* text)
     return WriteLine(FastLog, text);
 }
 
+void NLogger::ReportProblem(const char* text)
+{
+    if (!text)
+        return;
+    std::fprintf(stderr, "%s\n", text);
+    if (Instance)
+        Instance->Write(text);
+}
+
 bool NLogger::OutWrite(const char* text)
 {
     const std::lock_guard<std::mutex> lock(Mutex);

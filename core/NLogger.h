@@ -36,6 +36,12 @@ public:
     // Writes a line to standard output.
     bool OutWrite(const char* text);
 
+    // A problem the user or a content author should hear of (a damaged file,
+    // bytes ignored): the line goes to standard error and, once the debug log
+    // exists, to the log too. Never creates the log itself, so reading a file
+    // does not make the per-user folder.
+    static void ReportProblem(const char* text);
+
     // Closes the fast log; fast lines after it are dropped.
     void ShutDown();
 

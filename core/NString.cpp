@@ -13,24 +13,8 @@
 namespace {
 const char gEmptyText[1] = {'\0'};
 
-bool IsBlank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// strcasecmp with ASCII letters folded, whatever the locale.
-int CompareIgnoringCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        const unsigned char x = static_cast<unsigned char>(AsciiLower(*a));
-        const unsigned char y = static_cast<unsigned char>(AsciiLower(*b));
-        if (x != y || x == 0)
-            return static_cast<int>(x) - static_cast<int>(y);
-    }
-}
-
 // The text of a name; an id naming no entry reads as empty.
-const char* NameText(const NHashedString& name)
+const char* TextOfName(const NHashedString& name)
 {
     const char* text = name.getString();
     return text ? text : gEmptyText;
@@ -103,6 +87,7 @@ NString::NString(NString&& other) noexcept
     : text(other.text), length(other.length), charCount(other.charCount), encoding(other.encoding)
 {
     other.init_empty();
+    countIfSlice();
 }
 
 NString::NString(const char* s, int n)
@@ -117,7 +102,7 @@ NString::NString(const char* s, int n)
 
 NString::NString(const NHashedString& name)
 {
-    const char* s = NameText(name);
+    const char* s = TextOfName(name);
     assignBytes(s, LengthOf(s), EncodingUnknown);
 }
 
@@ -148,7 +133,16 @@ NString& NString::operator=(NString&& other) noexcept
     charCount = other.charCount;
     encoding = other.encoding;
     other.init_empty();
+    countIfSlice();
     return *this;
+}
+
+// A slice carries no character count; whatever takes it over, by copy or by
+// move, counts it, so the reveal of dialog text works on any kept slice.
+void NString::countIfSlice() noexcept
+{
+    if (text != nullptr && charCount < 0)
+        charCount = NUTF8Helper::CountChars(text, length);
 }
 
 NString& NString::operator=(const char* s)
@@ -237,7 +231,7 @@ NString& NString::operator+=(const char* s)
 
 NString& NString::operator+=(const NHashedString& name)
 {
-    const char* s = NameText(name);
+    const char* s = TextOfName(name);
     appendBytes(s, LengthOf(s));
     return *this;
 }
@@ -267,7 +261,7 @@ NString NString::operator+(const NString& other) const
 
 NString NString::operator+(const NHashedString& name) const
 {
-    return JoinToFirstZero(c_str(), size(), NameText(name));
+    return JoinToFirstZero(c_str(), size(), TextOfName(name));
 }
 
 NString NString::operator+(const char* s) const
@@ -286,7 +280,7 @@ bool NString::operator==(const NString& other) const
 
 bool NString::operator==(const NHashedString& name) const
 {
-    return strcmp(c_str(), NameText(name)) == 0;
+    return strcmp(c_str(), TextOfName(name)) == 0;
 }
 
 bool NString::operator==(const char* s) const
@@ -308,7 +302,7 @@ bool NString::operator^(const NString& other) const
 
 bool NString::operator^(const NHashedString& name) const
 {
-    return CompareIgnoringCase(c_str(), NameText(name)) == 0;
+    return CompareIgnoringCase(c_str(), TextOfName(name)) == 0;
 }
 
 bool NString::operator^(const char* s) const
@@ -625,6 +619,7 @@ int NString::PercToRealLen(int n) const
 // ---- Tokenizer ----------------------------------------------------------------------------
 
 NUtilVector<NString> NString::Symbols;
+uint32_t NString::SymbolsGeneration = 0;
 
 namespace {
 bool IsDigit(char c)
@@ -931,6 +926,7 @@ void NString::SeedSymbols(const NUtilVector<NString>& list)
     NUtilVector<NString> sorted(list);
     QuickSort(sorted.items, sorted.count, SortSymbols, nullptr);
     Symbols = sorted;
+    ++SymbolsGeneration;
 }
 
 void NString::SeedStandardSymbols()

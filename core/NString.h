@@ -22,6 +22,9 @@ public:
     static const char* const text_null;
     // The tokenizer's operator symbols, longest first (see SeedStandardSymbols).
     static NUtilVector<NString> Symbols;
+    // Goes up every time Symbols is seeded, so that a tokenization kept for
+    // reuse can tell whether the same text would still give the same tokens.
+    static uint32_t SymbolsGeneration;
 
     // Encoding marks.
     static constexpr int EncodingUnknown = 0;
@@ -170,6 +173,7 @@ private:
     void assignBytes(const char* bytes, int byteLength, int mark);
     void appendBytes(const char* bytes, int byteLength);
     void release() noexcept;
+    void countIfSlice() noexcept;
     int size() const noexcept { return length > 0 ? length : 0; }
 
     const char* text = text_null;

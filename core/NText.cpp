@@ -8,6 +8,17 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// Spent frame storage is poisoned, so that a text read after its upkeep is
+// still caught in sanitizer builds although its bytes are not freed.
+#define GRISUM_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define GRISUM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define GRISUM_POISON(p, n) ((void)(p), (void)(n))
+#define GRISUM_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 // ---- Per-frame text -------------------------------------------------------
 
 std::atomic<NStringMgr*> NStringMgr::Instance{nullptr};
@@ -63,6 +74,8 @@ NStringMgr::NStringMgr()
 {
     ++InitCount;
     gUpkeepThread.store(std::this_thread::get_id());
+    texts.setFixed(true);
+    blocks.setFixed(true);
 }
 
 NStringMgr::~NStringMgr()
@@ -71,6 +84,11 @@ NStringMgr::~NStringMgr()
     for (char* text : texts)
         delete[] text;
     texts.free();
+    for (Block& block : blocks) {
+        GRISUM_UNPOISON(block.bytes, block.size);
+        delete[] block.bytes;
+    }
+    blocks.free();
 }
 
 void NStringMgr::add(char* text)
@@ -89,6 +107,59 @@ void NStringMgr::add(char* text)
     texts.push(text);
 }
 
+char* NStringMgr::place(uint32_t size)
+{
+    const bool outsized = size > BlockSize;
+    // An outsized text takes a spare outsized block of its own; ordinary
+    // texts fill the ordinary blocks from the front.
+    for (uint32_t i = outsized ? 0 : currentBlock; i < blocks.count; ++i) {
+        Block& block = blocks[i];
+        if ((block.size > BlockSize) != outsized || block.size - block.used < size ||
+            (outsized && block.used > 0))
+            continue;
+        if (!outsized)
+            currentBlock = i;
+        char* const at = block.bytes + block.used;
+        block.used += size;
+        GRISUM_UNPOISON(at, size);
+        return at;
+    }
+    Block block;
+    // Whole blocks, so that a long text a little longer next frame still fits.
+    block.size = outsized ? (size + BlockSize - 1) / BlockSize * BlockSize : BlockSize;
+    block.bytes = new char[block.size];
+    GRISUM_POISON(block.bytes, block.size);
+    blocks.push(block);
+    return place(size);
+}
+
+char* NStringMgr::format(const char* format, va_list args)
+{
+    // The arguments are walked twice (measure, then write), so the second
+    // walk needs its own copy of the list.
+    va_list again;
+    va_copy(again, args);
+    const int needed = format ? vsnprintf(nullptr, 0, format, args) : 0;
+    const size_t size = needed > 0 ? static_cast<size_t>(needed) + 1 : 1;
+
+    char* text = nullptr;
+    if (std::this_thread::get_id() == gUpkeepThread.load() && size <= UINT32_MAX - BlockSize) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        text = place(static_cast<uint32_t>(size));
+        memset(text, 0, size);
+        if (needed > 0)
+            vsnprintf(text, size, format, again);
+        ++frameTexts;
+    } else {
+        text = new char[size]();
+        if (needed > 0)
+            vsnprintf(text, size, format, again);
+        add(text);
+    }
+    va_end(again);
+    return text;
+}
+
 void NStringMgr::update()
 {
     gUpkeepThread.store(std::this_thread::get_id());
@@ -96,33 +167,38 @@ void NStringMgr::update()
     const std::lock_guard<std::mutex> lock(mutex);
     for (char* text : texts)
         delete[] text;
-    texts.clear();
+    texts.count = 0;
+    // Every block is kept for the next frame but an outsized one this frame
+    // did not touch.
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < blocks.count; ++i) {
+        Block block = blocks[i];
+        if (block.used == 0 && block.size > BlockSize) {
+            GRISUM_UNPOISON(block.bytes, block.size);
+            delete[] block.bytes;
+            continue;
+        }
+        GRISUM_POISON(block.bytes, block.used);
+        block.used = 0;
+        blocks[kept++] = block;
+    }
+    blocks.count = kept;
+    currentBlock = 0;
+    frameTexts = 0;
 }
 
 uint32_t NStringMgr::count()
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    return texts.count;
+    return texts.count + frameTexts;
 }
 
 char* Text(const char* format, ...)
 {
-    // The arguments are walked twice (measure, then write), so the second
-    // walk needs its own copy of the list.
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int needed = format ? vsnprintf(nullptr, 0, format, args) : 0;
+    char* const text = NStringMgr::GetInstance()->format(format, args);
     va_end(args);
-
-    const size_t size = needed > 0 ? static_cast<size_t>(needed) + 1 : 1;
-    char* text = new char[size]();
-    if (needed > 0)
-        vsnprintf(text, size, format, again);
-    va_end(again);
-
-    NStringMgr::GetInstance()->add(text);
     return text;
 }
 
@@ -195,20 +271,6 @@ char* StringCat(const char* a, const char* b)
 
 // ---- Converters ------------------------------------------------------------
 
-namespace {
-bool EqualsIgnoringCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        const char x = AsciiLower(*a);
-        const char y = AsciiLower(*b);
-        if (x != y)
-            return false;
-        if (x == '\0')
-            return true;
-    }
-}
-}  // namespace
-
 int32_t StringToInt32(const char* s)
 {
     if (!s)
@@ -230,11 +292,11 @@ bool StringToBool(const char* s)
     static const char* const truths[] = {"true", "t", "yes", "y", "on"};
     static const char* const falsehoods[] = {"false", "f", "no", "n", "off"};
     for (const char* word : truths) {
-        if (EqualsIgnoringCase(s, word))
+        if (CompareIgnoringCase(s, word) == 0)
             return true;
     }
     for (const char* word : falsehoods) {
-        if (EqualsIgnoringCase(s, word))
+        if (CompareIgnoringCase(s, word) == 0)
             return false;
     }
     return StringToInt32(s) != 0;

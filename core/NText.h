@@ -5,6 +5,8 @@
 // converters (truth values, Roman numerals, hexadecimal digits).
 
 #include <atomic>
+#include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -20,10 +22,13 @@
 char* Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Owns the texts made by Text and frees them once per frame. The thread that
-// runs the upkeep (update) owns the shared list; a text made on any other
+// runs the upkeep (update) owns the shared storage; a text made on any other
 // thread is kept by that thread itself and freed by it on its first Text call
 // after a later upkeep (or when it ends), so no thread ever frees a text that
-// another thread may still be reading.
+// another thread may still be reading. The upkeep thread's texts are laid one
+// after another in blocks that every upkeep empties and keeps, so that a
+// frame's texts cost no allocation once the blocks have grown to what a frame
+// needs.
 class NStringMgr {
 public:
     static std::atomic<NStringMgr*> Instance;
@@ -41,6 +46,8 @@ public:
 
     // Takes ownership of a heap text (array new) until the next update.
     void add(char* text);
+    // Formats into a text that lives until the next update (what Text does).
+    char* format(const char* format, va_list args);
     // Frees every text the upkeep thread made since the previous update; the
     // calling thread becomes the upkeep thread.
     void update();
@@ -48,8 +55,25 @@ public:
     uint32_t count();
 
 private:
+    // One stretch of the frame storage.
+    struct Block {
+        char* bytes = nullptr;
+        uint32_t size = 0;
+        uint32_t used = 0;
+    };
+    // Bytes of a block made for ordinary texts; a longer text gets a block of
+    // its own, kept for the next frame's long texts and given back at an
+    // upkeep that finds it unused.
+    static constexpr uint32_t BlockSize = 16384;
+
+    // Room for size bytes in this frame's storage; the mutex is held.
+    char* place(uint32_t size);
+
     std::mutex mutex;
-    NUtilVector<char*> texts;
+    NUtilVector<char*> texts;     // handed over with add()
+    NUtilVector<Block> blocks;    // the frame storage, in use from the front
+    uint32_t currentBlock = 0;
+    uint32_t frameTexts = 0;      // texts placed since the last update
 };
 
 // ---- Hashes (32-bit, bytes taken as signed 8-bit values; null hashes as "") --
@@ -59,6 +83,27 @@ private:
 constexpr char AsciiLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+// strcasecmp over at most limit bytes with the fold above, whatever the
+// locale: the one case-insensitive compare. Negative, 0 or positive as the
+// folded bytes (taken unsigned) order a before, equal to or after b.
+constexpr int CompareIgnoringCase(const char* a, const char* b, size_t limit = SIZE_MAX)
+{
+    for (size_t i = 0; i < limit; ++i) {
+        const unsigned char x = static_cast<unsigned char>(AsciiLower(a[i]));
+        const unsigned char y = static_cast<unsigned char>(AsciiLower(b[i]));
+        if (x != y || x == 0)
+            return static_cast<int>(x) - static_cast<int>(y);
+    }
+    return 0;
+}
+
+// The blanks of every text reader: tab, line feed, vertical tab, form feed,
+// carriage return and space.
+constexpr bool IsBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // djb2 with 'A'-'Z' folded to lower case; its low 10 bits pick the bucket of

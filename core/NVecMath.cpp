@@ -1,6 +1,7 @@
 #include "core/NVecMath.h"
 
 #include "core/NMat4.h"
+#include "core/NText.h"
 
 #include <cstdlib>
 
@@ -40,8 +41,6 @@ NVec3 Projection(const NVec3& v, const NVec3& onto)
 
 namespace
 {
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 const char* SkipBlanks(const char* p)
 {
     while (IsBlank(*p))

@@ -1,7 +1,6 @@
 #include "entity/NDefinedComponent.h"
 
-#include <strings.h>
-
+#include "core/NText.h"
 #include "core/NUtilVector.h"
 
 NDefinedComponent::LogicDispatch NDefinedComponent::Logic;
@@ -46,20 +45,25 @@ void NDefinedComponent::ApplyDefinitionData(const NDefFileNode& node)
         const auto* name = child.KeyValues.find(n.Name);
         if (name == nullptr)
             continue;
-        events.insert(child, NHashedString(name->value.c_str()));
+        events.insert(std::make_shared<const NDefFileNode>(child), NHashedString(name->value.c_str()));
     }
 }
 
 void NDefinedComponent::RunEvent(const NHashedString& name, NHandle self, NHandle other)
 {
     const auto* stored = events.find(name);
-    if (stored == nullptr)
+    if (stored == nullptr || stored->value == nullptr)
         return;
-    RunFunction_Internal(stored->value, self, other);
+    // Held for the whole run: the logic may replace this event or end this
+    // component (a respawn of its own entity), and the run still reads the
+    // node it started with.
+    const std::shared_ptr<const NDefFileNode> held = stored->value;
+    RunFunctionNodes(*held, self, other);
 }
 
 void NDefinedComponent::RunFunction_Internal(const NDefFileNode& function, NHandle self, NHandle other)
 {
+    // The caller's node may die with whatever the logic ends: run a copy.
     const NDefFileNode owned(function);
     RunFunctionNodes(owned, self, other);
 }
@@ -71,19 +75,18 @@ void NDefinedComponent::RunFunctionNodes(const NDefFileNode& owned, NHandle self
     {
         const NDefFileNode& child = owned.Children[i];
         if (child.NodeName == n.Action)
-            RunAction_Internal(child, self, other);
+            RunOwnedAction(child, self, other);
         else if (child.NodeName == n.Query)
-            RunQuery_Internal(child, self, other);
+            RunOwnedQuery(child, self, other);
     }
 }
 
-void NDefinedComponent::RunAction_Internal(const NDefFileNode& action, NHandle self, NHandle other)
+void NDefinedComponent::DispatchAction(const NDefFileNode& action, const NString& text, NHandle self,
+                                       NHandle other)
 {
     const Names& n = N();
-    // Copied: the action may destroy the node it came from.
-    const NString text = action.GetKeyValue(n.Text);
     const auto* defer = action.KeyValues.find(n.Defer);
-    if (defer != nullptr && strcasecmp(defer->value.c_str(), "true") == 0)
+    if (defer != nullptr && CompareIgnoringCase(defer->value.c_str(), "true") == 0)
     {
         if (Logic.DeferAction != nullptr)
             Logic.DeferAction(text, self, other);
@@ -93,20 +96,35 @@ void NDefinedComponent::RunAction_Internal(const NDefFileNode& action, NHandle s
         Logic.Action(text, self, other);
 }
 
+void NDefinedComponent::RunAction_Internal(const NDefFileNode& action, NHandle self, NHandle other)
+{
+    // Copied: the action may destroy the node it came from.
+    const NString text = action.GetKeyValue(N().Text);
+    DispatchAction(action, text, self, other);
+}
+
+void NDefinedComponent::RunOwnedAction(const NDefFileNode& action, NHandle self, NHandle other)
+{
+    DispatchAction(action, action.GetKeyValue(N().Text), self, other);
+}
+
 void NDefinedComponent::RunQuery_Internal(const NDefFileNode& query, NHandle self, NHandle other)
+{
+    // Copied before any branch runs: running one may destroy the query node.
+    const NDefFileNode owned(query);
+    RunOwnedQuery(owned, self, other);
+}
+
+void NDefinedComponent::RunOwnedQuery(const NDefFileNode& query, NHandle self, NHandle other)
 {
     const Names& n = N();
     const bool holds = Logic.QueryAmbiguous != nullptr && Logic.QueryAmbiguous(query, self, other);
     const NHashedString branchName = holds ? n.True : n.False;
-    // Every branch is copied before any runs: running one may destroy the query node.
-    NUtilVector<NDefFileNode> branches;
-    for (const NDefFileNode& child : query.Children)
+    for (uint32_t i = 0; i < query.Children.count; ++i)
     {
-        if (child.NodeName == branchName)
-            branches.push(child);
+        if (query.Children[i].NodeName == branchName)
+            RunFunctionNodes(query.Children[i], self, other);
     }
-    for (const NDefFileNode& branch : branches)
-        RunFunctionNodes(branch, self, other);
 }
 
 NVec3 NDefinedComponent::GetVector(const NDefFileNode& node) const

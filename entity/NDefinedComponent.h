@@ -4,6 +4,8 @@
 // as logic functions (their "Action" and "Query" children), and offers small
 // readers that turn a node into a vector or a rotation.
 
+#include <memory>
+
 #include "content/NDefFile.h"
 #include "core/NHandle.h"
 #include "core/NHashedString.h"
@@ -12,22 +14,24 @@
 #include "core/NUtilMap.h"
 #include "core/NVecMath.h"
 #include "entity/NComponent.h"
+#include "entity/NLogicCore.h"
 
 class NDefinedComponent : public NComponent
 {
     N_RTTI_CLASS(NDefinedComponent, NComponent)
 
 public:
-    // Where event logic goes. The logic core installs these; until it does an
-    // action does nothing and a query is false.
+    // Where event logic goes: the logic core, fixed at compile time so that
+    // no program can lose it to what the linker leaves out. Tests put
+    // recorders here and restore the logic core with LogicDispatch().
     struct LogicDispatch
     {
         // Runs one action line now.
-        void (*Action)(const NString& text, NHandle self, NHandle other) = nullptr;
+        void (*Action)(const NString& text, NHandle self, NHandle other) = &NLogicCore::Action;
         // Queues one action line for later.
-        void (*DeferAction)(const NString& text, NHandle self, NHandle other) = nullptr;
+        void (*DeferAction)(const NString& text, NHandle self, NHandle other) = &NLogicCore::DeferAction;
         // Evaluates a "Query" node: its "Text" line, else its "Condition" child.
-        bool (*QueryAmbiguous)(const NDefFileNode& query, NHandle self, NHandle other) = nullptr;
+        bool (*QueryAmbiguous)(const NDefFileNode& query, NHandle self, NHandle other) = &NLogicCore::QueryAmbiguous;
     };
     static LogicDispatch Logic;
 
@@ -66,10 +70,18 @@ public:
     void AppendQuaternion(const NDefFileNode& node, NQuat& q) const;
 
     // Event name (interned without case) to the component's own copy of the
-    // "Event" node.
-    NUtilMap<NDefFileNode, NHashedString> events;
+    // "Event" node. Shared with every run of the event in progress, so that a
+    // run keeps reading the node it started with even when its logic replaces
+    // the event or ends this component, without copying it for every run.
+    NUtilMap<std::shared_ptr<const NDefFileNode>, NHashedString> events;
 
 private:
-    // Runs the children of a node the caller owns outright.
+    // Runs the children of a node that outlives the run; the actions and
+    // queries below it are read in place.
     static void RunFunctionNodes(const NDefFileNode& ownedFunction, NHandle self, NHandle other);
+    static void RunOwnedAction(const NDefFileNode& action, NHandle self, NHandle other);
+    static void RunOwnedQuery(const NDefFileNode& query, NHandle self, NHandle other);
+    // Hands one action line to the logic, now or deferred.
+    static void DispatchAction(const NDefFileNode& action, const NString& text, NHandle self,
+                               NHandle other);
 };

@@ -1,8 +1,7 @@
 #include "entity/NDeleteComponent.h"
 
-#include <strings.h>
-
 #include "core/NHandle.h"
+#include "core/NText.h"
 #include "entity/NEntity.h"
 
 namespace
@@ -64,7 +63,7 @@ void NDeleteComponent::ApplyDefinitionData(const NDefFileNode& node)
 {
     NDefinedComponent::ApplyDefinitionData(node);
     const auto* dead = node.KeyValues.find(DeadKey());
-    if (dead != nullptr && strcasecmp(dead->value.c_str(), "true") == 0 && deletable)
+    if (dead != nullptr && CompareIgnoringCase(dead->value.c_str(), "true") == 0 && deletable)
         MarkDeleted(true);
 }
 

@@ -93,6 +93,10 @@ bool ParseFormat(const char* format, NDialogTextExpansion::NumberKind kind, Pars
         }
         if (*p == '\0' || strchr(conversions, *p) == nullptr)
             return false;
+        // C defines the alternative form ('#') for no decimal integer
+        // conversion: such a format is as unusable as a wrong conversion.
+        if (strchr("diu", *p) != nullptr && memchr(out.spec, '#', static_cast<size_t>(n)) != nullptr)
+            return false;
         out.spec[n++] = *p++;
         out.spec[n] = '\0';
         run = p;

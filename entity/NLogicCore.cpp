@@ -8,6 +8,7 @@
 
 #include "content/NDefFile.h"
 #include "core/NCore.h"
+#include "core/NScratchStack.h"
 #include "core/NText.h"
 #include "entity/NDataComponent.h"
 #include "entity/NDefinedComponent.h"
@@ -21,40 +22,21 @@ NLogicCore::CollectLookupFn NLogicCore::CollectLookup = nullptr;
 
 namespace
 {
-// Definition events reach this interpreter through the defined component's
-// dispatch point, filled before any event can run.
-const bool LogicDispatchInstalled = [] {
-    NDefinedComponent::Logic.Action = &NLogicCore::Action;
-    NDefinedComponent::Logic.DeferAction = &NLogicCore::DeferAction;
-    NDefinedComponent::Logic.QueryAmbiguous = &NLogicCore::QueryAmbiguous;
-    return true;
-}();
-
 // Token lists by nesting level. A line run from inside another line's
 // callback (an event raised by an action) takes the next level's list, so the
 // outer callback still reads its own tokens afterwards; each level's list is
-// kept and reused, so steady-state lines allocate nothing.
-class TokenListStack
+// kept and reused, so steady-state lines allocate nothing. Each level also
+// keeps the text it last tokenized: an event line that runs again and again
+// (a touch) is tokenized once, not on every run.
+struct TokenLevel
 {
-public:
-    int Depth() const { return depth; }
-
-    NUtilVector<NString>& Push()
-    {
-        if (static_cast<size_t>(depth) == lists.size())
-        {
-            lists.push_back(std::make_unique<NUtilVector<NString>>());
-            lists.back()->setFixed(true);
-        }
-        return *lists[static_cast<size_t>(depth++)];
-    }
-
-    void Pop() { --depth; }
-
-private:
-    std::vector<std::unique_ptr<NUtilVector<NString>>> lists;
-    int depth = 0;
+    TokenLevel() { tokens.setFixed(true); }
+    NUtilVector<NString> tokens;
+    NString source;
+    uint32_t symbolsGeneration = 0;
+    bool filled = false;
 };
+using TokenListStack = NScratchStack<TokenLevel>;
 
 TokenListStack& ActionTokenLists()
 {
@@ -72,16 +54,30 @@ TokenListStack& QueryTokenLists()
 class TokenListLease
 {
 public:
-    explicit TokenListLease(TokenListStack& owner) : stack(owner), list(owner.Push()) {}
-    ~TokenListLease() { stack.Pop(); }
+    explicit TokenListLease(TokenListStack& owner) : lease(owner), level(lease.Get()) {}
     TokenListLease(const TokenListLease&) = delete;
     TokenListLease& operator=(const TokenListLease&) = delete;
 
-    NUtilVector<NString>& Tokens() { return list; }
+    // The tokens of text; the level's previous tokens when it held the same
+    // bytes and the tokenizer's symbols have not been seeded since.
+    const NUtilVector<NString>& Tokenize(const NString& text)
+    {
+        const bool same = level.filled && level.symbolsGeneration == NString::SymbolsGeneration && text.GetLength() >= 0 &&
+                          level.source.GetLength() == text.GetLength() &&
+                          std::memcmp(level.source.c_str(), text.c_str(), static_cast<size_t>(text.GetLength())) == 0;
+        if (!same)
+        {
+            text.Tokenize(level.tokens);
+            level.source = text;
+            level.symbolsGeneration = NString::SymbolsGeneration;
+            level.filled = true;
+        }
+        return level.tokens;
+    }
 
 private:
-    TokenListStack& stack;
-    NUtilVector<NString>& list;
+    TokenListStack::Lease lease;
+    TokenLevel& level;
 };
 
 // The words and names of the language, interned once.
@@ -187,7 +183,13 @@ bool IsDecimalDigit(char c)
 
 int NLogicCore::GetActionDepth()
 {
-    return ActionTokenLists().Depth();
+    return static_cast<int>(ActionTokenLists().Depth());
+}
+
+void NLogicCore::Register()
+{
+    if (NString::Symbols.count == 0)
+        NString::SeedStandardSymbols();
 }
 
 void NLogicCore::Action(const NString& text, NHandle self, NHandle other)
@@ -195,7 +197,7 @@ void NLogicCore::Action(const NString& text, NHandle self, NHandle other)
     if (text.GetLength() <= 0)
         return;
     TokenListStack& stack = ActionTokenLists();
-    if (stack.Depth() >= MaxActionDepth)
+    if (static_cast<int>(stack.Depth()) >= MaxActionDepth)
     {
         // Text from a definition: written as data, never as a format.
         fputs("Logic: actions nested too deeply, dropped: ", stderr);
@@ -204,8 +206,7 @@ void NLogicCore::Action(const NString& text, NHandle self, NHandle other)
         return;
     }
     TokenListLease lease(stack);
-    NUtilVector<NString>& tokens = lease.Tokens();
-    text.Tokenize(tokens);
+    const NUtilVector<NString>& tokens = lease.Tokenize(text);
     if (tokens.count == 0)
         return;
     const NHashedString tag(tokens.items[0].c_str(), false);
@@ -240,8 +241,7 @@ void NLogicCore::RunDeferredActions()
 bool NLogicCore::Query(const NString& text, NHandle self, NHandle other)
 {
     TokenListLease lease(QueryTokenLists());
-    NUtilVector<NString>& tokens = lease.Tokens();
-    text.Tokenize(tokens);
+    const NUtilVector<NString>& tokens = lease.Tokenize(text);
     if (tokens.count < 3)
         return false;
     uint32_t rightIndex = 2;

@@ -53,6 +53,12 @@ public:
     using CollectLookupFn = bool (*)(NEntity* entity, bool& collectable, bool& collector);
     static CollectLookupFn CollectLookup;
 
+    // Makes the interpreter ready before any logic runs: seeds the tokenizer's
+    // standard symbols, without which "==", "!=" and "=" never tokenize and
+    // every comparison is false. Start-up calls it; a later call leaves an
+    // already seeded table alone.
+    static void Register();
+
     // Runs one action line now. Empty lines and lines without tokens do nothing.
     static void Action(const NString& text, NHandle self, NHandle other);
     // Queues one action line, untouched, for the next RunDeferredActions.

@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 
+#include "core/NAtomicFile.h"
 #include "core/NFileIO.h"
+#include "core/NLogger.h"
 
 NSerialResource* NSerialResource::Instance = nullptr;
 
@@ -115,8 +118,6 @@ bool ReadStore(NDefFile::CookedReader& in, NUtilMap<NDefFileNode, uint32_t>& out
         if (!NDefFile::LoadCooked_Node(in, slot))
             return false;
     }
-    if (in.Remaining() != 0)
-        return in.Fail("bytes follow the last entry");
     return true;
 }
 } // namespace
@@ -183,6 +184,12 @@ bool NSerialResource::LoadFromDisk(const char* path, NString* error)
     NUtilMap<NDefFileNode, uint32_t> loaded;
     if (!ReadStore(in, loaded))
         return fail(in.Error() != nullptr ? in.Error() : "the file could not be read");
+    // The entries are all there: a player's saved state is kept, and what
+    // follows them is only mentioned.
+    if (in.Remaining() != 0)
+        NLogger::ReportProblem(("Saved state \"" + std::string(path) + "\": " + std::to_string(in.Remaining()) +
+                                " bytes after the last entry are ignored")
+                                   .c_str());
 
     // Only a file read whole replaces what the store held.
     std::swap(savedData.root, loaded.root);
@@ -192,35 +199,23 @@ bool NSerialResource::LoadFromDisk(const char* path, NString* error)
 
 bool NSerialResource::SaveToDisk(const char* path) const
 {
-    if (path == nullptr || path[0] == 0)
-        return false;
-    const NString temporary = NString(path) + ".tmp";
-    bool ok = true;
+    NAtomicFile out(path);
+    FILE* const file = out.Stream();
+    if (file == nullptr)
+        return out.CommitOrReport(false);
+    uint32_t written = 0;
+    for (NUtilMapConstIter<NDefFileNode, uint32_t> it(savedData); it.onEntry(); it.next())
     {
-        FilePtr file(fopen(temporary.c_str(), "wb"));
-        if (!file)
-            return false;
-        uint32_t written = 0;
-        for (NUtilMapConstIter<NDefFileNode, uint32_t> it(savedData); it.onEntry(); it.next())
-        {
-            if (it.current->key != NoGUID && HoldsAnything(it.current->value))
-                ++written;
-        }
-        ok = fwrite(Magic, 1, 4, file.get()) == 4 && WriteUInt16(file.get(), WrittenMajor) &&
-             WriteUInt16(file.get(), WrittenMinor) && WriteUInt32(file.get(), written);
-        for (NUtilMapConstIter<NDefFileNode, uint32_t> it(savedData); ok && it.onEntry(); it.next())
-        {
-            if (it.current->key == NoGUID || !HoldsAnything(it.current->value))
-                continue;
-            ok = WriteUInt32(file.get(), it.current->key) && NDefFile::SaveCooked_Node(file.get(), it.current->value);
-        }
-        ok = fflush(file.get()) == 0 && ok;
-        // Closed by hand: a close that fails to write the last bytes is a failed save.
-        ok = fclose(file.release()) == 0 && ok;
+        if (it.current->key != NoGUID && HoldsAnything(it.current->value))
+            ++written;
     }
-    if (ok)
-        ok = rename(temporary.c_str(), path) == 0;
-    if (!ok)
-        remove(temporary.c_str());
-    return ok;
+    bool ok = fwrite(Magic, 1, 4, file) == 4 && WriteUInt16(file, WrittenMajor) && WriteUInt16(file, WrittenMinor) &&
+              WriteUInt32(file, written);
+    for (NUtilMapConstIter<NDefFileNode, uint32_t> it(savedData); ok && it.onEntry(); it.next())
+    {
+        if (it.current->key == NoGUID || !HoldsAnything(it.current->value))
+            continue;
+        ok = WriteUInt32(file, it.current->key) && NDefFile::SaveCooked_Node(file, it.current->value);
+    }
+    return out.CommitOrReport(ok);
 }

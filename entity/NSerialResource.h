@@ -39,8 +39,8 @@ public:
     // damaged file, a foreign file or an unknown version returns false with the
     // reason in error (when given) and leaves the store exactly as it was.
     virtual bool LoadFromDisk(const char* path, NString* error = nullptr);
-    // Writes every entry that holds anything to path, through a temporary file
-    // renamed over it, so a failed save leaves the previous file whole. False
+    // Writes every entry that holds anything to path through the atomic
+    // writer, so a failed save leaves the previous file whole. False
     // when the file could not be written completely.
     virtual bool SaveToDisk(const char* path) const;
     // Removes every entry.

@@ -16,9 +16,16 @@ case "${1:-}" in
 esac
 
 build=build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DGRISUM_FUZZ=ON -DGRISUM_TESTS=OFF -DGRISUM_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_all
+mkdir -p "$build"
+# A second build, with clang and libFuzzer: its output goes to a log.
+echo "==> Building the fuzz targets with clang (log: $build/build.log)"
+if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+         -DGRISUM_FUZZ=ON -DGRISUM_TESTS=OFF -DGRISUM_BENCH=OFF &&
+       cmake --build "$build" -j "$(nproc)" --target fuzz_all; } >"$build/build.log" 2>&1; then
+  tail -n 40 "$build/build.log"
+  echo "fuzz_build FAILED: the fuzz targets did not build (see $build/build.log)"
+  exit 1
+fi
 
 work="$build/corpus"
 rm -rf "$work"
@@ -45,26 +52,59 @@ run_target() {
     -timeout=10 -artifact_prefix="$build/$name-" -print_final_stats=1 >"$build/$name.log" 2>&1
 }
 
-targets=("$build"/fuzz/fuzz_*)
-pids=()
-for target in "${targets[@]}"; do
-  [ -x "$target" ] || continue
-  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do
-    wait -n || true
-  done
-  run_target "$target" &
-  pids+=("$!:$(basename "$target")")
+targets=()
+for target in "$build"/fuzz/fuzz_*; do
+  [ -x "$target" ] && targets+=("$target")
 done
+echo "==> Fuzzing ${#targets[@]} readers for $seconds s each (logs: $build/fuzz_*.log)"
 
-failed=0
-for entry in "${pids[@]}"; do
-  pid=${entry%%:*} name=${entry#*:}
-  if wait "$pid"; then
-    echo "$name: $(grep -oE 'number_of_executed_units: [0-9]+' "$build/$name.log" | grep -oE '[0-9]+') runs in ${seconds}s, no failure"
+# Reports one finished target: its run count, or its log when it failed.
+report() {
+  local name=$1 status=$2
+  if [ "$status" -eq 0 ]; then
+    echo "    $name: $(grep -oE 'number_of_executed_units: [0-9]+' "$build/$name.log" | grep -oE '[0-9]+') runs, no failure"
   else
     echo "$name FAILED; its log follows ($build/$name.log)"
     tail -n 60 "$build/$name.log"
-    failed=1
   fi
+}
+
+declare -A running=()
+failed=0
+done_count=0
+started=$SECONDS
+next_tick=$((SECONDS + 5))
+# Reaps every target that has finished; the others keep running.
+reap() {
+  local pid status
+  for pid in "${!running[@]}"; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      status=0
+      wait "$pid" || status=$?
+      report "${running[$pid]}" "$status"
+      [ "$status" -eq 0 ] || failed=1
+      done_count=$((done_count + 1))
+      unset "running[$pid]"
+    fi
+  done
+}
+# Waits while at least `limit` targets run, saying every 5 s how far it is.
+wait_below() {
+  local limit=$1
+  while [ "${#running[@]}" -ge "$limit" ] && [ "${#running[@]}" -gt 0 ]; do
+    sleep 1
+    reap
+    if [ "$SECONDS" -ge "$next_tick" ] && [ "${#running[@]}" -gt 0 ]; then
+      echo "    ... $((SECONDS - started)) s, $done_count of ${#targets[@]} readers done"
+      next_tick=$((SECONDS + 5))
+    fi
+  done
+}
+
+for target in "${targets[@]}"; do
+  wait_below "$(nproc)"
+  run_target "$target" &
+  running[$!]=$(basename "$target")
 done
+wait_below 1
 exit $failed

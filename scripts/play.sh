@@ -7,9 +7,10 @@ bash scripts/install-deps.sh
 
 build=build/release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DGRISUM_TESTS=OFF -DGRISUM_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" --target grisum
 
-if [ -x "$build/grisum" ]; then
-  exec "$build/grisum"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "grisum needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set." >&2
+  exit 1
 fi
-echo "The engine libraries are built; the game executable does not exist yet."
+exec "$build/grisum" "$@"

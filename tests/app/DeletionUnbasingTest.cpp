@@ -35,18 +35,22 @@ protected:
     void SetUp() override
     {
         Actions.clear();
+        // Put back afterwards: later tests run the real logic through it.
+        savedLogic = NDefinedComponent::Logic;
         NDefinedComponent::Logic.Action = &RecordAction;
-        game = NBaseGame::GetInstance();
+        NCore::Instance = game = new NBaseGame();
         ASSERT_NE(game, nullptr);
         game->stepDelta = 1.0f / 60.0f;
     }
     void TearDown() override
     {
         delete NCore::Instance;
-        NDefinedComponent::Logic = NDefinedComponent::LogicDispatch();
+        NDefinedComponent::Logic = savedLogic;
         delete NGameOctree::Instance;
         NGameOctree::Instance = nullptr;
     }
+
+    NDefinedComponent::LogicDispatch savedLogic;
 
     // A dynamic entity with a delete component, a body and a basing
     // component whose events report "<name> based" / "<name> unbased".

@@ -59,7 +59,7 @@ protected:
         NDefFile definition;
         ASSERT_TRUE(definition.BuildFromXMLFile("Coin.xml"));
         ASSERT_TRUE(definition.SaveCooked(Path("Coin.ndd").c_str()));
-        game = NBaseGame::GetInstance();
+        NCore::Instance = game = new NBaseGame();
         ASSERT_NE(game, nullptr);
     }
 

@@ -1,8 +1,11 @@
 #include "app/NBaseGame.h"
 
 #include "core/NTickable.h"
+#include "entity/NDataComponent.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NEntity.h"
+#include "entity/NLogicCore.h"
+#include "support/LogicTestCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +57,7 @@ protected:
     void SetUp() override
     {
         Events.clear();
-        game = NBaseGame::GetInstance();
+        NCore::Instance = game = new NBaseGame();
         ASSERT_NE(game, nullptr);
     }
     void TearDown() override
@@ -85,10 +88,13 @@ protected:
 };
 } // namespace
 
-TEST(BaseGame, TheAccessorMakesAnApplicationObjectWithTheEngineDefaults)
+TEST(BaseGame, TheAccessorAnswersTheStoredObjectAndNeverMakesOne)
 {
-    NBaseGame* const game = NBaseGame::GetInstance();
-    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(NBaseGame::GetInstance(), nullptr);
+    EXPECT_EQ(NCore::Instance, nullptr);
+
+    NBaseGame* const game = new NBaseGame();
+    NCore::Instance = game;
     EXPECT_EQ(NBaseGame::GetInstance(), game);
     EXPECT_EQ(NCore::GetInstance(), game);
     EXPECT_STREQ(game->GetLocalAppDataPathName(), "DRUX Base Game");
@@ -106,14 +112,37 @@ TEST(BaseGame, TheAccessorMakesAnApplicationObjectWithTheEngineDefaults)
     EXPECT_EQ(NCore::Instance, nullptr);
     EXPECT_EQ(handle.Get(), nullptr);
 
-    // Not while a quit is pending, and not as another kind of application object.
-    NCore::WantsToQuit = true;
-    EXPECT_EQ(NBaseGame::GetInstance(), nullptr);
-    NCore::WantsToQuit = false;
+    // Not as another kind of application object.
     NCore plain;
     NCore::Instance = &plain;
     EXPECT_EQ(NBaseGame::GetInstance(), nullptr);
     NCore::Instance = nullptr;
+}
+
+// Until something seeds the tokenizer, "==" never tokenizes and every
+// comparison is false; the application object must not leave it so.
+TEST(BaseGame, MakingTheApplicationObjectReadiesTheComparisons)
+{
+    NString::SeedSymbols(NUtilVector<NString>());  // as at process start
+    NEntity player;
+    logic_test::WriteVariable(&player, "Coins", GenericData::FromInt(10));
+    ASSERT_FALSE(NLogicCore::Query("Coins == 10", player.GetHandle(), NHandle()));
+
+    ASSERT_NE(NBaseGame::GetInstance(), nullptr);
+    EXPECT_TRUE(NLogicCore::Query("Coins == 10", player.GetHandle(), NHandle()));
+    EXPECT_FALSE(NLogicCore::Query("Coins != 10", player.GetHandle(), NHandle()));
+    delete NCore::Instance;
+
+    // Making it again, or registering again as start-up will, leaves a
+    // seeded table alone.
+    NUtilVector<NString> own;
+    own.push(NString("=="));
+    NString::SeedSymbols(own);
+    NLogicCore::Register();
+    ASSERT_NE(NBaseGame::GetInstance(), nullptr);
+    delete NCore::Instance;
+    EXPECT_EQ(NString::Symbols.count, 1u);
+    NString::SeedStandardSymbols();
 }
 
 TEST_F(BaseGameTest, AStepTicksTheFixedGroupAndThenSweeps)

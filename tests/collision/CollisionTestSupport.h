@@ -60,7 +60,7 @@ inline bool AlwaysBlocks(NCollisionInterface*, NCollisionInterface*)
 }
 
 // A new, empty collision world and the default physics globals (z up, no
-// slide bias); the owner-exclusion rule is left as installed.
+// slide bias).
 inline void ResetCollisionWorld()
 {
     delete NGameOctree::Instance;
@@ -76,11 +76,7 @@ protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
 
-    static void Reset()
-    {
-        ResetCollisionWorld();
-        NGameOctree::OwnerExclusion = nullptr;
-    }
+    static void Reset() { ResetCollisionWorld(); }
 
     static NGameOctree& World() { return *NGameOctree::GetInstance(); }
 };

@@ -284,57 +284,6 @@ TEST_F(SweepTest, DisabledFilteredAndTraceCandidatesAreNeverFound)
     EXPECT_EQ(Results[0].other, filtered.get());
 }
 
-namespace {
-
-TestCollisionOwner* gBase = nullptr;
-TestCollisionOwner* gRider = nullptr;
-
-bool RiderOnBase(NRTTIBase* moverOwner, NRTTIBase* candidateOwner)
-{
-    return moverOwner == candidateOwner || (moverOwner == gBase && candidateOwner == gRider);
-}
-
-}  // namespace
-
-TEST_F(SweepTest, AnOwnerNeverHitsItselfAndABaseNeverHitsItsRider)
-{
-    TestCollisionOwner self, base, rider, stranger;
-    auto mine = Box({5, 0, 0}, {1, 1, 1});
-    mine.controller().Owner = &self;
-    auto other = Box({8, 0, 0}, {1, 1, 1});
-    other.controller().Owner = &stranger;
-    auto mover = Box({0, 0, 0}, {1, 1, 1});
-    mover.controller().Owner = &self;
-    mover->SetCollisionResponseType(CollisionResponse_Stop);
-
-    Sweep(mover.get(), {0, 0, 0}, {10, 0, 0});
-    ASSERT_EQ(Results.count, 2u);
-    EXPECT_EQ(Results[0].other, other.get());
-    EXPECT_NEAR(Results[0].fraction, 0.6f - 0.0015f, kFractionTolerance);
-    EXPECT_FALSE(Overlap(mover.get(), {5, 0, 0}));
-
-    // A primitive whose controller names no owner is nobody's: it is hit.
-    mine.controller().Owner = nullptr;
-    Sweep(mover.get(), {0, 0, 0}, {10, 0, 0});
-    EXPECT_EQ(Results[0].other, mine.get());
-
-    // Riders: the entity layer answers who stands on whom.
-    gBase = &base;
-    gRider = &rider;
-    mover.controller().Owner = &base;
-    mine.controller().Owner = &rider;
-    Sweep(mover.get(), {0, 0, 0}, {10, 0, 0});
-    EXPECT_EQ(Results[0].other, mine.get()) << "without the entity layer's test";
-    NGameOctree::OwnerExclusion = &RiderOnBase;
-    Sweep(mover.get(), {0, 0, 0}, {10, 0, 0});
-    EXPECT_EQ(Results[0].other, other.get()) << "the base moves through its rider";
-    // The rider itself still meets its base.
-    mine->SetCollisionResponseType(CollisionResponse_Stop);
-    Sweep(mine.get(), {5, 0, 0}, {-5, 0, 0});
-    ASSERT_EQ(Results.count, 2u);
-    EXPECT_EQ(Results[0].other, mover.get());
-}
-
 TEST_F(SweepTest, TheControllerChangesTheResponseNormalButNotTheSurfaceNormal)
 {
     auto wall = Box({10, 0, 0}, {2, 2, 1});

@@ -23,7 +23,7 @@ class SavedStateTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        game = NBaseGame::GetInstance();
+        NCore::Instance = game = new NBaseGame();
         ASSERT_NE(game, nullptr);
     }
     void TearDown() override

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "content/NConfigFile.h"
+#include "support/CutSaves.h"
 #include "support/TempUserFolder.h"
 
 namespace
@@ -191,6 +192,23 @@ TEST_F(ConfigFileTest, SavesTheExactFileWithTheUnnamedSectionFirst)
                              "Sensitivity: 3\r\n"
                              "\r\n"
                              "[EmptyOne]\r\n");
+}
+
+TEST_F(ConfigFileTest, APreferencesSaveCutShortAnywhereLeavesTheOldFile)
+{
+    NConfigFile config;
+    Settings s;
+    s.Register(config);
+    ASSERT_TRUE(config.SaveConfigFile(Path.c_str()));
+    const std::string first = ReadAll(Path);
+    config.SetVariableValue(H("Video"), H("Width"), "1366");
+    testing::internal::CaptureStderr();
+    const size_t cuts = ExpectEveryCutSaveLeavesTheFile(Path, [&] { return config.SaveConfigFile(Path.c_str()); });
+    testing::internal::GetCapturedStderr();
+    const std::string saved = ReadAll(Path);
+    EXPECT_EQ(cuts, saved.size());
+    EXPECT_NE(saved, first);
+    EXPECT_NE(saved.find("Width: 1366\r\n"), std::string::npos);
 }
 
 TEST_F(ConfigFileTest, EveryKindRoundTripsThroughTheFile)

@@ -4,11 +4,15 @@
 #include "ContentTestSupport.h"
 #include "DefFileTestSupport.h"
 #include "support/FixtureScript.h"
+#include "support/CutSaves.h"
+#include "support/RecordingMessageBoxSink.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <vector>
 
 using namespace content_test;
 using namespace def_test;
@@ -53,7 +57,7 @@ TEST_F(DefFileTest, TreeSurvivesARoundTripThroughACookedFile)
     NDefFile saved;
     saved.Root = SampleTree();
     ASSERT_TRUE(saved.SaveCooked(Path("sample.ndd").c_str()));
-    EXPECT_FALSE(Exists(Path("sample.ndd.tmp")));
+    EXPECT_EQ(ListRoot(), std::vector<std::string>{"sample.ndd"});
 
     NDefFile loaded;
     loaded.Root = MakeNode("Stale", {{"Old", "value"}}, {MakeNode("OldChild")});
@@ -67,12 +71,13 @@ TEST_F(DefFileTest, TreeSurvivesARoundTripThroughACookedFile)
 TEST_F(DefFileTest, CookedFileIsLaidOutFieldByFieldLittleEndian)
 {
     NDefFile file;
-    file.Root = MakeNode("Ab", {{"K", "xyz"}}, {MakeNode("C")});
+    // Names no other test spells otherwise: names are written as first interned.
+    file.Root = MakeNode("Lay", {{"Kq", "xyz"}}, {MakeNode("Cw")});
     ASSERT_TRUE(file.SaveCooked(Path("layout.ndd").c_str()));
     const std::string expected = std::string(".ndd") + std::string("\x01\x00\x02\x00", 4) +
-                                 std::string("\x02\x00\x00\x00" "Ab", 6) + std::string("\x01\x00\x00\x00", 4) +
-                                 std::string("\x01\x00\x00\x00", 4) + std::string("\x01\x00\x00\x00" "K", 5) +
-                                 std::string("\x03\x00\x00\x00" "xyz", 7) + std::string("\x01\x00\x00\x00" "C", 5) +
+                                 std::string("\x03\x00\x00\x00" "Lay", 7) + std::string("\x01\x00\x00\x00", 4) +
+                                 std::string("\x01\x00\x00\x00", 4) + std::string("\x02\x00\x00\x00" "Kq", 6) +
+                                 std::string("\x03\x00\x00\x00" "xyz", 7) + std::string("\x02\x00\x00\x00" "Cw", 6) +
                                  std::string(8, '\0');
     EXPECT_EQ(ReadFile(Path("layout.ndd")), expected);
 }
@@ -245,13 +250,86 @@ TEST_F(DefFileTest, WriterRefusesWhatTheReaderCouldNotReadBack)
         node = &node->Children[0];
     }
     WriteFile("deep.ndd", "previous contents");
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(deep.SaveCooked(Path("deep.ndd").c_str()));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("deep.ndd"), std::string::npos);
     EXPECT_EQ(ReadFile(Path("deep.ndd")), "previous contents");
-    EXPECT_FALSE(Exists(Path("deep.ndd.tmp")));
+    EXPECT_EQ(ListRoot(), std::vector<std::string>{"deep.ndd"});
 
     NDefFile sample;
     sample.Root = SampleTree();
     EXPECT_FALSE(sample.SaveCooked(Path("no/such/folder/x.ndd").c_str()));
+}
+
+TEST_F(DefFileTest, ASaveCutShortAnywhereLeavesTheOldFile)
+{
+    NDefFile first;
+    first.Root = MakeNode("Entity", {{"Name", "Crate"}});
+    const std::string path = Path("cut.ndd");
+    ASSERT_TRUE(first.SaveCooked(path.c_str()));
+    NDefFile sample;
+    sample.Root = SampleTree();
+    testing::internal::CaptureStderr();
+    const size_t cuts = ExpectEveryCutSaveLeavesTheFile(path, [&] { return sample.SaveCooked(path.c_str()); });
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cuts, ReadFile(path).size());
+    NDefFile back;
+    ASSERT_TRUE(back.LoadCooked("cut.ndd"));
+    EXPECT_EQ(Describe(back.Root), Describe(sample.Root));
+}
+
+// A typo must not make a file load as nothing without a word: the log gets
+// the file, line, column and reason, and the message box too when the game
+// cannot run without the file.
+TEST_F(DefFileTest, ADamagedXMLFileIsReportedWithWhereAndWhy)
+{
+    std::string deep;
+    for (int i = 0; i <= NDefFile::MaxDepth; ++i)
+        deep += "<L>";
+    for (int i = 0; i <= NDefFile::MaxDepth; ++i)
+        deep += "</L>";
+    struct Case
+    {
+        const char* text;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"<World>\n  <Room/>\n  </Rom>\n</World>\n",
+         "Damaged XML file bad.xml: line 3, column 3: closing tag </Rom> does not match the open element "
+         "<World>; nothing of it is used."},
+        {"<World/>\n</World>\n",
+         "Damaged XML file bad.xml: line 2, column 1: closing tag </World> matches no open element; nothing of "
+         "it is used."},
+        {deep.c_str(), "Damaged XML file bad.xml: elements nested more than " + std::to_string(NDefFile::MaxDepth) +
+                           " deep; nothing of it is used."},
+    };
+    for (const Case& c : cases)
+    {
+        WriteFile("bad.xml", c.text);
+        for (const bool required : {false, true})
+        {
+            SCOPED_TRACE(c.report + (required ? " (required)" : ""));
+            RecordingMessageBoxSink boxes;
+            NDefFile file;
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(file.BuildFromXMLFile("bad.xml", required));
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report + "\n");
+            EXPECT_EQ(file.Root.Children.count, 0u);
+            ASSERT_EQ(boxes.Boxes.size(), required ? 1u : 0u);
+            if (required)
+            {
+                EXPECT_EQ(boxes.Boxes[0].Text, c.report);
+                EXPECT_EQ(boxes.Boxes[0].Style, MessageBox_Error);
+            }
+        }
+    }
+    // A missing file is no damage: nothing is said.
+    RecordingMessageBoxSink boxes;
+    NDefFile file;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(file.BuildFromXMLFile("absent.xml", true));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(boxes.Boxes.empty());
 }
 
 TEST_F(DefFileTest, FailedLookupsReturnTheFlaggedPlaceholder)

@@ -8,6 +8,7 @@
 #include "content/NINIFile.h"
 #include "content/NINIFileParser.h"
 #include "content/NStreamMgr.h"
+#include "support/CutSaves.h"
 #include "support/TempUserFolder.h"
 
 namespace
@@ -306,9 +307,9 @@ TEST(INIFile, SaveReplacesTheFileWithoutLeavingTemporaries)
     const std::string path = folder.Path("t.ini");
     WriteAll(path, "old contents that are longer than the new ones\r\n");
     NINIFile file;
-    file.CreateEntry(NHashedString(), NHashedString("a", false), NString("1"));
+    file.CreateEntry(NHashedString(), NHashedString("replacedKey", false), NString("1"));
     ASSERT_TRUE(file.SaveINIFile(path.c_str()));
-    EXPECT_EQ(ReadAll(path), "a: 1\r\n");
+    EXPECT_EQ(ReadAll(path), "replacedKey: 1\r\n");
     EXPECT_EQ(folder.List(), std::vector<std::string>{"t.ini"});
 }
 
@@ -327,6 +328,24 @@ TEST(INIFile, FailedSaveLeavesWhatWasThere)
     EXPECT_EQ(folder.List(), std::vector<std::string>{"blocked.ini"});
 
     EXPECT_FALSE(file.SaveINIFile(folder.Path("missing/dir.ini").c_str()));
+}
+
+TEST(INIFile, ASaveCutShortAnywhereLeavesTheOldFile)
+{
+    TempUserFolder folder("ini-test");
+    const std::string path = folder.Path("t.ini");
+    WriteAll(path, "old: 1\r\n");
+    NINIFile file;
+    file.CreateEntry(NHashedString(), NHashedString("cutKey", false), NString("1"));
+    file.CreateEntry(NHashedString("CutSection"), NHashedString("CutWidth", false), NString("1024"));
+    const std::string expected = "cutKey: 1\r\n\r\n[CutSection]\r\nCutWidth: 1024\r\n";
+    testing::internal::CaptureStderr();
+    const size_t cuts = ExpectEveryCutSaveLeavesTheFile(path, [&] { return file.SaveINIFile(path.c_str()); });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cuts, expected.size());
+    EXPECT_EQ(ReadAll(path), expected);
+    // Each failure says which file and why.
+    EXPECT_NE(said.find("cannot save \"" + path + "\": no space left on the device"), std::string::npos) << said;
 }
 
 TEST(INIFile, HandEditedFileLoadsFromDiskAndMissingFileIsEmpty)
@@ -354,12 +373,12 @@ TEST(INIFile, LongLinesRoundTrip)
     TempUserFolder folder("ini-test");
     const std::string path = folder.Path("long.ini");
     const std::string value(2048, 'q');
-    const std::string text = "[Long]\nkey=" + value + "\n";
+    const std::string text = "[LongLines]\nlongLineKey=" + value + "\n";
     NINIFile file;
     file.BuildINIFile(text.data(), static_cast<int>(text.size()), false, false);
-    ASSERT_EQ(Entry(file, "Long", "key"), value);
+    ASSERT_EQ(Entry(file, "LongLines", "longLineKey"), value);
     ASSERT_TRUE(file.SaveINIFile(path.c_str()));
-    EXPECT_EQ(ReadAll(path), "[Long]\r\nkey: " + value + "\r\n");
+    EXPECT_EQ(ReadAll(path), "[LongLines]\r\nlongLineKey: " + value + "\r\n");
 }
 
 TEST(INIFile, LoadsThroughTheContentSources)

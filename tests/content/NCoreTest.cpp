@@ -11,9 +11,23 @@ class CustomCore : public NCore
 public:
     const char* GetLocalAppDataPathName() const override { return "Custom"; }
 };
+// Starts each case with no application object and no quit pending, whatever
+// the cases before it left.
+class Core : public ::testing::Test
+{
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset()
+    {
+        delete NCore::Instance;
+        NCore::Instance = nullptr;
+        NCore::WantsToQuit = false;
+    }
+};
 } // namespace
 
-TEST(Core, AccessorMakesAPlainObjectOnFirstUse)
+TEST_F(Core, AccessorMakesAPlainObjectOnFirstUse)
 {
     ASSERT_EQ(NCore::Instance, nullptr);
     NCore* core = NCore::GetInstance();
@@ -35,14 +49,14 @@ TEST(Core, AccessorMakesAPlainObjectOnFirstUse)
     NCore::Instance = nullptr;
 }
 
-TEST(Core, NoObjectIsMadeOnceAQuitIsPending)
+TEST_F(Core, NoObjectIsMadeOnceAQuitIsPending)
 {
     NCore::WantsToQuit = true;
     EXPECT_EQ(NCore::GetInstance(), nullptr);
     NCore::WantsToQuit = false;
 }
 
-TEST(Core, AnApplicationObjectStoredByTheEntryAnswers)
+TEST_F(Core, AnApplicationObjectStoredByTheEntryAnswers)
 {
     CustomCore custom;
     NCore::Instance = &custom;

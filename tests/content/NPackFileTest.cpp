@@ -2,9 +2,12 @@
 #include "core/NFileIO.h"
 
 #include "ContentTestSupport.h"
+#include "core/NAtomicFile.h"
+#include "support/CutSaves.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@ protected:
     void TearDown() override
     {
         NPackFile::SetWriteFunction(nullptr);
+        NAtomicFile::FailWritesAfterBytes = -1;
         TempFolderTest::TearDown();
     }
 
@@ -346,6 +350,40 @@ TEST_F(PackTest, ClosedPackAnswersNoLookupsButKeepsItsDirectory)
     delete[] name;
 }
 
+TEST_F(PackTest, AFailedOpenLeavesTheClosedPackAsItWas)
+{
+    const std::string path = WriteTwoEntryPack("two.npk");
+    struct Case
+    {
+        const char* what;
+        std::function<bool(NPackFile&)> open;
+    };
+    const std::string missing = Path("missing.npk");
+    const std::string nowhere = Path("no-such-folder/new.npk");
+    const Case cases[] = {
+        {"read a missing pack", [&](NPackFile& p) { return p.OpenForRead(missing.c_str()); }},
+        {"edit a missing pack", [&](NPackFile& p) { return p.OpenForEdit(missing.c_str()); }},
+        {"write into a missing folder", [&](NPackFile& p) { return p.OpenForWrite(nowhere.c_str()); }},
+        // Readable, but its folder takes no working copy, even for root.
+        {"edit where no file can be made", [](NPackFile& p) { return p.OpenForEdit("/proc/version"); }},
+    };
+    for (const Case& c : cases)
+    {
+        NPackFile pack;
+        ASSERT_TRUE(pack.OpenForRead(path.c_str()));
+        ASSERT_TRUE(pack.Close());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.open(pack)) << c.what;
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(pack.IsOpen()) << c.what;
+        EXPECT_STREQ(pack.GetPath(), path.c_str()) << c.what;
+        EXPECT_EQ(pack.GetDirectory().count, 2u) << c.what;
+        // It opens again as before.
+        EXPECT_TRUE(pack.OpenForRead(pack.GetPath())) << c.what;
+        EXPECT_EQ(Entry(pack, "first.txt"), "0123456789") << c.what;
+    }
+}
+
 TEST_F(PackTest, WritingNeedsAWritablePackAndFittingNames)
 {
     const std::string path = WriteTwoEntryPack("two.npk");
@@ -458,22 +496,22 @@ TEST_F(PackTest, InterruptedFinishLeavesTheOldPackReadable)
     // Editing so far has not touched the pack.
     EXPECT_EQ(ReadFile(path), before);
 
-    // The finished pack is 16 + 13 + 512 bytes; fail after every length short of it.
-    NPackFile::SetWriteFunction(&LimitedWrite);
-    for (size_t budget : {0ul, 1ul, 15ul, 16ul, 20ul, 29ul, 30ul, 300ul, 540ul})
-    {
-        gBudget = budget;
+    // The finished pack is 16 + 13 + 512 bytes; a finish cut short anywhere
+    // says so and keeps the pack open for another try.
+    const size_t cuts = ExpectEveryCutSaveLeavesTheFile(path, [&] {
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(pack.Close()) << budget;
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("unchanged"), std::string::npos);
-        EXPECT_TRUE(pack.IsOpen());
-        EXPECT_TRUE(pack.IsWritable());
-        EXPECT_EQ(ReadFile(path), before) << budget;
-        EXPECT_EQ(Contents(path), old) << budget;
-    }
-
-    NPackFile::SetWriteFunction(nullptr);
-    ASSERT_TRUE(pack.Close());
+        const bool closed = pack.Close();
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (!closed)
+        {
+            EXPECT_NE(said.find("unchanged"), std::string::npos) << said;
+            EXPECT_TRUE(pack.IsOpen() && pack.IsWritable());
+            EXPECT_EQ(Contents(path), old);
+        }
+        return closed;
+    });
+    EXPECT_EQ(cuts, 16u + 13 + 512);
+    EXPECT_FALSE(pack.IsOpen());
     const std::vector<PackItem> now = {{"first.txt", "0123456789"}, {"third", "333"}};
     EXPECT_EQ(Contents(path), now);
     EXPECT_EQ(ReadFile(path).size(), 16u + 13 + 512);
@@ -494,12 +532,13 @@ TEST_F(PackTest, RewritingAPackKeepsTheOldOneUntilFinished)
         EXPECT_EQ(pack.GetDirectory().count, 0u);
         gBudget = 8;
         EXPECT_TRUE(pack.AddEntryFromData("new", "new data", 8));
-        gBudget = 100;
+        NPackFile::SetWriteFunction(nullptr);
+        NAtomicFile::FailWritesAfterBytes = 100;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(pack.Close());
         testing::internal::GetCapturedStderr();
+        NAtomicFile::FailWritesAfterBytes = -1;
         EXPECT_EQ(ReadFile(path), before);
-        NPackFile::SetWriteFunction(nullptr);
         // The pack is abandoned here: destroyed without finishing.
     }
     EXPECT_EQ(ReadFile(path), before);
@@ -536,6 +575,17 @@ TEST_F(PackTest, DumpWritesEntriesInsideTheDumpFolderOnly)
     EXPECT_FALSE(Exists(dump + "../escape.txt"));
     EXPECT_FALSE(Exists(dump + "../../escape2.txt"));
     EXPECT_FALSE(Exists("/tmp/absolute.txt"));
+
+    // A dump replaces an earlier one whole or not at all.
+    const std::string again = WriteFile("again.npk", PackBytes({{"top.txt", "the top entry, rewritten"}}));
+    NPackFile second;
+    ASSERT_TRUE(second.OpenForRead(again.c_str()));
+    testing::internal::CaptureStderr();
+    const size_t cuts =
+        ExpectEveryCutSaveLeavesTheFile(dump + "top.txt", [&] { return second.DumpAllContent(excluded); });
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cuts, 24u);
+    EXPECT_EQ(ReadFile(dump + "top.txt"), "the top entry, rewritten");
 
     NPackFile closed;
     EXPECT_FALSE(closed.DumpAllContent(excluded));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,6 +85,45 @@ TEST_F(NAtomicFileTest, AnUncommittedFileLeavesNothingBehind)
     }
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_EQ(EntriesInFolder(), 0u);
+}
+
+// Writers that write through the stream hand over their own verdict; a
+// failed write they did not notice still stops the rename.
+TEST_F(NAtomicFileTest, StreamWritersCommitOnlyWhatWasWrittenWhole)
+{
+    const std::filesystem::path target = folder / "e.bin";
+    ASSERT_TRUE(NAtomicFile::WriteWhole(target.c_str(), "kept", 4));
+    struct Case
+    {
+        const char* what;
+        bool writerSaysWritten;
+        bool breakTheStream;
+    };
+    const Case cases[] = {
+        {"the writer saw a failure", false, false},
+        {"the stream failed unnoticed", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        NAtomicFile file(target.c_str());
+        ASSERT_NE(file.Stream(), nullptr);
+        fputs("replacement", file.Stream());
+        if (c.breakTheStream)
+        {
+            // The disk fills up under the stream: its flush fails and marks it.
+            const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(full, 0);
+            ASSERT_GE(dup2(full, fileno(file.Stream())), 0);
+            close(full);
+            EXPECT_NE(fflush(file.Stream()), 0);
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(file.CommitOrReport(c.writerSaysWritten)) << c.what;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("cannot save \"" + target.string() + "\""), std::string::npos) << said;
+        EXPECT_EQ(ReadAll(target), "kept") << c.what;
+        EXPECT_EQ(EntriesInFolder(), 1u) << c.what;
+    }
 }
 
 TEST_F(NAtomicFileTest, AnUnwritableFolderIsAClearFailure)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <string>
@@ -27,16 +28,63 @@ int IndependentBucket(const std::string& text)
     return static_cast<int>(h % 1024);
 }
 
-// Two different names that fall into the same bucket.
-std::pair<std::string, std::string> SameBucketPair()
+// Entries of a bucket's chain in the table as it is now.
+int ChainLength(int bucket)
+{
+    int length = 0;
+    while (NHashedStringTable::GetInstance()->getString(bucket, length) != nullptr)
+        ++length;
+    return length;
+}
+
+// Whether the table holds the text already (in any letter case).
+bool IsInterned(const std::string& text)
+{
+    const int bucket = IndependentBucket(text);
+    for (int p = 0; p < ChainLength(bucket); ++p) {
+        if (strcasecmp(NHashedStringTable::GetInstance()->getString(bucket, p), text.c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Two different names, not interned yet, that fall into the same bucket, and
+// that bucket's chain length before them. Tests that ran earlier in the same
+// process may have filled any bucket: positions are counted from what is there.
+struct BucketPair {
+    std::string first;
+    std::string second;
+    int bucket;
+    int length;
+};
+BucketPair SameBucketPair()
 {
     std::vector<int> seen(1024, -1);
     for (int i = 0;; ++i) {
-        const int bucket = IndependentBucket("name" + std::to_string(i));
-        if (bucket != IndependentBucket("NULL") && seen[bucket] >= 0)
-            return {"name" + std::to_string(seen[bucket]), "name" + std::to_string(i)};
+        const std::string name = "pair_probe_" + std::to_string(i);
+        const int bucket = IndependentBucket(name);
+        if (bucket == IndependentBucket("NULL") || IsInterned(name))
+            continue;
+        if (seen[bucket] >= 0)
+            return {"pair_probe_" + std::to_string(seen[bucket]), name, bucket, ChainLength(bucket)};
         seen[bucket] = i;
     }
+}
+
+// Destroying the name table leaves every name this process made before
+// meaning nothing (class names and statics included), so tests that destroy
+// it run their body in a fresh child process; the child fails the test by
+// its exit status.
+template <class Body>
+void InFreshProcess(Body body)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            body();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Made during static initialisation, in whatever order the files' statics
@@ -83,12 +131,11 @@ TEST(NHashedStringTest, IdIsChainPositionAboveTheCaseInsensitiveBucket)
 
 TEST(NHashedStringTest, SecondNameOfABucketIsOneChainPlaceFurther)
 {
-    const auto [first, second] = SameBucketPair();
+    const auto [first, second, bucket, length] = SameBucketPair();
     const NHashedString a(first.c_str());
     const NHashedString b(second.c_str());
-    const int bucket = IndependentBucket(first);
-    EXPECT_EQ(a.GetId(), bucket);
-    EXPECT_EQ(b.GetId(), bucket + 1024);
+    EXPECT_EQ(a.GetId(), bucket + 1024 * length);
+    EXPECT_EQ(b.GetId(), bucket + 1024 * (length + 1));
     EXPECT_LT(a, b);
     EXPECT_STREQ(a.getString(), first.c_str());
     EXPECT_STREQ(b.getString(), second.c_str());
@@ -105,19 +152,26 @@ TEST(NHashedStringTest, FirstSpellingIsKeptForCaseInsensitiveNames)
 
 TEST(NHashedStringTest, CaseSensitiveRequestsGetTheirOwnSpelling)
 {
-    const NHashedString first("Name", true);
-    const NHashedString upper("NAME", true);
+    // A text no earlier test interned in any spelling.
+    int n = 0;
+    while (IsInterned("Spelling" + std::to_string(n)))
+        ++n;
+    const std::string mixed = "Spelling" + std::to_string(n);
+    const std::string upperText = "SPELLING" + std::to_string(n);
+    const std::string lowerText = "spelling" + std::to_string(n);
+    const NHashedString first(mixed.c_str(), true);
+    const NHashedString upper(upperText.c_str(), true);
     EXPECT_NE(first, upper);
     EXPECT_EQ(upper.GetBucket(), first.GetBucket());
     EXPECT_EQ(upper.GetPosition(), first.GetPosition() + 1);
-    EXPECT_STREQ(upper.getString(), "NAME");
-    EXPECT_EQ(NHashedString("NAME", true), upper);
-    EXPECT_EQ(NHashedString("Name", true), first);
+    EXPECT_EQ(upper.getString(), upperText);
+    EXPECT_EQ(NHashedString(upperText.c_str(), true), upper);
+    EXPECT_EQ(NHashedString(mixed.c_str(), true), first);
     // Ignoring case finds the earlier of the two.
-    EXPECT_EQ(NHashedString("name"), first);
-    EXPECT_EQ(NHashedString("NAME"), first);
+    EXPECT_EQ(NHashedString(lowerText.c_str()), first);
+    EXPECT_EQ(NHashedString(upperText.c_str()), first);
     // A later lower-case exact request adds a third spelling.
-    const NHashedString lower("name", true);
+    const NHashedString lower(lowerText.c_str(), true);
     EXPECT_EQ(lower.GetPosition(), first.GetPosition() + 2);
 }
 
@@ -143,7 +197,8 @@ TEST(NHashedStringTest, TextsAgreeingInTheirFirst255BytesAreOneName)
 TEST(NHashedStringTest, UnknownIdsHaveNoText)
 {
     const NHashedString name("lonely");
-    EXPECT_EQ(NHashedString::FromId(name.GetId() + (7 << 10)).getString(), nullptr);
+    const int pastTheChain = ChainLength(name.GetBucket());
+    EXPECT_EQ(NHashedString::FromId(name.GetBucket() + (pastTheChain << 10)).getString(), nullptr);
     EXPECT_EQ(NHashedString::FromId(-1).getString(), nullptr);
     EXPECT_EQ(NHashedStringTable::GetInstance()->getString(5000, 0), nullptr);
     EXPECT_EQ(NHashedStringTable::GetInstance()->getString(name.GetBucket(), -3), nullptr);
@@ -166,32 +221,36 @@ TEST(NHashedStringTest, TableAddAnswersChainPositions)
 
 TEST(NHashedStringTest, StatsOfAFreshTable)
 {
-    NHashedStringTable::DestroyInstance();
-    int buckets = 0, entries = 0, shortest = 0, longest = 0;
-    float mean = 0, variance = 0, deviation = 0;
-    NHashedStringTable::GetInstance()->ReportStats(buckets, entries, shortest, longest, mean,
-                                                   variance, deviation);
-    EXPECT_EQ(buckets, 1024);
-    EXPECT_EQ(entries, 1);
-    EXPECT_EQ(shortest, 0);
-    EXPECT_EQ(longest, 1);
-    EXPECT_FLOAT_EQ(mean, 1.0f / 1024);
-    const double m = 1.0 / 1024;
-    const double expectedVariance = ((1 - m) * (1 - m) + 1023 * m * m) / 1024;
-    EXPECT_NEAR(variance, expectedVariance, 1e-9);
-    EXPECT_NEAR(deviation, std::sqrt(expectedVariance), 1e-6);
+    InFreshProcess([] {
+        NHashedStringTable::DestroyInstance();
+        int buckets = 0, entries = 0, shortest = 0, longest = 0;
+        float mean = 0, variance = 0, deviation = 0;
+        NHashedStringTable::GetInstance()->ReportStats(buckets, entries, shortest, longest, mean,
+                                                       variance, deviation);
+        EXPECT_EQ(buckets, 1024);
+        EXPECT_EQ(entries, 1);
+        EXPECT_EQ(shortest, 0);
+        EXPECT_EQ(longest, 1);
+        EXPECT_FLOAT_EQ(mean, 1.0f / 1024);
+        const double m = 1.0 / 1024;
+        const double expectedVariance = ((1 - m) * (1 - m) + 1023 * m * m) / 1024;
+        EXPECT_NEAR(variance, expectedVariance, 1e-9);
+        EXPECT_NEAR(deviation, std::sqrt(expectedVariance), 1e-6);
+    });
 }
 
 TEST(NHashedStringTest, DestroyedTableStartsAfreshWithTheNullNameFirst)
 {
-    const auto [first, second] = SameBucketPair();
-    NHashedString(first.c_str());
-    const NHashedString before(second.c_str());
-    EXPECT_EQ(before.GetPosition(), 1);
-    NHashedStringTable::DestroyInstance();
-    EXPECT_EQ(NHashedString(second.c_str()).GetPosition(), 0);
-    EXPECT_STREQ(gNullStr.getString(), "NULL");
-    EXPECT_EQ(NHashedString("NULL"), gNullStr);
+    InFreshProcess([] {
+        const BucketPair pair = SameBucketPair();
+        NHashedString(pair.first.c_str());
+        const NHashedString before(pair.second.c_str());
+        EXPECT_EQ(before.GetPosition(), pair.length + 1);
+        NHashedStringTable::DestroyInstance();
+        EXPECT_EQ(NHashedString(pair.second.c_str()).GetPosition(), 0);
+        EXPECT_STREQ(gNullStr.getString(), "NULL");
+        EXPECT_EQ(NHashedString("NULL"), gNullStr);
+    });
 }
 
 TEST(NHashedStringTest, ConcurrentInterningAgreesOnEveryId)

@@ -270,10 +270,8 @@ TEST(Handle, ObjectsOutlivingTheTableAtShutdown)
 {
     auto late = std::make_unique<NEntity>();
     const NHandle handle = late->GetHandle();
-    NHandleTable::bShutDown = true;
     NHandleTable::DestroyInstance();
     late.reset();
     EXPECT_EQ(NHandleTable::Instance, nullptr);
     EXPECT_EQ(handle.Get(), nullptr);
-    NHandleTable::bShutDown = false;
 }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/NHashedString.h"
@@ -179,6 +180,39 @@ TEST(NStringTest, SlicesClampAndAreUncounted)
     EXPECT_EQ(counted.GetCharCount(), 2);
 }
 
+// Whatever takes over a slice by a move counts it too: the dialog reveal
+// calls PercToRealLen on kept slices, which reads 0 for an uncounted string.
+TEST(NStringTest, SlicesTakenOverByMoveAreCounted)
+{
+    const NString s("\x7F" "12345678ab\xC3\xA9 ");
+    struct Case {
+        const char* what;
+        NString slice;
+        int characters;
+        int firstCharacterBytes;
+    };
+    Case cases[] = {
+        {"Left", s.Left(10), 2, 9},
+        {"Right", s.Right(3), 2, 2},
+        {"Mid", s.Mid(9, 2), 2, 1},
+        {"Trimmed", s.Trimmed(), 4, 9},
+    };
+    for (Case& c : cases) {
+        ASSERT_EQ(c.slice.GetCharCount(), -1) << c.what;
+        NString assigned("old");
+        assigned = std::move(c.slice);
+        EXPECT_EQ(assigned.GetCharCount(), c.characters) << c.what;
+        EXPECT_EQ(assigned.PercToRealLen(1), c.firstCharacterBytes) << c.what;
+        const NString constructed(std::move(assigned));
+        EXPECT_EQ(constructed.GetCharCount(), c.characters) << c.what;
+    }
+    // The way callers write it: assignment of a fresh slice.
+    NString revealed;
+    revealed = s.Left(11);
+    EXPECT_EQ(revealed.GetCharCount(), 3);
+    EXPECT_EQ(revealed.PercToRealLen(2), 10);
+}
+
 TEST(NStringTest, TrimmedDropsEveryBlankKind)
 {
     struct Case {
@@ -332,8 +366,12 @@ TEST(NStringTest, ConcatenationWithNames)
     EXPECT_STREQ(fromName.c_str(), "World");
     fromName = NHashedString("Other");
     EXPECT_STREQ(fromName.c_str(), "Other");
-    // An id that names no entry reads as the empty text.
-    const NString missing(NHashedString::FromId((5 << 10) | 7));
+    // An id that names no entry reads as the empty text: one past the end
+    // of bucket 5's chain, however far earlier tests filled it.
+    int unused = 0;
+    while (NHashedStringTable::GetInstance()->getString(5, unused) != nullptr)
+        ++unused;
+    const NString missing(NHashedString::FromId((unused << 10) | 5));
     EXPECT_EQ(missing.c_str(), NString::text_null);
 }
 

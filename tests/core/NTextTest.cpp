@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/NText.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -90,6 +91,55 @@ TEST(NTextTest, TextsLiveUntilTheNextUpdate)
     mgr->update();  // an empty upkeep frees nothing twice
     EXPECT_EQ(mgr->count(), 0u);
     EXPECT_EQ(NStringMgr::GetInstance(), mgr);
+}
+
+namespace {
+// The i-th of a frame's twenty texts: one longer than any storage block, the
+// others of lengths that fill blocks unevenly.
+std::string FrameBody(int i)
+{
+    return i == 7 ? std::string(40000, 'h') : std::string(static_cast<size_t>(i * 450 % 7000), static_cast<char>('a' + i));
+}
+}  // namespace
+
+TEST(NTextTest, EveryTextOfAFrameStaysIntactUntilTheUpdate)
+{
+    NStringMgr::DestroyInstance();
+    NStringMgr* const mgr = NStringMgr::GetInstance();
+    for (int frame = 0; frame < 4; ++frame) {
+        std::vector<const char*> made;
+        std::vector<std::string> expected;
+        for (int i = 0; i < 20; ++i) {
+            const std::string body = FrameBody((i + frame) % 20);
+            made.push_back(Text("%d:%d:%s", frame, i, body.c_str()));
+            expected.push_back(std::to_string(frame) + ":" + std::to_string(i) + ":" + body);
+        }
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(made[i], expected[i]) << "frame " << frame << ", text " << i;
+        EXPECT_EQ(mgr->count(), 20u);
+        mgr->update();
+        EXPECT_EQ(mgr->count(), 0u);
+    }
+}
+
+TEST(NTextTest, TwentyTextsAFrameAllocateNothingOnceWarm)
+{
+    NStringMgr::DestroyInstance();
+    NStringMgr* const mgr = NStringMgr::GetInstance();
+    std::vector<std::string> bodies;
+    for (int i = 0; i < 20; ++i)
+        bodies.push_back(FrameBody(i));
+    const auto frame = [&](int number) {
+        for (int i = 0; i < 20; ++i)
+            Text("%d:%d:%s", number, i, bodies[static_cast<size_t>(i)].c_str());
+        mgr->update();
+    };
+    frame(0);
+    frame(1);
+    const AllocationCounter counter;
+    for (int number = 2; number < 12; ++number)
+        frame(number);
+    EXPECT_EQ(counter.Count(), 0u);
 }
 
 TEST(NTextTest, ManagerIsMadeOnceAndDestroyedWithItsTexts)

@@ -132,6 +132,9 @@ TEST(NVecMath, AtovReadsUpToFourNumbers)
         {nullptr, {0, 0, 0, 0}},
         {"1 2 ", {1, 2, 0, 0}},
         {"1\t2", {1, 2, 0, 0}},
+        // Every blank a text reader knows separates numbers.
+        {"1\n2\r3\v4", {1, 2, 3, 4}},
+        {"\f5\r\n6", {5, 6, 0, 0}},
         // A blank before the first number must not make it count twice.
         {"  1 2", {1, 2, 0, 0}},
         {"abc 3", {0, 3, 0, 0}},

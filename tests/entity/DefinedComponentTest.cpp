@@ -2,6 +2,7 @@
 #include "entity/NEntity.h"
 
 #include "content/DefFileTestSupport.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,53 @@ TEST_F(DefinedComponentTest, AnEventThatDestroysItsOwnComponentRunsToTheEnd)
     EXPECT_EQ(LogicRecorder::Calls, (Calls{"run respawn", "run still here", "run last"}));
     EXPECT_EQ(self.Get(), nullptr);
     EXPECT_NE(owner.GetComponent<TestDefined>(), nullptr);
+}
+
+TEST_F(DefinedComponentTest, AnEventThatReplacesItselfFinishesAsItWasAndRunsNewNextTime)
+{
+    static TestDefined* target = nullptr;
+    TestDefined component;
+    target = &component;
+    component.ApplyDefinitionData(MakeNode("Comp", {}, {
+        EventNode("OnTouch", {ActionNode("redefine"), ActionNode("old tail")}),
+    }));
+    LogicRecorder::OnAction = [](const NString& text) {
+        if (text == "redefine")
+            target->ApplyDefinitionData(MakeNode("Comp", {}, {EventNode("OnTouch", {ActionNode("new")})}));
+    };
+    EXPECT_EQ(Run(component, "OnTouch"), (Calls{"run redefine", "run old tail"}));
+    EXPECT_EQ(Run(component, "OnTouch"), (Calls{"run new"}));
+}
+
+namespace
+{
+int gActionsRun = 0;
+void CountAction(const NString&, NHandle, NHandle)
+{
+    ++gActionsRun;
+}
+bool QueryHolds(const NDefFileNode&, NHandle, NHandle)
+{
+    return true;
+}
+} // namespace
+
+TEST_F(DefinedComponentTest, RunningAStoredEventCopiesNothing)
+{
+    NDefinedComponent::Logic.Action = &CountAction;
+    NDefinedComponent::Logic.QueryAmbiguous = &QueryHolds;
+    TestDefined component;
+    component.ApplyDefinitionData(MakeNode("Comp", {}, {
+        EventNode("OnTouch", {ActionNode("one"),
+                              MakeNode("Query", {{"Text", "yes"}}, {MakeNode("True", {}, {ActionNode("two")})})}),
+    }));
+    const NHashedString name("OnTouch");
+    gActionsRun = 0;
+    const AllocationCounter counter;
+    for (int i = 0; i < 10; ++i)
+        component.RunEvent(name, component.GetHandle(), NHandle());
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(gActionsRun, 20);
 }
 
 TEST_F(DefinedComponentTest, VectorAndQuaternionReaders)

@@ -267,6 +267,11 @@ TEST_F(DefinitionApplicatorTest, PostBuildRestoresSavedStateThenRunsScriptRespaw
     NEntity entity;
     NDefinitionApplicator::ApplyDefinition(&entity, path);
     EXPECT_EQ(logic_test::ReadVariable(&entity, "Coins").data.intVal, 10);
+    // Filed under a second key too, a component still loads and finishes
+    // loading once: a second load would run its write hooks again.
+    const int entries = entity.components.count;
+    entity.components.insert(entity.GetComponent<AnimLike>(), NHashedString("AlsoAnim"));
+    ASSERT_EQ(entity.components.count, entries + 1);
     Journal.clear();
     NEntityFactory::PostBuildEntity(&entity, path, NHandle());
 

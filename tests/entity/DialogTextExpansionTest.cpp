@@ -262,6 +262,13 @@ TEST(DialogNumberFormat, OnlyFormatsWithOneConversionOfTheWantedKindAreUsable)
         {"%jd", Kind::Integer, false},
         {"%Lf", Kind::Float, false},
         {"%lf", Kind::Float, false},
+        // The alternative form, which C leaves undefined for decimal integers.
+        {"%#d", Kind::Integer, false},
+        {"%#i", Kind::Integer, false},
+        {"%-#5u", Kind::Integer, false},
+        {"%0#3d", Kind::Integer, false},
+        {"%#o", Kind::Integer, true},
+        {"%#.2f", Kind::Float, true},
         // Fields wider than allowed.
         {"%65d", Kind::Integer, false},
         {"%100d", Kind::Integer, false},

@@ -119,6 +119,30 @@ TEST_F(LogicCoreTest, LinesThatNoCallbackHandlesOrThatHoldNoTokensDoNothing)
     EXPECT_EQ(Seen[0].tokens, (std::vector<std::string>{"frobnicate", "Self"}));
 }
 
+TEST_F(LogicCoreTest, ARepeatedLineGetsTheTokensOfTheSymbolsInForceNow)
+{
+    const NUtilVector<NString> saved = NString::Symbols;
+    // Exactly one recorder, whatever earlier tests left registered.
+    while (NLogicApplicator::ActionCallbacks.find(&RecordLine) >= 0)
+        NLogicApplicator::ActionCallbacks.removeElement(&RecordLine);
+    NLogicApplicator::AddActionCallback(&RecordLine);
+    const NUtilVector<NString> none;
+    NString::SeedSymbols(none);
+    NLogicCore::Action(NString("tag a==b"), self.GetHandle(), NHandle());
+    NLogicCore::Action(NString("tag a==b"), self.GetHandle(), NHandle());
+    NLogicCore::Action(NString("tag c==d"), self.GetHandle(), NHandle());
+    NString::SeedStandardSymbols();
+    NLogicCore::Action(NString("tag a==b"), self.GetHandle(), NHandle());
+    NString::SeedSymbols(saved);
+    NLogicApplicator::ActionCallbacks.removeElement(&RecordLine);
+
+    ASSERT_EQ(Seen.size(), 4u);
+    EXPECT_EQ(Seen[0].tokens, Seen[1].tokens);
+    EXPECT_EQ(Seen[2].tokens.back(), Seen[0].tokens.back() == "a==b" ? "c==d" : "d");
+    EXPECT_EQ(Seen[3].tokens, (std::vector<std::string>{"tag", "a", "==", "b"}));
+    EXPECT_NE(Seen[0].tokens, Seen[3].tokens);
+}
+
 namespace
 {
 std::vector<std::string> OuterTokensAfterInner;

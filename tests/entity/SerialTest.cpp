@@ -5,6 +5,7 @@
 
 #include "content/ContentTestSupport.h"
 #include "content/DefFileTestSupport.h"
+#include "support/CutSaves.h"
 
 #include <gtest/gtest.h>
 
@@ -272,7 +273,6 @@ TEST_F(SerialStoreTest, DamagedFilesLeaveTheStoreAsItWas)
         {"negative entry count", Header(1, 1, 0x80000000u) + good.substr(12)},
         {"huge entry count", Header(1, 1, 0x7FFFFFFFu) + good.substr(12)},
         {"entry count past the entries", Header(1, 1, 2) + good.substr(12)},
-        {"bytes after the last entry", good + "x"},
         {"string longer than the file", Header(1, 1, 1) + hugeString},
         {"attribute count past the file", Header(1, 1, 1) + hugeAttributes},
         {"nested too deeply", Header(1, 1, 1) + Entry(8, deep)},
@@ -295,6 +295,40 @@ TEST_F(SerialStoreTest, DamagedFilesLeaveTheStoreAsItWas)
     // The same reader takes the well-formed file.
     ASSERT_TRUE(Store().LoadFromDisk(WriteFile("good.nsd", good).c_str()));
     EXPECT_EQ(DescribeStore(Store()), "3:NULL(a=1;)[] ");
+}
+
+// The file holds as many entries as it says; what follows them cannot make a
+// player lose a saved game. It is mentioned once.
+TEST_F(SerialStoreTest, BytesAfterTheLastEntryAreIgnoredAndMentioned)
+{
+    const std::string good = Header(1, 1, 1) + Entry(3, NodeRecord("NULL", {{"A", "1"}}));
+    for (const std::string& tail : {std::string("x"), std::string(4096, '\0')})
+    {
+        Fill();
+        const std::string path = WriteFile("tail.nsd", good + tail);
+        NString error;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(Store().LoadFromDisk(path.c_str(), &error)) << error.c_str();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(DescribeStore(Store()), "3:NULL(a=1;)[] ");
+        EXPECT_EQ(said, "Saved state \"" + path + "\": " + std::to_string(tail.size()) +
+                            " bytes after the last entry are ignored\n");
+    }
+}
+
+TEST_F(SerialStoreTest, ASaveCutShortAnywhereLeavesTheOldFile)
+{
+    Fill();
+    const std::string path = Path("state.nsd");
+    ASSERT_TRUE(Store().SaveToDisk(path.c_str()));
+    Store().SetSerialData(11, MakeNode("NULL", {}, {MakeNode("Data", {}, {MakeNode("Datum", {{"Name", "Coins"}})})}));
+    testing::internal::CaptureStderr();
+    const size_t cuts = ExpectEveryCutSaveLeavesTheFile(path, [&] { return Store().SaveToDisk(path.c_str()); });
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cuts, ReadFile(path).size());
+    NSerialResource::DestroyInstance();
+    ASSERT_TRUE(Store().LoadFromDisk(path.c_str()));
+    EXPECT_EQ(Store().savedData.count, 3);
 }
 
 TEST_F(SerialStoreTest, LongTextsRoundTrip)

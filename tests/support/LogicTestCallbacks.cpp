@@ -4,6 +4,7 @@
 
 #include "components/NGUIDComponent.h"
 #include "entity/NDataComponent.h"
+#include "entity/NDefinedComponent.h"
 #include "entity/NDefinitionApplicator.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NEntity.h"
@@ -67,12 +68,12 @@ NDefinedComponent* TestCreation(NEntity* entity, NHashedString tag)
 void InstallTestCallbacks()
 {
     NString::SeedStandardSymbols();
-    static const bool registered = [] {
-        NLogicApplicator::AddActionCallback(&TestActions);
-        NDefinitionApplicator::AddCreationCallback(&TestCreation);
-        return true;
-    }();
-    (void)registered;
+    NDefinedComponent::Logic = NDefinedComponent::LogicDispatch();
+    NLogicCore::DeferredActions.clear();
+    NLogicApplicator::ActionCallbacks.clear();
+    NDefinitionApplicator::CreationCallbacks.clear();
+    NLogicApplicator::AddActionCallback(&TestActions);
+    NDefinitionApplicator::AddCreationCallback(&TestCreation);
 }
 
 GenericData ReadVariable(NEntity* entity, const char* name)

@@ -20,7 +20,9 @@ namespace logic_test
 bool TestActions(const NHashedString& tag, const NUtilVector<NString>& tokens, NHandle self, NHandle other);
 NDefinedComponent* TestCreation(NEntity* entity, NHashedString tag);
 
-// Seeds the tokenizer's symbols and registers both callbacks once per process.
+// Puts the logic where start-up leaves it, whatever earlier tests added: the
+// standard symbols, the logic core as the event dispatch, no deferred action,
+// and these two callbacks as the only ones registered.
 void InstallTestCallbacks();
 
 // The variable's value on the entity's data component (type 0 when missing).

@@ -1,0 +1,53 @@
+#include "app/NShutdown.h"
+
+#include "audio/NAudioMgr.h"
+#include "collision/NGameOctree.h"
+#include "content/NDefMgr.h"
+#include "content/NLocMgr.h"
+#include "content/NStreamMgr.h"
+#include "core/NHandle.h"
+#include "core/NHashedString.h"
+#include "core/NLogger.h"
+#include "core/NText.h"
+#include "core/NThreadTagger.h"
+#include "core/NTickable.h"
+#include "entity/NSerialResource.h"
+#include "input/NControlConfig.h"
+#include "render/NGLObjMgr.h"
+#include "render/NRenderer.h"
+
+#include <SDL2/SDL.h>
+
+NShutdown* NShutdown::Instance = nullptr;
+void (*NShutdown::DestroyMenuMgr)() = nullptr;
+
+NShutdown::NShutdown()
+{
+    // The order matters: each singleton may still use those after it while
+    // it goes. Places marked "comes with" are filled by the work that builds
+    // that singleton.
+    NSerialResource::DestroyInstance();
+    NDefMgr::DestroyInstance();
+    if (DestroyMenuMgr != nullptr)
+        DestroyMenuMgr();
+    delete NGameOctree::Instance;
+    NGameOctree::Instance = nullptr;
+    // The glyph-set manager comes with the glyph sets.
+    NHandleTable::DestroyInstance();
+    NGLObjMgr::DestroyInstance();
+    NRenderer::DestroyInstance();
+    NAudioMgr::DestroyInstance();
+    NStringMgr::DestroyInstance();
+    NTickableManager::DestroyInstance();
+    NHashedStringTable::DestroyInstance();
+    NControlConfig::DestroyInstance();
+    // The input handler, the texture cache and the shader cache come with
+    // the input handler and the render caches.
+    NStreamMgr::DestroyInstance();
+    // The subroutine manager comes with the subroutines.
+    NLogger::DestroyInstance();
+    NLocMgr::DestroyInstance();
+    // The achievements interface comes with the achievements.
+    NThreadTagger::DestroyInstance();
+    SDL_Quit();
+}

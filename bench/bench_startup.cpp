@@ -1,0 +1,186 @@
+// Time from process start to the first presented frame: the engine's whole
+// start-up (content sources, preferences, window, render device, one cleared
+// frame) side by side with a bare SDL program that opens the same window and
+// context (800 x 600, the engine's window on the 1280 x 720 test display) and
+// presents one cleared frame. Each repetition starts this binary
+// again as a child process in one of the two roles; the child reports the
+// moment its first frame was presented. Needs a display (run under Xvfb).
+
+#include "app/NBaseGame.h"
+
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr const char* RoleOption = "--startup-child=";
+
+double MonotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The child writes the moment of its first present on this stream.
+void ReportPresented(int fd)
+{
+    char line[64];
+    const int length = snprintf(line, sizeof line, "%.9f\n", MonotonicSeconds());
+    if (length > 0 && write(fd, line, static_cast<size_t>(length)) < 0)
+        _exit(3);
+}
+
+int RunBare(int fd)
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return 1;
+    // The engine's context: OpenGL 2.0 without a profile bit (a compatibility
+    // context), 8-bit colour channels, depth 24, stencil 8, double buffered.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* const window = SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
+                                                SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr)
+        return 1;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr)
+        return 1;
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+    ReportPresented(fd);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+// The engine's base game, quitting once its first frame of the loop is out.
+class FirstFrameGame : public NBaseGame
+{
+public:
+    explicit FirstFrameGame(int fd) : Fd(fd) {}
+    void render() override
+    {
+        NBaseGame::render();
+        if (!Reported)
+            ReportPresented(Fd);
+        Reported = true;
+        QuitGame();
+    }
+
+private:
+    int Fd;
+    bool Reported = false;
+};
+
+int RunEngine(int fd)
+{
+    NCore::Instance = new FirstFrameGame(fd);
+    const int result = static_cast<NBaseGame*>(NCore::Instance)->run(nullptr, nullptr, "", 1);
+    delete NCore::Instance;
+    NCore::Instance = nullptr;
+    return result;
+}
+
+// Starts this program in the role and answers the seconds from the start to
+// its first presented frame; negative when the child failed.
+double TimeToFirstFrame(const char* role)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return -1.0;
+    const double start = MonotonicSeconds();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(ends[0]);
+        const std::string option = std::string(RoleOption) + role + ":" + std::to_string(ends[1]);
+        execl("/proc/self/exe", "bench_startup", option.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    char text[64] = {};
+    size_t got = 0;
+    for (ssize_t step; got + 1 < sizeof text && (step = read(ends[0], text + got, sizeof text - 1 - got)) > 0;)
+        got += static_cast<size_t>(step);
+    close(ends[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (got == 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    return std::strtod(text, nullptr) - start;
+}
+
+void Measure(benchmark::State& state, const char* role)
+{
+    for (auto _ : state)
+    {
+        const double seconds = TimeToFirstFrame(role);
+        if (seconds < 0.0)
+        {
+            state.SkipWithError("the child process failed (is there a display?)");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_FirstFrame_BareSDL(benchmark::State& state) { Measure(state, "bare"); }
+void BM_FirstFrame_Engine(benchmark::State& state) { Measure(state, "engine"); }
+
+BENCHMARK(BM_FirstFrame_BareSDL)->Iterations(1)->Repetitions(10)->UseManualTime()->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame_Engine)->Iterations(1)->Repetitions(10)->UseManualTime()->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strncmp(argv[1], RoleOption, std::strlen(RoleOption)) == 0)
+    {
+        const char* const role = argv[1] + std::strlen(RoleOption);
+        const char* const colon = std::strchr(role, ':');
+        if (colon == nullptr)
+            return 2;
+        const int fd = std::atoi(colon + 1);
+        if (std::strncmp(role, "bare:", 5) == 0)
+            return RunBare(fd);
+        if (std::strncmp(role, "engine:", 7) == 0)
+            return RunEngine(fd);
+        return 2;
+    }
+    // The engine's children write their preferences and logs into a
+    // temporary home, the same one for every run (after the first, a normal
+    // start with the preferences present).
+    char home[] = "/tmp/bench-startup-XXXXXX";
+    if (mkdtemp(home) == nullptr)
+        return 1;
+    setenv("HOME", home, 1);
+    setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    return 0;
+}

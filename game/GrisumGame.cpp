@@ -1,0 +1,3 @@
+#include "game/GrisumGame.h"
+
+GrisumGame::~GrisumGame() = default;

@@ -1,0 +1,498 @@
+// The application's start-up and shutdown, run in this process: the order of
+// the hooks, what a first run leaves in the per-user folder, the language
+// choice, the shutdown wait for worker threads and the singletons after shutdown.
+
+#include "app/NBaseGame.h"
+#include "app/NShutdown.h"
+#include "app/NStartup.h"
+
+#include "audio/NAudioMgr.h"
+#include "collision/NGameOctree.h"
+#include "collision/NWalkComponent.h"
+#include "content/NDefMgr.h"
+#include "content/NLocMgr.h"
+#include "content/NStreamMgr.h"
+#include "core/NHandle.h"
+#include "core/NLogger.h"
+#include "core/NText.h"
+#include "core/NThreadTagger.h"
+#include "core/NTickable.h"
+#include "entity/NSerialResource.h"
+#include "input/NControlConfig.h"
+#include "render/NRenderer.h"
+
+#include "support/RecordingMessageBoxSink.h"
+#include "support/TempUserFolder.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// Records the hooks start-up and shutdown call, in order, and quits after a
+// number of presented frames.
+class RecordingGame : public NBaseGame
+{
+public:
+    explicit RecordingGame(int frames) : framesLeft(frames) {}
+
+    bool preinit() override { return Note("preinit") && NBaseGame::preinit(); }
+    bool init() override { return Note("init") && NBaseGame::init(); }
+    bool postinit() override { return Note("postinit") && NBaseGame::postinit(); }
+    void deinit() override
+    {
+        Note("deinit");
+        NBaseGame::deinit();
+    }
+    void addStreamSources() override
+    {
+        Note("addStreamSources");
+        NBaseGame::addStreamSources();
+    }
+    void registerConfigVars() override
+    {
+        Note("registerConfigVars");
+        NBaseGame::registerConfigVars();
+    }
+    void AddLocStringFiles() override
+    {
+        Note("AddLocStringFiles");
+        NBaseGame::AddLocStringFiles();
+    }
+    void RegisterConsoleCommands() override { Note("RegisterConsoleCommands"); }
+    void runCommandLine(NUtilVector<char*>& tokens, bool postInit) override
+    {
+        Note(postInit ? "runCommandLine post" : "runCommandLine pre");
+        NBaseGame::runCommandLine(tokens, postInit);
+    }
+    bool setupWindow() override { return Note("setupWindow") && NBaseGame::setupWindow(); }
+    void SetPreHUDDefaultRenderTarget() override { Note("SetPreHUDDefaultRenderTarget"); }
+    void CreateRenderPasses() override { Note("CreateRenderPasses"); }
+    void SetFinalDefaultRenderTarget() override { Note("SetFinalDefaultRenderTarget"); }
+    void CreateHUDRenderPasses() override { Note("CreateHUDRenderPasses"); }
+    void SetActualDefaultRenderTarget() override { Note("SetActualDefaultRenderTarget"); }
+    void CreateFinalRenderPass() override { Note("CreateFinalRenderPass"); }
+    void CreateRenderGroups() override { Note("CreateRenderGroups"); }
+    void AssignGroupsToPasses() override { Note("AssignGroupsToPasses"); }
+    void CreateSoundGroups() override { Note("CreateSoundGroups"); }
+    void CreateControls() override { Note("CreateControls"); }
+    void LoadControlBindings() override { Note("LoadControlBindings"); }
+    void PreLoadEngineAssets() override { Note("PreLoadEngineAssets"); }
+    void InitGame(bool flag) override
+    {
+        Note("InitGame");
+        NBaseGame::InitGame(flag);
+    }
+    void QuitGame() override
+    {
+        Note("QuitGame");
+        NBaseGame::QuitGame();
+    }
+    void render() override
+    {
+        NBaseGame::render();
+        Note("frame");
+        if (--framesLeft == 0)
+            QuitGame();
+    }
+
+    std::vector<std::string> hooks;
+    // What the localisation manager's test markers were once start-up ended.
+    bool testMarkersAfterStartup = false;
+
+private:
+    bool Note(const char* hook)
+    {
+        hooks.push_back(hook);
+        if (hooks.back() == "postinit")
+            testMarkersAfterStartup = NLocMgr::GetInstance()->bTestLocMode;
+        return true;
+    }
+
+    int framesLeft;
+};
+
+// Runs body in a child process, so that every start-up begins with a
+// process that never started SDL or GL, and hands back the lines it reported.
+// The child's status is 0 when it ran body to its end.
+std::vector<std::string> InChildProcess(const std::function<void(std::vector<std::string>&)>& body, int& status)
+{
+    status = -1;
+    std::vector<std::string> lines;
+    int ends[2];
+    if (pipe(ends) != 0)
+        return lines;
+    const pid_t pid = fork();
+    if (pid < 0)
+        return lines;
+    if (pid == 0)
+    {
+        close(ends[0]);
+        std::vector<std::string> report;
+        body(report);
+        std::string text;
+        for (const std::string& line : report)
+            text += line + "\n";
+        size_t written = 0;
+        while (written < text.size())
+        {
+            const ssize_t step = write(ends[1], text.data() + written, text.size() - written);
+            if (step <= 0)
+                break;
+            written += static_cast<size_t>(step);
+        }
+        close(ends[1]);
+        _exit(0);
+    }
+    close(ends[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    close(ends[0]);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A text on one report line: line feeds written as a backslash and "n".
+std::string OneLine(const std::string& text)
+{
+    std::string line;
+    for (const char c : text)
+        line += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return line;
+}
+
+// The value reported under "key=", or "(missing)".
+std::string Reported(const std::vector<std::string>& lines, const std::string& key)
+{
+    for (const std::string& line : lines)
+    {
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    }
+    return "(missing)";
+}
+
+// Every value reported under "key=", in order.
+std::vector<std::string> AllReported(const std::vector<std::string>& lines, const std::string& key)
+{
+    std::vector<std::string> values;
+    for (const std::string& line : lines)
+    {
+        if (line.rfind(key + "=", 0) == 0)
+            values.push_back(line.substr(key.size() + 1));
+    }
+    return values;
+}
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+        ASSERT_TRUE(user.IsValid());
+    }
+
+    // The per-user folder of the base game inside the temporary home.
+    std::string UserFolder() const { return user.DataHome() + "Grisum Team/DRUX Base Game/"; }
+
+    // Runs a recording game through start-up, frames and shutdown in a child
+    // process, with the message boxes recorded; inspect runs after the run,
+    // still in the child, and adds lines of its own.
+    std::vector<std::string> RunGame(int frames, const char* commandLine,
+                                     const std::function<void(RecordingGame&, std::vector<std::string>&)>& inspect)
+    {
+        int status = -1;
+        std::vector<std::string> lines = InChildProcess(
+            [&](std::vector<std::string>& report) {
+                RecordingMessageBoxSink boxes;
+                RecordingGame* const game = new RecordingGame(frames);
+                NCore::Instance = game;
+                report.push_back("result=" + std::to_string(game->run(nullptr, nullptr, commandLine, 1)));
+                for (const std::string& hook : game->hooks)
+                    report.push_back("hook=" + hook);
+                for (const RecordingMessageBoxSink::Box& box : boxes.Boxes)
+                    report.push_back("box=" + OneLine(box.Text));
+                report.push_back(std::string("markers=") + (game->testMarkersAfterStartup ? "on" : "off"));
+                inspect(*game, report);
+            },
+            status);
+        EXPECT_EQ(status, 0) << "the child process did not finish";
+        return lines;
+    }
+
+    // Pairs of "key: value" lines of the file, section headers left out.
+    static std::vector<std::string> Keys(const std::string& text)
+    {
+        std::vector<std::string> keys;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+        {
+            const size_t colon = line.find(": ");
+            if (!line.empty() && line[0] != '[' && colon != std::string::npos)
+                keys.push_back(line.substr(0, colon));
+        }
+        return keys;
+    }
+
+    TempUserFolder user{"grisum-startup"};
+};
+
+void NoInspection(RecordingGame&, std::vector<std::string>&) {}
+} // namespace
+
+TEST_F(StartupTest, AFirstRunCallsEveryPhaseInOrderAndSavesThePreferences)
+{
+    const std::vector<std::string> lines = RunGame(3, "TestLoc", &NoInspection);
+    EXPECT_EQ(Reported(lines, "result"), "0");
+    const std::vector<std::string> expected = {
+        "preinit", "addStreamSources", "registerConfigVars", "AddLocStringFiles", "RegisterConsoleCommands",
+        "runCommandLine pre", "init", "setupWindow", "SetPreHUDDefaultRenderTarget", "CreateRenderPasses",
+        "SetFinalDefaultRenderTarget", "CreateHUDRenderPasses", "SetActualDefaultRenderTarget",
+        "CreateFinalRenderPass", "CreateRenderGroups", "AssignGroupsToPasses", "CreateSoundGroups",
+        "CreateControls", "LoadControlBindings", "PreLoadEngineAssets", "postinit", "InitGame",
+        "runCommandLine post", "frame", "frame", "frame", "QuitGame", "deinit"};
+    EXPECT_EQ(AllReported(lines, "hook"), expected);
+    EXPECT_EQ(AllReported(lines, "box"), std::vector<std::string>());
+    EXPECT_EQ(Reported(lines, "markers"), "on") << "the TestLoc switch";
+
+    EXPECT_TRUE(std::filesystem::is_directory(UserFolder() + "Mods"));
+    const std::string prefs = ReadAll(UserFolder() + "Config/Config.ini");
+    EXPECT_EQ(Keys(prefs).size(), 43u) << prefs;
+    EXPECT_NE(prefs.find("ShowInitialSetup: false\r\n"), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find("[Video]"), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find("DeadlockCheckTime: 10"), std::string::npos) << prefs;
+}
+
+TEST_F(StartupTest, ShutdownLeavesNoSingletonAndNoAccessorMakesAnApplicationObject)
+{
+    const std::vector<std::string> lines = RunGame(1, "", [](RecordingGame& game, std::vector<std::string>& report) {
+        // Nothing that shutdown deleted came back while later ones went.
+        const struct
+        {
+            const char* name;
+            const void* instance;
+        } singletons[] = {
+            {"NSerialResource", NSerialResource::Instance}, {"NDefMgr", NDefMgr::Instance},
+            {"NGameOctree", NGameOctree::Instance},         {"NHandleTable", NHandleTable::Instance},
+            {"NRenderer", NRenderer::Instance},             {"NAudioMgr", NAudioMgr::Instance},
+            {"NStringMgr", NStringMgr::Instance.load()},    {"NTickableManager", NTickableManager::Instance},
+            {"NControlConfig", NControlConfig::Instance},   {"NStreamMgr", NStreamMgr::Instance},
+            {"NLogger", NLogger::Instance},                 {"NLocMgr", NLocMgr::Instance},
+            {"NThreadTagger", NThreadTagger::Instance},
+        };
+        for (const auto& singleton : singletons)
+        {
+            if (singleton.instance != nullptr)
+                report.push_back(std::string("left=") + singleton.name);
+        }
+        // A name interned after the name table went would have made a new
+        // one; a table made only now holds nothing but the null name.
+        int buckets = 0, names = 0, shortest = 0, longest = 0;
+        float mean = 0.0f, variance = 0.0f, deviation = 0.0f;
+        NHashedStringTable::GetInstance()->ReportStats(buckets, names, shortest, longest, mean, variance, deviation);
+        report.push_back("names=" + std::to_string(names));
+        report.push_back("sdl=" + std::to_string(SDL_WasInit(0)));
+        report.push_back(std::string("window=") + (game.window != nullptr ? "kept" : "gone"));
+        report.push_back(std::string("footsteps=") + (NWalkComponent::FootstepSound != nullptr ? "hooked" : "none"));
+
+        report.push_back(std::string("accessor=") + (NBaseGame::GetInstance() == &game ? "game" : "other"));
+        delete &game;
+        const bool madeNone = NBaseGame::GetInstance() == nullptr && NCore::GetInstance() == nullptr &&
+                              NCore::Instance == nullptr;
+        report.push_back(std::string("after=") + (madeNone ? "none" : "made"));
+    });
+    EXPECT_EQ(Reported(lines, "result"), "0");
+    EXPECT_EQ(AllReported(lines, "left"), std::vector<std::string>());
+    EXPECT_EQ(Reported(lines, "names"), "1") << "the name table was made again during shutdown";
+    EXPECT_EQ(Reported(lines, "sdl"), "0") << "SDL was quit";
+    EXPECT_EQ(Reported(lines, "window"), "gone");
+    EXPECT_EQ(Reported(lines, "footsteps"), "none") << "no hook into the deleted audio manager";
+    EXPECT_EQ(Reported(lines, "accessor"), "game");
+    EXPECT_EQ(Reported(lines, "after"), "none") << "an accessor made an object after shutdown";
+}
+
+TEST_F(StartupTest, TheLanguagePreferenceChoosesTheTestMarkersInAnyCase)
+{
+    const struct
+    {
+        const char* language;
+        const char* markers;
+    } cases[] = {{"xxx", "on"}, {"XXX", "on"}, {"xXx", "on"}, {"", "off"}, {"German", "off"}};
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.language);
+        std::filesystem::create_directories(UserFolder() + "Config");
+        ASSERT_TRUE(WriteAll(UserFolder() + "Config/Config.ini", std::string("Language: ") + row.language + "\r\n"));
+        const std::vector<std::string> lines = RunGame(1, "", &NoInspection);
+        EXPECT_EQ(Reported(lines, "result"), "0");
+        EXPECT_EQ(Reported(lines, "markers"), row.markers);
+    }
+}
+
+TEST_F(StartupTest, TheVersionFileIsReadThroughTheContentSources)
+{
+    // The per-user "Mods/" folder is one of the sources; the executable's
+    // folder, searched first, holds no version file here.
+    ASSERT_FALSE(std::filesystem::exists(std::filesystem::path(GRISUM_TEST_BINARY_FOLDER) / "Version.ini"));
+    std::filesystem::create_directories(UserFolder() + "Mods");
+    ASSERT_TRUE(WriteAll(UserFolder() + "Mods/Version.ini", "[Version]\r\nEngineVersion: 42\r\n"));
+    const std::vector<std::string> lines = RunGame(1, "", [](RecordingGame& game, std::vector<std::string>& report) {
+        report.push_back(std::string("version=") + game.GetEngineVersion());
+        // Without the file the version falls back to changelist 0.
+        game.versionFile.LoadINIFile("Version.ini", false, false, false);
+        report.push_back(std::string("fallback=") + game.GetEngineVersion());
+    });
+    EXPECT_EQ(Reported(lines, "result"), "0");
+    EXPECT_EQ(Reported(lines, "version"), "1.08.0042");
+    EXPECT_EQ(Reported(lines, "fallback"), "1.08.0000");
+}
+
+namespace
+{
+struct Worker
+{
+    std::atomic<bool> release{false};
+    std::atomic<bool> ended{false};
+    double secondsToRun = 0.0; // 0: until released
+};
+
+int RunWorker(void* data)
+{
+    Worker* const worker = static_cast<Worker*>(data);
+    const auto start = std::chrono::steady_clock::now();
+    while (!worker->release.load())
+    {
+        const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - start;
+        if (worker->secondsToRun > 0.0 && ran.count() >= worker->secondsToRun)
+            break;
+        SDL_Delay(2);
+    }
+    worker->ended = true;
+    return 0;
+}
+
+// Each case runs in a child process: shutdown deletes the process's
+// singletons, which the other tests of this binary go on using.
+class ThreadWaitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(user.IsValid()); }
+
+    // Runs body with a fresh application object and the boxes recorded, in a
+    // child process; the lines it reported, and "box=" lines for the boxes.
+    std::vector<std::string> Run(float deadlockCheckTime,
+                                 const std::function<void(NBaseGame&, std::vector<std::string>&)>& body)
+    {
+        int status = -1;
+        std::vector<std::string> lines = InChildProcess(
+            [&](std::vector<std::string>& report) {
+                RecordingMessageBoxSink boxes;
+                NBaseGame* const game = new NBaseGame();
+                NCore::Instance = game;
+                game->DeadlockCheckTime = deadlockCheckTime;
+                body(*game, report);
+                for (const RecordingMessageBoxSink::Box& box : boxes.Boxes)
+                {
+                    report.push_back("box=" + OneLine(box.Text));
+                    report.push_back("title=" + box.Title);
+                    report.push_back("style=" + std::to_string(box.Style));
+                }
+                delete game;
+            },
+            status);
+        EXPECT_EQ(status, 0) << "the child process did not finish";
+        return lines;
+    }
+
+    TempUserFolder user{"grisum-threads"};
+};
+} // namespace
+
+TEST_F(ThreadWaitTest, AWorkerThatNeverEndsGivesOneBoxAfterTheDeadlockTimeAndShutdownGoesOn)
+{
+    const std::vector<std::string> lines = Run(1.0f, [](NBaseGame& game, std::vector<std::string>& report) {
+        Worker worker;
+        SDL_Thread* const thread =
+            NThreadTagger::GetInstance()->CreateTaggedThread(&RunWorker, &worker, "Stuck Worker");
+        report.push_back(std::string("thread=") + (thread != nullptr ? "started" : "none"));
+        const auto start = std::chrono::steady_clock::now();
+        report.push_back(std::string("waited=") + (game.WaitForWorkerThreads() ? "all" : "gave up"));
+        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+        report.push_back(std::string("early=") + (waited.count() < 1.0 ? "yes" : "no"));
+        report.push_back(std::string("ended=") + (worker.ended.load() ? "yes" : "no"));
+        // Shutdown goes on with the worker still running; the registry it
+        // was filed in goes away under it.
+        {
+            NShutdown shutdown;
+        }
+        report.push_back(std::string("registry=") + (NThreadTagger::Instance == nullptr ? "gone" : "kept"));
+        worker.release = true;
+        SDL_WaitThread(thread, nullptr);
+        report.push_back(std::string("released=") + (worker.ended.load() ? "yes" : "no"));
+    });
+    EXPECT_EQ(Reported(lines, "thread"), "started");
+    EXPECT_EQ(Reported(lines, "waited"), "gave up");
+    EXPECT_EQ(Reported(lines, "early"), "no") << "gave up before the deadlock time";
+    EXPECT_EQ(Reported(lines, "ended"), "no");
+    EXPECT_EQ(Reported(lines, "registry"), "gone");
+    EXPECT_EQ(Reported(lines, "released"), "yes");
+    EXPECT_EQ(Reported(lines, "title"), "DRUX Base Game");
+    EXPECT_EQ(Reported(lines, "style"), std::to_string(MessageBox_Warning));
+    const std::vector<std::string> texts = AllReported(lines, "box");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Possible deadlock waiting for threads to shut down.\\n\\n"
+                             "HTTP manager: Waiting for 0 threads.\\n\\nThread tagger:",
+                             0),
+              0u)
+        << texts[0];
+    EXPECT_NE(texts[0].find("Stuck Worker"), std::string::npos) << texts[0];
+}
+
+TEST_F(ThreadWaitTest, WithoutADeadlockTimeTheWaitLastsUntilTheWorkerEnds)
+{
+    const std::vector<std::string> lines = Run(0.0f, [](NBaseGame& game, std::vector<std::string>& report) {
+        Worker worker;
+        worker.secondsToRun = 0.5;
+        SDL_Thread* const thread =
+            NThreadTagger::GetInstance()->CreateTaggedThread(&RunWorker, &worker, "Slow Worker");
+        report.push_back(std::string("thread=") + (thread != nullptr ? "started" : "none"));
+        report.push_back(std::string("waited=") + (game.WaitForWorkerThreads() ? "all" : "gave up"));
+        report.push_back(std::string("ended=") + (worker.ended.load() ? "yes" : "no"));
+        report.push_back(std::string("active=") + (NThreadTagger::ThreadsAreActive() ? "yes" : "no"));
+        SDL_WaitThread(thread, nullptr);
+    });
+    EXPECT_EQ(Reported(lines, "thread"), "started");
+    EXPECT_EQ(Reported(lines, "waited"), "all");
+    EXPECT_EQ(Reported(lines, "ended"), "yes");
+    EXPECT_EQ(Reported(lines, "active"), "no");
+    EXPECT_EQ(AllReported(lines, "box"), std::vector<std::string>());
+}
+
+TEST_F(ThreadWaitTest, WithNoWorkerTheWaitEndsAtOnce)
+{
+    const std::vector<std::string> lines = Run(1.0f, [](NBaseGame& game, std::vector<std::string>& report) {
+        report.push_back(std::string("waited=") + (game.WaitForWorkerThreads() ? "all" : "gave up"));
+    });
+    EXPECT_EQ(Reported(lines, "waited"), "all");
+    EXPECT_EQ(AllReported(lines, "box"), std::vector<std::string>());
+}

@@ -207,7 +207,7 @@ bool NBaseGame::preinit()
     ApplyLanguage(true);
     RegisterConsoleCommands();
     commandLine(commandLineText.c_str(), false);
-    // The display-mode list is filled here once display modes exist.
+    GetSortedDisplaySettings(displaySizes);
     NString::SeedStandardSymbols();
     InstallEngineHooks();
     // The engine's default creation and action callbacks are registered here
@@ -360,21 +360,6 @@ void NBaseGame::ApplyLanguage(bool startup)
         return;
     if (!strings->SelectLanguage(language, startup))
         LogLine(Text("The language \"%s\" is not a plain folder name: no translation is loaded.", language));
-}
-
-void NBaseGame::commandLine(const char* text, bool postInit)
-{
-    if (text == nullptr || text[0] == 0)
-        return;
-    NUtilVector<NString> words;
-    NString(text).Split(NString(" "), words);
-    NUtilVector<char*> tokens;
-    for (NString& word : words)
-    {
-        if (word.GetLength() > 0)
-            tokens.push(const_cast<char*>(word.c_str()));
-    }
-    runCommandLine(tokens, postInit);
 }
 
 bool NBaseGame::init()
@@ -1079,22 +1064,6 @@ void NBaseGame::InputTextInterface(const SDL_TextInputEvent& event)
         textReceivers[textReceivers.count - 1]->InputText(event);
 }
 
-// ---- Console ------------------------------------------------------------------------
-
-void NBaseGame::RegisterConsoleCommands() {}
-void NBaseGame::runConsoleCommand(NUtilVector<char*>&) {}
-
-void NBaseGame::runCommandLine(NUtilVector<char*>& tokens, bool postInit)
-{
-    if (postInit)
-        return;
-    for (char* token : tokens)
-    {
-        if (NString(token) ^ "TestLoc")
-            NLocMgr::GetInstance()->bTestLocMode = true;
-    }
-}
-
 // ---- Preference callbacks -----------------------------------------------------------
 
 void NBaseGame::ConfigCallback_Language()
@@ -1318,15 +1287,6 @@ const char* NBaseGame::GetProjectName() { return "DRUX Base Game"; }
 const char* NBaseGame::GetProjectVersion() { return "1.00.0000"; }
 const char* NBaseGame::GetProjectSite() { return "https://grisum.example/"; }
 const char* NBaseGame::GetEngineName() { return "TAZU Game Engine"; }
-
-const char* NBaseGame::GetEngineVersion()
-{
-    NString entry;
-    int changelist = 0;
-    if (versionFile.GetEntry(NHashedString("Version"), NHashedString("EngineVersion"), entry))
-        changelist = StringToInt32(entry.c_str());
-    return Text("%d.%02d.%04d", 1, 8, changelist);
-}
 
 const char* NBaseGame::GetCopyright() { return "Copyright (c) the Grisum Team. All rights reserved."; }
 const char* NBaseGame::GetAuthorName() { return "The Grisum Team"; }

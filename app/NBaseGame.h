@@ -3,15 +3,19 @@
 // overrides the hooks it needs; the program entry creates that object, runs
 // it (start-up, the frame loop, shutdown) and deletes it.
 
+#include "app/NConsoleCommandData.h"
+#include "app/NDisplayModes.h"
 #include "content/NConfigFile.h"
 #include "content/NINIFile.h"
 #include "core/NCore.h"
 #include "core/NHashedString.h"
 #include "core/NString.h"
 #include "core/NTimer.h"
+#include "core/NUtilMap.h"
 #include "core/NUtilVector.h"
 #include "core/NVecMath.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -147,11 +151,108 @@ public:
     void InputTextInterface(const SDL_TextInputEvent& event);
 
     // ---- Console -------------------------------------------------------------
+    // The longest command text the tokenizer takes; longer text is refused.
+    static constexpr int MaxCommandLength = 64;
+    // Splits text at blanks, tabs, line feeds, vertical tabs, form feeds and
+    // carriage returns; a token between two double quotes or two apostrophes
+    // keeps its blanks and loses the quotes, an unclosed quote takes the rest
+    // of the text. Tokens point into one process-wide buffer and stay valid
+    // until the next call (tokenize "" when done). True when a token ended at
+    // a separator or a quote. Text longer than MaxCommandLength gives no
+    // tokens and false.
+    static bool parseCommand(const char* text, NUtilVector<char*>& tokens);
+    // Stores the entry under name (words match whatever their letter case),
+    // replacing handler, usage and flag of an existing one.
+    void RegisterConsoleCommand(NHashedString name, ConsoleCommandHandler handler, const NString& usage,
+                                bool devOnly);
+    // The engine's 57 words, in their fixed order.
     virtual void RegisterConsoleCommands();
+    // Echoes "> text" to the console and runs the line.
+    void consoleCommand(const char* text);
+    // Runs the registered handler of token 0, or logs that the word is unknown.
     virtual void runConsoleCommand(NUtilVector<char*>& tokens);
+    // Tokenizes the start-up command line and hands it to runCommandLine.
+    void commandLine(const char* text, bool postInit);
     // Start-up switches: "TestLoc" turns the localisation test markers on,
     // "FontGen" is accepted and ignored; the second pass does nothing.
     virtual void runCommandLine(NUtilVector<char*>& tokens, bool postInit);
+    // Fills matches with the entries that fit the first word of text (a prefix
+    // while the word is typed, the whole word once a separator follows it),
+    // developer-only ones only with "DevMode" on, in registry order. Answers
+    // the word's length, 0 when text has no token.
+    int GetAutocompleteMatches(const char* text, NUtilVector<ConsoleCommandMatch>& matches);
+    // The console words, by interned word (so in id order, not text order).
+    NUtilMap<ConsoleCommandData, NHashedString> consoleCommands;
+
+    // The engine's console handlers; each acts on the application object.
+    static void CC_Quit(NUtilVector<char*>& tokens, void* context);
+    static void CC_Crash(NUtilVector<char*>& tokens, void* context);
+    static void CC_ResetRenderer(NUtilVector<char*>& tokens, void* context);
+    static void CC_ApplyVideoOptions(NUtilVector<char*>& tokens, void* context);
+    static void CC_CLS(NUtilVector<char*>& tokens, void* context);
+    static void CC_SetConfig(NUtilVector<char*>& tokens, void* context);
+    static void CC_ShowConfig(NUtilVector<char*>& tokens, void* context);
+    static void CC_SetRes(NUtilVector<char*>& tokens, void* context);
+    static void CC_Screenshot(NUtilVector<char*>& tokens, void* context);
+    static void CC_Hitch(NUtilVector<char*>& tokens, void* context);
+    static void CC_DumpStrings(NUtilVector<char*>& tokens, void* context);
+    static void CC_DumpContent(NUtilVector<char*>& tokens, void* context);
+    static void CC_DumpRender(NUtilVector<char*>& tokens, void* context);
+    static void CC_Edit(NUtilVector<char*>& tokens, void* context);
+    static void CC_Slomo(NUtilVector<char*>& tokens, void* context);
+    static void CC_DebugName(NUtilVector<char*>& tokens, void* context);
+    static void CC_ShowName(NUtilVector<char*>& tokens, void* context);
+    static void CC_Clipboard(NUtilVector<char*>& tokens, void* context);
+    static void CC_UITest(NUtilVector<char*>& tokens, void* context);
+    static void CC_Thread(NUtilVector<char*>& tokens, void* context);
+    static void CC_AllThreads(NUtilVector<char*>& tokens, void* context);
+    static void CC_ListConfig(NUtilVector<char*>& tokens, void* context);
+    static void CC_ListConfigSections(NUtilVector<char*>& tokens, void* context);
+    static void CC_ListConfigDeltas(NUtilVector<char*>& tokens, void* context);
+    static void CC_SetLanguage(NUtilVector<char*>& tokens, void* context);
+    static void CC_StringCount(NUtilVector<char*>& tokens, void* context);
+    static void CC_FontGen(NUtilVector<char*>& tokens, void* context);
+    static void CC_ToggleFullscreenWindowed(NUtilVector<char*>& tokens, void* context);
+    static void CC_OutputVideoStats(NUtilVector<char*>& tokens, void* context);
+    static void CC_ListVideoTestCases(NUtilVector<char*>& tokens, void* context);
+    static void CC_OpenGameFolder(NUtilVector<char*>& tokens, void* context);
+    static void CC_OpenConfigFile(NUtilVector<char*>& tokens, void* context);
+    static void CC_UnlockAchievement(NUtilVector<char*>& tokens, void* context);
+    static void CC_ResetAchievements(NUtilVector<char*>& tokens, void* context);
+    static void CC_DisplayAchievements(NUtilVector<char*>& tokens, void* context);
+    static void CC_PlatformTests(NUtilVector<char*>& tokens, void* context);
+    static void CC_OutputRenderTargets(NUtilVector<char*>& tokens, void* context);
+
+    // ---- Version texts, content dump, computer name, opener, screenshots -----
+    // "%s (%s) %s (%s)": project name and version, engine name and version,
+    // cut to fit size bytes (always terminated when size > 0).
+    void GetProjectVersionIdentifier(char* out, size_t size);
+    // An empty text.
+    void GetDate(char* out, size_t size);
+    // The identifier and the date joined by one blank, cut to fit.
+    void GetProjectVersionAndDate(char* out, size_t size);
+    // Writes every pack's content to the dump folder, less the suppressed names.
+    void DumpAllContent();
+    // "0x%08x" of the ELF hash of the debug PC name when set, else the host name.
+    NString GetHashedComputerName() const;
+    // Leaves fullscreen, then hands an "http://" or "https://" address to the
+    // desktop opener; any other address is refused with a console line.
+    // False when nothing was opened.
+    bool OpenURL(const NString& address);
+    void OpenDonationWindow();
+    int GetCPUSpeed();
+    // The first free "screen_NNNN.bmp" in the per-user "Screenshots/" folder,
+    // created empty and exclusively (a name another writer takes first is
+    // passed over), so the picture can then replace it. False when the folder
+    // cannot be made or every number is taken.
+    bool ReserveScreenshotPath(NString& path);
+    // Reserves a name and writes the image there as BMP; a failed write
+    // removes the reserved file. False when nothing was saved.
+    bool WriteScreenshot(const class NImage& image);
+    // Nothing in the system calls it; it answers nothing.
+    void Crash(bool hard);
+    // The sizes the video options offer, filled in preinit.
+    NUtilVector<ScreenResolution> displaySizes;
 
     // ---- Start-up and shutdown ----------------------------------------------
     // Each phase answers false when start-up cannot go on; the reason has
@@ -529,8 +630,6 @@ private:
     bool BuildConfigPath(const char* fileName, NString& path) const;
     // Loads the startup or the other string files and applies "Language".
     void ApplyLanguage(bool startup);
-    // Splits the text at blanks and hands the words to runCommandLine.
-    void commandLine(const char* text, bool postInit);
     void SetCurrentScreenRes();
     // The game size from the back buffer and "PixelSize".
     void DeriveGameSize();

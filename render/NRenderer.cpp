@@ -308,9 +308,9 @@ void NRenderer::unloadShader(NHashedString cacheName)
         NShaderMgr::Instance->unloadShader(cacheName);
 }
 
-NTexture* NRenderer::loadTexture(const char*, NHashedString, const char*)
+NTexture* NRenderer::loadTexture(const char* file, NHashedString cacheName, const char* palette)
 {
-    return nullptr;
+    return NTexMgr::GetInstance()->loadTexture(file, cacheName, palette);
 }
 
 void NRenderer::unloadTexture(NHashedString cacheName)

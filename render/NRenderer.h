@@ -97,8 +97,7 @@ public:
     void clearDepth(float depth);
 
     // ---- Cache forwarders ----------------------------------------------------
-    // Effects go to the effect cache, blank textures to the texture cache;
-    // texture files are not read by the cache yet (loadTexture answers null).
+    // Effects go to the effect cache, textures to the texture cache.
 
     NShader* loadShader(const char* file, NHashedString cacheName);
     void unloadShader(NHashedString cacheName);

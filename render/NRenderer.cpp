@@ -64,6 +64,7 @@ NRenderer::NRenderer() = default;
 NRenderer::~NRenderer()
 {
     deinit();
+    DestroyAllRenderStages();
     if (Instance == this)
         Instance = nullptr;
 }
@@ -175,6 +176,8 @@ void NRenderer::deinit()
     currentPass = nullptr;
     for (bool& enabled : enabledAttributes)
         enabled = false;
+    DestroyAllRenderPasses();
+    DestroyAllRenderGroups();
 }
 
 void NRenderer::SetLostDevice(bool lost)

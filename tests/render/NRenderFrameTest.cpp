@@ -153,14 +153,14 @@ TEST_F(NRenderFrame, ViewportFractionsRoundFromTheTopOfTheTarget)
 TEST_F(NRenderFrame, TheNullStageDrawsEveryPassInCreationOrder)
 {
     NRenderTarget* target = Target();
-    Pass("A", target, Red)->clearAlways = true;
-    Pass("B", target, Green)->clearAlways = true;
+    Pass("FrameA", target, Red)->clearAlways = true;
+    Pass("FrameB", target, Green)->clearAlways = true;
     renderer->RenderAll(gNullStr);
     EXPECT_EQ(Corner(*target), Green);
 
     renderer->CreateRenderStage(NHashedString("Reversed"));
-    renderer->AddPassToRenderStage(NHashedString("B"), NHashedString("Reversed"));
-    renderer->AddPassToRenderStage(NHashedString("A"), NHashedString("Reversed"));
+    renderer->AddPassToRenderStage(NHashedString("FrameB"), NHashedString("Reversed"));
+    renderer->AddPassToRenderStage(NHashedString("FrameA"), NHashedString("Reversed"));
     renderer->RenderAll(NHashedString("Reversed"));
     EXPECT_EQ(Corner(*target), Red);
     renderer->RenderAll(NHashedString("Unknown"));
@@ -177,9 +177,9 @@ TEST_F(NRenderFrame, DumpWritesThePreviousTargetsAtEachChangeOnce)
 
     NRenderTarget* one = Target();
     NRenderTarget* two = Target(8);
-    Pass("A", one, Red);
-    Pass("B", two, Green);
-    Pass("C", one, Blue);
+    Pass("FrameA", one, Red);
+    Pass("FrameB", two, Green);
+    Pass("FrameC", one, Blue);
     renderer->dumpTargetsOnce = true;
     renderer->RenderAll(gNullStr);
     EXPECT_FALSE(renderer->dumpTargetsOnce);

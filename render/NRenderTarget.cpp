@@ -1,6 +1,8 @@
 #include "render/NRenderTarget.h"
 
 #include "render/NRenderer.h"
+#include "render/NTexMgr.h"
+#include "render/NTexture.h"
 
 NRenderTarget::NRenderTarget(NHashedString targetName, int32_t w, int32_t h, NTextureFormat f, bool mips,
                              bool isCreated)
@@ -15,10 +17,28 @@ void NRenderTarget::initTarget(NHashedString newName, bool rebuild)
         renderer->initRenderTarget(this, framebuffer, colourTexture, depthStencil, rebuild);
     if (!rebuild && newName != gNullStr)
         name = newName;
+    if (name != gNullStr) {
+        NTexMgr* cache = NTexMgr::GetInstance();
+        holdsCacheCount = !cache->isLoaded(name);
+        cache->registerRenderTargetTexture(colourTexture, name, this);
+    }
 }
 
 void NRenderTarget::free(bool rebuild)
 {
+    if (name != gNullStr && NTexMgr::Instance) {
+        if (holdsCacheCount)
+            NTexMgr::Instance->unloadTexture(name);
+        holdsCacheCount = false;
+        // Holders of the name keep the entry; its texture must not point at
+        // the device texture released below (a rebuild publishes the new one).
+        NTexture* const kept = NTexMgr::Instance->get(name);
+        if (kept && kept->renderTarget == this) {
+            kept->handle = nullptr;
+            if (!rebuild)
+                kept->renderTarget = nullptr;
+        }
+    }
     if (NRenderer* renderer = NRenderer::GetInstance())
         renderer->freeRenderTarget(this, framebuffer, colourTexture, depthStencil, rebuild);
 }

@@ -19,10 +19,11 @@ public:
     NRenderTarget& operator=(const NRenderTarget&) = delete;
 
     // Builds the device objects; outside a rebuild the target joins the
-    // renderer's list and a non-null name becomes its name.
+    // renderer's list and a non-null name becomes its name. A named target
+    // publishes its colour texture in the texture cache under the name.
     void initTarget(NHashedString newName, bool rebuild);
-    // Releases the device objects; outside a rebuild the target leaves the
-    // renderer's list.
+    // Withdraws the published texture and releases the device objects;
+    // outside a rebuild the target leaves the renderer's list.
     void free(bool rebuild);
     // Binds the target as target index (index 0 also sets the viewport).
     void setAsActiveTarget(int index);
@@ -39,4 +40,10 @@ public:
     void* colourTexture = nullptr;
     void* depthStencil = nullptr;
     bool mipmapsStale = false;
+
+private:
+    // True while the cache entry under the name counts this target: when
+    // publishing made the entry. A target taking a name others already hold
+    // adds no count, so it must take none away when it is freed.
+    bool holdsCacheCount = false;
 };

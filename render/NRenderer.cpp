@@ -64,6 +64,7 @@ NRenderer::NRenderer() = default;
 NRenderer::~NRenderer()
 {
     deinit();
+    DestroyAllRenderStages();
     if (Instance == this)
         Instance = nullptr;
 }
@@ -175,6 +176,8 @@ void NRenderer::deinit()
     currentPass = nullptr;
     for (bool& enabled : enabledAttributes)
         enabled = false;
+    DestroyAllRenderPasses();
+    DestroyAllRenderGroups();
 }
 
 void NRenderer::SetLostDevice(bool lost)
@@ -308,9 +311,9 @@ void NRenderer::unloadShader(NHashedString cacheName)
         NShaderMgr::Instance->unloadShader(cacheName);
 }
 
-NTexture* NRenderer::loadTexture(const char*, NHashedString, const char*)
+NTexture* NRenderer::loadTexture(const char* file, NHashedString cacheName, const char* palette)
 {
-    return nullptr;
+    return NTexMgr::GetInstance()->loadTexture(file, cacheName, palette);
 }
 
 void NRenderer::unloadTexture(NHashedString cacheName)

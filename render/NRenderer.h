@@ -12,6 +12,7 @@
 #include "core/NUtilVector.h"
 #include "render/NShaderParams.h"
 #include "render/NTextureFormat.h"
+#include "render/NRenderViewport.h"
 #include "render/NVertStr.h"
 
 #include <cstdint>
@@ -24,7 +25,12 @@ class NGLObjectTechnique;
 class NGLObjectTechniquePass;
 class NIndBuf;
 class NMat4;
+class NMaterialInterface;
+class NRenderGroup;
+class NRenderPass;
+class NRenderStage;
 class NRenderTarget;
+class NRenderableInterface;
 class NResource;
 class NShader;
 class NTexture;
@@ -97,8 +103,7 @@ public:
     void clearDepth(float depth);
 
     // ---- Cache forwarders ----------------------------------------------------
-    // Effects go to the effect cache, blank textures to the texture cache;
-    // texture files are not read by the cache yet (loadTexture answers null).
+    // Effects go to the effect cache, textures to the texture cache.
 
     NShader* loadShader(const char* file, NHashedString cacheName);
     void unloadShader(NHashedString cacheName);
@@ -140,6 +145,33 @@ public:
                           bool duringReset);
     void setRenderTarget(NRenderTarget* target, int index);
     void restoreBackBuffer();
+
+    // ---- Render stages, passes and groups --------------------------------------
+    // Names look up the first object of that name; the device owns them.
+
+    NRenderStage* CreateRenderStage(NHashedString name);
+    NRenderPass* CreateRenderPass(NHashedString name);
+    NRenderGroup* CreateRenderGroup(NHashedString name);
+    NRenderStage* GetRenderStage(NHashedString name) const;
+    NRenderPass* GetRenderPass(NHashedString name) const;
+    NRenderGroup* GetRenderGroup(NHashedString name) const;
+    void DestroyRenderStage(NHashedString name);
+    void DestroyRenderPass(NHashedString name);
+    void DestroyRenderGroup(NHashedString name);
+    void DestroyAllRenderStages();
+    void DestroyAllRenderPasses();
+    void DestroyAllRenderGroups();
+    void AddPassToRenderStage(NHashedString pass, NHashedString stage);
+    void RemovePassFromRenderStage(NHashedString pass, NHashedString stage);
+    void AddGroupToRenderPass(NHashedString group, NHashedString pass);
+    void RemoveGroupFromRenderPass(NHashedString group, NHashedString pass);
+    void AddRenderableToRenderGroup(NRenderableInterface* renderable, NHashedString group);
+    void RemoveRenderableFromRenderGroup(NRenderableInterface* renderable, NHashedString group);
+    void RemoveRenderableFromAll(NRenderableInterface* renderable);
+    void SetDefaultRenderTarget(NRenderTarget* target) { defaultRenderTarget = target; }
+    // Draws the passes of the named stage (every pass in creation order for
+    // the null name or an unknown stage) into their targets.
+    void RenderAll(NHashedString stage);
 
     // Operations kept so that callers written for other back ends link; they
     // do nothing here.
@@ -297,12 +329,26 @@ public:
     int dumpCounter = 0;
     NRenderTarget* defaultRenderTarget = nullptr; // null = the back buffer
     NUtilVector<NResource*> dynamicResources;
+    NUtilVector<NRenderStage*> renderStages;
+    NUtilVector<NRenderPass*> renderPasses; // creation order
+    NUtilVector<NRenderGroup*> renderGroups;
+    // Materials whose missing technique was logged, so each is logged once.
+    NUtilVector<NMaterialInterface*> techniquelessMaterials;
 
 private:
     // Shows the start-up failure box, deletes the context and answers false.
     bool failInit(const char* text);
     // A context, an index buffer, and no pass that failed to build.
     bool CanDraw() const;
+    void RenderAll_Inner(NHashedString stage);
+    void BindTargetOrBackBuffer(NRenderTarget* target);
+    void ClearPass(const NRenderPass& pass);
+    void SetPassViewport(const NRenderViewport& viewport);
+    void DrawGroup(NRenderGroup& group, NHashedString pass);
+    void DumpTargets(const NUtilVector<NRenderTarget*>& targets);
+    // The targets the frame last cleared for, kept between frames so that a
+    // steady frame does not allocate.
+    NUtilVector<NRenderTarget*> frameTargets;
     // Level data on its way to GL, kept between uploads so that loading
     // textures does not allocate once it has grown to the largest level.
     std::vector<uint8_t> uploadScratch;

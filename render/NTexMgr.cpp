@@ -24,32 +24,48 @@ NTexMgr::~NTexMgr()
         Instance = nullptr;
 }
 
+NTexture* NTexMgr::file(NTexture* texture, NHashedString cacheName)
+{
+    NRefCtdTexture entry;
+    entry.texture = texture;
+    entry.count = 1;
+    textures.insert(entry, cacheName);
+    return texture;
+}
+
+NTexture* NTexMgr::countAgain(NHashedString cacheName)
+{
+    NUtilMap<NRefCtdTexture, NHashedString>::Node* cached = textures.find(cacheName);
+    if (!cached)
+        return nullptr;
+    ++cached->value.count;
+    return cached->value.texture;
+}
+
+NTexture* NTexMgr::loadTexture(const char* fileName, NHashedString cacheName, const char* palette)
+{
+    if (!fileName)
+        return nullptr;
+    if (NTexture* cached = countAgain(cacheName))
+        return cached;
+    return file(new NTexture(fileName, cacheName, palette), cacheName);
+}
+
 NTexture* NTexMgr::makeTexture(int32_t width, int32_t height, NTextureFormat format, NHashedString cacheName,
                                bool mipmapped, bool deviceFlag, bool cubeMap)
 {
-    if (NUtilMap<NRefCtdTexture, NHashedString>::Node* cached = textures.find(cacheName)) {
-        ++cached->value.count;
-        return cached->value.texture;
-    }
-    NRefCtdTexture entry;
-    entry.texture = new NTexture(width, height, format, cacheName, mipmapped, deviceFlag, cubeMap);
-    entry.count = 1;
-    textures.insert(entry, cacheName);
-    return entry.texture;
+    if (NTexture* cached = countAgain(cacheName))
+        return cached;
+    return file(new NTexture(width, height, format, cacheName, mipmapped, deviceFlag, cubeMap), cacheName);
 }
 
 bool NTexMgr::registerRenderTargetTexture(void* textureHandle, NHashedString cacheName, NRenderTarget* target)
 {
-    NTexture* const wrapped = new NTexture(textureHandle, cacheName, target);
     if (NUtilMap<NRefCtdTexture, NHashedString>::Node* cached = textures.find(cacheName)) {
-        delete cached->value.texture;
-        cached->value.texture = wrapped;
+        cached->value.texture->becomeTargetTexture(textureHandle, cacheName, target);
         return true;
     }
-    NRefCtdTexture entry;
-    entry.texture = wrapped;
-    entry.count = 1;
-    textures.insert(entry, cacheName);
+    file(new NTexture(textureHandle, cacheName, target), cacheName);
     return true;
 }
 
@@ -67,6 +83,15 @@ void NTexMgr::unloadTexture(NHashedString cacheName)
     NTexture* const gone = cached->value.texture;
     textures.remove(cacheName);
     delete gone;
+}
+
+void NTexMgr::free(NHashedString cacheName)
+{
+    NUtilMap<NRefCtdTexture, NHashedString>::Node* cached = textures.find(cacheName);
+    if (!cached || --cached->value.count > 0)
+        return;
+    cached->value.texture->free();
+    textures.remove(cacheName);
 }
 
 void NTexMgr::freeAll()

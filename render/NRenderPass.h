@@ -1,0 +1,40 @@
+#pragma once
+// One render pass: the targets it draws into, how it clears them, its
+// viewport and the groups it draws, in order. Groups are not owned.
+
+#include "core/NColor.h"
+#include "core/NHashedString.h"
+#include "core/NUtilVector.h"
+#include "render/NRenderViewport.h"
+
+class NRenderGroup;
+class NRenderTarget;
+
+class NRenderPass
+{
+public:
+    explicit NRenderPass(NHashedString passName) : name(passName) {}
+
+    void AddGroup(NRenderGroup* group) { groups.pushUniqueElement(group); }
+    void RemoveGroup(NRenderGroup* group)
+    {
+        if (groups.find(group) >= 0)
+            groups.removeElement(group);
+    }
+
+    // Entry k is bound as target k; none = the device's default target.
+    NUtilVector<NRenderTarget*> targets;
+    bool clearColour = false;
+    bool clearDepth = true;
+    NColor8 colour = NColor8(0, 0, 0, 0);
+    float depth = 1.0f;
+    // Clear even when the targets are the ones already bound.
+    bool clearAlways = false;
+    // A setter pass draws nothing: it makes its target the device's default.
+    bool targetSetter = false;
+    NRenderTarget* setterTarget = nullptr; // null = the back buffer
+    bool enabled = true;
+    NRenderViewport viewport;
+    NUtilVector<NRenderGroup*> groups;
+    NHashedString name;
+};

@@ -1,0 +1,346 @@
+// The render graph: stages, passes and groups, and the frame that walks them.
+
+#include "render/NRenderer.h"
+
+#include "core/NLogger.h"
+#include "core/NString.h"
+#include "render/NGLObjectTechnique.h"
+#include "render/NGLObjectTechniquePass.h"
+#include "render/NImage.h"
+#include "render/NMaterial.h"
+#include "render/NMaterialInst.h"
+#include "render/NRenderGroup.h"
+#include "render/NRenderPass.h"
+#include "render/NRenderStage.h"
+#include "render/NRenderTarget.h"
+#include "render/NRenderable.h"
+#include "render/NRenderableInst.h"
+#include "render/NShader.h"
+#include "render/NTechnique.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+template <class T>
+T* FindNamed(const NUtilVector<T*>& list, NHashedString name)
+{
+    for (T* item : list)
+        if (item->name == name)
+            return item;
+    return nullptr;
+}
+
+template <class T>
+T* CreateNamed(NUtilVector<T*>& list, NHashedString name)
+{
+    if (T* existing = FindNamed(list, name))
+        return existing;
+    T* made = new T(name);
+    list.push(made);
+    return made;
+}
+
+template <class T>
+void DestroyNamed(NUtilVector<T*>& list, NHashedString name)
+{
+    if (T* gone = FindNamed(list, name)) {
+        list.removeElement(gone);
+        delete gone;
+    }
+}
+
+template <class T>
+void DestroyAll(NUtilVector<T*>& list)
+{
+    for (T* item : list)
+        delete item;
+    list.clear();
+}
+
+int Round(float value)
+{
+    return int(value + 0.5f);
+}
+}
+
+NRenderStage* NRenderer::CreateRenderStage(NHashedString name) { return CreateNamed(renderStages, name); }
+NRenderPass* NRenderer::CreateRenderPass(NHashedString name) { return CreateNamed(renderPasses, name); }
+NRenderGroup* NRenderer::CreateRenderGroup(NHashedString name) { return CreateNamed(renderGroups, name); }
+NRenderStage* NRenderer::GetRenderStage(NHashedString name) const { return FindNamed(renderStages, name); }
+NRenderPass* NRenderer::GetRenderPass(NHashedString name) const { return FindNamed(renderPasses, name); }
+NRenderGroup* NRenderer::GetRenderGroup(NHashedString name) const { return FindNamed(renderGroups, name); }
+void NRenderer::DestroyRenderStage(NHashedString name) { DestroyNamed(renderStages, name); }
+void NRenderer::DestroyRenderPass(NHashedString name) { DestroyNamed(renderPasses, name); }
+void NRenderer::DestroyRenderGroup(NHashedString name) { DestroyNamed(renderGroups, name); }
+void NRenderer::DestroyAllRenderStages() { DestroyAll(renderStages); }
+void NRenderer::DestroyAllRenderPasses() { DestroyAll(renderPasses); }
+void NRenderer::DestroyAllRenderGroups() { DestroyAll(renderGroups); }
+
+void NRenderer::AddPassToRenderStage(NHashedString pass, NHashedString stage)
+{
+    NRenderPass* p = GetRenderPass(pass);
+    NRenderStage* s = GetRenderStage(stage);
+    if (p && s)
+        s->AddPass(p);
+}
+
+void NRenderer::RemovePassFromRenderStage(NHashedString pass, NHashedString stage)
+{
+    NRenderPass* p = GetRenderPass(pass);
+    NRenderStage* s = GetRenderStage(stage);
+    if (p && s)
+        s->RemovePass(p);
+}
+
+void NRenderer::AddGroupToRenderPass(NHashedString group, NHashedString pass)
+{
+    NRenderGroup* g = GetRenderGroup(group);
+    NRenderPass* p = GetRenderPass(pass);
+    if (g && p)
+        p->AddGroup(g);
+}
+
+void NRenderer::RemoveGroupFromRenderPass(NHashedString group, NHashedString pass)
+{
+    NRenderGroup* g = GetRenderGroup(group);
+    NRenderPass* p = GetRenderPass(pass);
+    if (g && p)
+        p->RemoveGroup(g);
+}
+
+void NRenderer::AddRenderableToRenderGroup(NRenderableInterface* renderable, NHashedString group)
+{
+    if (NRenderGroup* g = GetRenderGroup(group))
+        g->AddRenderable(renderable);
+}
+
+void NRenderer::RemoveRenderableFromRenderGroup(NRenderableInterface* renderable, NHashedString group)
+{
+    if (NRenderGroup* g = GetRenderGroup(group))
+        g->RemoveRenderable(renderable);
+}
+
+void NRenderer::RemoveRenderableFromAll(NRenderableInterface* renderable)
+{
+    for (NRenderGroup* group : renderGroups)
+        group->RemoveRenderable(renderable);
+}
+
+// ---- The frame ----------------------------------------------------------------------
+
+void NRenderer::RenderAll(NHashedString stage)
+{
+    flushQueues = true;
+    RenderAll_Inner(stage);
+    dumpTargetsOnce = false;
+}
+
+void NRenderer::BindTargetOrBackBuffer(NRenderTarget* target)
+{
+    if (target)
+        target->setAsActiveTarget(0);
+    else
+        restoreBackBuffer();
+}
+
+void NRenderer::ClearPass(const NRenderPass& pass)
+{
+    if (pass.clearColour && pass.clearDepth)
+        clear(pass.colour, pass.depth);
+    else if (pass.clearColour)
+        clearColor(pass.colour);
+    else if (pass.clearDepth)
+        clearDepth(pass.depth);
+}
+
+void NRenderer::SetPassViewport(const NRenderViewport& v)
+{
+    const int w = targetWidth;
+    const int h = targetHeight;
+    const int x = Round(v.x * float(w));
+    const int width = Round(v.width * float(w));
+    const int height = Round(v.height * float(h));
+    const int lower = h - Round(v.y * float(h)) - height;
+    if (!glContext)
+        return;
+    glViewport(x, lower, width, height);
+    glDepthRange(v.minDepth, v.maxDepth);
+}
+
+void NRenderer::RenderAll_Inner(NHashedString stageName)
+{
+    const NRenderStage* stage = stageName != gNullStr ? GetRenderStage(stageName) : nullptr;
+    const NUtilVector<NRenderPass*>& passes = stage ? stage->passes : renderPasses;
+
+    BindTargetOrBackBuffer(defaultRenderTarget);
+    frameTargets.count = 0; // pointers: nothing to destroy, and no shrinking
+    NRenderTarget* rememberedDefault = nullptr;
+    NRenderViewport lastViewport;
+
+    for (uint32_t i = 0; i < passes.count; ++i) {
+        NRenderPass& pass = *passes[i];
+        if (pass.targetSetter) {
+            defaultRenderTarget = pass.setterTarget;
+            if (frameTargets.count == 0)
+                BindTargetOrBackBuffer(defaultRenderTarget);
+            continue;
+        }
+        if (!pass.enabled)
+            continue;
+
+        bool changed = pass.targets.count != frameTargets.count;
+        for (uint32_t k = 0; !changed && k < pass.targets.count; ++k)
+            changed = pass.targets[k] != frameTargets[k];
+        if (!changed)
+            changed = defaultRenderTarget != rememberedDefault;
+
+        bool clearNow = false;
+        if (changed) {
+            const uint32_t span = pass.targets.count > frameTargets.count ? pass.targets.count : frameTargets.count;
+            for (uint32_t k = 0; k < span; ++k) {
+                if (k < pass.targets.count) {
+                    NRenderTarget* target = pass.targets[k];
+                    if (target && (k >= frameTargets.count || target != frameTargets[k]))
+                        target->setAsActiveTarget(int(k));
+                }
+                if (pass.targets.count == 0 && k == 0)
+                    BindTargetOrBackBuffer(defaultRenderTarget);
+            }
+            if (dumpTargetsOnce)
+                DumpTargets(frameTargets);
+            clearNow = true;
+        } else {
+            clearNow = i == 0 || pass.clearAlways;
+        }
+        if (clearNow) {
+            ClearPass(pass);
+            frameTargets.count = 0;
+            for (NRenderTarget* target : pass.targets)
+                frameTargets.push(target);
+            rememberedDefault = defaultRenderTarget;
+        }
+
+        if (changed || pass.viewport != lastViewport) {
+            SetPassViewport(pass.viewport);
+            lastViewport = pass.viewport;
+        }
+
+        for (NRenderGroup* group : pass.groups)
+            if (group->enabled)
+                DrawGroup(*group, pass.name);
+    }
+}
+
+void NRenderer::DrawGroup(NRenderGroup& group, NHashedString passName)
+{
+    group.SortRenderableList(passName);
+    NShader* lastShader = nullptr;
+    NTechnique* lastTechnique = nullptr;
+    const void* lastHandle = nullptr;
+    uint32_t k = 0;
+    const uint32_t n = group.renderables.count;
+    while (k < n) {
+        NRenderableInterface* first = group.renderables[k];
+        NMaterialInterface* material = first->GetMaterial();
+        NTechnique* technique = material ? material->GetTechniqueForPass(passName) : nullptr;
+        if (!technique || !technique->shader) {
+            // Nothing can draw it: skip it, and say so once per material.
+            if (techniquelessMaterials.find(material) < 0) {
+                techniquelessMaterials.push(material);
+                NLogger::GetInstance()->Write(
+                    (NString("A renderable has no technique for the pass \"") + passName.getString() +
+                     "\"; it is not drawn.")
+                        .c_str());
+            }
+            ++k;
+            continue;
+        }
+        if (technique->shader != lastShader) {
+            setShader(technique->shader);
+            lastShader = technique->shader;
+            lastHandle = nullptr;
+        }
+        if (technique->handle != lastHandle) {
+            setTechnique(technique->handle);
+            beginTechnique();
+            lastHandle = technique->handle;
+        }
+        lastTechnique = technique;
+
+        // The run: up to the last renderable whose material's template uses
+        // the technique for this pass.
+        uint32_t end = k + 1;
+        for (uint32_t j = n; j > k + 1; --j) {
+            NMaterialInterface* m = group.renderables[j - 1]->GetMaterial();
+            NMaterialInterface* t = m ? m->GetTemplate() : nullptr;
+            if (t && t->GetTechniqueForPass(passName) == lastTechnique) {
+                end = j;
+                break;
+            }
+        }
+
+        NShader* shader = lastTechnique->shader;
+        for (uint32_t p = 0; p < passCount; ++p) {
+            beginPass(p);
+            void* passHandle = currentPass;
+            NMaterialInterface* lastMaterialTemplate = nullptr;
+            NRenderable* lastRenderableTemplate = nullptr;
+            for (uint32_t r = k; r < end; ++r) {
+                NRenderableInterface* renderable = group.renderables[r];
+                NRenderable* templ = renderable->GetTemplate();
+                NRenderableInst* instance = renderable->GetInstance();
+                if (!renderable->visible || (templ && !templ->visible) || (instance && !instance->visible) || !templ)
+                    continue;
+                NMaterialInterface* m = renderable->GetMaterial();
+                NMaterialInterface* mTemplate = m ? m->GetTemplate() : nullptr;
+                if (!mTemplate)
+                    continue;
+                NMaterialInterface* mInstance = m->GetInstance();
+                bool assigned = false;
+                if (mTemplate != lastMaterialTemplate) {
+                    shader->AssignParams(ParamScope_Material, mTemplate, passName, assigned, passHandle);
+                    lastMaterialTemplate = mTemplate;
+                }
+                shader->AssignParams(ParamScope_MaterialInstance, mInstance ? mInstance : mTemplate, passName,
+                                     assigned, passHandle);
+                if (templ != lastRenderableTemplate) {
+                    shader->AssignParams(ParamScope_Renderable, templ, passName, assigned, passHandle);
+                    lastRenderableTemplate = templ;
+                }
+                shader->AssignParams(ParamScope_RenderableInstance,
+                                     instance ? static_cast<NRenderableInterface*>(instance) : templ, passName,
+                                     assigned, passHandle);
+                templ->RenderWith(this, instance);
+            }
+        }
+        endPass();
+        k = end;
+    }
+}
+
+void NRenderer::DumpTargets(const NUtilVector<NRenderTarget*>& targets)
+{
+    for (NRenderTarget* target : targets) {
+        if (!target)
+            continue;
+        const int w = target->width;
+        const int h = target->height;
+        NImage image;
+        if (!image.init(w, h, 3, -1))
+            continue;
+        std::vector<NColor8> pixels(size_t(w) * size_t(h), NColor8(0, 0, 0, 255));
+        target->CopyToBuffer(pixels.data(), unsigned(pixels.size() * sizeof(NColor8)), gNullStr);
+        for (int r = 0; r < h; ++r)
+            for (int x = 0; x < w; ++x)
+                image.setPixel(x, h - 1 - r, pixels[size_t(r) * size_t(w) + size_t(x)]);
+        char file[64];
+        snprintf(file, sizeof file, "RENDER_TARGET_OUTPUT_%04d.bmp", dumpCounter);
+        image.saveBMP(file);
+        ++dumpCounter;
+        image.free();
+    }
+}

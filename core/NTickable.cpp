@@ -106,7 +106,13 @@ void NTickableManager::Tick_Presort(unsigned char mask)
         Group& group = Groups[g];
         if (!(mask & GroupBits[g]) || group.Sorted)
             continue;
-        if (group.List.count >= 2)
+        // A list already in order is left alone: sorting it would reshuffle
+        // equal priorities and visit the objects in a new order every time.
+        const NUtilVector<NTickableBase*>& list = group.List;
+        uint32_t i = 1;
+        while (i < list.count && list.items[i - 1]->GetPriority() <= list.items[i]->GetPriority())
+            ++i;
+        if (i < list.count)
             QuickSort<NTickableBase*>(group.List.items, group.List.count, &SortTickables, nullptr);
         group.Sorted = true;
     }

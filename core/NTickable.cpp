@@ -14,6 +14,15 @@ NTickableBase::~NTickableBase()
         NTickableManager::Instance->Unregister(this, TickMask);
 }
 
+void NTickableBase::SetPriority(int priority)
+{
+    if (priority == Priority)
+        return;
+    Priority = priority;
+    if (NTickableManager::Instance)
+        NTickableManager::Instance->MarkUnsorted();
+}
+
 NTickableEngine::NTickableEngine()
 {
     TickMask = TickGroup_Engine;
@@ -45,9 +54,20 @@ void NTickableManager::Register(NTickableBase* t, unsigned char mask)
 {
     for (int g = 0; g < GroupCount; ++g)
     {
-        if (mask & GroupBits[g])
-            Groups[g].List.push(t);
+        if (!(mask & GroupBits[g]))
+            continue;
+        // The priority is not asked here: during a base constructor it is not
+        // yet the one the finished object will give.
+        Groups[g].List.push(t);
+        Groups[g].Sorted = false;
+        ++Groups[g].Changes;
     }
+}
+
+void NTickableManager::MarkUnsorted()
+{
+    for (Group& group : Groups)
+        group.Sorted = false;
 }
 
 void NTickableManager::Unregister(NTickableBase* t, unsigned char mask)
@@ -61,6 +81,7 @@ void NTickableManager::Unregister(NTickableBase* t, unsigned char mask)
         if (found < 0)
             continue;
         group.List.erase(static_cast<uint32_t>(found), 1);
+        ++group.Changes;
         // Everything after the removed entry moved down one place: a pass
         // at or beyond it steps back so that its next object is not skipped.
         for (PassCursor* cursor = group.Cursors; cursor; cursor = cursor->Outer)
@@ -82,10 +103,52 @@ void NTickableManager::Tick_Presort(unsigned char mask)
 {
     for (int g = 0; g < GroupCount; ++g)
     {
-        NUtilVector<NTickableBase*>& list = Groups[g].List;
-        if ((mask & GroupBits[g]) && list.count >= 2)
-            QuickSort<NTickableBase*>(list.items, list.count, &SortTickables, nullptr);
+        Group& group = Groups[g];
+        if (!(mask & GroupBits[g]) || group.Sorted)
+            continue;
+        // A list already in order is left alone: sorting it would reshuffle
+        // equal priorities and visit the objects in a new order every time.
+        const NUtilVector<NTickableBase*>& list = group.List;
+        uint32_t i = 1;
+        while (i < list.count && list.items[i - 1]->GetPriority() <= list.items[i]->GetPriority())
+            ++i;
+        if (i < list.count)
+            QuickSort<NTickableBase*>(group.List.items, group.List.count, &SortTickables, nullptr);
+        group.Sorted = true;
     }
+}
+
+template <NTickableManager::Pass P>
+void NTickableManager::RunGroup(Group& group, float delta, unsigned char mask)
+{
+    PassCursor cursor{0, group.Cursors};
+    group.Cursors = &cursor;
+    // A tick may register (appending, perhaps moving the storage) or
+    // unregister objects; the change count says when the place, the storage
+    // and the count must be read afresh.
+    uint64_t seen = group.Changes;
+    NTickableBase* const* items = group.List.items;
+    int64_t count = group.List.count;
+    for (int64_t i = 0; i < count; ++i)
+    {
+        cursor.Index = i;
+        NTickableBase* const t = items[i];
+        if (!t->GetSuppressTick())
+        {
+            if constexpr (P == Pass::Calc)
+                t->Tick_CalcUpdate(delta, mask);
+            else
+                t->Tick_CommitUpdate(delta, mask);
+        }
+        if (group.Changes != seen)
+        {
+            seen = group.Changes;
+            i = cursor.Index;
+            items = group.List.items;
+            count = group.List.count;
+        }
+    }
+    group.Cursors = cursor.Outer;
 }
 
 void NTickableManager::RunPass(Pass pass, float delta, unsigned char mask)
@@ -94,22 +157,10 @@ void NTickableManager::RunPass(Pass pass, float delta, unsigned char mask)
     {
         if (!(mask & GroupBits[g]))
             continue;
-        Group& group = Groups[g];
-        PassCursor cursor{0, group.Cursors};
-        group.Cursors = &cursor;
-        // Count and storage are read afresh at every step: a tick may register
-        // (appending, perhaps moving the storage) or unregister objects.
-        for (; cursor.Index < static_cast<int64_t>(group.List.count); ++cursor.Index)
-        {
-            NTickableBase* const t = group.List.items[cursor.Index];
-            if (t->GetSuppressTick())
-                continue;
-            if (pass == Pass::Calc)
-                t->Tick_CalcUpdate(delta, mask);
-            else
-                t->Tick_CommitUpdate(delta, mask);
-        }
-        group.Cursors = cursor.Outer;
+        if (pass == Pass::Calc)
+            RunGroup<Pass::Calc>(Groups[g], delta, mask);
+        else
+            RunGroup<Pass::Commit>(Groups[g], delta, mask);
     }
 }
 

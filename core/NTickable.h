@@ -26,8 +26,11 @@ public:
     virtual void Tick_CalcUpdate(float delta, unsigned char mask) = 0;
     virtual void Tick_CommitUpdate(float delta, unsigned char mask) = 0;
 
+    // The tick manager re-sorts its lists only after something changed, so a
+    // new priority is reported to it; an override that computes its priority
+    // otherwise calls NTickableManager::MarkUnsorted when the value moves.
     virtual int GetPriority() const { return Priority; }
-    virtual void SetPriority(int priority) { Priority = priority; }
+    virtual void SetPriority(int priority);
     virtual bool GetSuppressTick() const { return SuppressTick; }
     virtual void SetSuppressTick(bool suppress) { SuppressTick = suppress; }
 
@@ -75,8 +78,13 @@ public:
     void Unregister(NTickableBase* t, unsigned char mask);
 
     // Sorts each selected list by ascending priority; equal priorities end in
-    // no fixed order. Not to be called from inside a pass.
+    // no fixed order. A list that nothing has been added to, and no priority
+    // has changed in, since its last sort is left as it is. Not to be called
+    // from inside a pass.
     void Tick_Presort(unsigned char mask);
+    // Makes the next presort of every list sort again: for priorities that
+    // change without SetPriority.
+    void MarkUnsorted();
     void Tick_CalcUpdate(float delta, unsigned char mask);
     void Tick_CommitUpdate(float delta, unsigned char mask);
 
@@ -101,10 +109,18 @@ private:
     {
         NUtilVector<NTickableBase*> List;
         PassCursor* Cursors = nullptr; // innermost pass first
+        // The list is in ascending priority order. Removals keep the order;
+        // appends and priority changes may break it.
+        bool Sorted = true;
+        // Counts registrations and removals, so that a pass can keep its
+        // place, the storage and the count in registers until one happens.
+        uint64_t Changes = 0;
     };
 
     enum class Pass { Calc, Commit };
     void RunPass(Pass pass, float delta, unsigned char mask);
+    template <Pass P>
+    static void RunGroup(Group& group, float delta, unsigned char mask);
 
     Group Groups[GroupCount];
 };

@@ -316,3 +316,54 @@ TEST_F(TickTest, GrowthDuringAPassKeepsEveryObject)
     ASSERT_EQ(Log.size(), 41u);
     EXPECT_EQ(Log.back(), "s39:calc");
 }
+
+// The lists are only re-sorted when something could have broken their order:
+// each of these changes between two steps must show in the second step.
+TEST_F(TickTest, OrderFollowsChangesBetweenSteps)
+{
+    enum class Change { RaisePriority, LowerPriorityOfLast, RegisterLowInCalc, UnregisterMiddle };
+    const struct
+    {
+        const char* label;
+        Change change;
+        Lines secondStep;
+    } cases[] = {
+        {"raised priority moves to the end", Change::RaisePriority, {"b:calc", "c:calc", "a:calc"}},
+        {"lowered priority moves to the front", Change::LowerPriorityOfLast, {"c:calc", "a:calc", "b:calc"}},
+        {"newcomer from a pass takes its place", Change::RegisterLowInCalc,
+         {"new:calc", "a:calc", "b:calc", "c:calc"}},
+        {"removal keeps the order of the rest", Change::UnregisterMiddle, {"a:calc", "c:calc"}},
+    };
+    for (const auto& c : cases)
+    {
+        Log.clear();
+        Objects.clear();
+        NTickableManager::DestroyInstance();
+        NTickableManager* const manager = NTickableManager::GetInstance();
+        auto* a = Make<EngineRecorder>(Objects, Log, "a", 10);
+        auto* b = Make<EngineRecorder>(Objects, Log, "b", 20);
+        auto* c3 = Make<EngineRecorder>(Objects, Log, "c", 30);
+        std::unique_ptr<EngineRecorder> newcomer;
+        manager->Tick_Presort(TickGroup_Engine);
+        manager->Tick_CalcUpdate(0, TickGroup_Engine);
+        ASSERT_EQ(Log, (Lines{"a:calc", "b:calc", "c:calc"})) << c.label;
+        switch (c.change)
+        {
+        case Change::RaisePriority: a->SetPriority(40); break;
+        case Change::LowerPriorityOfLast: c3->SetPriority(0); break;
+        case Change::RegisterLowInCalc:
+            b->OnCalc = [&] {
+                if (!newcomer)
+                    newcomer = std::make_unique<EngineRecorder>(Log, "new", 0);
+            };
+            manager->Tick_CalcUpdate(0, TickGroup_Engine);
+            b->OnCalc = nullptr;
+            break;
+        case Change::UnregisterMiddle: manager->Unregister(b, TickGroup_Engine); break;
+        }
+        Log.clear();
+        manager->Tick_Presort(TickGroup_Engine);
+        manager->Tick_CalcUpdate(0, TickGroup_Engine);
+        EXPECT_EQ(Log, c.secondStep) << c.label;
+    }
+}

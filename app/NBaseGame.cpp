@@ -879,8 +879,10 @@ void NBaseGame::render()
     if (DelayPresentation)
         renderer->Present();
     renderer->Begin();
-    // The render graph draws here once it exists; until then the frame is black.
+    // Black behind whatever the passes draw; with no passes (before the engine
+    // frame creates them) the frame stays black.
     renderer->clearColor(NColor8(0, 0, 0, 255));
+    renderer->RenderAll(gNullStr);
     renderer->End();
     if (!DelayPresentation)
         renderer->Present();

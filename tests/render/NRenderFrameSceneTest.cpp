@@ -172,14 +172,26 @@ TEST_F(NFrameScene, AViewportBandPaintsItsRowsCountedFromTheBottomOnly)
 {
     constexpr int Side = 100;
     Build(Side, -1.0f, -1.0f, 1.0f, 1.0f);
-    pass->viewport.y = 0.1f;
-    pass->viewport.height = 0.8f;
-    renderer->RenderAll(gNullStr);
-    const std::vector<NColor8> pixels = Pixels();
-    for (int row = 0; row < Side; ++row) {
-        const NColor8 want = row >= 10 && row <= 89 ? Green : Blue;
-        for (int column : {0, Side / 2, Side - 1})
-            ASSERT_EQ(pixels[size_t(row * Side + column)], want) << "row " << row << " column " << column;
+    const struct
+    {
+        float y, height;
+        int lowRow, highRow; // painted, counted from the bottom
+    } cases[] = {
+        {0.1f, 0.8f, 10, 89},
+        {0.0f, 0.25f, 75, 99}, // the fraction counts from the top
+        {0.5f, 0.5f, 0, 49},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.y << " " << c.height);
+        pass->viewport.y = c.y;
+        pass->viewport.height = c.height;
+        renderer->RenderAll(gNullStr);
+        const std::vector<NColor8> pixels = Pixels();
+        for (int row = 0; row < Side; ++row) {
+            const NColor8 want = row >= c.lowRow && row <= c.highRow ? Green : Blue;
+            for (int column : {0, Side / 2, Side - 1})
+                ASSERT_EQ(pixels[size_t(row * Side + column)], want) << "row " << row << " column " << column;
+        }
     }
 }
 

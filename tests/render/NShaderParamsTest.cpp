@@ -66,7 +66,7 @@ TEST(NShaderParamInformant, RequestsWalkTheChainOnce)
 {
     std::vector<UniformCall> calls;
     auto chain = Chain(4);
-    chain[2]->name = NHashedString("ModColor");
+    chain[2]->name = NHashedString("ChainWalkTint");
     chain[2]->answer = 0.75f;
 
     RecordingMapping unknown("nobodyKnows", ShaderParamType_Float, calls);
@@ -75,11 +75,11 @@ TEST(NShaderParamInformant, RequestsWalkTheChainOnce)
         EXPECT_EQ(informant->asked, 1);
     EXPECT_TRUE(calls.empty());
 
-    RecordingMapping known("modcolor", ShaderParamType_Float, calls);
+    RecordingMapping known("chainwalktint", ShaderParamType_Float, calls);
     EXPECT_TRUE(chain[0]->SetParam(&known, gNullStr, chain[0].get()));
     EXPECT_EQ(chain[2]->lastFirst, chain[0].get()) << "the first informant travels down the chain";
     EXPECT_EQ(chain[3]->asked, 1) << "the chain stops at the informant that answers";
-    EXPECT_EQ(calls, (std::vector<UniformCall>{{"ModColor", "float", {0.75f}}})) << "names compare ignoring case";
+    EXPECT_EQ(calls, (std::vector<UniformCall>{{"ChainWalkTint", "float", {0.75f}}})) << "names compare ignoring case";
 }
 
 TEST(NShaderParamSet, SetsOfferEveryMappingInOrderAndOwnTheirClones)

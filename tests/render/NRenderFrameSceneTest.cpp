@@ -1,0 +1,240 @@
+#include "EffectTestSupport.h"
+#include "TestDrawing.h"
+
+#include "core/NVecMath.h"
+#include "render/NMaterial.h"
+#include "render/NMesh.h"
+#include "render/NRenderPass.h"
+#include "render/NRenderableInst.h"
+#include "render/NRenderTarget.h"
+#include "render/NShader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+const char* const PlainVertex = R"(
+attribute vec3 inPos;
+uniform vec4 Shift;
+void main() { gl_Position = vec4(inPos + Shift.xyz, 1.0); }
+)";
+
+const char* const TintFragment = R"(
+uniform vec4 ModColor;
+void main() { gl_FragColor = ModColor; }
+)";
+
+const char* const TintState = "[Attributes]\ninPos = POSITION\n[RenderStates]\nZEnable = False\nCullMode = None\n"
+                              "AlphaBlendEnable = False\n"
+                              "[Uniforms]\nModColor = vector,1,material\nShift = vector,1,renderable\n";
+
+const NColor8 Blue(0, 0, 255, 255);
+const NColor8 Green(0, 255, 0, 255);
+
+// A material that answers its tint, green, and counts the times it is asked.
+class GreenMaterial : public NMaterial
+{
+public:
+    bool SetParam(NShaderParamMapping* mapping, NHashedString pass, NShaderParamInformant* first) override
+    {
+        static const NHashedString ModColor("ModColor");
+        if (mapping->GetName() == ModColor) {
+            ++asked;
+            mapping->SetVectorValue(NVec4(0, 1, 0, 1));
+            return true;
+        }
+        return NMaterial::SetParam(mapping, pass, first);
+    }
+    int asked = 0;
+};
+
+// What a recording mesh drew, in order.
+struct Drawn
+{
+    const NRenderable* mesh;
+    const NRenderableInst* instance;
+};
+
+// A mesh that answers its shift, none, counts the times it is asked and
+// writes down every draw before drawing.
+class RecordingMesh : public NMesh
+{
+public:
+    bool SetParam(NShaderParamMapping* mapping, NHashedString pass, NShaderParamInformant* first) override
+    {
+        static const NHashedString Shift("Shift");
+        if (mapping->GetName() == Shift) {
+            ++asked;
+            mapping->SetVectorValue(NVec4(0, 0, 0, 0));
+            return true;
+        }
+        return NMesh::SetParam(mapping, pass, first);
+    }
+    void RenderWith(NRenderer* device, NRenderableInst* instance) override
+    {
+        if (log)
+            log->push_back(Drawn{this, instance});
+        NMesh::RenderWith(device, instance);
+    }
+    int asked = 0;
+    std::vector<Drawn>* log = nullptr;
+};
+
+// A whole scene drawn by the frame: a target cleared blue, one pass and one
+// group holding a mesh whose material tints a quad green.
+class NFrameScene : public EffectTest
+{
+protected:
+    void SetUp() override
+    {
+        EffectTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Write("SceneTint_GLSL.xml", EffectFiles::Description({{"Main", {"P0"}}}));
+        WritePass("SceneTint", "Main", "P0", PlainVertex, TintFragment, TintState);
+        shader = renderer->loadShader("SceneTint.fxo", NHashedString("__SceneTint"));
+        ASSERT_NE(shader, nullptr);
+        ASSERT_TRUE(boxes->Boxes.empty()) << boxes->Boxes[0].Text;
+        material.SetDefaultTechnique(shader, NHashedString("Main"));
+        mesh.material = &material;
+    }
+
+    void TearDown() override
+    {
+        renderer->DestroyAllRenderPasses();
+        TestDrawing::Destroy(vertices);
+        TestDrawing::Destroy(indices);
+        vertices = nullptr;
+        indices = nullptr;
+        if (target)
+            target->free(false);
+        target.reset();
+        if (shader)
+            renderer->unloadShader(NHashedString("__SceneTint"));
+        EffectTest::TearDown();
+    }
+
+    // The quad from (x0, y0) to (x1, y1) in clip space, drawn into a new
+    // side-by-side target through one pass and one group.
+    void Build(int side, float x0, float y0, float x1, float y1)
+    {
+        shape.AddQuad(x0, y0, x1, y1, 255, 255, 255);
+        vertices = shape.MakeVertexBuffer(false, false);
+        indices = shape.MakeIndexBuffer();
+        mesh.vertexBuffer = vertices;
+        mesh.indexBuffer = indices;
+        target = std::make_unique<NRenderTarget>(gNullStr, side, side, NTextureFormat_RGBA, false, false);
+        pass = renderer->CreateRenderPass(NHashedString("SceneDrawPass"));
+        pass->targets.push(target.get());
+        pass->clearColour = true;
+        pass->colour = Blue;
+        renderer->CreateRenderGroup(NHashedString("SceneDrawGroup"));
+        renderer->AddGroupToRenderPass(NHashedString("SceneDrawGroup"), NHashedString("SceneDrawPass"));
+        renderer->AddRenderableToRenderGroup(&mesh, NHashedString("SceneDrawGroup"));
+    }
+
+    // The target's pixels, row 0 at the bottom.
+    std::vector<NColor8> Pixels()
+    {
+        std::vector<NColor8> pixels(size_t(target->width * target->height));
+        target->CopyToBuffer(pixels.data(), unsigned(pixels.size() * 4), gNullStr);
+        return pixels;
+    }
+
+    NShader* shader = nullptr;
+    GreenMaterial material;
+    RecordingMesh mesh;
+    TestDrawing::Mesh shape;
+    NVertBuf* vertices = nullptr;
+    NIndBuf* indices = nullptr;
+    std::unique_ptr<NRenderTarget> target;
+    NRenderPass* pass = nullptr;
+};
+}
+
+TEST_F(NFrameScene, ADeviceResetBetweenFramesLeavesThePixelsAlone)
+{
+    Build(16, -1.0f, -1.0f, 0.0f, 0.5f); // the lower left, not the whole target
+    renderer->RenderAll(gNullStr);
+    const std::vector<NColor8> before = Pixels();
+    ASSERT_EQ(before[0], Green);
+    ASSERT_EQ(before.back(), Blue);
+
+    renderer->reset(GLTest::Window(), width, height, vsync, fullscreenKept);
+    renderer->RenderAll(gNullStr);
+    EXPECT_EQ(Pixels(), before);
+}
+
+TEST_F(NFrameScene, AViewportBandPaintsItsRowsCountedFromTheBottomOnly)
+{
+    constexpr int Side = 100;
+    Build(Side, -1.0f, -1.0f, 1.0f, 1.0f);
+    const struct
+    {
+        float y, height;
+        int lowRow, highRow; // painted, counted from the bottom
+    } cases[] = {
+        {0.1f, 0.8f, 10, 89},
+        {0.0f, 0.25f, 75, 99}, // the fraction counts from the top
+        {0.5f, 0.5f, 0, 49},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.y << " " << c.height);
+        pass->viewport.y = c.y;
+        pass->viewport.height = c.height;
+        renderer->RenderAll(gNullStr);
+        const std::vector<NColor8> pixels = Pixels();
+        for (int row = 0; row < Side; ++row) {
+            const NColor8 want = row >= c.lowRow && row <= c.highRow ? Green : Blue;
+            for (int column : {0, Side / 2, Side - 1})
+                ASSERT_EQ(pixels[size_t(row * Side + column)], want) << "row " << row << " column " << column;
+        }
+    }
+}
+
+TEST_F(NFrameScene, BatchesByMaterialTemplateAssignSharedScopesOnceAndSkipHiddenInstances)
+{
+    Build(16, -1.0f, -1.0f, 1.0f, 1.0f);
+    std::vector<Drawn> drawn;
+    mesh.log = &drawn;
+    GreenMaterial otherMaterial;
+    otherMaterial.SetDefaultTechnique(shader, NHashedString("Main"));
+    RecordingMesh other;
+    other.material = &otherMaterial;
+    other.vertexBuffer = vertices;
+    other.indexBuffer = indices;
+    other.log = &drawn;
+
+    // Interleaved on purpose: the group must bring each template's draws
+    // together.
+    std::unique_ptr<NRenderableInst> first(mesh.CreateInstance());
+    std::unique_ptr<NRenderableInst> hidden(mesh.CreateInstance());
+    std::unique_ptr<NRenderableInst> second(mesh.CreateInstance());
+    hidden->visible = false;
+    const NHashedString group("SceneDrawGroup");
+    renderer->AddRenderableToRenderGroup(first.get(), group);
+    renderer->AddRenderableToRenderGroup(&other, group);
+    renderer->AddRenderableToRenderGroup(hidden.get(), group);
+    renderer->AddRenderableToRenderGroup(second.get(), group);
+    renderer->RenderAll(gNullStr);
+
+    // The mesh itself (added by Build), its two visible instances and the
+    // other mesh; the hidden instance never draws.
+    ASSERT_EQ(drawn.size(), 4u);
+    for (const Drawn& d : drawn)
+        EXPECT_NE(d.instance, hidden.get());
+    const bool otherFirst = drawn.front().mesh == &other;
+    const size_t otherAt = otherFirst ? 0 : 3;
+    for (size_t k = 0; k < drawn.size(); ++k)
+        EXPECT_EQ(drawn[k].mesh == &other, k == otherAt) << "draw " << k << " breaks the run of one material";
+
+    // One GL pass: each material template and each mesh template asked once.
+    EXPECT_EQ(material.asked, 1);
+    EXPECT_EQ(otherMaterial.asked, 1);
+    EXPECT_EQ(mesh.asked, 1);
+    EXPECT_EQ(other.asked, 1);
+    EXPECT_EQ(Pixels()[0], Green);
+}

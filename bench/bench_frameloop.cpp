@@ -76,16 +76,19 @@ public:
     uint8_t keys[256] = {};
 };
 
-// A body that moves: computes its next position, then takes it.
+// A body that moves: computes its next position, then takes it. Its ticks
+// are kept out of line: the engine's tick manager cannot know an object's
+// type, so it always calls through the table, and a plain loop that the
+// compiler could inline into would measure the inlining, not the loop.
 class Mover final : public NTickableBase
 {
 public:
-    void Tick_CalcUpdate(float delta, unsigned char) override
+    [[gnu::noinline]] void Tick_CalcUpdate(float delta, unsigned char) override
     {
         next = position + velocity * delta;
         ++calcs;
     }
-    void Tick_CommitUpdate(float, unsigned char) override { position = next; }
+    [[gnu::noinline]] void Tick_CommitUpdate(float, unsigned char) override { position = next; }
     float position = 0.0f;
     float velocity = 1.0f;
     float next = 0.0f;

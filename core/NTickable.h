@@ -31,7 +31,9 @@ public:
     // otherwise calls NTickableManager::MarkUnsorted when the value moves.
     virtual int GetPriority() const { return Priority; }
     virtual void SetPriority(int priority);
-    virtual bool GetSuppressTick() const { return SuppressTick; }
+    // Final: every pass asks it of every object, and no kind of object
+    // computes it, so the tick manager reads it without a call.
+    virtual bool GetSuppressTick() const final { return SuppressTick; }
     virtual void SetSuppressTick(bool suppress) { SuppressTick = suppress; }
 
     unsigned char GetTickMask() const { return TickMask; }

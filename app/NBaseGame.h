@@ -192,9 +192,9 @@ public:
     // Copies every default-language string file into the per-user
     // "Localization/English/" folder as a starting point for a translation.
     void DumpStringTable();
-    // Opens a path (a folder or the preferences file) with the desktop opener
-    // after leaving exclusive fullscreen.
-    bool OpenLocalPath(const NString& path);
+    // Hands a checked address or path to the desktop opener after leaving
+    // exclusive fullscreen, so that the opened window can be seen.
+    bool OpenWithDesktop(const NString& path);
     // The console at start-up: banner, history from the per-user "Config/"
     // folder, and the console as the output sink.
     void StartConsole();

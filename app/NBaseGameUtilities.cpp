@@ -6,7 +6,6 @@
 #include "app/NConsoleOutput.h"
 #include "app/NVersionInfo.h"
 #include "content/NStreamMgr.h"
-#include "core/NDesktopOpener.h"
 #include "core/NFileIO.h"
 #include "core/NText.h"
 #include "render/NImage.h"
@@ -88,9 +87,7 @@ bool NBaseGame::OpenURL(const NString& address)
         NConsoleOutput::Log("Only \"http://\" and \"https://\" addresses are opened.");
         return false;
     }
-    // Leaving fullscreen first ("Fullscreen" off, the video options applied)
-    // comes with the video options.
-    return NDesktopOpener::Open(address.c_str());
+    return OpenWithDesktop(address);
 }
 
 void NBaseGame::OpenDonationWindow()

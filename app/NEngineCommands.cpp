@@ -574,7 +574,7 @@ void NBaseGame::CC_DisplayAchievements(NUtilVector<char*>&, void*)
 
 // ---- Opening folders --------------------------------------------------------------------------
 
-bool NBaseGame::OpenLocalPath(const NString& path)
+bool NBaseGame::OpenWithDesktop(const NString& path)
 {
     // Exclusive fullscreen would hide the opened window.
     if (Fullscreen)
@@ -602,7 +602,7 @@ void NBaseGame::CC_OpenGameFolder(NUtilVector<char*>& tokens, void*)
         Log(Text("folder \"%s\" not found in the game's data folder", subfolder != nullptr ? subfolder : ""));
         return;
     }
-    game->OpenLocalPath(path);
+    game->OpenWithDesktop(path);
 }
 
 void NBaseGame::CC_OpenConfigFile(NUtilVector<char*>&, void*)
@@ -613,7 +613,7 @@ void NBaseGame::CC_OpenConfigFile(NUtilVector<char*>&, void*)
     NString path;
     if (!game->BuildConfigPath(game->GetPreferencesFileName(), path))
         return;
-    game->OpenLocalPath(path);
+    game->OpenWithDesktop(path);
 }
 
 // ---- The string-table dump ----------------------------------------------------------------------

@@ -141,6 +141,16 @@ TEST_F(ConsoleTest, OpeningSwallowsTheOpeningKeysTextPausesAndTakesTheTypedText)
     EXPECT_EQ(Input(), "ab");
 }
 
+TEST_F(ConsoleTest, EditModeClosesTheConsole)
+{
+    console->Toggle();
+    game->ToggleEditMode();
+    EXPECT_FALSE(console->IsOpen());
+    EXPECT_TRUE(game->editMode);
+    EXPECT_EQ(game->textReceivers.count, 0u);
+    EXPECT_EQ(game->pauseCount, 1) << "only edit mode holds the pause now";
+}
+
 TEST_F(ConsoleTest, TheLineKeepsSixtyFourCharactersAndEditsAtTheCursor)
 {
     console->ignoreNextText = false;

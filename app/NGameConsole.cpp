@@ -51,6 +51,24 @@ void CopyCut(char* out, size_t size, const char* text, size_t limit)
     out[n] = 0;
 }
 
+// Calls take(start, length) for each piece of text between line feeds, in
+// order, while it answers true.
+template <class Take>
+void ForEachLine(const char* text, const Take& take)
+{
+    if (text == nullptr)
+        return;
+    const char* start = text;
+    for (const char* p = text;; ++p)
+    {
+        if (*p != '\n' && *p != 0)
+            continue;
+        if (!take(start, static_cast<size_t>(p - start)) || *p == 0)
+            return;
+        start = p + 1;
+    }
+}
+
 // One editing key read from this frame's and the previous frame's key state.
 // A repeating key acts on its press, then while held each time the handler's
 // repeat countdown for it has run out.
@@ -204,19 +222,11 @@ void NGameConsole::StampInput()
 
 void NGameConsole::ConsoleLog(const char* text)
 {
-    if (text == nullptr)
-        return;
-    const char* start = text;
-    for (const char* p = text;; ++p)
-    {
-        if (*p != '\n' && *p != 0)
-            continue;
+    ForEachLine(text, [this](const char* start, size_t length) {
         memmove(output[0], output[1], sizeof output - sizeof output[0]);
-        CopyCut(output[OutputLines - 1], OutputLineSize, start, static_cast<size_t>(p - start));
-        if (*p == 0)
-            return;
-        start = p + 1;
-    }
+        CopyCut(output[OutputLines - 1], OutputLineSize, start, length);
+        return true;
+    });
 }
 
 // ---- The key pass -------------------------------------------------------------------
@@ -449,28 +459,17 @@ void NGameConsole::PasteConsoleInputFromClipboard()
 
 void NGameConsole::PasteText(const char* clipboard)
 {
-    if (clipboard == nullptr)
-        return;
-    const char* start = clipboard;
-    for (const char* p = clipboard;; ++p)
-    {
-        if (*p != '\n' && *p != 0)
-            continue;
-        const NString line = NString(start, static_cast<int>(p - start)).Trimmed();
-        if (line.GetLength() > 0)
+    ForEachLine(clipboard, [this](const char* start, size_t length) {
+        if (NString(start, static_cast<int>(length)).Trimmed().GetLength() == 0)
+            return true;
+        // The line's own bytes go in, as typed, up to the limit.
+        for (size_t i = 0; i < length; ++i)
         {
-            // The line's own bytes go in, as typed, up to the limit.
-            for (const char* q = start; q < p; ++q)
-            {
-                if (InsertByte(*q))
-                    changed = true;
-            }
-            break;
+            if (InsertByte(start[i]))
+                changed = true;
         }
-        if (*p == 0)
-            break;
-        start = p + 1;
-    }
+        return false;
+    });
     StampInput();
 }
 

@@ -99,7 +99,8 @@ public:
     // controls, the audio update and the engine tick group.
     virtual void upkeep();
     // Once per drawn frame: the rate rings, the pause and console controls,
-    // the Alt shortcuts, the screenshot control.
+    // the Alt shortcuts, the screenshot control, and the open console's
+    // key pass and drawing.
     virtual void update_engine();
     // One game step: the game-tick controls, tick group 2 computed then
     // committed, the game-time subroutines, the deferred logic actions, then
@@ -378,8 +379,8 @@ public:
     virtual void EndGame(bool flag);
     virtual void OnNewGameStart();
     virtual void OnTitleScreenOpened(NGameMenu* menu);
-    // True while edit mode is on (and, once they exist, while a menu or the
-    // console is open). The pause count only drives OnPauseGame.
+    // True while edit mode is on or the console is open (and, once menus
+    // exist, while a menu is open). The pause count only drives OnPauseGame.
     bool GamePaused() override;
     virtual NCamera* GetCamera();
     virtual NCamera* GetDefaultCameraForComponents();

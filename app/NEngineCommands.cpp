@@ -535,13 +535,9 @@ void NBaseGame::CC_Clipboard(NUtilVector<char*>& tokens, void*)
     Log("\"clipboard\" action must be \"copy\" or \"paste\"");
 }
 
-void NBaseGame::CC_UITest(NUtilVector<char*>&, void*)
-{
-    // The text entry menu opens here once menus exist; until then the
-    // factory gives none.
-    if (NBaseGame* const game = GetInstance())
-        (void)game->GetTextEntryMenu(false);
-}
+// The text entry menu (GetTextEntryMenu(false), headed "enter 'update'
+// text") opens here through the menu manager once menus exist.
+void NBaseGame::CC_UITest(NUtilVector<char*>&, void*) {}
 
 void NBaseGame::CC_SetLanguage(NUtilVector<char*>& tokens, void*)
 {

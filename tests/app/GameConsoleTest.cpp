@@ -497,15 +497,19 @@ TEST_F(ConsoleTest, TheConsoleControlOpensAndClosesItInTheFrameLoop)
     NEngineControls::SetUpDefaultControlBindings();
     game->startupThrottlingDone = true;
     const SDL_Scancode grave = SDL_SCANCODE_GRAVE;
+    // The key's own character arrives in the same frame's text and is dropped.
     keys.keys[grave] = 1;
+    game->cachedTexts.push(NString("`"));
     clock.AdvanceSeconds(0.02);
     game->RunFrame();
     EXPECT_TRUE(console->IsOpen());
     EXPECT_TRUE(game->GamePaused());
     keys.keys[grave] = 0;
+    game->cachedTexts.push(NString("a"));
     clock.AdvanceSeconds(0.02);
     game->RunFrame();
     EXPECT_TRUE(console->IsOpen());
+    EXPECT_EQ(Input(), "a");
 
     // While a binding is captured the key does not close it; Pause does.
     game->bindingCapture = true;

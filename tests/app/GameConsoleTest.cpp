@@ -18,6 +18,7 @@
 #include "input/NEngineControls.h"
 #include "input/NInputHandler.h"
 
+#include "support/AllocationCounter.h"
 #include "support/FakeClock.h"
 #include "support/FakeInputBackend.h"
 #include "support/TempUserFolder.h"
@@ -476,6 +477,51 @@ TEST_F(ConsoleTest, AFrameDrawsTheTextTheCursorTheHintAndTheCandidates)
     console->Draw();
     EXPECT_EQ(Input(), "ste") << "typed at the cursor, one left of the end";
     EXPECT_FLOAT_EQ(console->backdropHeight, 1.0f);
+}
+
+namespace
+{
+// Measures like the recording canvas and keeps nothing.
+class SilentCanvas final : public NConsoleCanvas
+{
+public:
+    float LineHeight() const override { return 10.0f; }
+    void Measure(const char* text, float& width, float& height) const override
+    {
+        width = static_cast<float>(strlen(text));
+        height = 10.0f;
+    }
+    void DrawText(float, float, const char*, const NColor8&) override { ++draws; }
+    void DrawShadowedText(float, float, const char*, const NColor8&) override { ++draws; }
+    int draws = 0;
+};
+} // namespace
+
+TEST_F(ConsoleTest, OpenConsoleFramesWithoutEditsAllocateNothing)
+{
+    console->Toggle();
+    Type("`");
+    Type("se");
+    Pass();
+    SilentCanvas canvas;
+    console->DrawLayout(canvas);
+    // A held key that edits nothing, and the cursor moving.
+    keys.keys[SDL_SCANCODE_LSHIFT] = 1;
+    uint64_t allocations = 0;
+    {
+        AllocationCounter counter;
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            Pass(0.02f);
+            console->Draw();
+            console->DrawLayout(canvas);
+        }
+        Press(SDL_SCANCODE_LEFT);
+        console->DrawLayout(canvas);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(canvas.draws, 12 * (3 + 2 * 3));
 }
 
 TEST_F(ConsoleTest, TheCursorBlinksWithAPeriodOfAQuarterPi)

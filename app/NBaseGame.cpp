@@ -2,6 +2,7 @@
 
 #include "app/NHTTPMgr.h"
 #include "app/NShutdown.h"
+#include "app/NSteamworks.h"
 #include "app/NStartup.h"
 #include "app/NSubroutineMgr.h"
 #include "app/NWindowSub.h"
@@ -101,6 +102,7 @@ NBaseGame::NBaseGame()
 
 NBaseGame::~NBaseGame()
 {
+    StopConsoleOutput();
     // The registry points into this object's members.
     PrefsFile.Sets.clear();
     FreeRings();
@@ -384,7 +386,7 @@ bool NBaseGame::init()
     editMode = false;
     if (!initSubSystems())
         return false;
-    // The console and its history come here once the console exists.
+    StartConsole();
     SetPreHUDDefaultRenderTarget();
     CreateRenderPasses();
     SetFinalDefaultRenderTarget();
@@ -472,6 +474,7 @@ bool NBaseGame::initSubSystems()
 {
     InputInit();
     SetUpAchievements();
+    NSteamworks::GetInstance()->Init();
     if (!InitRenderDevice())
         return false;
     DrawClearedFrame();
@@ -562,8 +565,8 @@ bool NBaseGame::postinit()
     input->poll(0.0f, HighLevelDevice_None);
     NControlConfig::GetInstance()->SetDefaultPrimaryDevice();
     gTimer->init();
-    // The splash subroutine starts here once subroutines exist; the console
-    // opens here for "StartInConsole" once it exists.
+    // The splash subroutine starts here once subroutines exist.
+    OpenConsoleAtStart();
     commandLine(commandLineText.c_str(), true);
     return true;
 }
@@ -572,6 +575,7 @@ bool NBaseGame::postinit()
 
 void NBaseGame::deinit()
 {
+    NSteamworks::GetInstance()->StoreStats();
     ClearDynamicEntities(false);
     ClearPersistentEntities(false);
     FreeRings();
@@ -583,7 +587,7 @@ void NBaseGame::deinit()
         LogLine(Text("The preferences could not be saved to \"%s\".", prefsPath.c_str()));
     if (!NEngineControls::SaveControlBindings())
         LogLine("The control bindings could not be saved.");
-    // The console history is saved here once the console exists.
+    SaveConsoleHistory();
 
     if (NAudioMgr::Instance != nullptr)
         NAudioMgr::Instance->ShutDownStreamingSounds();
@@ -743,7 +747,8 @@ void NBaseGame::upkeep()
     ticks->Tick_CalcUpdate(engineDelta, TickGroup_Engine);
     ticks->Tick_CommitUpdate(engineDelta, TickGroup_Engine);
     NSubroutineMgr::GetInstance()->Update_Engine(engineTime, engineDelta);
-    // The menu manager's and the achievements' updates come with them.
+    // The menu manager's update comes with the menus.
+    NSteamworks::GetInstance()->Tick();
 }
 
 void NBaseGame::DoStartupThrottling(float& delta)
@@ -787,8 +792,9 @@ void NBaseGame::update_engine()
     const NHashedString utility = NEngineControls::Utility();
     static const NHashedString pauseName("Pause");
     static const NHashedString screenshotName("Screenshot");
-    // The console toggle and the menu input come with the console and the menus.
-    if (!GamePaused() && controls->IsDownEdge(general, pauseName, 0.5f))
+    // The menu input comes with the menus.
+    const bool pausePressed = controls->IsDownEdge(general, pauseName, 0.5f);
+    if (!HandleConsoleToggle(pausePressed) && !GamePaused() && pausePressed)
         HandlePause();
 
     HandleAltShortcuts();
@@ -798,6 +804,8 @@ void NBaseGame::update_engine()
         StageScreenshot();
     if (ShowFPS)
         FormatFPSLine();
+    if (console.IsOpen())
+        console.Draw();
 }
 
 void NBaseGame::HandleAltShortcuts()
@@ -884,6 +892,10 @@ void NBaseGame::render()
     renderer->clearColor(NColor8(0, 0, 0, 255));
     renderer->RenderAll(gNullStr);
     renderer->End();
+    // Read while the finished frame is still in the back buffer: after the
+    // swap its content is undefined.
+    if (screenshotStaged)
+        SaveScreenshot_Legacy();
     if (!DelayPresentation)
         renderer->Present();
     if (screenshotStaged)
@@ -964,7 +976,7 @@ void NBaseGame::OnPauseGame(bool)
         TryCooperativeLevelChange(false);
 }
 
-bool NBaseGame::GamePaused() { return editMode; }
+bool NBaseGame::GamePaused() { return editMode || console.IsOpen(); }
 
 // The pause menu opens here once menus exist.
 void NBaseGame::HandlePause() {}
@@ -986,7 +998,9 @@ void NBaseGame::ToggleEditMode()
 {
     if (!AllowEditMode())
         return;
-    // The console and the menus close here once they exist.
+    // The menus close here once they exist.
+    if (console.IsOpen())
+        console.Toggle();
     editMode = !editMode;
     PauseGame(editMode);
     if (editMode)

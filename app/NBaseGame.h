@@ -5,6 +5,7 @@
 
 #include "app/NConsoleCommandData.h"
 #include "app/NDisplayModes.h"
+#include "app/NGameConsole.h"
 #include "content/NConfigFile.h"
 #include "content/NINIFile.h"
 #include "core/NCore.h"
@@ -98,7 +99,8 @@ public:
     // controls, the audio update and the engine tick group.
     virtual void upkeep();
     // Once per drawn frame: the rate rings, the pause and console controls,
-    // the Alt shortcuts, the screenshot control.
+    // the Alt shortcuts, the screenshot control, and the open console's
+    // key pass and drawing.
     virtual void update_engine();
     // One game step: the game-tick controls, tick group 2 computed then
     // committed, the game-time subroutines, the deferred logic actions, then
@@ -184,6 +186,28 @@ public:
     // The console words, by interned word (so in id order, not text order).
     NUtilMap<ConsoleCommandData, NHashedString> consoleCommands;
 
+    // The resolution of "setres": a width, the separator x, X or the byte
+    // 0xD7 (or blanks after the width), then a height. False for anything
+    // else; the numbers are not range-checked.
+    static bool ParseSetResCommand(const char* text, int& width, int& height);
+    // Copies every default-language string file into the per-user
+    // "Localization/English/" folder as a starting point for a translation.
+    void DumpStringTable();
+    // Hands a checked address or path to the desktop opener after leaving
+    // exclusive fullscreen, so that the opened window can be seen.
+    bool OpenWithDesktop(const NString& path);
+    // The console at start-up: banner, history from the per-user "Config/"
+    // folder, and the console as the output sink.
+    void StartConsole();
+    // Opens the console for "StartInConsole" (not in "DemoMode" unless allowed).
+    void OpenConsoleAtStart();
+    // Saves the history and stops sending console messages to the console.
+    void SaveConsoleHistory();
+    void StopConsoleOutput();
+    // The console control of this frame (and Pause while the console is open);
+    // true when the console was toggled.
+    bool HandleConsoleToggle(bool pausePressed);
+
     // The engine's console handlers; each acts on the application object.
     static void CC_Quit(NUtilVector<char*>& tokens, void* context);
     static void CC_Crash(NUtilVector<char*>& tokens, void* context);
@@ -249,6 +273,14 @@ public:
     // Reserves a name and writes the image there as BMP; a failed write
     // removes the reserved file. False when nothing was saved.
     bool WriteScreenshot(const class NImage& image);
+    // Writes the drawn frame as the next free numbered BMP screenshot (the
+    // frame is read back from the back buffer before it is presented).
+    // False when nothing was saved.
+    bool SaveScreenshot_Legacy();
+    bool SaveScreenshot();
+    // The frame just drawn as a three-channel image, top row first; false
+    // without a drawing device.
+    bool CaptureFrame(class NImage& image);
     // Nothing in the system calls it; it answers nothing.
     void Crash(bool hard);
     // The sizes the video options offer, filled in preinit.
@@ -347,8 +379,8 @@ public:
     virtual void EndGame(bool flag);
     virtual void OnNewGameStart();
     virtual void OnTitleScreenOpened(NGameMenu* menu);
-    // True while edit mode is on (and, once they exist, while a menu or the
-    // console is open). The pause count only drives OnPauseGame.
+    // True while edit mode is on or the console is open (and, once menus
+    // exist, while a menu is open). The pause count only drives OnPauseGame.
     bool GamePaused() override;
     virtual NCamera* GetCamera();
     virtual NCamera* GetDefaultCameraForComponents();
@@ -594,6 +626,8 @@ public:
     NINIFile versionFile;
     NString hostName;
     NString debugPCName;
+    // The in-game console; the console output sink from init to deinit.
+    NGameConsole console;
     float fadeOut = 1.0f;
 
 protected:

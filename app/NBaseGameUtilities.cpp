@@ -6,13 +6,16 @@
 #include "app/NConsoleOutput.h"
 #include "app/NVersionInfo.h"
 #include "content/NStreamMgr.h"
-#include "core/NDesktopOpener.h"
 #include "core/NFileIO.h"
 #include "core/NText.h"
 #include "render/NImage.h"
+#include "render/NRenderer.h"
+
+#include <GL/glew.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -84,9 +87,7 @@ bool NBaseGame::OpenURL(const NString& address)
         NConsoleOutput::Log("Only \"http://\" and \"https://\" addresses are opened.");
         return false;
     }
-    // Leaving fullscreen first ("Fullscreen" off, the video options applied)
-    // comes with the video options.
-    return NDesktopOpener::Open(address.c_str());
+    return OpenWithDesktop(address);
 }
 
 void NBaseGame::OpenDonationWindow()
@@ -135,4 +136,46 @@ bool NBaseGame::WriteScreenshot(const NImage& image)
     unlink(path.c_str());
     NConsoleOutput::Log(Text("The screenshot could not be written to \"%s\".", path.c_str()));
     return false;
+}
+
+bool NBaseGame::CaptureFrame(NImage& image)
+{
+    NRenderer* const renderer = NRenderer::Instance;
+    if (renderer == nullptr || !renderer->HasContext())
+        return false;
+    // ---- Awaiting the engine frame's final target ------------------------------
+    // Once the final render target exists the picture is read from it
+    // (NRenderTarget::CopyToBuffer); until then the back buffer holds the frame.
+    renderer->restoreBackBuffer();
+    const int width = renderer->backBufferWidth;
+    const int height = renderer->backBufferHeight;
+    if (width <= 0 || height <= 0 || !image.init(width, height, 3, -1))
+        return false;
+    const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::unique_ptr<NColor8[]> pixels(new NColor8[pixelCount]);
+    for (size_t i = 0; i < pixelCount; ++i)
+        pixels[i] = NColor8(0, 0, 0, 255);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+    // GL's rows start at the bottom; the image's at the top.
+    for (int y = 0; y < height; ++y)
+    {
+        const NColor8* const row = &pixels[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width)];
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, row[x]);
+    }
+    return true;
+}
+
+bool NBaseGame::SaveScreenshot_Legacy()
+{
+    NImage image;
+    if (!CaptureFrame(image))
+        return false;
+    return WriteScreenshot(image);
+}
+
+bool NBaseGame::SaveScreenshot()
+{
+    return SaveScreenshot_Legacy();
 }

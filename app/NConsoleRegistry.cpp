@@ -4,7 +4,6 @@
 #include "app/NBaseGame.h"
 
 #include "app/NConsoleOutput.h"
-#include "app/NSteamworks.h"
 #include "content/NLocMgr.h"
 #include "core/NText.h"
 
@@ -29,12 +28,6 @@ bool FitsCommandBuffer(const char* text)
 void ReportTooLong()
 {
     NConsoleOutput::Log(Text("Command text longer than %d characters is refused.", NBaseGame::MaxCommandLength));
-}
-
-void LogNotYet(NUtilVector<char*>& tokens)
-{
-    if (tokens.count > 0)
-        NConsoleOutput::Log(Text("command \"%s\" is not available yet", tokens[0]));
 }
 
 struct EngineCommand
@@ -246,95 +239,3 @@ int NBaseGame::GetAutocompleteMatches(const char* text, NUtilVector<ConsoleComma
     tokens.free();
     return static_cast<int>(length);
 }
-
-// ---- Handlers ------------------------------------------------------------------
-
-void NBaseGame::CC_Quit(NUtilVector<char*>&, void*)
-{
-    if (NBaseGame* const game = GetInstance())
-        game->QuitGame();
-}
-
-void NBaseGame::CC_DumpContent(NUtilVector<char*>&, void*)
-{
-    if (NBaseGame* const game = GetInstance())
-        game->DumpAllContent();
-}
-
-void NBaseGame::CC_DebugName(NUtilVector<char*>& tokens, void*)
-{
-    NBaseGame* const game = GetInstance();
-    if (game == nullptr)
-        return;
-    game->debugPCName = tokens.count > 1 ? tokens[1] : "";
-    NConsoleOutput::Log(Text("Set debug PC name to \"%s\" with hash %s.", game->debugPCName.c_str(),
-                             game->GetHashedComputerName().c_str()));
-}
-
-void NBaseGame::CC_ShowName(NUtilVector<char*>&, void*)
-{
-    const NBaseGame* const game = GetInstance();
-    if (game == nullptr)
-        return;
-    const NString& name = game->debugPCName.GetLength() > 0 ? game->debugPCName : game->hostName;
-    NConsoleOutput::Log(Text("PC name is %s.", name.c_str()));
-}
-
-void NBaseGame::CC_UnlockAchievement(NUtilVector<char*>& tokens, void*)
-{
-    if (tokens.count < 2)
-    {
-        NConsoleOutput::Log("\"unlockachievement\" command requires achievement name");
-        return;
-    }
-    const NHashedString name(tokens[1]);
-    const bool unlocked = NSteamworks::GetInstance()->SetAchievement(name);
-    NConsoleOutput::Log(Text(unlocked ? "Achievement \"%s\" unlocked." : "Achievement \"%s\" not unlocked.",
-                             NameText(name)));
-}
-
-void NBaseGame::CC_ResetAchievements(NUtilVector<char*>&, void*)
-{
-    NSteamworks::GetInstance()->ResetAchievements();
-}
-
-void NBaseGame::CC_DisplayAchievements(NUtilVector<char*>&, void*)
-{
-    NUtilVector<NString> lines;
-    NSteamworks::GetInstance()->GetDebugDisplayLines(lines);
-    for (const NString& line : lines)
-        NConsoleOutput::Log(line.c_str());
-}
-
-// The handlers below are completed with the engine's console commands; until
-// then each answers with one line saying so.
-void NBaseGame::CC_Crash(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_ResetRenderer(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_ApplyVideoOptions(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_CLS(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_SetConfig(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_ShowConfig(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_SetRes(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_Screenshot(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_Hitch(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_DumpStrings(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_DumpRender(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_Edit(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_Slomo(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_Clipboard(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_UITest(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_Thread(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_AllThreads(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_ListConfig(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_ListConfigSections(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_ListConfigDeltas(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_SetLanguage(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_StringCount(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_FontGen(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_ToggleFullscreenWindowed(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_OutputVideoStats(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_ListVideoTestCases(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_OpenGameFolder(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_OpenConfigFile(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_PlatformTests(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }
-void NBaseGame::CC_OutputRenderTargets(NUtilVector<char*>& tokens, void*) { LogNotYet(tokens); }

@@ -12,6 +12,7 @@
 #include "core/NThreadTagger.h"
 #include "core/NTickable.h"
 #include "entity/NSerialResource.h"
+#include "app/NSteamworks.h"
 #include "app/NSubroutineMgr.h"
 #include "input/NControlConfig.h"
 #include "input/NInputHandler.h"
@@ -49,7 +50,7 @@ NShutdown::NShutdown()
     NSubroutineMgr::DestroyInstance();
     NLogger::DestroyInstance();
     NLocMgr::DestroyInstance();
-    // The achievements interface comes with the achievements.
+    NSteamworks::DestroyInstance();
     NThreadTagger::DestroyInstance();
     SDL_Quit();
 }

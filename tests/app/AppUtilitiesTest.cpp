@@ -134,7 +134,9 @@ TEST_F(AppUtilitiesTest, OnlyWebAddressesReachTheOpenerAndThenUnchanged)
     {
         RecordingConsole console;
         RecordingOpener opener;
+        game->Fullscreen = true;
         EXPECT_EQ(game->OpenURL(NString(c.address)), c.opened) << c.address;
+        EXPECT_EQ(game->Fullscreen, !c.opened) << "fullscreen is left only for an opened address";
         if (c.opened)
         {
             EXPECT_EQ(opener.Opened, std::vector<std::string>{c.address});

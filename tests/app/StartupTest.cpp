@@ -26,11 +26,13 @@
 #include "support/RecordingMessageBoxSink.h"
 #include "support/TempUserFolder.h"
 
+#include <GL/glew.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -613,4 +615,129 @@ TEST_F(ThreadWaitTest, WithNoWorkerTheWaitEndsAtOnce)
     });
     EXPECT_EQ(Reported(lines, "waited"), "all");
     EXPECT_EQ(AllReported(lines, "box"), std::vector<std::string>());
+}
+
+// ---- The console and screenshots in a real run -------------------------------------
+
+namespace
+{
+// Paints its first frame itself (blue, with a red top row) and saves it as a
+// screenshot; stages a screenshot of the second, black frame through the
+// engine's own path; quits after that.
+class PictureGame : public RecordingGame
+{
+public:
+    PictureGame() : RecordingGame(2) {}
+    void render() override
+    {
+        if (drawn++ != 0)
+        {
+            StageScreenshot();
+            RecordingGame::render();
+            return;
+        }
+        openAtFirstFrame = console.IsOpen() && GamePaused();
+        loadedHistory = console.history[0];
+        banner = console.output[20];
+        snprintf(console.history[23], NGameConsole::EntrySize, "%s", "videostats");
+        NRenderer* const renderer = NRenderer::GetInstance();
+        width = renderer->backBufferWidth;
+        height = renderer->backBufferHeight;
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, height - 1, width, 1);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        saved = SaveScreenshot_Legacy();
+        RecordingGame::render();
+    }
+    int drawn = 0;
+    int width = 0;
+    int height = 0;
+    bool saved = false;
+    bool openAtFirstFrame = false;
+    std::string loadedHistory;
+    std::string banner;
+};
+
+// Width, height and the colours of one row (0 = top) of a 24-bit BMP file.
+struct BmpRow
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    std::string colours; // "r" red, "b" blue, "k" black, "?" other, per pixel
+};
+
+BmpRow ReadBmpRow(const std::string& bytes, int row)
+{
+    BmpRow result;
+    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0)
+        return result;
+    uint32_t offset = 0;
+    memcpy(&offset, bytes.data() + 10, 4);
+    memcpy(&result.width, bytes.data() + 18, 4);
+    memcpy(&result.height, bytes.data() + 22, 4);
+    const size_t stride = (static_cast<size_t>(result.width) * 3 + 3) & ~size_t(3);
+    // Rows are stored bottom-up.
+    const size_t start = offset + stride * static_cast<size_t>(result.height - 1 - row);
+    if (start + static_cast<size_t>(result.width) * 3 > bytes.size())
+        return result;
+    for (int x = 0; x < result.width; ++x)
+    {
+        const unsigned char* const p = reinterpret_cast<const unsigned char*>(bytes.data() + start + 3 * x);
+        const int b = p[0], g = p[1], r = p[2];
+        result.colours += r == 255 && g == 0 && b == 0   ? 'r'
+                          : r == 0 && g == 0 && b == 255 ? 'b'
+                          : r == 0 && g == 0 && b == 0   ? 'k'
+                                                         : '?';
+    }
+    return result;
+}
+} // namespace
+
+TEST_F(StartupTest, ScreenshotsMatchTheFrameAndTheConsoleKeepsItsHistoryAcrossTheRun)
+{
+    std::filesystem::create_directories(UserFolder() + "Config");
+    ASSERT_TRUE(WriteAll(UserFolder() + "Config/Config.ini", "StartInConsole: true\r\n"));
+    ASSERT_TRUE(WriteAll(UserFolder() + "Config/ConsoleMemory.txt", "MemoryLine00: show FOV\r\n"));
+    int status = -1;
+    const std::vector<std::string> lines = InChildProcess(
+        [](std::vector<std::string>& report) {
+            RecordingMessageBoxSink boxes;
+            PictureGame* const game = new PictureGame();
+            NCore::Instance = game;
+            report.push_back("result=" + std::to_string(game->run(nullptr, nullptr, "", 1)));
+            report.push_back("size=" + std::to_string(game->width) + "x" + std::to_string(game->height));
+            report.push_back(std::string("saved=") + (game->saved ? "yes" : "no"));
+            report.push_back(std::string("open=") + (game->openAtFirstFrame ? "yes" : "no"));
+            report.push_back("history=" + game->loadedHistory);
+            report.push_back("banner=" + game->banner);
+            report.push_back("boxes=" + std::to_string(boxes.Boxes.size()));
+            delete game;
+        },
+        status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Reported(lines, "result"), "0");
+    EXPECT_EQ(Reported(lines, "boxes"), "0");
+    EXPECT_EQ(Reported(lines, "saved"), "yes");
+    EXPECT_EQ(Reported(lines, "open"), "yes") << "StartInConsole opens the console after start-up";
+    EXPECT_EQ(Reported(lines, "history"), "show FOV");
+    EXPECT_EQ(Reported(lines, "banner"), "DRUX Base Game 1.00.0000");
+
+    const std::string size = Reported(lines, "size");
+    const std::string first = ReadAll(UserFolder() + "Screenshots/screen_0000.bmp");
+    const BmpRow top = ReadBmpRow(first, 0);
+    EXPECT_EQ(std::to_string(top.width) + "x" + std::to_string(top.height), size);
+    ASSERT_GT(top.width, 0);
+    EXPECT_EQ(top.colours, std::string(static_cast<size_t>(top.width), 'r'));
+    EXPECT_EQ(ReadBmpRow(first, 1).colours, std::string(static_cast<size_t>(top.width), 'b'));
+    const BmpRow staged = ReadBmpRow(ReadAll(UserFolder() + "Screenshots/screen_0001.bmp"), 0);
+    EXPECT_EQ(staged.colours, std::string(static_cast<size_t>(top.width), 'k')) << "the staged frame, written after it";
+
+    const std::string memory = ReadAll(UserFolder() + "Config/ConsoleMemory.txt");
+    EXPECT_NE(memory.find("MemoryLine00: show FOV\r\n"), std::string::npos) << memory;
+    EXPECT_NE(memory.find("MemoryLine01: videostats\r\n"), std::string::npos) << memory;
 }

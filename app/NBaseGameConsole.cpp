@@ -1,0 +1,57 @@
+// The application's side of the in-game console: start-up and shutdown of
+// its banner, history and output, and the frame's open-and-close control.
+
+#include "app/NBaseGame.h"
+
+#include "core/NText.h"
+#include "input/NControlConfig.h"
+#include "input/NEngineControls.h"
+
+void NBaseGame::StartConsole()
+{
+    console.Init();
+    NString path;
+    if (BuildConfigPath(GetConsoleMemoryFileName(), path))
+        console.LoadMemory(path.c_str());
+    NConsoleOutput::SetSink(&console);
+}
+
+void NBaseGame::OpenConsoleAtStart()
+{
+    if (!StartInConsole || console.IsOpen())
+        return;
+    if (PrefsFile.GetVariableValue_Bool(gNullStr, NHashedString("DemoMode")) && !AllowConsoleInDemoMode())
+        return;
+    console.Toggle();
+}
+
+void NBaseGame::SaveConsoleHistory()
+{
+    // From here on messages go to the debug log, where this one can be read.
+    StopConsoleOutput();
+    NString path;
+    if (BuildConfigPath(GetConsoleMemoryFileName(), path) && !console.SaveMemory(path.c_str()))
+        NConsoleOutput::Log(Text("The console history could not be saved to \"%s\".", path.c_str()));
+}
+
+void NBaseGame::StopConsoleOutput()
+{
+    // Only the console's own installation is undone; a sink put in later
+    // (a test's recorder) stays.
+    NConsoleOutputSink* const current = NConsoleOutput::SetSink(nullptr);
+    if (current != &console)
+        NConsoleOutput::SetSink(current);
+}
+
+bool NBaseGame::HandleConsoleToggle(bool pausePressed)
+{
+    static const NHashedString openName("OpenConsole");
+    const bool openPressed =
+        NControlConfig::GetInstance()->IsDownEdge(NEngineControls::Utility(), openName, 0.5f);
+    if (!((openPressed && !bindingCapture) || (pausePressed && console.IsOpen())))
+        return false;
+    if (PrefsFile.GetVariableValue_Bool(gNullStr, NHashedString("DemoMode")) && !AllowConsoleInDemoMode())
+        return false;
+    console.Toggle();
+    return true;
+}

@@ -1,0 +1,584 @@
+#include "app/NGameConsole.h"
+
+#include "app/NBaseGame.h"
+#include "app/NConsoleCanvas.h"
+#include "content/NINIFile.h"
+#include "core/NQuickSort.h"
+#include "core/NText.h"
+#include "core/NTimer.h"
+#include "input/NInputHandler.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// Drawing formats into these two buffers every frame.
+char DisplayBuffer[NGameConsole::DisplayTextSize];
+char SizingBuffer[NGameConsole::DisplayTextSize];
+
+constexpr float FirstRepeatDelay = 0.25f;
+constexpr float RepeatDelay = 0.05f;
+
+// The text of a name; the null name (a word without usage) reads empty.
+const char* NameOrEmpty(const NHashedString& name)
+{
+    if (name == gNullStr)
+        return "";
+    const char* const text = name.getString();
+    return text != nullptr ? text : "";
+}
+
+float Now()
+{
+    return gTimer != nullptr ? gTimer->getAbsoluteTime() : 0.0f;
+}
+
+// Copies text into a fixed buffer, cut to fit.
+template <size_t N>
+void CopyCut(char (&out)[N], const char* text)
+{
+    snprintf(out, N, "%s", text != nullptr ? text : "");
+}
+
+void CopyCut(char* out, size_t size, const char* text, size_t limit)
+{
+    size_t n = strnlen(text, limit);
+    if (n >= size)
+        n = size - 1;
+    memcpy(out, text, n);
+    out[n] = 0;
+}
+
+// Calls take(start, length) for each piece of text between line feeds, in
+// order, while it answers true.
+template <class Take>
+void ForEachLine(const char* text, const Take& take)
+{
+    if (text == nullptr)
+        return;
+    const char* start = text;
+    for (const char* p = text;; ++p)
+    {
+        if (*p != '\n' && *p != 0)
+            continue;
+        if (!take(start, static_cast<size_t>(p - start)) || *p == 0)
+            return;
+        start = p + 1;
+    }
+}
+
+// One editing key read from this frame's and the previous frame's key state.
+// A repeating key acts on its press, then while held each time the handler's
+// repeat countdown for it has run out.
+class KeyReader
+{
+public:
+    explicit KeyReader(NInputHandler& handler) : now(handler.current), before(handler.previous) {}
+
+    bool Down(SDL_Scancode key) const { return now.keyStates[key] != 0; }
+    bool Pressed(SDL_Scancode key) const { return Down(key) && before.keyStates[key] == 0; }
+
+    bool Acts(SDL_Scancode key)
+    {
+        if (Pressed(key))
+        {
+            now.repeatKey = static_cast<uint8_t>(key);
+            now.repeatCountdown = FirstRepeatDelay;
+            return true;
+        }
+        if (Down(key) && now.repeatKey == key && now.repeatCountdown <= 0.0f)
+        {
+            now.repeatCountdown = RepeatDelay;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    CompleteInputState& now;
+    const CompleteInputState& before;
+};
+} // namespace
+
+NGameConsole::NGameConsole()
+{
+    matches.setMinCapacity(8);
+    matches.setFixed(true);
+    wordTokens.setMinCapacity(8);
+    wordTokens.setFixed(true);
+}
+
+NGameConsole::~NGameConsole()
+{
+    matches.free();
+    wordTokens.free();
+}
+
+void NGameConsole::Init()
+{
+    NBaseGame* const game = NBaseGame::GetInstance();
+    if (game == nullptr)
+        return;
+    snprintf(output[20], OutputLineSize, "%s %s", game->GetProjectName(), game->GetProjectVersion());
+    snprintf(output[21], OutputLineSize, "%s %s", game->GetEngineName(), game->GetEngineVersion());
+    snprintf(output[22], OutputLineSize, "%s %s", game->GetCopyright(), game->GetAuthorName());
+    CopyCut(output[23], " ");
+}
+
+void NGameConsole::ClearMemory()
+{
+    memset(output, 0, sizeof output);
+    Init();
+}
+
+void NGameConsole::Open()
+{
+    if (length == 0)
+        historyPosition = -1;
+    lastInputTime = Now();
+    ignoreNextText = true;
+    if (NBaseGame* const game = NBaseGame::GetInstance())
+        game->AddTAZUTextInterface(this);
+}
+
+void NGameConsole::Close()
+{
+    if (NBaseGame* const game = NBaseGame::GetInstance())
+        game->RemoveTAZUTextInterface(this);
+}
+
+void NGameConsole::Toggle()
+{
+    open = !open;
+    NBaseGame* const game = NBaseGame::GetInstance();
+    if (open)
+    {
+        Open();
+        backdropVisible = true;
+        PushBackdropState();
+        if (game != nullptr)
+            game->PauseGame(true);
+        return;
+    }
+    Close();
+    backdropVisible = false;
+    PushBackdropState();
+    if (game != nullptr)
+        game->PauseGame(false);
+}
+
+void NGameConsole::Update() {}
+
+void NGameConsole::EditText(const SDL_TextEditingEvent&) {}
+
+void NGameConsole::InputText(const SDL_TextInputEvent& event)
+{
+    if (ignoreNextText)
+    {
+        ignoreNextText = false;
+        return;
+    }
+    for (size_t i = 0; i < sizeof event.text && event.text[i] != 0; ++i)
+    {
+        if (InsertByte(event.text[i]))
+            changed = true;
+    }
+}
+
+bool NGameConsole::InsertByte(char c)
+{
+    if (length >= MaxInput)
+        return false;
+    memmove(input + cursor + 1, input + cursor, static_cast<size_t>(length - cursor) + 1);
+    input[cursor] = c;
+    ++cursor;
+    ++length;
+    StampInput();
+    return true;
+}
+
+void NGameConsole::InsertText(const char* text)
+{
+    for (const char* p = text; *p != 0; ++p)
+    {
+        if (InsertByte(*p))
+            changed = true;
+    }
+}
+
+void NGameConsole::SetInput(const char* text)
+{
+    CopyCut(input, InputSize, text, MaxInput);
+    length = static_cast<int>(strlen(input));
+    cursor = length;
+}
+
+void NGameConsole::StampInput()
+{
+    lastInputTime = Now();
+}
+
+void NGameConsole::ConsoleLog(const char* text)
+{
+    ForEachLine(text, [this](const char* start, size_t length) {
+        memmove(output[0], output[1], sizeof output - sizeof output[0]);
+        CopyCut(output[OutputLines - 1], OutputLineSize, start, length);
+        return true;
+    });
+}
+
+// ---- The key pass -------------------------------------------------------------------
+
+void NGameConsole::RunInputLine()
+{
+    // A repeated command moves to the newest place; the oldest entry falls
+    // out only when no entry is free.
+    int removed = 0;
+    int firstEmpty = -1;
+    int same = -1;
+    for (int i = 0; i < HistoryEntries; ++i)
+    {
+        if (same < 0 && CompareIgnoringCase(history[i], input) == 0)
+            same = i;
+        if (firstEmpty < 0 && history[i][0] == 0)
+            firstEmpty = i;
+    }
+    removed = same >= 0 ? same : firstEmpty >= 0 ? firstEmpty : 0;
+    memmove(history[removed], history[removed + 1], sizeof history[0] * static_cast<size_t>(HistoryEntries - 1 - removed));
+    CopyCut(history[HistoryEntries - 1], EntrySize, input, MaxInput);
+
+    // The line is run from a copy: a handler may log, clear or edit the console.
+    char line[EntrySize];
+    CopyCut(line, sizeof line, input, MaxInput);
+    input[0] = 0;
+    cursor = length = 0;
+    historyPosition = -1;
+    changed = true;
+    if (NBaseGame* const game = NBaseGame::GetInstance())
+        game->consoleCommand(line);
+}
+
+void NGameConsole::BrowseHistory(int step)
+{
+    const int start = historyPosition;
+    const int limit = start != -1 ? start : (step < 0 ? 0 : HistoryEntries - 1);
+    int position = start;
+    do
+    {
+        position += step;
+        if (position < 0)
+            position = HistoryEntries - 1;
+        else if (position >= HistoryEntries)
+            position = 0;
+    } while (history[position][0] == 0 && position != limit);
+    historyPosition = position;
+    SetInput(history[position]);
+    changed = true;
+    StampInput();
+}
+
+void NGameConsole::ReadInput()
+{
+    NInputHandler* const handler = NInputHandler::GetInstance();
+    KeyReader keys(*handler);
+
+    // The changed flag already holds what text input did since the last pass.
+    if (keys.Acts(SDL_SCANCODE_BACKSPACE) && cursor > 0)
+    {
+        memmove(input + cursor - 1, input + cursor, static_cast<size_t>(length - cursor) + 1);
+        --cursor;
+        --length;
+        changed = true;
+        StampInput();
+    }
+    if (keys.Acts(SDL_SCANCODE_DELETE) && cursor < length)
+    {
+        memmove(input + cursor, input + cursor + 1, static_cast<size_t>(length - cursor));
+        --length;
+        changed = true;
+        StampInput();
+    }
+    if ((keys.Pressed(SDL_SCANCODE_RETURN) || keys.Pressed(SDL_SCANCODE_KP_ENTER)) && length > 0)
+    {
+        RunInputLine();
+        StampInput();
+    }
+    if (keys.Acts(SDL_SCANCODE_UP))
+        BrowseHistory(-1);
+    if (keys.Acts(SDL_SCANCODE_DOWN))
+        BrowseHistory(1);
+    if (keys.Acts(SDL_SCANCODE_LEFT))
+    {
+        if (cursor > 0)
+            --cursor;
+        StampInput();
+    }
+    if (keys.Acts(SDL_SCANCODE_RIGHT))
+    {
+        if (cursor < length)
+            ++cursor;
+        StampInput();
+    }
+    if (keys.Pressed(SDL_SCANCODE_HOME))
+    {
+        cursor = 0;
+        StampInput();
+    }
+    if (keys.Pressed(SDL_SCANCODE_END))
+    {
+        cursor = length;
+        StampInput();
+    }
+    if (keys.Down(SDL_SCANCODE_LCTRL) || keys.Down(SDL_SCANCODE_RCTRL))
+    {
+        if (keys.Pressed(SDL_SCANCODE_C))
+            CopyConsoleOutputToClipboard();
+        if (keys.Acts(SDL_SCANCODE_V))
+        {
+            PasteConsoleInputFromClipboard();
+            changed = true;
+        }
+    }
+    bool tabbed = false;
+    if (keys.Pressed(SDL_SCANCODE_TAB))
+    {
+        if (typedText[0] != 0)
+            SetInput(typedText);
+        else
+            CopyCut(typedText, EntrySize, input, MaxInput);
+        InsertText(completion);
+        tabbed = true;
+    }
+
+    if (!changed)
+        return;
+    changed = false;
+    if (tabbed)
+    {
+        hint[0] = 0;
+        completion[0] = 0;
+        if (matches.count > 0)
+        {
+            matchIndex = (matchIndex + 1) % static_cast<int>(matches.count);
+            SetSuffixFrom(matchIndex, completion);
+        }
+        return;
+    }
+    RefreshCandidates();
+}
+
+void NGameConsole::RefreshCandidates()
+{
+    typedText[0] = 0;
+    matchIndex = 0;
+    NBaseGame* const game = NBaseGame::GetInstance();
+    matchWordLength = game != nullptr ? game->GetAutocompleteMatches(input, matches) : 0;
+    if (game == nullptr)
+        matches.clear();
+    hint[0] = 0;
+    completion[0] = 0;
+    RefreshHistoryWords();
+    if (matches.count == 0)
+        return;
+    QuickSort(&matches[0], matches.count, &SortPotentialMatches, this);
+    SetSuffixFrom(0, hint);
+    SetSuffixFrom(0, completion);
+}
+
+void NGameConsole::SetSuffixFrom(int candidate, char* out) const
+{
+    const char* const name = NameOrEmpty(matches[static_cast<uint32_t>(candidate)].name);
+    const size_t skip = static_cast<size_t>(matchWordLength);
+    CopyCut(out, EntrySize, strlen(name) > skip ? name + skip : "", MaxInput);
+}
+
+void NGameConsole::RefreshHistoryWords()
+{
+    for (int i = 0; i < HistoryEntries; ++i)
+    {
+        NBaseGame::parseCommand(history[i], wordTokens);
+        CopyCut(historyWords[i], EntrySize, wordTokens.count > 0 ? wordTokens[0] : "", MaxInput);
+    }
+    NBaseGame::parseCommand("", wordTokens);
+}
+
+int NGameConsole::SortPotentialMatches(const ConsoleCommandMatch* a, const ConsoleCommandMatch* b, void* context)
+{
+    const NGameConsole* const console = static_cast<const NGameConsole*>(context);
+    const char* const nameA = NameOrEmpty(a->name);
+    const char* const nameB = NameOrEmpty(b->name);
+    int foundA = -1;
+    int foundB = -1;
+    for (int i = HistoryEntries - 1; i >= 0 && (foundA < 0 || foundB < 0); --i)
+    {
+        const char* const word = console->historyWords[i];
+        if (word[0] == 0)
+            continue;
+        if (foundA < 0 && CompareIgnoringCase(word, nameA) == 0)
+            foundA = i;
+        if (foundB < 0 && CompareIgnoringCase(word, nameB) == 0)
+            foundB = i;
+    }
+    if (foundA >= 0 && foundB >= 0)
+        return foundB - foundA;
+    if (foundA >= 0 || foundB >= 0)
+        return foundA >= 0 ? -1 : 1;
+    const size_t lengthA = strlen(nameA);
+    const size_t lengthB = strlen(nameB);
+    return lengthA < lengthB ? -1 : lengthA > lengthB ? 1 : 0;
+}
+
+// ---- Clipboard ------------------------------------------------------------------------
+
+void NGameConsole::BuildOutputText(NString& out) const
+{
+    out = "";
+    for (const char* line : output)
+    {
+        if (line[0] == 0)
+            continue;
+        out += NString(line).Trimmed();
+        out += "\r\n";
+    }
+}
+
+void NGameConsole::CopyConsoleOutputToClipboard()
+{
+    NString text;
+    BuildOutputText(text);
+    // No system clipboard is attached: the text goes nowhere.
+}
+
+void NGameConsole::PasteConsoleInputFromClipboard()
+{
+    // No system clipboard is attached: its text is empty.
+    PasteText("");
+}
+
+void NGameConsole::PasteText(const char* clipboard)
+{
+    ForEachLine(clipboard, [this](const char* start, size_t length) {
+        if (NString(start, static_cast<int>(length)).Trimmed().GetLength() == 0)
+            return true;
+        // The line's own bytes go in, as typed, up to the limit.
+        for (size_t i = 0; i < length; ++i)
+        {
+            if (InsertByte(start[i]))
+                changed = true;
+        }
+        return false;
+    });
+    StampInput();
+}
+
+// ---- Drawing ---------------------------------------------------------------------------
+
+bool NGameConsole::CursorShown(float now) const
+{
+    constexpr float HalfPi = 1.57079632679f;
+    return std::sin(8.0f * (now - lastInputTime) + HalfPi) > 0.0f;
+}
+
+void NGameConsole::BuildDisplayTexts()
+{
+    size_t used = 0;
+    size_t sized = 0;
+    for (const char* line : output)
+    {
+        if (line[0] == 0)
+            continue;
+        used += static_cast<size_t>(snprintf(DisplayBuffer + used, sizeof DisplayBuffer - used, "%s\n", line));
+        SizingBuffer[sized++] = '\n';
+    }
+    snprintf(DisplayBuffer + used, sizeof DisplayBuffer - used, "> %s", input);
+    snprintf(SizingBuffer + sized, sizeof SizingBuffer - sized, "> %.*s", cursor, input);
+}
+
+const char* NGameConsole::DisplayText() const { return DisplayBuffer; }
+const char* NGameConsole::SizingText() const { return SizingBuffer; }
+
+void NGameConsole::DrawLayout(NConsoleCanvas& canvas)
+{
+    BuildDisplayTexts();
+    const float h = canvas.LineHeight();
+    int lines = 0;
+    for (const char* line : output)
+        lines += line[0] != 0 ? 1 : 0;
+    const int n = 3 + lines;
+    backdropHeight = h * static_cast<float>(n);
+    PushBackdropState();
+
+    const NColor8 white(255, 255, 255, 255);
+    const NColor8 grey(128, 128, 128, 255);
+    const NColor8 lightGrey(192, 192, 192, 255);
+    canvas.DrawText(h, h, DisplayBuffer, white);
+
+    float w = 0.0f;
+    float m = 0.0f;
+    canvas.Measure(SizingBuffer, w, m);
+    canvas.DrawText(h + w, m, CursorShown(Now()) ? "_" : " ", white);
+    canvas.DrawText(h + w, m, hint, grey);
+
+    for (uint32_t j = 0; j < matches.count; ++j)
+    {
+        const float y = h * static_cast<float>(n + 1 + static_cast<int>(j));
+        const char* const name = NameOrEmpty(matches[j].name);
+        canvas.DrawShadowedText(h, y, name, lightGrey);
+        char spaced[EntrySize + 1];
+        snprintf(spaced, sizeof spaced, "%s ", name);
+        float nameWidth = 0.0f;
+        float nameHeight = 0.0f;
+        canvas.Measure(spaced, nameWidth, nameHeight);
+        canvas.DrawShadowedText(h + nameWidth, y, NameOrEmpty(matches[j].usage), grey);
+    }
+}
+
+void NGameConsole::Draw()
+{
+    ReadInput();
+    NBaseGame* const game = NBaseGame::GetInstance();
+    if (game == nullptr || game->GetDefaultConsoleFont() == nullptr)
+        return;
+    // ---- Awaiting the bitmap font --------------------------------------------------
+    // The console font becomes the canvas here once bitmap fonts exist:
+    //     NConsoleFontCanvas canvas(*game->GetDefaultConsoleFont());
+    //     DrawLayout(canvas);
+}
+
+void NGameConsole::PushBackdropState()
+{
+    // ---- Awaiting the console backdrop ------------------------------------------------
+    // Once backdrops exist the backdrop object takes visibility and height here:
+    //     backdrop->SetVisible(backdropVisible); backdrop->SetHeight(backdropHeight);
+}
+
+// ---- History file ----------------------------------------------------------------------
+
+bool NGameConsole::SaveMemory(const char* path) const
+{
+    NINIFile file;
+    int key = 0;
+    for (const char* entry : history)
+    {
+        if (entry[0] == 0)
+            continue;
+        file.CreateEntry(gNullStr, NHashedString(Text("MemoryLine%02d", key++)), NString(entry));
+    }
+    return file.SaveINIFile(path);
+}
+
+bool NGameConsole::LoadMemory(const char* path)
+{
+    NINIFile file;
+    if (!file.LoadINIFile(path, true, false, false))
+        return false;
+    for (int n = 0; n < HistoryEntries; ++n)
+    {
+        NString value;
+        if (file.GetEntry(gNullStr, NHashedString(Text("MemoryLine%02d", n)), value))
+            CopyCut(history[n], EntrySize, value.c_str(), MaxInput);
+    }
+    return true;
+}

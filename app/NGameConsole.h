@@ -1,0 +1,143 @@
+#pragma once
+// NGameConsole: the drop-down developer console. A scroll-back of 24 output
+// lines, a one-line editor of at most 64 characters, a 24-entry command
+// history kept across runs, and Tab completion over the registered console
+// words with a grey hint and a list of candidates. It takes typed text as a
+// text receiver and reads its editing keys from the input handler once per
+// drawn frame; every console message reaches it through NConsoleOutput.
+
+#include "app/NConsoleCommandData.h"
+#include "app/NConsoleOutput.h"
+#include "app/TAZUTextInput.h"
+#include "core/NString.h"
+#include "core/NUtilVector.h"
+
+class NConsoleBackdrop;
+class NConsoleCanvas;
+
+class NGameConsole : public TAZUTextInput, public NConsoleOutputSink
+{
+public:
+    static constexpr int OutputLines = 24;
+    static constexpr int OutputLineSize = 257;
+    static constexpr int HistoryEntries = 24;
+    static constexpr int EntrySize = 65;
+    // The input line's limit; longer typed, pasted or completed text is dropped.
+    static constexpr int MaxInput = 64;
+    static constexpr int InputSize = 257;
+    // Every output line with its line feed, the prompt and the input.
+    static constexpr int DisplayTextSize = 6427;
+
+    NGameConsole();
+    ~NGameConsole() override;
+    NGameConsole(const NGameConsole&) = delete;
+    NGameConsole& operator=(const NGameConsole&) = delete;
+
+    // The banner in the last four output lines: project, engine, legal notice
+    // with the author, and one blank line.
+    void Init();
+    // Empties the output and writes the banner again.
+    void ClearMemory();
+    // Opens (receiver stack, backdrop, game paused) or closes; the input,
+    // history and output stay.
+    void Toggle();
+    // The receiver-stack halves of Toggle alone.
+    void Open();
+    void Close();
+    void Update();
+    bool IsOpen() const { return open; }
+
+    void EditText(const SDL_TextEditingEvent& event) override;
+    // Inserts the bytes at the cursor up to the limit; the first event after
+    // opening is the opening key's and is dropped whole.
+    void InputText(const SDL_TextInputEvent& event) override;
+    // Console messages arrive here once the console is the output sink.
+    void Line(const char* line) override { ConsoleLog(line); }
+
+    // Appends text, one output line per piece between line feeds, each cut to
+    // 256 characters; the oldest lines fall out.
+    void ConsoleLog(const char* text);
+
+    // The per-frame key pass: editing, history, completion, copy and paste.
+    void ReadInput();
+    // The key pass, then the frame's drawing when the console font exists.
+    void Draw();
+    // The drawing of one frame after the key pass, on the given canvas: the
+    // backdrop height, the output and input, the cursor, the hint and the
+    // candidates with their usages.
+    void DrawLayout(NConsoleCanvas& canvas);
+
+    // The history as an INI file in the unnamed section, non-empty entries
+    // under MemoryLine00, MemoryLine01, ... oldest first. The file is
+    // replaced atomically; false when it could not be written.
+    bool SaveMemory(const char* path) const;
+    // Entries MemoryLine00 to MemoryLine23 into history entries 0 to 23, each
+    // cut to 64 characters; missing keys leave their entries. False when the
+    // file could not be read.
+    bool LoadMemory(const char* path);
+
+    // The output, each non-empty line trimmed and ended by CR LF, oldest
+    // first. No system clipboard is attached, so copying stops there.
+    void CopyConsoleOutputToClipboard();
+    void BuildOutputText(NString& out) const;
+    // With no clipboard attached the clipboard text is empty and nothing is
+    // inserted. PasteText does the insertion for a given clipboard text: its
+    // first line that is not blank, up to the input limit.
+    void PasteConsoleInputFromClipboard();
+    void PasteText(const char* clipboard);
+
+    // Candidate order: the one used more recently in the history first, one
+    // found there before one not, else the shorter name.
+    static int SortPotentialMatches(const ConsoleCommandMatch* a, const ConsoleCommandMatch* b, void* console);
+
+    // Whether the blinking cursor shows at that time (seconds on the global
+    // timer): at once after every edit, then half of each π/4 s period.
+    bool CursorShown(float now) const;
+
+    // The texts of the last Draw: the display text and the measuring text
+    // (line feeds and the input up to the cursor).
+    const char* DisplayText() const;
+    const char* SizingText() const;
+
+    // ---- State -----------------------------------------------------------------
+    bool ignoreNextText = true;
+    bool open = false;
+    char output[OutputLines][OutputLineSize] = {};
+    char history[HistoryEntries][EntrySize] = {};
+    char input[InputSize] = {};
+    int cursor = 0;
+    int length = 0;
+    NUtilVector<ConsoleCommandMatch> matches;
+    char typedText[EntrySize] = {};
+    char hint[EntrySize] = {};
+    char completion[EntrySize] = {};
+    int matchIndex = 0;
+    // Length of the typed word the candidates were made for.
+    int matchWordLength = 0;
+    char historyWords[HistoryEntries][EntrySize] = {};
+    float lastInputTime = 0.0f;
+    int historyPosition = -1;
+    bool changed = false;
+    // What the console asks of its backdrop; the backdrop object follows it.
+    bool backdropVisible = false;
+    float backdropHeight = 0.0f;
+    NConsoleBackdrop* backdrop = nullptr;
+
+private:
+    // Inserts one byte at the cursor while the line is below the limit.
+    bool InsertByte(char c);
+    void InsertText(const char* text);
+    void SetInput(const char* text);
+    void StampInput();
+    void RunInputLine();
+    void BrowseHistory(int step);
+    void RefreshCandidates();
+    void RefreshHistoryWords();
+    void SetSuffixFrom(int candidate, char* out) const;
+    void BuildDisplayTexts();
+    // Hands visibility and height to the backdrop object.
+    void PushBackdropState();
+
+    // Token list reused by the history-word refresh.
+    NUtilVector<char*> wordTokens;
+};

@@ -1,0 +1,573 @@
+// The in-game console: typed text, the key pass with repeats, the history,
+// Tab completion, the output, the history file, the layout of a drawn frame
+// and its place in the frame loop. Keys come from the fake input backend,
+// time from a hand-stepped clock.
+
+#include "app/NBaseGame.h"
+#include "app/NConsoleCanvas.h"
+#include "app/NGameConsole.h"
+#include "app/NSteamworks.h"
+#include "app/NSubroutineMgr.h"
+
+#include "audio/NAudioMgr.h"
+#include "content/NLocMgr.h"
+#include "core/NFileIO.h"
+#include "core/NText.h"
+#include "core/NTickable.h"
+#include "input/NControlConfig.h"
+#include "input/NEngineControls.h"
+#include "input/NInputHandler.h"
+
+#include "support/AllocationCounter.h"
+#include "support/FakeClock.h"
+#include "support/FakeInputBackend.h"
+#include "support/TempUserFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+class ConsoleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NInputHandler::SetBackend(&keys);
+        gTimer->SetClock(&clock);
+        gTimer->init();
+        NCore::Instance = game = new NBaseGame();
+        game->RegisterConsoleCommands();
+        console = &game->console;
+        previousSink = NConsoleOutput::SetSink(console);
+    }
+    void TearDown() override
+    {
+        NConsoleOutput::SetSink(previousSink);
+        delete NCore::Instance;
+        NCore::WantsToQuit = false;
+        NControlConfig::DestroyInstance();
+        NInputHandler::InputDeinit();
+        NInputHandler::SetBackend(nullptr);
+        NSubroutineMgr::DestroyInstance();
+        NAudioMgr::DestroyInstance();
+        NTickableManager::DestroyInstance();
+        NStringMgr::DestroyInstance();
+        NLocMgr::DestroyInstance();
+        NSteamworks::DestroyInstance();
+        gTimer->SetClock(nullptr);
+        gTimer->init();
+    }
+
+    void Type(const char* text)
+    {
+        SDL_TextInputEvent event = {};
+        event.type = SDL_TEXTINPUT;
+        snprintf(event.text, sizeof event.text, "%s", text);
+        console->InputText(event);
+    }
+    // One drawn frame's key pass after dt seconds.
+    void Pass(float dt = 0.125f)
+    {
+        clock.AdvanceSeconds(dt);
+        gTimer->update();
+        NInputHandler::GetInstance()->poll(dt, HighLevelDevice_KeyboardMouse);
+        console->ReadInput();
+    }
+    // Down for one pass, then up for one.
+    void Press(SDL_Scancode key)
+    {
+        keys.keys[key] = 1;
+        Pass();
+        keys.keys[key] = 0;
+        Pass();
+    }
+    void Run(const char* line)
+    {
+        Type(line);
+        Pass();
+        Press(SDL_SCANCODE_RETURN);
+    }
+    std::string Input() const { return std::string(console->input); }
+    std::vector<std::string> OutputLines() const
+    {
+        std::vector<std::string> lines;
+        for (const char* line : console->output)
+        {
+            if (line[0] != 0)
+                lines.emplace_back(line);
+        }
+        return lines;
+    }
+
+    FakeClock clock;
+    FakeInputBackend keys;
+    NBaseGame* game = nullptr;
+    NGameConsole* console = nullptr;
+    NConsoleOutputSink* previousSink = nullptr;
+};
+
+std::string Repeat(char c, size_t n)
+{
+    return std::string(n, c);
+}
+} // namespace
+
+TEST_F(ConsoleTest, OpeningSwallowsTheOpeningKeysTextPausesAndTakesTheTypedText)
+{
+    console->Toggle();
+    EXPECT_TRUE(console->IsOpen());
+    EXPECT_TRUE(console->backdropVisible);
+    EXPECT_TRUE(game->GamePaused());
+    ASSERT_EQ(game->textReceivers.count, 1u);
+    EXPECT_EQ(game->textReceivers[0], static_cast<TAZUTextInput*>(console));
+    Type("`");
+    Type("ab");
+    EXPECT_EQ(Input(), "ab");
+
+    console->Toggle();
+    EXPECT_FALSE(console->IsOpen());
+    EXPECT_FALSE(console->backdropVisible);
+    EXPECT_FALSE(game->GamePaused());
+    EXPECT_EQ(game->pauseCount, 0);
+    EXPECT_EQ(game->textReceivers.count, 0u);
+    // The line stays; the next opening swallows its own key again.
+    console->Toggle();
+    Type("`");
+    EXPECT_EQ(Input(), "ab");
+}
+
+TEST_F(ConsoleTest, EditModeClosesTheConsole)
+{
+    console->Toggle();
+    game->ToggleEditMode();
+    EXPECT_FALSE(console->IsOpen());
+    EXPECT_TRUE(game->editMode);
+    EXPECT_EQ(game->textReceivers.count, 0u);
+    EXPECT_EQ(game->pauseCount, 1) << "only edit mode holds the pause now";
+}
+
+TEST_F(ConsoleTest, TheLineKeepsSixtyFourCharactersAndEditsAtTheCursor)
+{
+    console->ignoreNextText = false;
+    Type(Repeat('a', 30).c_str());
+    Type(Repeat('b', 30).c_str());
+    Type("cccccccccc");
+    EXPECT_EQ(Input(), Repeat('a', 30) + Repeat('b', 30) + "cccc");
+    EXPECT_EQ(console->length, 64);
+    EXPECT_EQ(console->cursor, 64);
+
+    // Delete at the end and Backspace at the start do nothing.
+    Press(SDL_SCANCODE_DELETE);
+    EXPECT_EQ(console->length, 64);
+    Press(SDL_SCANCODE_HOME);
+    Press(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(console->length, 64);
+    EXPECT_EQ(console->cursor, 0);
+
+    // Editing in the middle of a short line.
+    Press(SDL_SCANCODE_END);
+    for (int i = 0; i < 64; ++i)
+        Press(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(Input(), "");
+    Type("abcd");
+    Press(SDL_SCANCODE_HOME);
+    Press(SDL_SCANCODE_DELETE);
+    Press(SDL_SCANCODE_RIGHT);
+    Type("X");
+    Press(SDL_SCANCODE_END);
+    Press(SDL_SCANCODE_LEFT);
+    Press(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(Input(), "bXd");
+    EXPECT_EQ(console->cursor, 2);
+}
+
+TEST_F(ConsoleTest, AHeldKeyRepeatsAfterAQuarterSecondThenEveryTwentiethOfASecond)
+{
+    console->ignoreNextText = false;
+    Type("abcdefghij");
+    keys.keys[SDL_SCANCODE_BACKSPACE] = 1;
+    // Passes 1/8 s apart: the press acts, the next pass waits out the first
+    // delay, then every pass acts.
+    const int lengths[] = {9, 9, 8, 7, 6};
+    for (const int expected : lengths)
+    {
+        Pass(0.125f);
+        EXPECT_EQ(console->length, expected);
+    }
+    keys.keys[SDL_SCANCODE_BACKSPACE] = 0;
+    Pass(0.125f);
+    EXPECT_EQ(console->length, 6);
+}
+
+TEST_F(ConsoleTest, ClearingTwiceKeepsExactlyTheFourBannerLines)
+{
+    game->console.Init();
+    const std::vector<std::string> banner = OutputLines();
+    ASSERT_EQ(banner.size(), 4u);
+    EXPECT_EQ(banner[0], "DRUX Base Game 1.00.0000");
+    EXPECT_EQ(banner[3], " ");
+    console->ignoreNextText = false;
+    Run("showname");
+    Run("cls");
+    Run("cls");
+    EXPECT_EQ(OutputLines(), banner);
+}
+
+TEST_F(ConsoleTest, ACommandRunAgainInOtherLetterCaseMovesToTheNewestEntryAsTyped)
+{
+    console->ignoreNextText = false;
+    Run("showname");
+    Run("thread");
+    Run("SHOWname");
+    EXPECT_STREQ(console->history[23], "SHOWname");
+    EXPECT_STREQ(console->history[22], "thread");
+    EXPECT_STREQ(console->history[21], "");
+    EXPECT_EQ(Input(), "");
+    EXPECT_EQ(console->historyPosition, -1);
+}
+
+TEST_F(ConsoleTest, TheTwentyFifthCommandDropsTheOldest)
+{
+    console->ignoreNextText = false;
+    for (int i = 1; i <= 25; ++i)
+        Run(Text("c%02d", i));
+    EXPECT_STREQ(console->history[0], "c02");
+    EXPECT_STREQ(console->history[23], "c25");
+    // Enter on an empty line stores nothing.
+    Press(SDL_SCANCODE_RETURN);
+    EXPECT_STREQ(console->history[23], "c25");
+}
+
+TEST_F(ConsoleTest, UpAndDownBrowseTheHistory)
+{
+    console->ignoreNextText = false;
+    Type("abc");
+    Press(SDL_SCANCODE_UP);
+    EXPECT_EQ(Input(), "") << "Up on an empty history";
+
+    Run("first");
+    Run("second");
+    Press(SDL_SCANCODE_UP);
+    EXPECT_EQ(Input(), "second");
+    Press(SDL_SCANCODE_UP);
+    EXPECT_EQ(Input(), "first");
+    Press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(Input(), "second");
+    // Older than the oldest wraps round to the newest.
+    Press(SDL_SCANCODE_UP);
+    Press(SDL_SCANCODE_UP);
+    EXPECT_EQ(Input(), "second");
+    EXPECT_EQ(console->cursor, 6);
+}
+
+TEST_F(ConsoleTest, TabInsertsReplacesAndWrapsThroughTheCandidates)
+{
+    console->ignoreNextText = false;
+    Type("se");
+    Pass();
+    EXPECT_STREQ(console->hint, "t") << "the shortest candidate leads without history";
+    ASSERT_EQ(console->matches.count, 3u);
+    const char* const cycle[] = {"set", "setres", "setlanguage", "set"};
+    for (const char* expected : cycle)
+    {
+        Press(SDL_SCANCODE_TAB);
+        EXPECT_EQ(Input(), expected);
+        EXPECT_STREQ(console->hint, "");
+    }
+    // An edit ends the cycle and lists anew.
+    Type(" ");
+    Pass();
+    ASSERT_EQ(console->matches.count, 1u);
+    EXPECT_STREQ(NameText(console->matches[0].usage), "[section] variable value");
+}
+
+TEST_F(ConsoleTest, CandidatesFromTheHistoryComeFirstTheNewestLeading)
+{
+    struct Case
+    {
+        std::vector<const char*> history;
+        std::vector<const char*> order;
+    };
+    const Case cases[] = {
+        {{}, {"set", "setres", "setlanguage"}},
+        {{"setlanguage"}, {"setlanguage", "set", "setres"}},
+        {{"setres 640x480", "setlanguage"}, {"setlanguage", "setres", "set"}},
+        {{"setlanguage", "SETRES 1x1"}, {"setres", "setlanguage", "set"}},
+    };
+    for (const Case& c : cases)
+    {
+        memset(console->history, 0, sizeof console->history);
+        for (size_t i = 0; i < c.history.size(); ++i)
+            snprintf(console->history[24 - c.history.size() + i], NGameConsole::EntrySize, "%s", c.history[i]);
+        console->input[0] = 0;
+        console->cursor = console->length = 0;
+        console->ignoreNextText = false;
+        Type("se");
+        Pass();
+        std::vector<std::string> order;
+        for (const ConsoleCommandMatch& match : console->matches)
+            order.emplace_back(NameText(match.name));
+        EXPECT_EQ(order, std::vector<std::string>(c.order.begin(), c.order.end()))
+            << (c.history.empty() ? "no history" : c.history.back());
+    }
+}
+
+TEST_F(ConsoleTest, LoggedTextBecomesOneLinePerLineFeedCutTo256Characters)
+{
+    console->ConsoleLog("one\ntwo\nthree");
+    const std::vector<std::string> lines = OutputLines();
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
+    console->ConsoleLog(Repeat('z', 300).c_str());
+    EXPECT_EQ(std::string(console->output[23]), Repeat('z', 256));
+    for (int i = 0; i < 30; ++i)
+        console->ConsoleLog("filler");
+    EXPECT_EQ(OutputLines().size(), 24u) << "the oldest lines fall out";
+}
+
+TEST_F(ConsoleTest, CopyBuildsTrimmedLinesAndPasteTakesTheFirstLineThatIsNotBlank)
+{
+    console->ConsoleLog("  alpha  ");
+    console->ConsoleLog("beta\t");
+    NString text;
+    console->BuildOutputText(text);
+    EXPECT_STREQ(text.c_str(), "alpha\r\nbeta\r\n");
+
+    console->ignoreNextText = false;
+    Type("x");
+    console->PasteText("\n   \n  set ShowFPS 1\nsecond");
+    EXPECT_EQ(Input(), "x  set ShowFPS 1");
+    console->PasteText(Repeat('p', 80).c_str());
+    EXPECT_EQ(console->length, 64);
+    // No clipboard is attached: Ctrl+V inserts nothing.
+    keys.keys[SDL_SCANCODE_LCTRL] = 1;
+    Press(SDL_SCANCODE_V);
+    EXPECT_EQ(console->length, 64);
+}
+
+TEST_F(ConsoleTest, TheHistoryFileKeepsTheOrderAndClosesTheGaps)
+{
+    TempUserFolder folder("grisum-console");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string path = folder.Path("ConsoleMemory.txt");
+    snprintf(console->history[0], NGameConsole::EntrySize, "%s", "set ShowFPS 1");
+    snprintf(console->history[5], NGameConsole::EntrySize, "%s", "show a:b=c;d");
+    snprintf(console->history[9], NGameConsole::EntrySize, "%s", "quit");
+    ASSERT_TRUE(console->SaveMemory(path.c_str()));
+
+    NGameConsole loaded;
+    ASSERT_TRUE(loaded.LoadMemory(path.c_str()));
+    EXPECT_STREQ(loaded.history[0], "set ShowFPS 1");
+    EXPECT_STREQ(loaded.history[1], "show a:b=c;d");
+    EXPECT_STREQ(loaded.history[2], "quit");
+    for (int i = 3; i < NGameConsole::HistoryEntries; ++i)
+        EXPECT_STREQ(loaded.history[i], "") << i;
+}
+
+TEST_F(ConsoleTest, AHostileHistoryFileIsCutAndItsGapsStay)
+{
+    TempUserFolder folder("grisum-console");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string path = folder.Path("ConsoleMemory.txt");
+    std::ofstream(path, std::ios::binary) << "MemoryLine00: " << Repeat('L', 80) << "\r\n"
+                                          << "MemoryLine03 = a:b=c;d\r\n"
+                                          << "MemoryLine07: ;semicolon first\r\n"
+                                          << "MemoryLine24: beyond the last entry\r\n"
+                                          << "MemoryLine1: not a key of the file\r\n"
+                                          << "[Other]\r\nMemoryLine05: another section\r\n";
+    NGameConsole loaded;
+    ASSERT_TRUE(loaded.LoadMemory(path.c_str()));
+    EXPECT_EQ(std::string(loaded.history[0]), Repeat('L', 64));
+    EXPECT_STREQ(loaded.history[3], "a:b=c;d");
+    EXPECT_STREQ(loaded.history[7], ";semicolon first");
+    for (int i : {1, 2, 4, 5, 6, 8, 23})
+        EXPECT_STREQ(loaded.history[i], "") << i;
+
+    NGameConsole missing;
+    EXPECT_FALSE(missing.LoadMemory(folder.Path("none.txt").c_str()));
+    EXPECT_STREQ(missing.history[0], "");
+}
+
+namespace
+{
+// Records what a frame would draw; each text is 8 pixels a byte, lines 10 high.
+class RecordingCanvas final : public NConsoleCanvas
+{
+public:
+    struct Drawn
+    {
+        float x;
+        float y;
+        std::string text;
+        int grey;
+        bool shadowed;
+    };
+    float LineHeight() const override { return 10.0f; }
+    void Measure(const char* text, float& width, float& height) const override
+    {
+        std::string last;
+        int lines = 1;
+        for (const char* p = text; *p != 0; ++p)
+        {
+            if (*p == '\n')
+            {
+                ++lines;
+                last.clear();
+            }
+            else
+                last += *p;
+        }
+        width = 8.0f * static_cast<float>(last.size());
+        height = 10.0f * static_cast<float>(lines);
+    }
+    void DrawText(float x, float y, const char* text, const NColor8& colour) override
+    {
+        drawn.push_back({x, y, text, colour.r, false});
+    }
+    void DrawShadowedText(float x, float y, const char* text, const NColor8& colour) override
+    {
+        drawn.push_back({x, y, text, colour.r, true});
+    }
+    std::vector<Drawn> drawn;
+};
+} // namespace
+
+TEST_F(ConsoleTest, AFrameDrawsTheTextTheCursorTheHintAndTheCandidates)
+{
+    console->ConsoleLog("first");
+    console->ConsoleLog("second");
+    console->ignoreNextText = false;
+    Type("se");
+    Press(SDL_SCANCODE_LEFT);
+    RecordingCanvas canvas;
+    console->DrawLayout(canvas);
+
+    // Two output lines: the backdrop covers 3 + 2 lines.
+    EXPECT_FLOAT_EQ(console->backdropHeight, 50.0f);
+    EXPECT_STREQ(console->DisplayText(), "first\nsecond\n> se");
+    EXPECT_STREQ(console->SizingText(), "\n\n> s");
+    ASSERT_EQ(canvas.drawn.size(), 3u + 2u * 3u);
+    EXPECT_EQ(canvas.drawn[0].text, "first\nsecond\n> se");
+    EXPECT_FLOAT_EQ(canvas.drawn[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(canvas.drawn[0].y, 10.0f);
+    // The cursor after "> s" on the third line, shown right after the edit.
+    EXPECT_EQ(canvas.drawn[1].text, "_");
+    EXPECT_FLOAT_EQ(canvas.drawn[1].x, 10.0f + 24.0f);
+    EXPECT_FLOAT_EQ(canvas.drawn[1].y, 30.0f);
+    EXPECT_EQ(canvas.drawn[2].text, "t");
+    EXPECT_EQ(canvas.drawn[2].grey, 128);
+    // Candidates from row n + 1 = 6: name in light grey, usage after it.
+    EXPECT_EQ(canvas.drawn[3].text, "set");
+    EXPECT_FLOAT_EQ(canvas.drawn[3].y, 60.0f);
+    EXPECT_EQ(canvas.drawn[3].grey, 192);
+    EXPECT_TRUE(canvas.drawn[3].shadowed);
+    EXPECT_EQ(canvas.drawn[4].text, "[section] variable value");
+    EXPECT_FLOAT_EQ(canvas.drawn[4].x, 10.0f + 32.0f);
+    EXPECT_EQ(canvas.drawn[7].text, "setlanguage");
+    EXPECT_FLOAT_EQ(canvas.drawn[7].y, 80.0f);
+
+    // Without a console font the key pass still runs and nothing is drawn.
+    console->backdropHeight = 1.0f;
+    Type("t");
+    console->Draw();
+    EXPECT_EQ(Input(), "ste") << "typed at the cursor, one left of the end";
+    EXPECT_FLOAT_EQ(console->backdropHeight, 1.0f);
+}
+
+namespace
+{
+// Measures like the recording canvas and keeps nothing.
+class SilentCanvas final : public NConsoleCanvas
+{
+public:
+    float LineHeight() const override { return 10.0f; }
+    void Measure(const char* text, float& width, float& height) const override
+    {
+        width = static_cast<float>(strlen(text));
+        height = 10.0f;
+    }
+    void DrawText(float, float, const char*, const NColor8&) override { ++draws; }
+    void DrawShadowedText(float, float, const char*, const NColor8&) override { ++draws; }
+    int draws = 0;
+};
+} // namespace
+
+TEST_F(ConsoleTest, OpenConsoleFramesWithoutEditsAllocateNothing)
+{
+    console->Toggle();
+    Type("`");
+    Type("se");
+    Pass();
+    SilentCanvas canvas;
+    console->DrawLayout(canvas);
+    // A held key that edits nothing, and the cursor moving.
+    keys.keys[SDL_SCANCODE_LSHIFT] = 1;
+    uint64_t allocations = 0;
+    {
+        AllocationCounter counter;
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            Pass(0.02f);
+            console->Draw();
+            console->DrawLayout(canvas);
+        }
+        Press(SDL_SCANCODE_LEFT);
+        console->DrawLayout(canvas);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(canvas.draws, 12 * (3 + 2 * 3));
+}
+
+TEST_F(ConsoleTest, TheCursorBlinksWithAPeriodOfAQuarterPi)
+{
+    const float t = console->lastInputTime;
+    struct Case
+    {
+        float after;
+        bool shown;
+    };
+    const Case cases[] = {{0.0f, true}, {0.1f, true}, {0.25f, false}, {0.5f, false}, {0.6f, true}, {0.785f, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(console->CursorShown(t + c.after), c.shown) << c.after;
+}
+
+TEST_F(ConsoleTest, TheConsoleControlOpensAndClosesItInTheFrameLoop)
+{
+    NEngineControls::CreateControls();
+    NEngineControls::SetUpDefaultControlBindings();
+    game->startupThrottlingDone = true;
+    const SDL_Scancode grave = SDL_SCANCODE_GRAVE;
+    // The key's own character arrives in the same frame's text and is dropped.
+    keys.keys[grave] = 1;
+    game->cachedTexts.push(NString("`"));
+    clock.AdvanceSeconds(0.02);
+    game->RunFrame();
+    EXPECT_TRUE(console->IsOpen());
+    EXPECT_TRUE(game->GamePaused());
+    keys.keys[grave] = 0;
+    game->cachedTexts.push(NString("a"));
+    clock.AdvanceSeconds(0.02);
+    game->RunFrame();
+    EXPECT_TRUE(console->IsOpen());
+    EXPECT_EQ(Input(), "a");
+
+    // While a binding is captured the key does not close it; Pause does.
+    game->bindingCapture = true;
+    keys.keys[grave] = 1;
+    clock.AdvanceSeconds(0.02);
+    game->RunFrame();
+    EXPECT_TRUE(console->IsOpen());
+    keys.keys[grave] = 0;
+    game->bindingCapture = false;
+    keys.keys[SDL_SCANCODE_ESCAPE] = 1;
+    clock.AdvanceSeconds(0.02);
+    game->RunFrame();
+    EXPECT_FALSE(console->IsOpen());
+    EXPECT_FALSE(game->GamePaused());
+}

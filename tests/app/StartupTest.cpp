@@ -381,6 +381,9 @@ public:
     bool postinit() override
     {
         const bool started = RecordingGame::postinit();
+        // Start-up applies the video options, which resets the device; only
+        // the resets of the frames are counted.
+        reset = 0;
         NString path;
         if (NEngineControls::GetControlBindingsPath(path))
             bindingsPath = path.c_str();

@@ -5,13 +5,9 @@
 
 #include "app/NBaseGame.h"
 #include "app/NWindow.h"
+#include "app/RegisteredGameTest.h"
 
-#include "content/NLocMgr.h"
-#include "content/NStreamMgr.h"
-#include "core/NLogger.h"
 #include "entity/NEntity.h"
-#include "input/NControlConfig.h"
-#include "input/NInputHandler.h"
 #include "render/NMaterialInterface.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderPass.h"
@@ -19,7 +15,6 @@
 #include "render/NRenderer.h"
 
 #include "support/ChildProcess.h"
-#include "support/FakeInputBackend.h"
 #include "support/RecordingMessageBoxSink.h"
 #include "support/TempUserFolder.h"
 
@@ -99,20 +94,15 @@ NRenderableInterface* RenderableOf(NEntity*, NHashedString name)
 
 // The application object and a renderer without a context: passes and groups
 // are plain objects then.
-class EngineFrameTest : public ::testing::Test
+class EngineFrameTest : public RegisteredGameTest<NoBackdropGame>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(user.IsValid());
         NRenderer::ShutDown = false;
-        NCore::Instance = &game;
-        NInputHandler::SetBackend(&input);
         Destroyed = 0;
         HookedRenderable = nullptr;
-        game.desktopWidth = 1920;
-        game.desktopHeight = 1080;
-        game.registerConfigVars();
+        RegisteredGameTest::SetUp();
     }
     void TearDown() override
     {
@@ -120,13 +110,7 @@ protected:
         game.ClearPersistentEntities(false);
         NRenderer::DestroyInstance();
         NRenderer::ShutDown = false;
-        NInputHandler::InputDeinit();
-        NInputHandler::SetBackend(nullptr);
-        NControlConfig::DestroyInstance();
-        NLocMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-        NLogger::DestroyInstance();
-        NCore::Instance = nullptr;
+        RegisteredGameTest::TearDown();
     }
 
     void BuildFrame()
@@ -140,15 +124,6 @@ protected:
         game.CreateRenderGroups();
         game.AssignGroupsToPasses();
     }
-
-    void Set(const char* section, const char* name, const char* value)
-    {
-        ASSERT_TRUE(NBaseGame::PrefsFile.SetVariableValue(NHashedString(section), NHashedString(name), value));
-    }
-
-    TempUserFolder user{"grisum-frame"};
-    FakeInputBackend input;
-    NoBackdropGame game;
 };
 } // namespace
 

@@ -4,16 +4,13 @@
 
 #include "app/NBaseGame.h"
 #include "app/NVideoGeometry.h"
+#include "app/RegisteredGameTest.h"
 
 #include "content/NLocMgr.h"
-#include "content/NStreamMgr.h"
-#include "core/NLogger.h"
 #include "input/NControlConfig.h"
 #include "input/NInputHandler.h"
 #include "render/NCamera.h"
 
-#include "support/FakeInputBackend.h"
-#include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -188,44 +185,14 @@ TEST(VideoGeometry, TheMouseInGamePixels)
 
 namespace
 {
-// The application object with the registry filled, no window and no renderer.
-class VideoOptionsTest : public ::testing::Test
+class VideoOptionsTest : public RegisteredGameTest<NBaseGame>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(user.IsValid());
-        NCore::Instance = &game;
-        NInputHandler::SetBackend(&input);
-        game.desktopWidth = 1920;
-        game.desktopHeight = 1080;
-        game.registerConfigVars();
-    }
-    void TearDown() override
-    {
-        NInputHandler::InputDeinit();
-        NInputHandler::SetBackend(nullptr);
-        NControlConfig::DestroyInstance();
-        NLocMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-        NLogger::DestroyInstance();
-        NCore::Instance = nullptr;
-    }
-
-    void Set(const char* section, const char* name, const char* value)
-    {
-        const NHashedString sectionName = section[0] != 0 ? NHashedString(section) : gNullStr;
-        ASSERT_TRUE(NBaseGame::PrefsFile.SetVariableValue(sectionName, NHashedString(name), value)) << name;
-    }
-
     void Windowed(int width, int height)
     {
         game.SetAllVideoOptions(width, height, true, false, true, true, 0, 0);
     }
 
-    TempUserFolder user{"grisum-video"};
-    FakeInputBackend input;
-    NBaseGame game;
 };
 } // namespace
 

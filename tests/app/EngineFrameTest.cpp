@@ -316,3 +316,71 @@ TEST(EngineFrameRun, TheStartedFrameAndAResizedWindow)
     EXPECT_EQ(Reported(lines, "resized"), "0.1667 0.0000 0.6667 1.0000");
     EXPECT_EQ(Reported(lines, "camera after"), "freed");
 }
+
+namespace
+{
+// Walks the cursor rules on a real window, reporting whether the mouse is
+// grabbed after each step.
+class GrabbingGame : public NBaseGame
+{
+public:
+    void render() override
+    {
+        NBaseGame::render();
+        SDL_Window* const sdlWindow = window->GetSDLWindow();
+        const auto note = [&](const char* step) {
+            const bool grabbed = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MOUSE_GRABBED) != 0;
+            report.push_back(std::string(step) + "=" + (grabbed ? "grabbed" : "free") +
+                             (bCursorVisible ? " shown" : " hidden"));
+        };
+        note("started");
+        ToggleEditMode();
+        note("edit mode");
+        PrefsFile.SetVariableValue(NHashedString("Input"), NHashedString("LockCursor"), "1");
+        note("locked");
+        PrefsFile.SetVariableValue(NHashedString("Input"), NHashedString("LockCursor"), "0");
+        note("unlocked");
+        ToggleEditMode();
+        note("playing");
+        DeactivateWindow();
+        note("deactivated");
+        ActivateWindow(false);
+        note("activated");
+        QuitGame();
+    }
+
+    std::vector<std::string> report;
+};
+} // namespace
+
+TEST(EngineFrameRun, TheMouseIsGrabbedWhileTheCursorIsHiddenOrLocked)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+    TempUserFolder user("grisum-grab-run");
+    ASSERT_TRUE(user.IsValid());
+    int status = -1;
+    const std::vector<std::string> lines = InChildProcess(
+        [](std::vector<std::string>& report) {
+            RecordingMessageBoxSink boxes;
+            GrabbingGame* const game = new GrabbingGame();
+            NCore::Instance = game;
+            report.push_back("result=" + std::to_string(game->run(nullptr, nullptr, "", 1)));
+            report.insert(report.end(), game->report.begin(), game->report.end());
+            delete game;
+        },
+        status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Reported(lines, "result"), "0");
+    const struct
+    {
+        const char* step;
+        const char* state;
+    } steps[] = {
+        {"started", "grabbed hidden"}, {"edit mode", "free shown"},  {"locked", "grabbed shown"},
+        {"unlocked", "free shown"},    {"playing", "grabbed hidden"}, {"deactivated", "free hidden"},
+        {"activated", "grabbed hidden"},
+    };
+    for (const auto& row : steps)
+        EXPECT_EQ(Reported(lines, row.step), row.state) << row.step;
+}

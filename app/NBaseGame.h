@@ -687,7 +687,7 @@ private:
     void ApplyLanguage(bool startup);
     // Every registered resolution-sensitive object hears of the new game size.
     void NotifyResolutionSensitiveObjects();
-    // The window and its SDL window, or null.
+    // The SDL window behind the game window, or null without one.
     SDL_Window* GetSDLWindow() const;
     void ReadHostName();
     bool initSubSystems();

@@ -28,6 +28,7 @@
 #include "entity/NEntity.h"
 #include "entity/NEntityFactory.h"
 #include "entity/NLogicCore.h"
+#include "render/NCamera.h"
 #include "render/NGLObjectTechniquePass.h"
 #include "render/NRenderer.h"
 
@@ -106,6 +107,8 @@ NBaseGame::~NBaseGame()
     // The registry points into this object's members.
     PrefsFile.Sets.clear();
     FreeRings();
+    delete camera;
+    camera = nullptr;
     delete window;
     window = nullptr;
 }
@@ -283,6 +286,8 @@ void NBaseGame::registerConfigVars()
     prefs.RegisterConfigVariable(none, NHashedString("ShowInitialSetup"), &ShowInitialSetup, true);
     prefs.RegisterConfigVariable(none, NHashedString("Language"), &Language, NHashedString(""),
                                  &ConfigCallback_Language);
+    // The language names a folder, whose name is spelled as the player typed it.
+    prefs.KeepTextCase(none, NHashedString("Language"));
     prefs.RegisterConfigVariable(none, NHashedString("QuickStart"), &QuickStart, false);
     prefs.RegisterConfigVariable(none, NHashedString("StartInConsole"), &StartInConsole, false);
     prefs.RegisterConfigVariable(none, NHashedString("ShowInitWarnings"), &ShowInitWarnings, true);
@@ -399,25 +404,8 @@ bool NBaseGame::init()
     CreateControls();
     LoadControlBindings();
     PreLoadEngineAssets();
+    LoadEngineAssets();
     return true;
-}
-
-void NBaseGame::SetCurrentScreenRes()
-{
-    // The windowed game: its size is both the back buffer and the game
-    // resolution, in game pixels of "PixelSize" screen pixels.
-    backBufferWidth = WidthWindowed;
-    backBufferHeight = WidthWindowed > 0 ? HeightWindowed : 0;
-    DeriveGameSize();
-}
-
-void NBaseGame::DeriveGameSize()
-{
-    const int pixel = PixelSize > 1.0f ? static_cast<int>(PixelSize) : 1;
-    gameWidth = backBufferWidth / pixel;
-    gameHeight = backBufferHeight / pixel;
-    gameAspect = gameHeight > 0 ? static_cast<float>(gameWidth) / static_cast<float>(gameHeight) : 0.0f;
-    OnSetScreenRes();
 }
 
 void NBaseGame::ReadHostName()
@@ -428,25 +416,6 @@ void NBaseGame::ReadHostName()
     // A name that fills the buffer comes back without its terminator.
     name[sizeof name - 1] = 0;
     hostName = name;
-}
-
-bool NBaseGame::setupWindow()
-{
-    if (!NRenderer::SetContextAttributes())
-    {
-        ReportStartupFailure(Text("The OpenGL context attributes were refused: %s", SDL_GetError()));
-        return false;
-    }
-    SDL_Window* const sdlWindow =
-        SDL_CreateWindow(GetProjectName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WidthWindowed,
-                         HeightWindowed, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (sdlWindow == nullptr)
-    {
-        ReportStartupFailure(Text("The game window could not be created: %s", SDL_GetError()));
-        return false;
-    }
-    window = new NWindowSub(sdlWindow);
-    return true;
 }
 
 void NBaseGame::AllocateRings()
@@ -552,13 +521,20 @@ void NBaseGame::RemoveEngineHooks()
 
 bool NBaseGame::postinit()
 {
+    if (Fullscreen && !FullscreenWindowed)
+        ResetRenderer();
     bWindowShown = true;
+    int width = 0;
+    int height = 0;
     if (window != nullptr)
     {
         SDL_ShowWindow(window->GetSDLWindow());
-        SDL_GetWindowSize(window->GetSDLWindow(), &backBufferWidth, &backBufferHeight);
+        SDL_GetWindowSize(window->GetSDLWindow(), &width, &height);
     }
+    SetAllVideoOptions(width, height, VSync, Fullscreen, FullscreenWindowed, FullscreenWindowedStretch, FXAA, Tate);
+    ResetRenderer();
     TryCooperativeLevelChange(true);
+    LockCursor(false);
     InitGame(false);
     NInputHandler* const input = NInputHandler::GetInstance();
     input->poll(0.0f, HighLevelDevice_None);
@@ -578,6 +554,7 @@ void NBaseGame::deinit()
     NSteamworks::GetInstance()->StoreStats();
     ClearDynamicEntities(false);
     ClearPersistentEntities(false);
+    UnloadEngineAssets();
     FreeRings();
     timer.update();
     ShowInitialSetup = false;
@@ -661,7 +638,8 @@ bool NBaseGame::HandleEvent(const SDL_Event& event)
             int height = 0;
             if (window != nullptr && window->GetSDLWindow() != nullptr)
                 SDL_GetWindowSize(window->GetSDLWindow(), &width, &height);
-            SetAllVideoOptions(width, height);
+            SetAllVideoOptions(width, height, VSync, Fullscreen, FullscreenWindowed, FullscreenWindowedStretch, FXAA,
+                               Tate);
             ResetRenderer();
             return true;
         }
@@ -1019,37 +997,6 @@ void NBaseGame::ToggleEditMode()
     }
 }
 
-void NBaseGame::TryCooperativeLevelChange(bool)
-{
-    if (NInputHandler::Instance == nullptr)
-        return;
-    SDL_Window* const sdlWindow = window != nullptr ? window->GetSDLWindow() : nullptr;
-    NInputHandler::Instance->ChangeCooperativeLevel(sdlWindow, false, false, !GameWantsVisibleMouse());
-}
-
-void NBaseGame::SetAllVideoOptions(int width, int height)
-{
-    if (width <= 0 || height <= 0)
-        return;
-    backBufferWidth = width;
-    backBufferHeight = height;
-    DeriveGameSize();
-}
-
-void NBaseGame::ResetRenderer()
-{
-    NRenderer* const renderer = NRenderer::Instance;
-    if (renderer == nullptr || !renderer->HasContext() || window == nullptr)
-        return;
-    bool fullscreenKept = false;
-    bool vsync = VSync;
-    renderer->reset(window->GetSDLWindow(), backBufferWidth, backBufferHeight, vsync, fullscreenKept);
-}
-
-// Fullscreen modes and window placement come with the video options.
-void NBaseGame::ApplyAllVideoOptions() {}
-void NBaseGame::ResizeWindow() {}
-
 // ---- Text-input receivers ---------------------------------------------------------
 
 int NBaseGame::AddTAZUTextInterface(TAZUTextInput* receiver)
@@ -1082,23 +1029,6 @@ void NBaseGame::InputTextInterface(const SDL_TextInputEvent& event)
 
 // ---- Preference callbacks -----------------------------------------------------------
 
-void NBaseGame::ConfigCallback_Language()
-{
-    NBaseGame* const game = GetInstance();
-    if (game == nullptr)
-        return;
-    NLocMgr* const strings = NLocMgr::GetInstance();
-    const char* const language = NameOrEmpty(game->Language);
-    if (language[0] == 0)
-    {
-        strings->SetLocalizedPath("", false);
-        strings->bTestLocMode = false;
-        return;
-    }
-    if (!strings->SelectLanguage(language, false))
-        LogLine(Text("The language \"%s\" is not a plain folder name: no translation is loaded.", language));
-}
-
 void NBaseGame::ConfigCallback_ScreenshotFormat()
 {
     NBaseGame* const game = GetInstance();
@@ -1109,26 +1039,6 @@ void NBaseGame::ConfigCallback_ScreenshotFormat()
         game->ScreenshotFormat = NHashedString("jpg");
     else if (format == "bmp" || format == "jpg" || format == "png" || format == "dds")
         game->ScreenshotFormat = NHashedString(format.c_str());
-}
-
-void NBaseGame::ConfigCallback_Brightness()
-{
-    if (NBaseGame* const game = GetInstance())
-        game->brightnessFactor = SDL_powf(2.0f, -game->Brightness);
-}
-
-void NBaseGame::ConfigCallback_Tate()
-{
-    NBaseGame* const game = GetInstance();
-    if (game != nullptr && (game->Tate < 0 || game->Tate > 3))
-        game->Tate = 0;
-}
-
-void NBaseGame::ConfigCallback_PixelRatio()
-{
-    NBaseGame* const game = GetInstance();
-    if (game != nullptr && game->PixelSize < 1.0f)
-        game->PixelSize = 1.0f;
 }
 
 bool NBaseGame::FixedEngineFPSWarned = false;
@@ -1185,23 +1095,6 @@ void NBaseGame::ConfigCallback_Audio()
     audioMgr->SetSoundVolume(game->SoundVolume);
 }
 
-void NBaseGame::ConfigCallback_MouseScalar()
-{
-    NBaseGame* const game = GetInstance();
-    if (game == nullptr)
-        return;
-    // 0 keeps the speed, each step up adds the base speed, each step down divides by one more.
-    const float s = game->MouseScalar;
-    NInputHandler::GetInstance()->mouseScalar = s >= 0.0f ? s + 1.0f : 1.0f / (1.0f - s);
-}
-
-// The video options, the camera and the cursor grab are applied here by the
-// work that builds each of them.
-void NBaseGame::ConfigCallback_FOV() {}
-void NBaseGame::ConfigCallback_Video() {}
-void NBaseGame::ConfigCallback_FixedAspectRatio() {}
-void NBaseGame::ConfigCallback_LockCursor() {}
-
 void NBaseGame::StaticOnPreResetRenderer()
 {
     if (NBaseGame* const game = GetInstance())
@@ -1242,16 +1135,6 @@ void NBaseGame::OnPrimaryDeviceChanged(EHighLevelDevice, EHighLevelDevice) { Try
 
 void NBaseGame::setupWindowClass(void*&) {}
 
-// Passes, groups, sound groups, controls and engine assets are made here by
-// the work that builds each of them.
-void NBaseGame::SetPreHUDDefaultRenderTarget() {}
-void NBaseGame::CreateRenderPasses() {}
-void NBaseGame::SetFinalDefaultRenderTarget() {}
-void NBaseGame::CreateHUDRenderPasses() {}
-void NBaseGame::SetActualDefaultRenderTarget() {}
-void NBaseGame::CreateFinalRenderPass() {}
-void NBaseGame::CreateRenderGroups() {}
-void NBaseGame::AssignGroupsToPasses() {}
 void NBaseGame::CreateSoundGroups()
 {
     NAudioMgr* const audioMgr = NAudioMgr::GetInstance();
@@ -1310,14 +1193,6 @@ const char* NBaseGame::GetAuthorSite() { return "https://grisum.example/"; }
 const char* NBaseGame::GetScriptHost() { return "grisum.example"; }
 
 void NBaseGame::CreateSubfolders() {}
-void NBaseGame::ActivateWindow(bool) {}
-
-void NBaseGame::DeactivateWindow()
-{
-    if (window != nullptr && window->GetSDLWindow() != nullptr)
-        SDL_SetWindowGrab(window->GetSDLWindow(), SDL_FALSE);
-}
-
 void NBaseGame::CloseWindow() {}
 void NBaseGame::ResetGame(bool flag) { InitGame(flag); }
 void NBaseGame::InitGame(bool flag) { EndGame(flag); }
@@ -1330,8 +1205,6 @@ void NBaseGame::OnTitleScreenOpened(NGameMenu*)
     NSubroutineMgr::GetInstance()->FinishAllSubroutines();
     ToggleDynamicEntityVisibility(false);
 }
-// The engine camera is made with the engine assets.
-NCamera* NBaseGame::GetCamera() { return nullptr; }
 NCamera* NBaseGame::GetDefaultCameraForComponents() { return GetCamera(); }
 NCamera* NBaseGame::GetCameraForPass(NHashedString) { return GetCamera(); }
 bool NBaseGame::GameWantsDepthBackdrop() { return true; }
@@ -1346,7 +1219,6 @@ void NBaseGame::UnstageScreenshot() { screenshotStaged = false; }
 void NBaseGame::BuildSuppressedContentList(NUtilVector<NString>&) {}
 int NBaseGame::GetNumFrameTimes() { return 16; }
 int NBaseGame::GetNumStepNums() { return 32; }
-void NBaseGame::PreLoadEngineAssets() {}
 // The fonts are made with the engine assets.
 NFont* NBaseGame::GetDefaultFont() { return nullptr; }
 NFont* NBaseGame::GetDefaultMenuFont() { return nullptr; }
@@ -1359,8 +1231,6 @@ float NBaseGame::GetDefaultPixelRatio() { return 1.0f; }
 float NBaseGame::GetDefaultFixedEngineFPS() { return 0.0f; }
 float NBaseGame::GetDefaultFixedGameFPS() { return 0.0f; }
 float NBaseGame::GetDefaultMinGameFPS() { return 10.0f; }
-void NBaseGame::SetViewports() {}
-void NBaseGame::OnSetScreenRes() { SetViewports(); }
 void NBaseGame::OnSetFOV() {}
 void* NBaseGame::GetAppIcon() { return nullptr; }
 bool NBaseGame::GameWantsVisibleMouse() { return editMode; }

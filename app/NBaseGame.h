@@ -26,6 +26,7 @@ class TAZUTextInput;
 struct SDL_TextEditingEvent;
 struct SDL_TextInputEvent;
 union SDL_Event;
+struct SDL_Window;
 // Objects of later layers and later work, named by the hooks that make or
 // return them; until each exists its hooks answer null.
 class NCamera;
@@ -131,16 +132,47 @@ public:
     // Every render state any pass has set, each with its values under it, in
     // name order (Alt+R prints this to the standard output).
     static void PrintRenderStates(FILE* out);
-    // Shows or hides the cursor as the game wants it now.
+    // ---- Window and video options ------------------------------------------------
+    // The cursor is shown and free while the game is paused or wants it,
+    // and only while keyboard and mouse are the primary device; otherwise it
+    // is hidden with relative mouse motion. On a change (or with force) the
+    // input devices hear of it and the grab rules run again.
     virtual void TryCooperativeLevelChange(bool force);
-    // The window's size became width x height: the back buffer and the game
-    // size follow it.
-    virtual void SetAllVideoOptions(int width, int height);
-    // Rebuilds the device after a size or mode change.
+    // Stores the options (FXAA clamped to 0..4) and the size as the current
+    // mode's size (a windowed size equal to the desktop turns fullscreen on),
+    // recomputes the game resolution, restyles the window, resets the
+    // renderer, sets the swap interval and re-applies the cursor grab. Every
+    // change of video options ends here.
+    virtual void SetAllVideoOptions(int width, int height, bool vsync, bool fullscreen, bool fullscreenWindowed,
+                                    bool stretch, int fxaa, int tate);
+    // Resets the renderer at the back-buffer size once it is initialised; when
+    // an exclusive fullscreen reset does not keep fullscreen, the game falls
+    // back to windowed and records "Fullscreen" off.
     virtual void ResetRenderer();
-    // Applies the video preferences to the window.
+    // SetAllVideoOptions with the preferences and the current mode's size.
     virtual void ApplyAllVideoOptions();
+    // Sizes the window: the back buffer, or the desktop when stretched over it.
     virtual void ResizeWindow();
+    void ToggleFullscreen();
+    void SwitchToWindowed();
+    void SetResolution(int width, int height);
+    // Recomputes the back buffer, the game resolution and the menu mapping,
+    // tells the resolution-sensitive objects and calls OnSetScreenRes.
+    void SetCurrentScreenRes();
+    // Windowed, fullscreen by mode change or fullscreen on the desktop, by the
+    // preferences; nothing without a window.
+    void SetCurrentWindowStyle(bool force);
+    // With "Fullscreen" on, "FullscreenWindowed"; otherwise whether the game
+    // is as large as the desktop.
+    bool EffectivelyFullscreenWindowed() const;
+    // Grabs the mouse once the window is shown: always with "LockCursor" on,
+    // otherwise while the cursor is hidden and (force or) the window has focus.
+    void LockCursor(bool force);
+    void UnlockCursor();
+    bool AppWndHasFocus() const;
+    virtual void CenterWindow();
+    // The mouse position in game pixels (normalised: -1 to 1, y upward).
+    NVec2 GetGameMousePos(bool normalised);
 
     // ---- Text-input receivers ------------------------------------------------
     // Puts the receiver on top; one already present stays where it is and its
@@ -396,7 +428,19 @@ public:
     virtual void BuildSuppressedContentList(NUtilVector<NString>& list);
     virtual int GetNumFrameTimes();
     virtual int GetNumStepNums();
+    // The controller glyph sets.
     virtual void PreLoadEngineAssets();
+    // The fonts, the console backdrop, the camera, the pre-HUD and final
+    // targets and quads, the setter passes' targets and the depth backdrop.
+    void LoadEngineAssets();
+    // Frees what the two above made, materials before their objects.
+    void UnloadEngineAssets();
+    // Gives the depth backdrop's renderable the material (deleting its old
+    // one); without a depth backdrop the material is deleted, never leaked.
+    void AssignDepthBackdropMaterial(NMaterialInterface* material);
+    // The renderable an entity's renderable component holds under the name,
+    // or null; the layer of the renderable component installs it.
+    static NRenderableInterface* (*EntityRenderableHook)(NEntity* entity, NHashedString name);
     virtual NFont* GetDefaultFont();
     virtual NFont* GetDefaultMenuFont();
     virtual NFont* GetDefaultConsoleFont();
@@ -616,12 +660,23 @@ public:
     int backBufferWidth = 0;
     int backBufferHeight = 0;
     float gameAspect = 0.0f;
+    // The menus' mapping (see NMenuMapping).
+    float menuPixelWidth = 0.0f;
+    float menuPixelHeight = 0.0f;
+    float menuBorderX = 0.0f;
+    float menuBorderY = 0.0f;
+    float menuScaleX = 0.0f;
+    float menuScaleY = 0.0f;
+    float menuOffsetX = 0.0f;
+    float menuOffsetY = 0.0f;
     float brightnessFactor = 1.0f;
     bool bMaximized = false;
     bool bWindowShown = false;
     bool bCursorVisible = false;
 
     NWindow* window = nullptr;
+    // The engine assets, owned; null outside LoadEngineAssets ... UnloadEngineAssets.
+    NCamera* camera = nullptr;
     NTimer timer;
     NINIFile versionFile;
     NString hostName;
@@ -664,9 +719,10 @@ private:
     bool BuildConfigPath(const char* fileName, NString& path) const;
     // Loads the startup or the other string files and applies "Language".
     void ApplyLanguage(bool startup);
-    void SetCurrentScreenRes();
-    // The game size from the back buffer and "PixelSize".
-    void DeriveGameSize();
+    // Every registered resolution-sensitive object hears of the new game size.
+    void NotifyResolutionSensitiveObjects();
+    // The SDL window behind the game window, or null without one.
+    SDL_Window* GetSDLWindow() const;
     void ReadHostName();
     bool initSubSystems();
 

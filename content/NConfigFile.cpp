@@ -1,6 +1,7 @@
 #include "content/NConfigFile.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -38,11 +39,29 @@ void AppendFormat(std::string& out, const char* format, ...)
     va_end(args);
 }
 
-NVec4 TextToVector(const char* text)
+// A float from the text; false for "nan", the infinities and values beyond
+// float's range, which the settings' users would turn into integers.
+bool TextToFloat(const char* text, float& value)
+{
+    const double parsed = strtod(text, nullptr);
+    if (!std::isfinite(parsed) || std::fabs(parsed) > static_cast<double>(FLT_MAX))
+        return false;
+    value = static_cast<float>(parsed);
+    return true;
+}
+
+// As TextToFloat, for the four comma-separated components.
+bool TextToVector(const char* text, NVec4& vector)
 {
     float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     sscanf(text, "%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3]);
-    return NVec4(v[0], v[1], v[2], v[3]);
+    for (const float component : v)
+    {
+        if (!std::isfinite(component))
+            return false;
+    }
+    vector = NVec4(v[0], v[1], v[2], v[3]);
+    return true;
 }
 
 template <class T>
@@ -245,6 +264,16 @@ void NConfigFile::RegisterConfigVariable(NHashedString section, NHashedString na
     Register(section, name, Type_Vector, target, &def, sizeof(def), callback);
 }
 
+void NConfigFile::KeepTextCase(NHashedString section, NHashedString name)
+{
+    ConfigVariableSet* const set = GetConfigVarSet(section);
+    for (ConfigVariable& variable : set->Variables)
+    {
+        if (variable.Name == name && variable.Type == Type_String)
+            variable.KeepsCase = true;
+    }
+}
+
 template <class Apply>
 bool NConfigFile::ApplyToSettings(NHashedString section, NHashedString name, const Apply& apply)
 {
@@ -279,16 +308,18 @@ bool NConfigFile::SetVariableValue(NHashedString section, NHashedString name, co
             *static_cast<int*>(variable.Target) = StringToInt32(text);
             break;
         case Type_Float:
-            *static_cast<float*>(variable.Target) = static_cast<float>(strtod(text, nullptr));
+            if (!TextToFloat(text, *static_cast<float*>(variable.Target)))
+                Write(variable.Target, Read<float>(variable.Default));
             break;
         case Type_Bool:
             *static_cast<bool*>(variable.Target) = StringToBool(text);
             break;
         case Type_String:
-            *static_cast<NHashedString*>(variable.Target) = NHashedString(text, false);
+            *static_cast<NHashedString*>(variable.Target) = NHashedString(text, variable.KeepsCase);
             break;
         case Type_Vector:
-            *static_cast<NVec4*>(variable.Target) = TextToVector(text);
+            if (!TextToVector(text, *static_cast<NVec4*>(variable.Target)))
+                Write(variable.Target, Read<NVec4>(variable.Default));
             break;
         default:
             break;

@@ -31,6 +31,7 @@ public:
         void* Target = nullptr;                   // the registering code's variable, not owned
         alignas(16) unsigned char Default[16] = {};  // one value of Type
         void (*Callback)() = nullptr;             // run after every change made here
+        bool KeepsCase = false;                   // text keeps the spelling it was given in
     };
 
     struct ConfigVariableSet
@@ -52,9 +53,16 @@ public:
     void RegisterConfigVariable(NHashedString section, NHashedString name, NVec4* target, NVec4 def,
                                 void (*callback)() = nullptr);
 
+    // Text given to the named text setting from now on keeps its spelling,
+    // even when the name table holds it in another letter case (for a text
+    // that becomes a file name).
+    void KeepTextCase(NHashedString section, NHashedString name);
+
     // Converts text by each matching setting's kind, stores it and runs the
-    // callback; "def" or "default" (any case) restores the default. True when
-    // a setting of that name exists. An unknown section is created empty.
+    // callback; "def" or "default" (any case) restores the default. A float or
+    // a vector that is not finite (or beyond float's range) stores the default:
+    // its users turn it into integers. True when a setting of that name
+    // exists. An unknown section is created empty.
     bool SetVariableValue(NHashedString section, NHashedString name, const char* text);
     bool SetVariableDefault(NHashedString section, NHashedString name);
 

@@ -61,7 +61,10 @@ public:
         NBaseGame::ToggleEditMode();
     }
     void ApplyAllVideoOptions() override { Calls.push_back("ApplyAllVideoOptions"); }
-    void SetAllVideoOptions(int, int) override { Calls.push_back("SetAllVideoOptions"); }
+    void SetAllVideoOptions(int, int, bool, bool, bool, bool, int, int) override
+    {
+        Calls.push_back("SetAllVideoOptions");
+    }
     void ResetRenderer() override { Calls.push_back("ResetRenderer"); }
 
     bool menuOpen = false;

@@ -23,6 +23,7 @@
 #include "input/NEngineControls.h"
 #include "render/NRenderer.h"
 
+#include "support/ChildProcess.h"
 #include "support/RecordingMessageBoxSink.h"
 #include "support/TempUserFolder.h"
 
@@ -139,53 +140,6 @@ private:
     int framesLeft;
 };
 
-// Runs body in a child process, so that every start-up begins with a
-// process that never started SDL or GL, and hands back the lines it reported.
-// The child's status is 0 when it ran body to its end.
-std::vector<std::string> InChildProcess(const std::function<void(std::vector<std::string>&)>& body, int& status)
-{
-    status = -1;
-    std::vector<std::string> lines;
-    int ends[2];
-    if (pipe(ends) != 0)
-        return lines;
-    const pid_t pid = fork();
-    if (pid < 0)
-        return lines;
-    if (pid == 0)
-    {
-        close(ends[0]);
-        std::vector<std::string> report;
-        body(report);
-        std::string text;
-        for (const std::string& line : report)
-            text += line + "\n";
-        size_t written = 0;
-        while (written < text.size())
-        {
-            const ssize_t step = write(ends[1], text.data() + written, text.size() - written);
-            if (step <= 0)
-                break;
-            written += static_cast<size_t>(step);
-        }
-        close(ends[1]);
-        _exit(0);
-    }
-    close(ends[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(got));
-    close(ends[0]);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // A text on one report line: line feeds written as a backslash and "n".
 std::string OneLine(const std::string& text)
 {
@@ -193,29 +147,6 @@ std::string OneLine(const std::string& text)
     for (const char c : text)
         line += c == '\n' ? std::string("\\n") : std::string(1, c);
     return line;
-}
-
-// The value reported under "key=", or "(missing)".
-std::string Reported(const std::vector<std::string>& lines, const std::string& key)
-{
-    for (const std::string& line : lines)
-    {
-        if (line.rfind(key + "=", 0) == 0)
-            return line.substr(key.size() + 1);
-    }
-    return "(missing)";
-}
-
-// Every value reported under "key=", in order.
-std::vector<std::string> AllReported(const std::vector<std::string>& lines, const std::string& key)
-{
-    std::vector<std::string> values;
-    for (const std::string& line : lines)
-    {
-        if (line.rfind(key + "=", 0) == 0)
-            values.push_back(line.substr(key.size() + 1));
-    }
-    return values;
 }
 
 class StartupTest : public ::testing::Test
@@ -383,6 +314,9 @@ public:
     bool postinit() override
     {
         const bool started = RecordingGame::postinit();
+        // Start-up applies the video options, which resets the device; only
+        // the resets of the frames are counted.
+        reset = 0;
         NString path;
         if (NEngineControls::GetControlBindingsPath(path))
             bindingsPath = path.c_str();

@@ -131,6 +131,42 @@ TEST_F(ConfigFileTest, SetConvertsByKindAndCallsBackOncePerChange)
     EXPECT_EQ(gWidthChanges, 6);
 }
 
+TEST_F(ConfigFileTest, FloatsThatAreNotFiniteStoreTheDefault)
+{
+    NConfigFile config;
+    Settings s;
+    s.Register(config);
+    gVolumeChanges = 0;
+    for (const char* bad : {"nan", "NaN", "-nan", "inf", "-Infinity", "1e39", "-1e300"})
+    {
+        SCOPED_TRACE(bad);
+        s.Volume = 0.25f;
+        EXPECT_TRUE(config.SetVariableValue(H("Audio"), H("Volume"), bad));
+        EXPECT_EQ(s.Volume, 0.75f);
+        s.Tint = NVec4(0.0f, 0.0f, 0.0f, 0.0f);
+        const std::string vector = std::string("0.5,") + bad + ",0,1";
+        EXPECT_TRUE(config.SetVariableValue(H("Video"), H("Tint"), vector.c_str()));
+        EXPECT_EQ(s.Tint.x, 1.0f) << "the whole default, not a mix";
+        EXPECT_EQ(s.Tint.y, 0.5f);
+    }
+    EXPECT_EQ(gVolumeChanges, 7) << "the callback still hears of every change";
+    EXPECT_TRUE(config.SetVariableValue(H("Audio"), H("Volume"), "3.4e38"));
+    EXPECT_EQ(s.Volume, 3.4e38f);
+}
+
+TEST_F(ConfigFileTest, ATextSettingCanKeepTheSpellingItWasGiven)
+{
+    NConfigFile config;
+    Settings s;
+    s.Register(config);
+    const NHashedString lower("portuguese"); // the table holds this spelling first
+    EXPECT_TRUE(config.SetVariableValue(gNullStr, H("Language"), "Portuguese"));
+    EXPECT_STREQ(s.Language.getString(), "portuguese");
+    config.KeepTextCase(gNullStr, H("Language"));
+    EXPECT_TRUE(config.SetVariableValue(gNullStr, H("Language"), "Portuguese"));
+    EXPECT_STREQ(s.Language.getString(), "Portuguese");
+}
+
 TEST_F(ConfigFileTest, UnknownAndTypelessSettingsReadAsZeroAndAreNeverWritten)
 {
     NConfigFile config;

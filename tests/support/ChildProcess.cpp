@@ -1,0 +1,70 @@
+#include "support/ChildProcess.h"
+
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+std::vector<std::string> InChildProcess(const std::function<void(std::vector<std::string>&)>& body, int& status)
+{
+    status = -1;
+    std::vector<std::string> lines;
+    int ends[2];
+    if (pipe(ends) != 0)
+        return lines;
+    const pid_t pid = fork();
+    if (pid < 0)
+        return lines;
+    if (pid == 0)
+    {
+        close(ends[0]);
+        std::vector<std::string> report;
+        body(report);
+        std::string text;
+        for (const std::string& line : report)
+            text += line + "\n";
+        size_t written = 0;
+        while (written < text.size())
+        {
+            const ssize_t step = write(ends[1], text.data() + written, text.size() - written);
+            if (step <= 0)
+                break;
+            written += static_cast<size_t>(step);
+        }
+        close(ends[1]);
+        _exit(0);
+    }
+    close(ends[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    close(ends[0]);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Reported(const std::vector<std::string>& lines, const std::string& key)
+{
+    for (const std::string& line : lines)
+    {
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    }
+    return "(missing)";
+}
+
+std::vector<std::string> AllReported(const std::vector<std::string>& lines, const std::string& key)
+{
+    std::vector<std::string> values;
+    for (const std::string& line : lines)
+    {
+        if (line.rfind(key + "=", 0) == 0)
+            values.push_back(line.substr(key.size() + 1));
+    }
+    return values;
+}

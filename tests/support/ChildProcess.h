@@ -1,0 +1,18 @@
+#pragma once
+// Runs a test body in a forked child process, so that every start-up begins
+// with a process that never started SDL or GL, and reads back the "key=value"
+// lines the body reported.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Runs body in a child process and hands back the lines it reported. The
+// child's status is 0 when it ran body to its end.
+std::vector<std::string> InChildProcess(const std::function<void(std::vector<std::string>&)>& body, int& status);
+
+// The value reported under "key=", or "(missing)".
+std::string Reported(const std::vector<std::string>& lines, const std::string& key);
+
+// Every value reported under "key=", in order.
+std::vector<std::string> AllReported(const std::vector<std::string>& lines, const std::string& key);

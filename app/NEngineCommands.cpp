@@ -346,7 +346,8 @@ void NBaseGame::CC_SetRes(NUtilVector<char*>& tokens, void*)
         return;
     }
     if (game != nullptr)
-        game->SetAllVideoOptions(width, height);
+        game->SetAllVideoOptions(width, height, game->VSync, game->Fullscreen, game->FullscreenWindowed,
+                                 game->FullscreenWindowedStretch, game->FXAA, game->Tate);
 }
 
 void NBaseGame::CC_ToggleFullscreenWindowed(NUtilVector<char*>&, void*)

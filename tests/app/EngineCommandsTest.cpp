@@ -25,9 +25,13 @@ namespace
 class CommandGame : public NBaseGame
 {
 public:
-    void SetAllVideoOptions(int width, int height) override
+    // The size, and whether every other option arrived as it is stored.
+    void SetAllVideoOptions(int width, int height, bool vsync, bool fullscreen, bool fullscreenWindowed, bool stretch,
+                            int fxaa, int tate) override
     {
-        applied.push_back(std::to_string(width) + "x" + std::to_string(height));
+        const bool kept = vsync == VSync && fullscreen == Fullscreen && fullscreenWindowed == FullscreenWindowed &&
+                          stretch == FullscreenWindowedStretch && fxaa == FXAA && tate == Tate;
+        applied.push_back(std::to_string(width) + "x" + std::to_string(height) + (kept ? "" : " (options changed)"));
     }
     void ApplyAllVideoOptions() override { ++videoApplied; }
     void ToggleEditMode() override { ++editToggles; }
@@ -46,6 +50,10 @@ protected:
         NCore::Instance = game = new CommandGame();
         game->registerConfigVars();
         game->RegisterConsoleCommands();
+        // Registering the preferences runs their callbacks, which apply the
+        // video options once each: only what the commands do is counted.
+        game->videoApplied = 0;
+        game->applied.clear();
     }
     void TearDown() override
     {

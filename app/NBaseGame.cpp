@@ -5,6 +5,7 @@
 #include "app/NStartup.h"
 #include "app/NSubroutineMgr.h"
 #include "app/NWindowSub.h"
+#include "app/NZRBIntroSplashShiny.h"
 #include "app/TAZUTextInput.h"
 #include "audio/NAudioMgr.h"
 #include "audio/NSoundGroup.h"
@@ -562,8 +563,13 @@ bool NBaseGame::postinit()
     input->poll(0.0f, HighLevelDevice_None);
     NControlConfig::GetInstance()->SetDefaultPrimaryDevice();
     gTimer->init();
-    // The splash subroutine starts here once subroutines exist; the console
-    // opens here for "StartInConsole" once it exists.
+    if (NSubroutine* const splash = GetSplashCinematic())
+    {
+        // A splash the manager refuses stays ours.
+        if (!NSubroutineMgr::GetInstance()->RunSubroutine(splash, NHashedString(), -1))
+            delete splash;
+    }
+    // The console opens here for "StartInConsole" once it exists.
     commandLine(commandLineText.c_str(), true);
     return true;
 }
@@ -1372,7 +1378,7 @@ bool NBaseGame::AllowConsoleInDemoMode() { return false; }
 NPreHUDPassMaterial* NBaseGame::GetNewPreHUDPassMaterial() { return nullptr; }
 NFinalPassMaterial* NBaseGame::GetNewFinalPassMaterial() { return nullptr; }
 NMenuUnderlayMaterial* NBaseGame::GetMeshUnderlayMaterial() { return nullptr; }
-NSubroutine* NBaseGame::GetSplashCinematic() { return nullptr; }
+NSubroutine* NBaseGame::GetSplashCinematic() { return new NZRBIntroSplashShiny(); }
 
 void NBaseGame::ToggleDynamicEntityVisibility(bool visible)
 {

@@ -20,6 +20,7 @@
 #include "render/NShaderMgr.h"
 #include "render/NTexMgr.h"
 
+#include "support/LoadedLibraries.h"
 #include "support/RecordingMessageBoxSink.h"
 
 #include <SDL2/SDL.h>
@@ -47,14 +48,9 @@ protected:
     {
         if (getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "no X display";
-        // The video subsystem stays up for the whole process: the GL driver
-        // keeps caches only its own globals point at until it is unloaded.
-        static const bool videoStarted = [] {
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-            return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && NRenderer::SetContextAttributes();
-        }();
-        ASSERT_TRUE(videoStarted) << SDL_GetError();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        videoStarted = true;
+        ASSERT_TRUE(NRenderer::SetContextAttributes());
         window = SDL_CreateWindow("splash tests", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, Side, Side,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -107,6 +103,12 @@ protected:
         if (window != nullptr)
             SDL_DestroyWindow(window);
         window = nullptr;
+        if (videoStarted)
+        {
+            LoadedLibraries::Pin();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        videoStarted = false;
     }
 
     std::vector<NColor8> Draw()
@@ -136,6 +138,7 @@ protected:
     }
 
     RecordingMessageBoxSink boxes;
+    bool videoStarted = false;
     SDL_Window* window = nullptr;
     DrawGame* game = nullptr;
     NRenderer* renderer = nullptr;

@@ -52,6 +52,7 @@ void NDialogConsumerComponent::ResetReveal()
 {
     revealProgress = 0.0f;
     revealedChars = 0;
+    pageMeasured = false;
 }
 
 NUtilVector<NDialogConsumerComponent::DialogOption>& NDialogConsumerComponent::GetOptions()
@@ -233,7 +234,13 @@ NDialogConsumerComponent::Layout NDialogConsumerComponent::Render(NDialogTextPai
         float measuredWidth = 0.0f;
         const int fits = painter.Measure(pageText.c_str(), pageText.GetLength(), layout.wrapWidth, layout.maxHeight,
                                          measuredWidth, H);
-        overflowText = fits < pageText.GetLength() ? pageText.Right(pageText.GetLength() - fits) : NString();
+        // The overflow is the end of the page: on the page measured before,
+        // the same length is the same text, so a page drawn frame after frame
+        // is not cut again.
+        const int rest = fits < pageText.GetLength() ? pageText.GetLength() - fits : 0;
+        if (!pageMeasured || std::max(overflowText.GetLength(), 0) != rest)
+            overflowText = rest > 0 ? pageText.Right(rest) : NString();
+        pageMeasured = true;
         if (provider != nullptr)
             H = std::max(H, (2.0f * static_cast<float>(std::max(provider->minLines, 0)) - 1.0f) * L);
 
@@ -268,7 +275,8 @@ NDialogConsumerComponent::Layout NDialogConsumerComponent::Render(NDialogTextPai
             }
         }
 
-        acceptPrompt.Set(NEngineControls::Menus(), NHashedString("Accept"), true);
+        static const NHashedString accept("Accept");
+        acceptPrompt.Set(NEngineControls::Menus(), accept, true);
         const NString& prompt = acceptPrompt.GetString(nullptr);
         float promptWidth = 0.0f;
         float promptHeight = 0.0f;

@@ -113,11 +113,14 @@ public:
 
 private:
     NDialogProviderComponent* Provider() const;
+    // A new page (or none): nothing revealed, nothing measured.
     void ResetReveal();
     // Stills the game world while a page shows and gives it back the time
     // scale it had, once, when the page goes.
     void HoldGameTime();
 
+    // Render has cut the overflow of the page shown now.
+    bool pageMeasured = false;
     bool holdingGameTime = false;
     float heldTimeScale = 1.0f;
 };

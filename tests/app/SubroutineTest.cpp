@@ -16,6 +16,7 @@
 #include "input/NEngineControls.h"
 #include "input/NInputHandler.h"
 
+#include "support/AllocationCounter.h"
 #include "support/FakeClock.h"
 #include "support/FakeInputBackend.h"
 
@@ -321,6 +322,39 @@ TEST_F(SubroutineTest, FinishesAskedForDuringAWalkEndTheRecordsThere)
         EXPECT_EQ(Destroyed, 3 - static_cast<int>(c.left.size()));
         EXPECT_FALSE(mgr->bIterating);
     }
+}
+
+TEST_F(SubroutineTest, WalkingRunningSubroutinesAllocatesNothing)
+{
+    NTimedSubroutine* const onGame = new NTimedSubroutine();
+    onGame->duration = 100.0f;
+    NTimedSubroutine* const prompting = new NTimedSubroutine();
+    prompting->duration = 100.0f;
+    prompting->confirmTime = 50.0f;
+    prompting->confirmTimeLeft = 50.0f;
+    NTimedSubroutine::LastUsedControl = NHashedString("Accept");
+    NTimedSubroutine* const onEngine = new NTimedSubroutine();
+    onEngine->duration = 100.0f;
+    onEngine->bGameTime = false;
+    mgr->RunSubroutine(onGame, NHashedString("Game"), 1);
+    mgr->RunSubroutine(prompting, NHashedString("Prompting"), 2);
+    mgr->RunSubroutine(onEngine, NHashedString("Engine"), 3);
+    mgr->Update_Game(0.0f, 0.1f); // the prompt text is built once
+    uint64_t allocations = 0;
+    {
+        AllocationCounter counter;
+        for (int i = 0; i < 10; ++i)
+        {
+            mgr->Update_Engine(0.0f, 0.1f);
+            mgr->Update_Game(0.0f, 0.1f);
+            EXPECT_FALSE(mgr->IsBlockingInput());
+        }
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_NEAR(onGame->elapsed, 1.1f, 1e-4);
+    EXPECT_NEAR(onEngine->elapsed, 1.0f, 1e-4);
+    EXPECT_GT(prompting->confirmTimeLeft, 0.0f);
 }
 
 // ---- Skipping ---------------------------------------------------------------------

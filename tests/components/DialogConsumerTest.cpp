@@ -17,6 +17,7 @@
 #include "core/NUTF8.h"
 #include "entity/DialogTestSupport.h"
 #include "entity/NDefinedComponent.h"
+#include "support/AllocationCounter.h"
 
 using namespace dialog_test;
 using def_test::MakeNode;
@@ -96,7 +97,8 @@ public:
     }
     void Draw(const char* text, int bytes, float x, float y, float, float) override
     {
-        drawn.push_back({std::string(text, static_cast<size_t>(bytes)), x, y});
+        if (record)
+            drawn.push_back({std::string(text, static_cast<size_t>(bytes)), x, y});
     }
 
     bool DrewText(const std::string& text) const
@@ -110,6 +112,7 @@ public:
     }
 
     std::vector<Drawn> drawn;
+    bool record = true;
 };
 
 class CueGame : public DialogGame
@@ -262,6 +265,26 @@ TEST_F(DialogConsumerTest, APageLongerThanTheBoxPagesWithoutTheProviderAndHidesT
     EXPECT_TRUE(consumer->overflowText.IsEmpty());
     EXPECT_TRUE(painter.DrewText("A friend."));
     EXPECT_TRUE(painter.DrewText("None of your business."));
+}
+
+TEST_F(DialogConsumerTest, DrawingTheSamePageAgainAllocatesNothing)
+{
+    std::string text(200, 'w');
+    Start(Provider({Line(text)}));
+    GridPainter painter;
+    painter.record = false;
+    consumer->Render(painter, DialogAnchor_Top);
+    ASSERT_FALSE(consumer->overflowText.IsEmpty());
+    const std::string before = Str(consumer->overflowText);
+    uint64_t allocations = 0;
+    {
+        AllocationCounter counter;
+        for (int frame = 0; frame < 10; ++frame)
+            consumer->Render(painter, DialogAnchor_Top);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(Str(consumer->overflowText), before);
 }
 
 TEST_F(DialogConsumerTest, TheSelectionFollowsTheDefaultOptionAndIsClearedWithoutOptions)

@@ -2,25 +2,14 @@
 // what they open when they end, run through the frame loop on a hand-stepped
 // clock without a renderer. The stinger comes from the built content folder.
 
-#include "app/NBaseGame.h"
 #include "app/NDefaultSplashCinematic.h"
-#include "app/NSubroutineMgr.h"
 #include "app/NZRBIntroSplash.h"
 #include "app/NZRBIntroSplashShiny.h"
 #include "app/NZRBMaterial.h"
 
-#include "audio/NAudioMgr.h"
 #include "audio/NSound.h"
-#include "content/NLocMgr.h"
-#include "content/NStreamMgr.h"
-#include "core/NText.h"
-#include "core/NTickable.h"
-#include "input/NControlConfig.h"
-#include "input/NEngineControls.h"
-#include "input/NInputHandler.h"
 
-#include "support/FakeClock.h"
-#include "support/FakeInputBackend.h"
+#include "SubroutineTestSupport.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -53,60 +42,25 @@ public:
     bool hasTitle = true;
 };
 
-class SplashTest : public ::testing::Test
+class SplashTest : public SubroutineFrameTest<SplashGame>
 {
 protected:
     void SetUp() override
     {
+        SubroutineFrameTest::SetUp();
         Calls.clear();
         NDefaultSplashCinematic::OpenTitleMenu = &RecordOpenedMenu;
-        NInputHandler::SetBackend(&keys);
-        gTimer->SetClock(&clock);
-        gTimer->init();
-        NCore::Instance = game = new SplashGame();
-        game->AllocateRings();
-        game->startupThrottlingDone = true;
-        game->MinGameFPS = 10.0f;
-        game->FixedEngineFPS = 0.0f;
-        game->FixedGameFPS = 0.0f;
-        NBaseGame::ConfigCallback_FPS();
-        NEngineControls::CreateControls();
-        NEngineControls::SetUpDefaultControlBindings();
     }
     void TearDown() override
     {
-        NSubroutineMgr::DestroyInstance();
-        if (NAudioMgr::Instance != nullptr)
-            NAudioMgr::Instance->UnloadAllSounds();
-        NAudioMgr::DestroyInstance();
-        delete NCore::Instance;
-        NCore::WantsToQuit = false;
+        SubroutineFrameTest::TearDown();
         NDefaultSplashCinematic::OpenTitleMenu = nullptr;
-        NControlConfig::DestroyInstance();
-        NInputHandler::InputDeinit();
-        NInputHandler::SetBackend(nullptr);
-        NTickableManager::DestroyInstance();
-        NStringMgr::DestroyInstance();
-        NLocMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-        gTimer->SetClock(nullptr);
-        gTimer->init();
-    }
-
-    void Frame(double seconds)
-    {
-        clock.AdvanceSeconds(seconds);
-        game->RunFrame();
     }
 
     bool SplashRunning() const
     {
         return NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Intro Splash Cinematic"));
     }
-
-    FakeClock clock;
-    FakeInputBackend keys;
-    SplashGame* game = nullptr;
 };
 
 // ---- Numbers --------------------------------------------------------------------------
@@ -235,7 +189,6 @@ TEST_F(SplashTest, TheSplashEndsAndOpensWhatTheApplicationGives)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        std::memset(keys.keys, 0, sizeof keys.keys);
         game->hasTitle = c.hasTitle;
         ASSERT_TRUE(NSubroutineMgr::GetInstance()->RunSubroutine(new NZRBIntroSplash(), NHashedString(), -1));
         EXPECT_TRUE(game->IsBlockingInput());
@@ -271,8 +224,7 @@ TEST_F(SplashTest, QuittingDuringTheSplashOpensNothing)
 TEST_F(SplashTest, TheStingerPlaysOnceHoweverManyStepsPassItsTime)
 {
     NStreamMgr::GetInstance()->AddSourceFolder((std::string(GRISUM_CONTENT_DIR) + "/").c_str());
-    game->FixedGameFPS = 60.0f;
-    NBaseGame::ConfigCallback_FPS();
+    SetGameRate(60.0f);
     ASSERT_TRUE(NSubroutineMgr::GetInstance()->RunSubroutine(new NZRBIntroSplashShiny(), NHashedString(), -1));
     auto* const stinger = dynamic_cast<NSound*>(NAudioMgr::GetInstance()->GetSound(NHashedString("ZRB Stinger")));
     ASSERT_NE(stinger, nullptr) << "zrb.wav was not loaded";

@@ -2,23 +2,12 @@
 // subroutine's duration, skip and confirm rules, run through the frame loop
 // on a hand-stepped clock with keys from the fake input backend.
 
-#include "app/NBaseGame.h"
-#include "app/NSubroutineMgr.h"
 #include "app/NTimedSubroutine.h"
 
-#include "audio/NAudioMgr.h"
 #include "content/ContentTestSupport.h"
-#include "content/NLocMgr.h"
-#include "content/NStreamMgr.h"
-#include "core/NText.h"
-#include "core/NTickable.h"
-#include "input/NControlConfig.h"
-#include "input/NEngineControls.h"
-#include "input/NInputHandler.h"
 
+#include "SubroutineTestSupport.h"
 #include "support/AllocationCounter.h"
-#include "support/FakeClock.h"
-#include "support/FakeInputBackend.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -83,62 +72,18 @@ public:
     bool menuOpen = false;
 };
 
-class SubroutineTest : public content_test::TempFolderTest
+class SubroutineTest : public SubroutineFrameTest<SubroutineGame, content_test::TempFolderTest>
 {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
+        SubroutineFrameTest::SetUp();
         Log.clear();
         Destroyed = 0;
         NTimedSubroutine::LastUsedControl = NHashedString();
-        std::memset(keys.keys, 0, sizeof keys.keys);
-        NInputHandler::SetBackend(&keys);
-        gTimer->SetClock(&clock);
-        gTimer->init();
-        NCore::Instance = game = new SubroutineGame();
-        game->AllocateRings();
-        game->startupThrottlingDone = true;
-        SetGameRate(0.0f);
-        NEngineControls::CreateControls();
-        NEngineControls::SetUpDefaultControlBindings();
         mgr = NSubroutineMgr::GetInstance();
     }
-    void TearDown() override
-    {
-        NSubroutineMgr::DestroyInstance();
-        delete NCore::Instance;
-        NCore::WantsToQuit = false;
-        NControlConfig::DestroyInstance();
-        NInputHandler::InputDeinit();
-        NInputHandler::SetBackend(nullptr);
-        NAudioMgr::DestroyInstance();
-        NTickableManager::DestroyInstance();
-        NStringMgr::DestroyInstance();
-        NLocMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-        gTimer->SetClock(nullptr);
-        gTimer->init();
-        TempFolderTest::TearDown();
-    }
 
-    void SetGameRate(float fixedGameFPS)
-    {
-        game->MinGameFPS = 10.0f;
-        game->FixedEngineFPS = 0.0f;
-        game->FixedGameFPS = fixedGameFPS;
-        NBaseGame::ConfigCallback_FPS();
-    }
-
-    void Frame(double seconds)
-    {
-        clock.AdvanceSeconds(seconds);
-        game->RunFrame();
-    }
-
-    FakeClock clock;
-    FakeInputBackend keys;
-    SubroutineGame* game = nullptr;
     NSubroutineMgr* mgr = nullptr;
 };
 

@@ -21,8 +21,6 @@
 
 using namespace dialog_test;
 using def_test::MakeNode;
-using Attributes = std::initializer_list<std::pair<const char*, const char*>>;
-using Children = std::initializer_list<NDefFileNode>;
 
 namespace
 {
@@ -33,31 +31,6 @@ void RecordClosed(NEntity* owner)
 {
     Ran.push_back(owner != nullptr ? "callback with owner" : "callback without owner");
 }
-
-NDefFileNode Line(const std::string& text, Attributes attributes = {}, Children children = {})
-{
-    NDefFileNode node = MakeNode("Dialog", attributes, children);
-    node.KeyValues[NHashedString("Text")] = NString(text.c_str());
-    node.KeyValues[NHashedString("NoLoc")] = NString("True");
-    return node;
-}
-
-NDefFileNode Option(const char* key, Attributes attributes = {})
-{
-    NDefFileNode node = MakeNode("Option", attributes);
-    node.KeyValues[NHashedString("Text")] = NString(key);
-    node.KeyValues[NHashedString("Section")] = NString("Guard");
-    return node;
-}
-
-NDefFileNode Action(const char* text, Attributes attributes = {})
-{
-    NDefFileNode node = MakeNode("Action", attributes);
-    node.KeyValues[NHashedString("Text")] = NString(text);
-    return node;
-}
-
-NDefFileNode Provider(Children children) { return MakeNode("DialogProvider", {{"Name", "Guard"}}, children); }
 
 // Every character 8 wide, lines 8 high, wrapped by character count.
 class GridPainter : public NDialogTextPainter
@@ -198,7 +171,7 @@ TEST_F(DialogConsumerTest, APageRevealsAtTheDefaultRateOrTheProvidersOwn)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Start(Provider({Line(page)}));
+        Start(Provider({Line(page.c_str())}));
         provider->revealSpeed = c.revealSpeed;
         consumer->SetProvider(provider);
         cueGame.cues.clear();
@@ -238,7 +211,7 @@ TEST_F(DialogConsumerTest, APageLongerThanTheBoxPagesWithoutTheProviderAndHidesT
     std::string text;
     for (int i = 0; i < 200; ++i)
         text += static_cast<char>('a' + i % 26);
-    Start(Provider({Line("Who?", {}, {Option("Friend"), Option("Foe")}), Line(text), Line("After.")}));
+    Start(Provider({Line("Who?", {}, {Option("Friend"), Option("Foe")}), Line(text.c_str()), Line("After.")}));
     ASSERT_TRUE(Next());
     ASSERT_EQ(Str(consumer->pageText), text);
     ASSERT_EQ(provider->options.count, 2u);
@@ -270,7 +243,7 @@ TEST_F(DialogConsumerTest, APageLongerThanTheBoxPagesWithoutTheProviderAndHidesT
 TEST_F(DialogConsumerTest, DrawingTheSamePageAgainAllocatesNothing)
 {
     std::string text(200, 'w');
-    Start(Provider({Line(text)}));
+    Start(Provider({Line(text.c_str())}));
     GridPainter painter;
     painter.record = false;
     consumer->Render(painter, DialogAnchor_Top);

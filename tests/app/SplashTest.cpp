@@ -234,7 +234,9 @@ TEST_F(SplashTest, TheStingerPlaysOnceHoweverManyStepsPassItsTime)
         Frame(0.1);
         played = std::max(played, stinger->GetInstances().count);
         if (frame < 1)
+        {
             EXPECT_EQ(stinger->GetInstances().count, 0u) << "silent before 0.2 s";
+        }
     }
     EXPECT_EQ(played, 1u);
     EXPECT_EQ(stinger->GetInstances().count, 1u);

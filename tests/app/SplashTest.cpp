@@ -153,6 +153,17 @@ TEST(SplashCurves, TheCameraSwingsFromBehindTheLogoToItsFront)
 
 // ---- What the splash opens ------------------------------------------------------------
 
+TEST_F(SplashTest, ALogoWithoutPictureIsScaledAsASquareOne)
+{
+    // No renderer runs here, so nothing is loaded: as with a missing "zrb.dds".
+    NZRBMaterial material;
+    ASSERT_EQ(material.GetTexture(), nullptr);
+    EXPECT_EQ(material.TextureAspect(), 1.0f);
+    const NVec3 scale = NZRBMaterial::LogoScale(4.0f / 3.0f, material.TextureAspect());
+    EXPECT_TRUE(std::isfinite(scale.x));
+    EXPECT_NEAR(scale.x, 0.618f * 0.75f, 1e-6);
+}
+
 TEST_F(SplashTest, UnderQuickStartTheGameStartsWithoutSplashOrTitle)
 {
     for (const bool shiny : {false, true})

@@ -164,6 +164,18 @@ TEST_F(SplashTest, ALogoWithoutPictureIsScaledAsASquareOne)
     EXPECT_NEAR(scale.x, 0.618f * 0.75f, 1e-6);
 }
 
+TEST_F(SplashTest, PostInitStartsTheApplicationsSplash)
+{
+    ASSERT_TRUE(game->postinit());
+    NSubroutine* const splash = NSubroutineMgr::GetInstance()->GetSubroutine(NHashedString("Intro Splash Cinematic"));
+    ASSERT_NE(splash, nullptr);
+    EXPECT_NE(dynamic_cast<NZRBIntroSplashShiny*>(splash), nullptr) << "the engine's own splash";
+    EXPECT_EQ(static_cast<NZRBIntroSplashShiny*>(splash)->duration, 4.5f);
+    // A second start finds the name running; the refused splash is not leaked.
+    ASSERT_TRUE(game->postinit());
+    EXPECT_EQ(NSubroutineMgr::GetInstance()->records.count, 1u);
+}
+
 TEST_F(SplashTest, UnderQuickStartTheGameStartsWithoutSplashOrTitle)
 {
     for (const bool shiny : {false, true})

@@ -6,6 +6,7 @@
 #include "app/NStartup.h"
 #include "app/NSubroutineMgr.h"
 #include "app/NWindowSub.h"
+#include "app/NZRBIntroSplashShiny.h"
 #include "app/TAZUTextInput.h"
 #include "audio/NAudioMgr.h"
 #include "audio/NSoundGroup.h"
@@ -541,7 +542,12 @@ bool NBaseGame::postinit()
     input->poll(0.0f, HighLevelDevice_None);
     NControlConfig::GetInstance()->SetDefaultPrimaryDevice();
     gTimer->init();
-    // The splash subroutine starts here once subroutines exist.
+    if (NSubroutine* const splash = GetSplashCinematic())
+    {
+        // A splash the manager refuses stays ours.
+        if (!NSubroutineMgr::GetInstance()->RunSubroutine(splash, NHashedString(), -1))
+            delete splash;
+    }
     OpenConsoleAtStart();
     commandLine(commandLineText.c_str(), true);
     return true;
@@ -1256,7 +1262,7 @@ bool NBaseGame::AllowConsoleInDemoMode() { return false; }
 NPreHUDPassMaterial* NBaseGame::GetNewPreHUDPassMaterial() { return nullptr; }
 NFinalPassMaterial* NBaseGame::GetNewFinalPassMaterial() { return nullptr; }
 NMenuUnderlayMaterial* NBaseGame::GetMeshUnderlayMaterial() { return nullptr; }
-NSubroutine* NBaseGame::GetSplashCinematic() { return nullptr; }
+NSubroutine* NBaseGame::GetSplashCinematic() { return new NZRBIntroSplashShiny(); }
 
 void NBaseGame::ToggleDynamicEntityVisibility(bool visible)
 {

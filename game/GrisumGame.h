@@ -1,6 +1,6 @@
 #pragma once
-// GrisumGame: the game's application object. It keeps every engine default
-// so far; the game's own rules, world and entities extend it.
+// GrisumGame: the game's application object. It keeps the engine defaults
+// but for its splash; the game's own rules, world and entities extend it.
 
 #include "app/NBaseGame.h"
 
@@ -9,4 +9,7 @@ class GrisumGame : public NBaseGame
 public:
     GrisumGame() = default;
     ~GrisumGame() override;
+
+    // The flat logo splash.
+    NSubroutine* GetSplashCinematic() override;
 };

@@ -13,8 +13,6 @@
 
 using namespace dialog_test;
 using def_test::MakeNode;
-using Attributes = std::initializer_list<std::pair<const char*, const char*>>;
-using Children = std::initializer_list<NDefFileNode>;
 using BaseNode = NDialogProviderComponent::BaseNode;
 
 namespace
@@ -94,36 +92,6 @@ std::vector<std::pair<uint32_t, std::string>> Deferred;
 void RecordDeferred(NHandle consumer, const NString& line)
 {
     Deferred.emplace_back(consumer.GetKey(), Str(line));
-}
-
-// A dialog line that is shown as written.
-NDefFileNode Line(const char* text, Attributes attributes = {}, Children children = {})
-{
-    NDefFileNode node = MakeNode("Dialog", attributes, children);
-    node.KeyValues[NHashedString("Text")] = NString(text);
-    node.KeyValues[NHashedString("NoLoc")] = NString("True");
-    return node;
-}
-
-// An option whose label is a string of the guard's section.
-NDefFileNode Option(const char* key, Attributes attributes = {}, Children children = {})
-{
-    NDefFileNode node = MakeNode("Option", attributes, children);
-    node.KeyValues[NHashedString("Text")] = NString(key);
-    node.KeyValues[NHashedString("Section")] = NString("Guard");
-    return node;
-}
-
-NDefFileNode Action(const char* text, Attributes attributes = {})
-{
-    NDefFileNode node = MakeNode("Action", attributes);
-    node.KeyValues[NHashedString("Text")] = NString(text);
-    return node;
-}
-
-NDefFileNode Provider(Children children, const char* name = "Guard")
-{
-    return MakeNode("DialogProvider", {{"Name", name}}, children);
 }
 
 class DialogProviderTest : public DialogTest

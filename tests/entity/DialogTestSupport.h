@@ -64,6 +64,40 @@ inline NString TestControlText(bool& isImage, NHashedString set, NHashedString c
     return NString();
 }
 
+// Definition nodes of dialog scripts.
+using Attributes = std::initializer_list<std::pair<const char*, const char*>>;
+using Children = std::initializer_list<NDefFileNode>;
+
+// A dialog line that is shown as written.
+inline NDefFileNode Line(const char* text, Attributes attributes = {}, Children children = {})
+{
+    NDefFileNode node = def_test::MakeNode("Dialog", attributes, children);
+    node.KeyValues[NHashedString("Text")] = NString(text);
+    node.KeyValues[NHashedString("NoLoc")] = NString("True");
+    return node;
+}
+
+// An option whose label is a string of the guard's section.
+inline NDefFileNode Option(const char* key, Attributes attributes = {}, Children children = {})
+{
+    NDefFileNode node = def_test::MakeNode("Option", attributes, children);
+    node.KeyValues[NHashedString("Text")] = NString(key);
+    node.KeyValues[NHashedString("Section")] = NString("Guard");
+    return node;
+}
+
+inline NDefFileNode Action(const char* text, Attributes attributes = {})
+{
+    NDefFileNode node = def_test::MakeNode("Action", attributes);
+    node.KeyValues[NHashedString("Text")] = NString(text);
+    return node;
+}
+
+inline NDefFileNode Provider(Children children, const char* name = "Guard")
+{
+    return def_test::MakeNode("DialogProvider", {{"Name", name}}, children);
+}
+
 class DialogTest : public content_test::TempFolderTest
 {
 protected:

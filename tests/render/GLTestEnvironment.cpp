@@ -2,24 +2,15 @@
 
 #include "render/NGLObjMgr.h"
 
+#include "support/LoadedLibraries.h"
+
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstdlib>
 
 namespace
 {
 SDL_Window* SharedWindow = nullptr;
-
-int Pin(dl_phdr_info* info, size_t, void*)
-{
-    if (info->dlpi_name && info->dlpi_name[0] != '\0') {
-        if (void* handle = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
-            dlclose(handle);
-    }
-    return 0;
-}
 
 class GLTestEnvironment : public ::testing::Environment
 {
@@ -61,7 +52,7 @@ SDL_Window* GLTest::Window()
 
 void GLTest::PinLoadedLibraries()
 {
-    dl_iterate_phdr(Pin, nullptr);
+    LoadedLibraries::Pin();
 }
 
 bool GLTest::IsChild()

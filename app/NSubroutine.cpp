@@ -1,0 +1,3 @@
+#include "app/NSubroutine.h"
+
+bool NSubroutine::Update(float, float) { return true; }

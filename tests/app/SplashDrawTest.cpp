@@ -1,0 +1,193 @@
+// The logo splashes drawn by the renderer under a virtual X display: the flat
+// logo is black before its fade and shown after it, and every resource a
+// splash made is gone when it ends.
+
+#include "app/NBaseGame.h"
+#include "app/NSubroutineMgr.h"
+#include "app/NZRBIntroSplash.h"
+#include "app/NZRBIntroSplashShiny.h"
+#include "app/NZRBMaterial.h"
+
+#include "audio/NAudioMgr.h"
+#include "content/NStreamMgr.h"
+#include "core/NColor.h"
+#include "render/NGLObjMgr.h"
+#include "render/NMesh.h"
+#include "render/NRenderGroup.h"
+#include "render/NRenderPass.h"
+#include "render/NRenderTarget.h"
+#include "render/NRenderer.h"
+#include "render/NShaderMgr.h"
+#include "render/NTexMgr.h"
+
+#include "support/LoadedLibraries.h"
+#include "support/RecordingMessageBoxSink.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int Side = 64;
+
+class DrawGame : public NBaseGame
+{
+public:
+    void ToggleDynamicEntityVisibility(bool) override {}
+};
+
+class SplashDrawTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no X display";
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        videoStarted = true;
+        ASSERT_TRUE(NRenderer::SetContextAttributes());
+        window = SDL_CreateWindow("splash tests", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, Side, Side,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        NCore::Instance = game = new DrawGame();
+        game->gameWidth = game->backBufferWidth = Side;
+        game->gameHeight = game->backBufferHeight = Side;
+        game->gameAspect = 1.0f;
+        NStreamMgr::GetInstance()->AddSourceFolder((std::string(GRISUM_CONTENT_DIR) + "/").c_str());
+        NRenderer::ShutDown = false;
+        renderer = NRenderer::GetInstance();
+        int width = Side, height = Side;
+        bool vsync = false, kept = false;
+        NUtilVector<NHashedString> messages;
+        ASSERT_TRUE(renderer->init(window, width, height, vsync, kept, messages));
+
+        target = std::make_unique<NRenderTarget>(gNullStr, Side, Side, NTextureFormat_RGBA, false, false);
+        NRenderPass* const pass = renderer->CreateRenderPass(NHashedString("SplashTestPass"));
+        pass->targets.push(target.get());
+        pass->clearColour = true;
+        pass->colour = NColor8(0, 0, 0, 255);
+        titleGroup = game->GetDefaultTitleScreenGroupName();
+        renderer->CreateRenderGroup(titleGroup);
+        renderer->AddGroupToRenderPass(titleGroup, NHashedString("SplashTestPass"));
+        renderer->CreateRenderGroup(game->GetDefaultGroupName());
+    }
+
+    void TearDown() override
+    {
+        NSubroutineMgr::DestroyInstance();
+        if (NAudioMgr::Instance != nullptr)
+            NAudioMgr::Instance->UnloadAllSounds();
+        NAudioMgr::DestroyInstance();
+        if (target)
+            target->free(false);
+        target.reset();
+        if (renderer != nullptr)
+        {
+            renderer->DestroyAllRenderPasses();
+            renderer->DestroyAllRenderGroups();
+        }
+        NShaderMgr::DestroyInstance();
+        NTexMgr::DestroyInstance();
+        NRenderer::DestroyInstance();
+        NRenderer::ShutDown = false;
+        NGLObjMgr::DestroyInstance();
+        renderer = nullptr;
+        delete NCore::Instance;
+        NCore::WantsToQuit = false;
+        NStreamMgr::DestroyInstance();
+        if (window != nullptr)
+            SDL_DestroyWindow(window);
+        window = nullptr;
+        if (videoStarted)
+        {
+            LoadedLibraries::Pin();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        videoStarted = false;
+    }
+
+    std::vector<NColor8> Draw()
+    {
+        renderer->RenderAll(gNullStr);
+        std::vector<NColor8> pixels(size_t(Side * Side));
+        target->CopyToBuffer(pixels.data(), unsigned(pixels.size() * 4), gNullStr);
+        return pixels;
+    }
+
+    static int Brightest(const std::vector<NColor8>& pixels)
+    {
+        int best = 0;
+        for (const NColor8& p : pixels)
+            best = std::max({best, int(p.r), int(p.g), int(p.b)});
+        return best;
+    }
+
+    static bool CachesHoldSplashNames()
+    {
+        const NShaderMgr* const shaders = NShaderMgr::Instance;
+        const NTexMgr* const textures = NTexMgr::Instance;
+        return (shaders != nullptr && (shaders->isLoaded(NHashedString("__Default_ZRB Shader")) ||
+                                       shaders->isLoaded(NHashedString("__Default_ZRB_Mesh Shader")))) ||
+               (textures != nullptr && (textures->isLoaded(NHashedString("__Default_ZRB Texture")) ||
+                                        textures->isLoaded(NHashedString("__Default_ZRB_Mesh Texture"))));
+    }
+
+    RecordingMessageBoxSink boxes;
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
+    DrawGame* game = nullptr;
+    NRenderer* renderer = nullptr;
+    std::unique_ptr<NRenderTarget> target;
+    NHashedString titleGroup;
+};
+
+TEST_F(SplashDrawTest, TheFlatLogoIsBlackBeforeItsFadeAndShownAfterIt)
+{
+    NZRBIntroSplash* const splash = new NZRBIntroSplash();
+    ASSERT_TRUE(NSubroutineMgr::GetInstance()->RunSubroutine(splash, NHashedString(), -1));
+    ASSERT_NE(splash->logoQuad, nullptr);
+    EXPECT_EQ(renderer->GetRenderGroup(titleGroup)->renderables.count, 1u);
+    auto* const material = static_cast<NZRBMaterial*>(splash->logoQuad->material);
+    EXPECT_FLOAT_EQ(material->TextureAspect(), 2.0f) << "zrb.dds is 256 x 128";
+
+    splash->elapsed = 0.2f;
+    EXPECT_EQ(Brightest(Draw()), 0);
+    splash->elapsed = 1.2f;
+    const std::vector<NColor8> shown = Draw();
+    const NColor8 centre = shown[size_t((Side / 2) * Side + Side / 2)];
+    EXPECT_GT(centre.r, 200) << "the logo's core fills the centre";
+    // 61.8 % of the height on a square screen shrunk to 0.75: the corners stay black.
+    EXPECT_EQ(shown[0].r, 0);
+    EXPECT_EQ(shown.back().r, 0);
+    EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
+}
+
+TEST_F(SplashDrawTest, EverySplashResourceIsReleasedWhenItEnds)
+{
+    for (const bool shiny : {false, true})
+    {
+        SCOPED_TRACE(shiny ? "shiny" : "flat");
+        NSubroutine* const splash =
+            shiny ? static_cast<NSubroutine*>(new NZRBIntroSplashShiny()) : new NZRBIntroSplash();
+        ASSERT_TRUE(NSubroutineMgr::GetInstance()->RunSubroutine(splash, NHashedString(), -1));
+        EXPECT_TRUE(CachesHoldSplashNames());
+        if (shiny)
+        {
+            EXPECT_NE(NAudioMgr::GetInstance()->GetSound(NHashedString("ZRB Stinger")), nullptr);
+            EXPECT_EQ(renderer->GetRenderGroup(game->GetDefaultGroupName())->renderables.count, 1u);
+        }
+        Draw();
+        NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+        EXPECT_FALSE(CachesHoldSplashNames());
+        EXPECT_EQ(renderer->GetRenderGroup(titleGroup)->renderables.count, 0u);
+        EXPECT_EQ(renderer->GetRenderGroup(game->GetDefaultGroupName())->renderables.count, 0u);
+        EXPECT_EQ(NAudioMgr::GetInstance()->GetSound(NHashedString("ZRB Stinger")), nullptr);
+    }
+    EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
+}
+} // namespace

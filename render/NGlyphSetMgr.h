@@ -28,6 +28,8 @@ public:
     // Forgets every set (the sets stay).
     void Clear();
 
+    const NUtilMap<NUtilMap<NGlyphSet*, NHashedString>, NHashedString>& GetSets() const { return sets; }
+
 private:
     NUtilMap<NUtilMap<NGlyphSet*, NHashedString>, NHashedString> sets;
 };

@@ -57,7 +57,7 @@ std::string TableBytes(bool tagged, int32_t height, const std::vector<Glyph>& gl
     return out;
 }
 
-void RecordingFont::DrawBatch(NRenderer*, int quadCount)
+void RecordingFont::DrawBatch(NRenderer* renderer, int quadCount)
 {
     batches.push_back(quadCount);
     const float* p = batch.Positions();
@@ -81,6 +81,7 @@ void RecordingFont::DrawBatch(NRenderer*, int quadCount)
         quad.bottomColour = c[v + 2];
         quads.push_back(quad);
     }
+    NFont::DrawBatch(renderer, quadCount);
 }
 
 void FontFixture::SetUp()

@@ -36,11 +36,11 @@ struct Quad
     NColor8 topColour, bottomColour;
 };
 
-// Records the batches it would draw instead of drawing them.
+// Records the batches it draws (with no device, it only records them).
 class RecordingFont : public NFont
 {
 public:
-    void DrawBatch(NRenderer*, int quadCount) override;
+    void DrawBatch(NRenderer* renderer, int quadCount) override;
     // Draws the frame's queue with no device.
     void Render() { RenderWith(nullptr, nullptr); }
 

@@ -7,7 +7,6 @@
 #include "core/NUTF8.h"
 #include "render/NGlyphSet.h"
 #include "render/NGlyphSetMgr.h"
-#include "render/NRenderer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,9 +66,7 @@ NFont::NFont()
 
 NFont::~NFont()
 {
-    ReleaseDynamic();
-    if (NRenderer::Instance)
-        NRenderer::Instance->UnregisterDynamicResource(this);
+    batch.DetachFrom(*this);
     queue.free();
     mapping.clear();
     glyphSetVariants.clear();
@@ -457,19 +454,13 @@ const char* NFont::MeasureText(const char* text, int characterLimit, float& widt
 
 void NFont::ReleaseDynamic()
 {
-    batch.Release();
-    vertexBuffer = nullptr;
-    indexBuffer = nullptr;
+    batch.ReleaseFor(*this);
 }
 
 void NFont::RenewDynamic()
 {
-    batch.Renew();
-    vertexBuffer = batch.vertexBuffer;
-    indexBuffer = batch.indexBuffer;
     // Queued strings point into the character buffer; starting it afresh
     // without them would let new copies overwrite their text.
     ResetFrame();
-    if (NRenderer* const renderer = NRenderer::GetInstance())
-        renderer->RegisterDynamicResource(this);
+    batch.RenewFor(*this);
 }

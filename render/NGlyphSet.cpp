@@ -1,6 +1,5 @@
 #include "render/NGlyphSet.h"
 
-#include "render/NRenderer.h"
 
 NGlyphSet::NGlyphSet()
 {
@@ -12,9 +11,7 @@ NGlyphSet::NGlyphSet()
 
 NGlyphSet::~NGlyphSet()
 {
-    ReleaseDynamic();
-    if (NRenderer::Instance)
-        NRenderer::Instance->UnregisterDynamicResource(this);
+    batch.DetachFrom(*this);
     glyphs.clear();
     queue.free();
 }
@@ -108,16 +105,10 @@ void NGlyphSet::Clear()
 
 void NGlyphSet::ReleaseDynamic()
 {
-    batch.Release();
-    vertexBuffer = nullptr;
-    indexBuffer = nullptr;
+    batch.ReleaseFor(*this);
 }
 
 void NGlyphSet::RenewDynamic()
 {
-    batch.Renew();
-    vertexBuffer = batch.vertexBuffer;
-    indexBuffer = batch.indexBuffer;
-    if (NRenderer* const renderer = NRenderer::GetInstance())
-        renderer->RegisterDynamicResource(this);
+    batch.RenewFor(*this);
 }

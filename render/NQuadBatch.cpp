@@ -1,6 +1,7 @@
 #include "render/NQuadBatch.h"
 
 #include "render/NIndBuf.h"
+#include "render/NMesh.h"
 #include "render/NRenderer.h"
 #include "render/NVertBuf.h"
 #include "render/NVertStr.h"
@@ -58,6 +59,30 @@ void NQuadBatch::Renew()
         out[5] = uint16_t(v + 3);
     }
     indexBuffer = new NIndBuf(indices.data(), int32_t(indices.size()), false);
+}
+
+void NQuadBatch::RenewFor(NMesh& mesh)
+{
+    Renew();
+    mesh.vertexBuffer = vertexBuffer;
+    mesh.indexBuffer = indexBuffer;
+    if (NRenderer* const renderer = NRenderer::GetInstance())
+        renderer->RegisterDynamicResource(&mesh);
+}
+
+void NQuadBatch::ReleaseFor(NMesh& mesh)
+{
+    Release();
+    mesh.vertexBuffer = nullptr;
+    mesh.indexBuffer = nullptr;
+}
+
+void NQuadBatch::DetachFrom(NMesh& mesh)
+{
+    ReleaseFor(mesh);
+    // During shutdown the device may be gone already: nothing to leave then.
+    if (NRenderer::Instance)
+        NRenderer::Instance->UnregisterDynamicResource(&mesh);
 }
 
 void NQuadBatch::SetQuad(int q, const Corners& position, const Corners& texture, const Corners& modulation,

@@ -13,6 +13,7 @@
 #include <memory>
 
 class NIndBuf;
+class NMesh;
 class NRenderer;
 class NVertBuf;
 
@@ -35,6 +36,14 @@ public:
     // Builds the vertex buffer (from the staging, zero at first) and the
     // quad index buffer; earlier buffers are released first.
     void Renew();
+
+    // The same for the mesh that draws the batch: Renew also hands it the
+    // buffers and registers it with the renderer as a dynamic resource,
+    // Release takes the buffers back from it, and Detach (for its
+    // destructor) releases them and takes it off the renderer's list.
+    void RenewFor(NMesh& mesh);
+    void ReleaseFor(NMesh& mesh);
+    void DetachFrom(NMesh& mesh);
 
     int QuadCapacity() const { return quadCapacity; }
 

@@ -1,12 +1,10 @@
 // Screen-space materials: the parameters that map pixels to the screen, plain
 // and following the menus' layout and slide, and the loads they share.
 
-#include "GLTestEnvironment.h"
+#include "ContentRendererTest.h"
 #include "RecordingMapping.h"
 #include "ScreenCore.h"
 
-#include "content/NStreamMgr.h"
-#include "core/NLogger.h"
 #include "render/NDefaultFontMaterial.h"
 #include "render/NDefaultMenuFontMaterial.h"
 #include "render/NGLObjMgr.h"
@@ -20,7 +18,6 @@
 #include "render/NTexture.h"
 #include "render/NXboxGlyphsMaterial.h"
 #include "render/NXboxGlyphsMaterial_Menu.h"
-#include "support/RecordingMessageBoxSink.h"
 
 #include <gtest/gtest.h>
 
@@ -136,25 +133,9 @@ TEST_F(NHUDMaterialParams, UnknownNamesGoDownTheChain)
 namespace
 {
 // Materials built by the factory against the engine's content folder.
-class NHUDMaterialLoads : public RendererTest
+class NHUDMaterialLoads : public ContentRendererTest
 {
 protected:
-    void SetUp() override
-    {
-        RendererTest::SetUp();
-        NStreamMgr::GetInstance()->AddSourceFolder(GRISUM_CONTENT_DIR "/");
-        boxes = std::make_unique<RecordingMessageBoxSink>();
-    }
-    void TearDown() override
-    {
-        NShaderMgr::DestroyInstance();
-        NTexMgr::DestroyInstance();
-        boxes.reset();
-        NStreamMgr::DestroyInstance();
-        NLogger::DestroyInstance();
-        RendererTest::TearDown();
-    }
-
     template <class T>
     void CheckBuilt(const char* name)
     {
@@ -167,8 +148,6 @@ protected:
             EXPECT_NE(texture->handle, nullptr) << cache << ": its file is missing";
         }
     }
-
-    std::unique_ptr<RecordingMessageBoxSink> boxes;
 };
 } // namespace
 
@@ -181,8 +160,6 @@ TEST_F(NHUDMaterialLoads, EveryEngineMaterialFindsItsEffectTechniqueAndTextures)
     CheckBuilt<NGenGlyphsMaterial>("generic glyphs");
     CheckBuilt<NGenGlyphsMaterial_Menu>("generic menu glyphs");
     CheckBuilt<NMenuUnderlayMaterial>("underlay");
-    for (const auto& box : boxes->Boxes)
-        ADD_FAILURE() << box.Title << ": " << box.Text;
     // Each material gave back what it loaded.
     EXPECT_FALSE(NTexMgr::GetInstance()->isLoaded(NHashedString("__Default_Mod")));
     EXPECT_FALSE(NShaderMgr::GetInstance()->isLoaded(NHashedString("__Default_Glyph Shader")));

@@ -2,11 +2,9 @@
 // render target the size of the game screen, read back pixel by pixel.
 
 #include "FontTestSupport.h"
-#include "GLTestEnvironment.h"
+#include "ContentRendererTest.h"
 #include "ScreenCore.h"
 
-#include "content/NStreamMgr.h"
-#include "core/NLogger.h"
 #include "core/NTickable.h"
 #include "render/NDefaultFont.h"
 #include "render/NDefaultFontMaterial.h"
@@ -16,9 +14,6 @@
 #include "render/NHUDMaterialNames.h"
 #include "render/NRenderPass.h"
 #include "render/NRenderTarget.h"
-#include "render/NShaderMgr.h"
-#include "render/NTexMgr.h"
-#include "support/RecordingMessageBoxSink.h"
 
 #include <gtest/gtest.h>
 
@@ -39,18 +34,9 @@ public:
                                                 "mod_white.dds", "__Default_Mod", "mod_white.dds", "__Default_Mod"};
 };
 
-class NScreenTextDraw : public RendererTest
+class NScreenTextDraw : public ContentRendererTest
 {
 protected:
-    void SetUp() override
-    {
-        RendererTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        NStreamMgr::GetInstance()->AddSourceFolder(GRISUM_CONTENT_DIR "/");
-        boxes = std::make_unique<RecordingMessageBoxSink>();
-    }
-
     void TearDown() override
     {
         if (renderer) {
@@ -60,17 +46,9 @@ protected:
         if (target)
             target->free(false);
         target.reset();
-        for (auto& material : materials)
-            material.reset();
-        for (const auto& box : boxes->Boxes)
-            ADD_FAILURE() << box.Title << ": " << box.Text;
+        materials.clear();
         NGlyphSetMgr::DestroyInstance();
-        NShaderMgr::DestroyInstance();
-        NTexMgr::DestroyInstance();
-        boxes.reset();
-        NStreamMgr::DestroyInstance();
-        NLogger::DestroyInstance();
-        RendererTest::TearDown();
+        ContentRendererTest::TearDown();
         NTickableManager::DestroyInstance();
     }
 
@@ -124,8 +102,17 @@ protected:
     static bool Lit(NColor8 c) { return c.r > 200 && c.g > 200; }
     static bool Dark(NColor8 c) { return c.r < 40 && c.g < 40 && c.b < 40; }
 
+    // A set drawing the glyph "sq", one size square, in white.
+    void WhiteSquares(NGlyphSet& set)
+    {
+        set.material = Material<WhiteGlyphMaterial>();
+        NGlyph square;
+        square.widthFactor = 1.0f;
+        square.heightFactor = 1.0f;
+        set.AddGlyph(square, NHashedString("sq"));
+    }
+
     ScreenCore core;
-    std::unique_ptr<RecordingMessageBoxSink> boxes;
     std::unique_ptr<NRenderTarget> target;
     std::vector<std::unique_ptr<NDefaultHUDMaterial>> materials;
 };
@@ -201,11 +188,7 @@ TEST_F(NScreenTextDraw, TheDefaultFontLightsItsGlyphCellsOnlyAndItsShadowIsABlac
 TEST_F(NScreenTextDraw, AGlyphAtSize16WithXScale2Covers32By16Pixels)
 {
     NGlyphSet set;
-    set.material = Material<WhiteGlyphMaterial>();
-    NGlyph square;
-    square.widthFactor = 1.0f;
-    square.heightFactor = 1.0f;
-    set.AddGlyph(square, NHashedString("sq"));
+    WhiteSquares(set);
     Screen(64, 32, {{&set}});
 
     float x = 10, y = -8;
@@ -225,11 +208,7 @@ TEST_F(NScreenTextDraw, AGlyphAtSize16WithXScale2Covers32By16Pixels)
 TEST_F(NScreenTextDraw, TheSixtyFifthGlyphOfAFrameIsNotDrawn)
 {
     NGlyphSet set;
-    set.material = Material<WhiteGlyphMaterial>();
-    NGlyph square;
-    square.widthFactor = 1.0f;
-    square.heightFactor = 1.0f;
-    set.AddGlyph(square, NHashedString("sq"));
+    WhiteSquares(set);
     Screen(160, 8, {{&set}});
     float x = 0, y = 0;
     for (int i = 0; i < 65; ++i) {
@@ -264,11 +243,7 @@ TEST_F(NScreenTextDraw, GlyphsBeyondOneBatchDrawWithoutASeam)
 TEST_F(NScreenTextDraw, TextDrawsItsGlyphsThroughTheSetsGroupDrawnAfterIt)
 {
     NGlyphSet set;
-    set.material = Material<WhiteGlyphMaterial>();
-    NGlyph square;
-    square.widthFactor = 1.0f;
-    square.heightFactor = 1.0f;
-    set.AddGlyph(square, NHashedString("sq"));
+    WhiteSquares(set);
     NGlyphSetMgr::GetInstance()->AddGlyphSet(&set, NHashedString("pad"), NHashedString("pad_hud"));
     FontTest::RecordingFont font;
     const std::string table = FontTest::TableBytes(true, 4, {{'A', 1, 0, 0, 1, 1, 0, 1}});

@@ -267,3 +267,22 @@ TEST_F(NScreenTextDraw, TextDrawsItsGlyphsThroughTheSetsGroupDrawnAfterIt)
     for (int x = 0; x < 10; ++x)
         EXPECT_EQ(At(frame, x, 2), lit[x] ? White : Blue) << x;
 }
+
+TEST_F(NScreenTextDraw, TextAndGlyphsDrawAgainAfterADeviceReset)
+{
+    NGlyphSet set;
+    WhiteSquares(set);
+    NDefaultFont font;
+    font.material = Material<NDefaultFontMaterial>();
+    Screen(48, 16, {{&font}, {&set}});
+    auto draw = [&] {
+        float x = 30, y = -2;
+        set.DrawGlyph(NHashedString("sq"), 8, x, y, 1, 1, White, White, false, 0, 0);
+        font.DrawText("HH", 2, 2, 2, 1, 1, White, White, false, 0, 0);
+        return Frame();
+    };
+    const std::vector<NColor8> before = draw();
+    ASSERT_EQ(At(before, 33, 5), White);
+    renderer->reset(GLTest::Window(), width, height, vsync, fullscreenKept);
+    EXPECT_EQ(draw(), before);
+}

@@ -103,6 +103,7 @@ struct Device
 {
     Device()
     {
+        NCore::Instance = &core;
         setenv("SDL_VIDEODRIVER", "x11", 1);
         char templ[] = "/tmp/bench-fonts-XXXXXX";
         if (!mkdtemp(templ))
@@ -210,6 +211,18 @@ struct Device
     GLuint program = 0, texture = 0, vertices = 0, elements = 0;
 };
 
+// Pixels the last frame lit in the target: both sides must draw the same
+// amount of text for the times to compare.
+double LitPixels(Device& d)
+{
+    std::vector<NColor8> pixels(size_t(Side) * Side);
+    d.target->CopyToBuffer(pixels.data(), unsigned(pixels.size() * 4), gNullStr);
+    double lit = 0;
+    for (const NColor8& p : pixels)
+        lit += p.r > 0;
+    return lit;
+}
+
 Device& Shared()
 {
     static Device device;
@@ -227,6 +240,7 @@ void BM_FontWrappedText(benchmark::State& state)
         glFinish();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * Characters);
+    state.counters["lit"] = LitPixels(d);
 }
 BENCHMARK(BM_FontWrappedText)->Unit(benchmark::kMicrosecond);
 
@@ -272,6 +286,7 @@ void BM_BareGLQuads(benchmark::State& state)
         glFinish();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * Characters);
+    state.counters["lit"] = LitPixels(d);
 }
 BENCHMARK(BM_BareGLQuads)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,5 +1,7 @@
 #include "FontTestSupport.h"
 
+#include "core/NCore.h"
+#include "core/NLogger.h"
 #include "core/NTickable.h"
 #include "render/NGLObjMgr.h"
 #include "render/NGlyphSetMgr.h"
@@ -97,5 +99,9 @@ void FontFixture::TearDown()
     NRenderer::ShutDown = false;
     NGLObjMgr::DestroyInstance();
     NTickableManager::DestroyInstance();
+    // The log asks the application object for its folder, which makes a
+    // plain one when there is none.
+    NLogger::DestroyInstance();
+    delete NCore::Instance;
 }
 }

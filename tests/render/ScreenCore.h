@@ -1,14 +1,15 @@
 #pragma once
 // An application object with a screen of the test's choosing, installed as
-// the one application object for its lifetime.
+// the one application object for its lifetime; the one it stood in for comes
+// back afterwards.
 
 #include "core/NCore.h"
 
 class ScreenCore : public NCore
 {
 public:
-    ScreenCore() { NCore::Instance = this; }
-    ~ScreenCore() override = default; // NCore's destructor clears Instance
+    ScreenCore() : previous(NCore::Instance) { NCore::Instance = this; }
+    ~ScreenCore() override { NCore::Instance = previous; }
 
     int GetGameWidth() const override { return width; }
     int GetGameHeight() const override { return height; }
@@ -25,4 +26,7 @@ public:
     float menuPixelHeight = 0.0f;
     float menuBorderX = 0.0f;
     float menuBorderY = 0.0f;
+
+private:
+    NCore* previous;
 };

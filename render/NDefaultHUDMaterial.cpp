@@ -46,6 +46,10 @@ bool NDefaultHUDMaterial::SetParam(NShaderParamMapping* mapping, NHashedString p
     static const NHashedString ElemTex("elemTex");
     static const NHashedString ModTex("modTex");
     static const NHashedString ModColor("modColor");
+    static const NHashedString InvHalfScreenWidth("invHalfScreenWidth");
+    static const NHashedString InvHalfScreenHeight("invHalfScreenHeight");
+    static const NHashedString XOffset("xOffset");
+    static const NHashedString YOffset("yOffset");
     const NHashedString name = mapping->GetName();
     if (name == ElemTex) {
         mapping->SetStringValue(elementTextureCacheName);
@@ -59,10 +63,6 @@ bool NDefaultHUDMaterial::SetParam(NShaderParamMapping* mapping, NHashedString p
         mapping->SetVectorValue(NVec4(1.0f, 1.0f, 1.0f, 1.0f));
         return true;
     }
-    static const NHashedString InvHalfScreenWidth("invHalfScreenWidth");
-    static const NHashedString InvHalfScreenHeight("invHalfScreenHeight");
-    static const NHashedString XOffset("xOffset");
-    static const NHashedString YOffset("yOffset");
     const NCore* const core = NCore::GetInstance();
     if (name == InvHalfScreenWidth) {
         mapping->SetFloatValue(2.0f / static_cast<float>(core ? core->GetGameWidth() : 0));

@@ -83,6 +83,10 @@ public:
     // Re-applies the cursor rules for the new device.
     void OnPrimaryDeviceChanged(EHighLevelDevice oldDevice, EHighLevelDevice newDevice) override;
     const char* GetControlBindingsFileName() const override;
+    // The game resolution the screen-space materials map pixels with.
+    int GetGameWidth() const override { return gameWidth; }
+    int GetGameHeight() const override { return gameHeight; }
+    float GetGameAspect() const override { return gameAspect; }
 
     // ---- The frame loop ----------------------------------------------------
     // One pass of the loop after isRunning answered true: upkeep, then, when

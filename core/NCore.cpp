@@ -68,3 +68,11 @@ bool NCore::GamePaused() { return false; }
 void NCore::OnPrimaryDeviceChanged(EHighLevelDevice, EHighLevelDevice) {}
 void NCore::SetUpDefaultControlBindings() {}
 const char* NCore::GetControlBindingsFileName() const { return "ControlBindings.bnd"; }
+
+int NCore::GetGameWidth() const { return 0; }
+int NCore::GetGameHeight() const { return 0; }
+float NCore::GetGameAspect() const { return 0.0f; }
+float NCore::GetMenuPixelWidth() const { return 0.0f; }
+float NCore::GetMenuPixelHeight() const { return 0.0f; }
+float NCore::GetMenuBorderX() const { return 0.0f; }
+float NCore::GetMenuBorderY() const { return 0.0f; }

@@ -111,6 +111,18 @@ public:
     // The name of the saved control bindings in the per-user config folder.
     virtual const char* GetControlBindingsFileName() const;
 
+    // ---- Screen geometry the screen-space materials read ----------------------
+    // The game resolution in pixels and its width / height, and the menus'
+    // 4:3 layout fitted inside it (the size of one menu unit and the borders
+    // outside the 4:3 area). All 0 by default: no window, no layout.
+    virtual int GetGameWidth() const;
+    virtual int GetGameHeight() const;
+    virtual float GetGameAspect() const;
+    virtual float GetMenuPixelWidth() const;
+    virtual float GetMenuPixelHeight() const;
+    virtual float GetMenuBorderX() const;
+    virtual float GetMenuBorderY() const;
+
     // ---- Preferences the lower layers read -----------------------------------
     // The application registers these members as its "DevMode", "DemoMode"
     // and "DemoModeHLD" preferences.

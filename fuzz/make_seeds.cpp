@@ -354,6 +354,33 @@ bool SeedEffects()
                     "AddressU = Clamp\n");
 }
 
+// Font glyph tables in both forms: a header with a count and the 56-byte
+// metrics block (the font height first), then one record per glyph.
+std::string GlyphTableBytes(bool tagged, int32_t count, const char* codes)
+{
+    FuzzSupport::ByteWriter w;
+    if (tagged)
+        w.Text("font").U32(0);
+    w.U32(uint32_t(count)).U32(11);
+    for (int i = 4; i < 56; ++i)
+        w.U8(0);
+    for (const char* c = codes; *c; ++c) {
+        w.U8(uint8_t(*c));
+        if (tagged)
+            w.U8(0);
+        w.U32(6).F32(0.0f).F32(0.0f).F32(0.05f).F32(0.1f).U32(1).U32(uint32_t(-1));
+    }
+    return w.Bytes();
+}
+
+bool SeedGlyphTables()
+{
+    const std::string folder = TargetFolder("uv");
+    return Seed(folder, "tagged.uv", GlyphTableBytes(true, 5, "Abc d")) &&
+           Seed(folder, "untagged.uv", GlyphTableBytes(false, 4, "efgh")) &&
+           Seed(folder, "short.uv", GlyphTableBytes(true, 9, "ij"));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -379,6 +406,7 @@ int main(int argc, char** argv)
     ok = SeedPlayStrings() && ok;
     ok = SeedTunes() && ok;
     ok = SeedEffects() && ok;
+    ok = SeedGlyphTables() && ok;
     if (!ok)
         fprintf(stderr, "make_seeds: some seeds could not be written\n");
     return ok ? 0 : 1;

@@ -1,0 +1,11 @@
+#pragma once
+// The engine font's text on the HUD and in the console.
+
+#include "render/NDefaultHUDMaterial.h"
+#include "render/NHUDMaterialNames.h"
+
+class NDefaultFontMaterial : public NDefaultHUDMaterial
+{
+public:
+    static constexpr NHUDMaterialNames Names = {"__DRUX_Default_HUD.fxo", "__Default_Font Shader", "HUD", "Font_Tahoma_8_256.dds", "__Default_Font_Tahoma_8", "mod_white.dds", "__Default_Mod"};
+};

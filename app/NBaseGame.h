@@ -87,6 +87,10 @@ public:
     int GetGameWidth() const override { return gameWidth; }
     int GetGameHeight() const override { return gameHeight; }
     float GetGameAspect() const override { return gameAspect; }
+    float GetMenuPixelWidth() const override { return menuPixelWidth; }
+    float GetMenuPixelHeight() const override { return menuPixelHeight; }
+    float GetMenuBorderX() const override { return menuBorderX; }
+    float GetMenuBorderY() const override { return menuBorderY; }
 
     // ---- The frame loop ----------------------------------------------------
     // One pass of the loop after isRunning answered true: upkeep, then, when

@@ -265,6 +265,12 @@ TEST_F(VideoOptionsTest, TheCallbacksRecomputeTheGameAndTheMenus)
     EXPECT_NEAR(game.menuBorderY, 0.0625f, Tolerance);
     EXPECT_NEAR(game.menuOffsetY, -32.0f, Tolerance);
     EXPECT_EQ(game.menuBorderX, 0.0f);
+    // The screen-space materials read the same mapping through the core.
+    const NCore& core = game;
+    EXPECT_EQ(core.GetGameWidth(), 1280);
+    EXPECT_NEAR(core.GetMenuBorderY(), 0.0625f, Tolerance);
+    EXPECT_NEAR(core.GetMenuPixelWidth(), 1.0f / 512.0f, Tolerance);
+    EXPECT_NEAR(core.GetMenuPixelHeight(), 1.25f / 512.0f, Tolerance);
 
     Set("Video", "FixedAspectRatio", "2");
     EXPECT_EQ(game.gameWidth, 1280);

@@ -212,7 +212,11 @@ bool SaveM3D(const char* path, const NM3DFileInfo& info)
     NByteWriter out;
     out.U32(header.magic).U8(header.majorVersion).U8(header.minorVersion).U16(header.reserved);
     out.U32(header.streamCount).U32(header.vertexCount).U32(header.indexCount);
-    out.U8(info.tangentFlag).U32(info.indexInfo.indexSize).Bytes(info.indexInfo.data, size_t(indexBytes));
+    // The flag byte goes only where the version declares one, so that the
+    // file reads back as it was written.
+    if (header.majorVersion >= 2 && header.minorVersion != 0)
+        out.U8(info.tangentFlag);
+    out.U32(info.indexInfo.indexSize).Bytes(info.indexInfo.data, size_t(indexBytes));
     for (const NM3DVertexStreamInfo& stream : info.streams) {
         out.U32(uint32_t(stream.usage)).U32(stream.elementSize);
         out.Bytes(stream.data, size_t(uint64_t(header.vertexCount) * stream.elementSize));

@@ -39,7 +39,9 @@ bool LoadM3D(const char* name, NMesh* mesh);
 
 // Writes the info to the plain file-system path through the atomic writer;
 // false (and nothing written) for a null path, an info whose stream count or
-// data does not match its header, or a failed write.
+// data does not match its header, or a failed write. The tangent-flag byte
+// is written when the header's version has one (2.1 and later, as PrepareM3D
+// makes), so every file written reads back as it was.
 bool SaveM3D(const char* path, const NM3DFileInfo& info);
 
 // Resets the info and captures the buffers into it (index size 2, each

@@ -1,6 +1,7 @@
 #include "render/NPrimShape.h"
 
 #include "render/NIndBuf.h"
+#include "render/NM3D.h"
 #include "render/NMesh.h"
 #include "render/NSurfaceSpace.h"
 #include "render/NVertBuf.h"
@@ -43,4 +44,11 @@ void NPrimShape::Upload(NMesh& mesh) const
     const int count = Describe(streams);
     mesh.vertexBuffer = new NVertBuf(streams, count, int32_t(VertexCount()), false);
     mesh.indexBuffer = new NIndBuf(indices.data(), int32_t(indices.size()), false);
+}
+
+bool NPrimShape::Capture(NM3DFileInfo& info) const
+{
+    NVertStr streams[MaxStreams];
+    const int count = Describe(streams);
+    return PrepareM3D(streams, count, int32_t(VertexCount()), indices.data(), int32_t(indices.size()), info);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class NM3DFileInfo;
 class NMesh;
 
 class NPrimShape
@@ -26,6 +27,8 @@ public:
     // Creates a static vertex and index buffer from the shape and stores them
     // in the mesh, whose earlier buffers and primitive type are left alone.
     void Upload(NMesh& mesh) const;
+    // Captures the shape as a mesh file in memory, ready for SaveM3D.
+    bool Capture(NM3DFileInfo& info) const;
 
     uint32_t VertexCount() const { return uint32_t(positions.size()); }
 

@@ -247,6 +247,7 @@ TEST_F(NM3DTest, MissingFileLeavesTheMeshAloneAndSaysNothing)
 TEST_F(NM3DTest, SavedQuadHasTheVersionTwoOneLayout)
 {
     ASSERT_TRUE(NPrimGen::CreateFullscreenQuad(&mesh, 0, 0, false));
+    NMesh loaded;
     NM3DFileInfo info;
     ASSERT_TRUE(PrepareM3D(mesh.vertexBuffer, mesh.indexBuffer, info));
     ASSERT_TRUE(SaveM3D(folder.Path("quad.m3d").c_str(), info));
@@ -260,6 +261,15 @@ TEST_F(NM3DTest, SavedQuadHasTheVersionTwoOneLayout)
     EXPECT_EQ(bytes.substr(0, head.size()), head);
     // The first position, (-1, -1, 0), as little-endian floats.
     EXPECT_EQ(bytes.substr(head.size(), 12), std::string("\0\0\x80\xbf\0\0\x80\xbf\0\0\0\0", 12));
+
+    // Declared 2.0, the file has no tangent byte and still reads back.
+    info.header.minorVersion = 0;
+    ASSERT_TRUE(SaveM3D(folder.Path("mesh.m3d").c_str(), info));
+    EXPECT_EQ(ReadAll(folder.Path("mesh.m3d")).size(), bytes.size() - 1);
+    ASSERT_TRUE(LoadM3D("mesh.m3d", &loaded));
+    EXPECT_EQ(MeshReadback::Read(loaded).Vec3s(StreamUsage_Position),
+              (std::vector<NVec3>{{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}));
+    MeshReadback::Release(loaded);
 
     EXPECT_FALSE(SaveM3D(nullptr, info));
     info.header.streamCount = 3; // two streams held

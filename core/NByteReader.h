@@ -26,6 +26,8 @@ public:
     }
 
     bool Skip(uint64_t n) { return Take(n) != nullptr || n == 0; }
+    // Moves forward n bytes, or to the end when fewer remain.
+    void SkipUpTo(uint64_t n) { Take(n < left ? n : left); }
 
     bool U8(uint8_t& v)
     {
@@ -48,6 +50,24 @@ public:
         const uint8_t* p = Take(4);
         if (p)
             v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        return p != nullptr;
+    }
+
+    bool I32(int32_t& v)
+    {
+        uint32_t bits = 0;
+        if (!U32(bits))
+            return false;
+        v = int32_t(bits);
+        return true;
+    }
+
+    // Big-endian, for the formats that store numbers so.
+    bool U32BE(uint32_t& v)
+    {
+        const uint8_t* p = Take(4);
+        if (p)
+            v = uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
         return p != nullptr;
     }
 

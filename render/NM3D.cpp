@@ -86,10 +86,11 @@ struct ParsedMesh
     std::vector<uint16_t> indices;
     int32_t streamCount = 0;
     NVertStr descriptors[NVertBuf::MaxStreams];
-    std::vector<std::vector<float>> arrays; // kept stream data, in 4-byte units
-    std::vector<NVec3> tangents;
+    // Kept stream data in 4-byte units, each array filled whole from the file.
+    std::vector<std::unique_ptr<float[]>> arrays;
+    bool wantsTangents = false;
+    std::unique_ptr<NVec3[]> tangents;
 };
-
 // Fills the parsed mesh from the file's bytes; null when it loads, else why not.
 const char* Parse(const uint8_t* bytes, size_t size, ParsedMesh& out)
 {
@@ -143,9 +144,9 @@ const char* Parse(const uint8_t* bytes, size_t size, ParsedMesh& out)
         NVertStr& descriptor = out.descriptors[s];
         if (!kept)
             continue; // passed over: an empty stream
-        std::vector<float>& array = out.arrays.emplace_back(size_t(bytesToRead / 4));
-        CopyWords(data, array.data(), size_t(bytesToRead), usage == Color);
-        descriptor.data = array.data();
+        float* const array = out.arrays.emplace_back(new float[size_t(bytesToRead / 4)]).get();
+        CopyWords(data, array, size_t(bytesToRead), usage == Color);
+        descriptor.data = array;
         descriptor.elementSize = int32_t(kept);
         descriptor.usage = StreamUsage(usage);
     }
@@ -155,18 +156,25 @@ const char* Parse(const uint8_t* bytes, size_t size, ParsedMesh& out)
         if (streamCount < 3 || d[0].usage != StreamUsage_Position || d[1].usage != StreamUsage_Normal ||
             !IsTexCoordUsage(d[2].usage) || d[2].elementSize != 8)
             return "its tangents need position, normal and texture coordinate streams first";
-        out.tangents.assign(vertexCount, NVec3());
-        // The normals are normalised in place, so the buffer gets them so.
-        FillTangentStreams(int32_t(vertexCount), int32_t(indexCount), out.indices.data(),
-                           static_cast<const NVec3*>(d[0].data),
-                           static_cast<NVec3*>(const_cast<void*>(d[1].data)), static_cast<const NVec2*>(d[2].data),
-                           out.tangents.data(), nullptr);
-        NVertStr& last = out.descriptors[out.streamCount++];
-        last.data = out.tangents.data();
-        last.elementSize = 12;
-        last.usage = StreamUsage_Tangent;
+        out.wantsTangents = true;
     }
     return nullptr;
+}
+
+// Adds the tangent stream computed from the first three streams, which Parse
+// found to be position, normal and texture coordinate.
+void AddTangents(ParsedMesh& mesh)
+{
+    NVertStr* const d = mesh.descriptors;
+    mesh.tangents.reset(new NVec3[mesh.vertexCount]());
+    // The normals are normalised in place, so the buffer gets them so.
+    FillTangentStreams(int32_t(mesh.vertexCount), int32_t(mesh.indices.size()), mesh.indices.data(),
+                       static_cast<const NVec3*>(d[0].data), static_cast<NVec3*>(const_cast<void*>(d[1].data)),
+                       static_cast<const NVec2*>(d[2].data), mesh.tangents.get(), nullptr);
+    NVertStr& last = d[mesh.streamCount++];
+    last.data = mesh.tangents.get();
+    last.elementSize = 12;
+    last.usage = StreamUsage_Tangent;
 }
 }
 
@@ -182,7 +190,7 @@ bool LoadM3D(const char* name, NMesh* mesh)
     void* data = nullptr;
     int size = -1;
     streams->ReadContentsAlloc(name, data, size, StreamSource_Any, false);
-    const std::unique_ptr<uint8_t[]> bytes(static_cast<uint8_t*>(data));
+    std::unique_ptr<uint8_t[]> bytes(static_cast<uint8_t*>(data));
     if (!bytes || size < 0) {
         Refuse(name, "the file cannot be read");
         return false;
@@ -192,6 +200,11 @@ bool LoadM3D(const char* name, NMesh* mesh)
         Refuse(name, why);
         return false;
     }
+    // Everything needed is copied out: the file's bytes can go before the
+    // tangents take their share of memory.
+    bytes.reset();
+    if (parsed.wantsTangents)
+        AddTangents(parsed);
     mesh->vertexBuffer = new NVertBuf(parsed.descriptors, parsed.streamCount, int32_t(parsed.vertexCount), false);
     mesh->indexBuffer = new NIndBuf(parsed.indices.data(), int32_t(parsed.indices.size()), false);
     return true;

@@ -12,6 +12,12 @@ bool IsFinite(const NVec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+
+// Normalize, inlined: this loop runs once per vertex of every mesh loaded.
+inline NVec3 Unit(const NVec3& v)
+{
+    return v * NGuardedReciprocal(std::sqrt(v.lengthSq()));
+}
 }
 
 void FillTangentStreams(int32_t vertexCount, int32_t indexCount, const uint16_t* indices, const NVec3* positions,
@@ -51,18 +57,17 @@ void FillTangentStreams(int32_t vertexCount, int32_t indexCount, const uint16_t*
         if (!std::isfinite(r))
             r = 0.0f; // the texture does not spread over this triangle: no direction to follow
         NVec3 tangent = (e1 * d2.y - e2 * d1.y) * r;
-        NVec3 binormal = (e2 * d1.x - e1 * d2.x) * r;
-        if (!IsFinite(tangent) || !IsFinite(binormal))
-            tangent = binormal = NVec3();
-
-        tangent = Normalize(tangent);
-        binormal = Normalize(binormal);
-        const NVec3 normal = Normalize(normals[v]);
+        if (!IsFinite(tangent))
+            tangent = NVec3();
+        tangent = Unit(tangent);
+        const NVec3 normal = Unit(normals[v]);
         const NVec3 t = tangent - normal * normal.dot(tangent);
-        const NVec3 bt = binormal - normal * normal.dot(binormal) - t * binormal.dot(t);
-        tangents[v] = Normalize(t);
-        if (binormals)
-            binormals[v] = Normalize(bt);
+        tangents[v] = Unit(t);
+        if (binormals) {
+            NVec3 binormal = (e2 * d1.x - e1 * d2.x) * r;
+            binormal = IsFinite(binormal) ? Unit(binormal) : NVec3();
+            binormals[v] = Unit(binormal - normal * normal.dot(binormal) - t * binormal.dot(t));
+        }
         normals[v] = normal;
     }
 }

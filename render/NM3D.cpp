@@ -41,8 +41,8 @@ uint32_t KeptElementSize(uint32_t usage, uint32_t elementSize)
     return 0;
 }
 
-// Copies little-endian 32-bit words into host words; colour streams
-// are bytes and are copied as they stand.
+// Copies little-endian 32-bit words into host words; colour streams are
+// bytes and are copied as they stand.
 void CopyWords(const uint8_t* from, void* to, size_t bytes, bool rawBytes)
 {
     if (std::endian::native == std::endian::little || rawBytes) {
@@ -91,6 +91,7 @@ struct ParsedMesh
     bool wantsTangents = false;
     std::unique_ptr<NVec3[]> tangents;
 };
+
 // Fills the parsed mesh from the file's bytes; null when it loads, else why not.
 const char* Parse(const uint8_t* bytes, size_t size, ParsedMesh& out)
 {

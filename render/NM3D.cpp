@@ -21,8 +21,6 @@ static_assert(sizeof(NVec3) == 12 && sizeof(NVec2) == 8 && std::is_standard_layo
 
 namespace
 {
-constexpr uint32_t Position = StreamUsage_Position;
-constexpr uint32_t Normal = StreamUsage_Normal;
 constexpr uint32_t Binormal = StreamUsage_Binormal;
 constexpr uint32_t Color = StreamUsage_Color;
 constexpr uint32_t TexCoord0 = StreamUsage_TexCoord0;

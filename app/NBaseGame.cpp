@@ -1299,7 +1299,36 @@ void NBaseGame::OnPreResetRenderer() {}
 void NBaseGame::OnPostResetRenderer() {}
 void NBaseGame::OnLostDevice() {}
 bool NBaseGame::GameWantsDebugCameraMovement() { return false; }
-void NBaseGame::DoDebugCameraMovement() {}
+void NBaseGame::DoDebugCameraMovement()
+{
+    NCamera* const camera = window && !GamePaused() ? GetCamera() : nullptr;
+    if (!camera)
+        return;
+    // Held keys fly the camera at a rate per second of game step.
+    struct Steer
+    {
+        SDL_Scancode key;
+        void (NCamera::*call)(float);
+        float perSecond;
+    };
+    static constexpr Steer steering[] = {
+        {SDL_SCANCODE_W, &NCamera::moveForward, 3.0f},   {SDL_SCANCODE_S, &NCamera::moveForward, -3.0f},
+        {SDL_SCANCODE_A, &NCamera::moveLeft, 3.0f},      {SDL_SCANCODE_D, &NCamera::moveLeft, -3.0f},
+        {SDL_SCANCODE_Q, &NCamera::adjustRoll, -1.5f},   {SDL_SCANCODE_E, &NCamera::adjustRoll, 1.5f},
+        {SDL_SCANCODE_SPACE, &NCamera::moveUp, 3.0f},    {SDL_SCANCODE_LCTRL, &NCamera::moveUp, -3.0f},
+    };
+    const CompleteInputState& input = NInputHandler::GetInstance()->current;
+    for (const Steer& steer : steering) {
+        if (input.keyStates[steer.key] != 0)
+            (camera->*steer.call)(steer.perSecond * stepDelta);
+    }
+    // The mouse moved once this frame; each step takes its share of it.
+    if (engineDelta == 0.0f)
+        return;
+    const float share = stepDelta / engineDelta;
+    camera->adjustYaw(float(input.mouseMotionX) * -0.001f * share);
+    camera->adjustPitch(float(input.mouseMotionY) * -0.001f * share);
+}
 bool NBaseGame::GameWantsMenuUnderlays() { return true; }
 NRenderableInterface* NBaseGame::GetSpriteRenderableTemplate() { return nullptr; }
 NMaterialInterface* NBaseGame::GetSpriteRenderableMaterial() { return nullptr; }

@@ -6,65 +6,10 @@
 #include "collision/NCollisionPoint.h"
 #include "collision/NCollisionSphere.h"
 #include "content/NStreamMgr.h"
+#include "core/NByteReader.h"
 #include "core/NMessageBox.h"
 
 namespace {
-
-// Reads little-endian fields from a byte range and never past its end.
-class ByteReader
-{
-public:
-    ByteReader(const unsigned char* bytes, size_t size) : Cursor(bytes), Left(size) {}
-
-    size_t Remaining() const { return Left; }
-
-    bool Skip(uint64_t n)
-    {
-        if (n > Left)
-            return false;
-        Cursor += n;
-        Left -= static_cast<size_t>(n);
-        return true;
-    }
-
-    bool U8(uint8_t& value)
-    {
-        if (Left < 1)
-            return false;
-        value = Cursor[0];
-        return Skip(1);
-    }
-
-    bool U16(uint16_t& value)
-    {
-        if (Left < 2)
-            return false;
-        value = static_cast<uint16_t>(Cursor[0] | (Cursor[1] << 8));
-        return Skip(2);
-    }
-
-    bool U32(uint32_t& value)
-    {
-        if (Left < 4)
-            return false;
-        value = static_cast<uint32_t>(Cursor[0]) | (static_cast<uint32_t>(Cursor[1]) << 8) |
-                (static_cast<uint32_t>(Cursor[2]) << 16) | (static_cast<uint32_t>(Cursor[3]) << 24);
-        return Skip(4);
-    }
-
-    bool F32(float& value)
-    {
-        uint32_t bits = 0;
-        if (!U32(bits))
-            return false;
-        std::memcpy(&value, &bits, sizeof value);
-        return true;
-    }
-
-private:
-    const unsigned char* Cursor;
-    size_t Left;
-};
 
 // Bytes per vertex the loader skips for a stream it does not keep; the stored
 // element size is not trusted for this.
@@ -143,7 +88,7 @@ bool NCollisionTriMesh::LoadM3DData(const unsigned char* bytes, size_t size, flo
 {
     if (!bytes)
         return false;
-    ByteReader in(bytes, size);
+    NByteReader in(bytes, size);
     uint8_t major = 0;
     uint8_t minor = 0;
     uint32_t streamCount = 0;

@@ -10,6 +10,8 @@
 #include "entity/NSerialResource.h"
 #include "fuzz/FuzzSupport.h"
 #include "render/NImage.h"
+#include "render/NM3D.h"
+#include "render/NPrimGen.h"
 #include "input/NControlBindingsFile.h"
 #include "input/NControlConfig.h"
 #include "input/NEngineControls.h"
@@ -62,6 +64,29 @@ bool SeedMeshes()
     bool ok = Seed(folder, "v21.m3d", MeshBytes(2, 1, 2));
     ok = Seed(folder, "v20.m3d", MeshBytes(2, 0, 2)) && ok;
     ok = Seed(folder, "wide.m3d", MeshBytes(2, 1, 4)) && ok;
+    // The stock shapes as the engine's mesh writer saves them; the cylinder
+    // (position, normal, texture coordinate) also asks for tangents.
+    struct Stock
+    {
+        const char* name;
+        bool built;
+        NPrimShape shape;
+    };
+    Stock stock[] = {{"quad.m3d"}, {"cylinder.m3d"}, {"capsule.m3d"}, {"sphere.m3d"}, {"torus.m3d"},
+                     {"cube.m3d"}, {"geosphere.m3d"}};
+    stock[0].built = NPrimGen::BuildFullscreenQuad(stock[0].shape, false);
+    stock[1].built = NPrimGen::BuildCylinder(stock[1].shape, 6, 0.5f);
+    stock[2].built = NPrimGen::BuildCappedCylinder(stock[2].shape, 5, 2, 1.0f);
+    stock[3].built = NPrimGen::BuildSphere(stock[3].shape, 6, 4, 1.0f);
+    stock[4].built = NPrimGen::BuildTorus(stock[4].shape, 6, 4, 0.5f, 1.0f);
+    stock[5].built = NPrimGen::BuildCube(stock[5].shape);
+    stock[6].built = NPrimGen::BuildGeoSphere(stock[6].shape, 0);
+    for (const Stock& s : stock) {
+        NM3DFileInfo info;
+        ok = s.built && s.shape.Capture(info) && ok;
+        info.tangentFlag = &s == &stock[1];
+        ok = SaveM3D((folder + s.name).c_str(), info) && ok;
+    }
     return ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include "content/NStreamMgr.h"
 #include "core/NAtomicFile.h"
+#include "core/NByteReader.h"
 #include "core/NRandom.h"
 
 #include <algorithm>
@@ -11,77 +12,6 @@
 
 namespace
 {
-// Reads fields from a byte range, never past its end; a read that does not
-// fit fails and leaves the position where it was.
-class ByteCursor
-{
-public:
-    ByteCursor(const uint8_t* bytes, size_t size) : end(bytes + size), at(bytes) {}
-
-    size_t Remaining() const { return static_cast<size_t>(end - at); }
-
-    // The next n bytes, or null when fewer remain.
-    const uint8_t* Take(uint64_t n)
-    {
-        if (n > Remaining())
-            return nullptr;
-        const uint8_t* taken = at;
-        at += n;
-        return taken;
-    }
-
-    // Moves forward n bytes, or to the end when fewer remain.
-    void SkipUpTo(uint64_t n) { at += std::min<uint64_t>(n, Remaining()); }
-
-    bool U8(uint8_t& v)
-    {
-        const uint8_t* p = Take(1);
-        if (p)
-            v = p[0];
-        return p != nullptr;
-    }
-
-    bool U16(uint16_t& v)
-    {
-        const uint8_t* p = Take(2);
-        if (p)
-            v = static_cast<uint16_t>(p[0] | (p[1] << 8));
-        return p != nullptr;
-    }
-
-    bool U32(uint32_t& v)
-    {
-        const uint8_t* p = Take(4);
-        if (p)
-            v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-        return p != nullptr;
-    }
-
-    bool I32(int32_t& v)
-    {
-        uint32_t bits = 0;
-        if (!U32(bits))
-            return false;
-        v = static_cast<int32_t>(bits);
-        return true;
-    }
-
-    // Big-endian, as PNG stores its numbers.
-    bool U32BE(uint32_t& v)
-    {
-        const uint8_t* p = Take(4);
-        if (p)
-            v = static_cast<uint32_t>(p[3]) | static_cast<uint32_t>(p[2]) << 8 |
-                static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[0]) << 24;
-        return p != nullptr;
-    }
-
-private:
-    const uint8_t* end;
-    const uint8_t* at;
-};
-
 // Little-endian field writer for the headers the writers put out.
 class ByteSink
 {
@@ -368,7 +298,7 @@ bool NImage::loadRAW(const char* name, int rawWidth, int rawHeight)
         free();
         return false;
     }
-    ByteCursor in(file.Data(), file.Size());
+    NByteReader in(file.Data(), file.Size());
     for (int y = 0; y < height && in.Remaining() > 0; ++y)
     {
         const size_t n = std::min(in.Remaining(), static_cast<size_t>(width));
@@ -385,7 +315,7 @@ void NImage::loadPAL(const char* name)
     const ContentFile file(name);
     if (!file.Found())
         return;
-    ByteCursor in(file.Data(), file.Size());
+    NByteReader in(file.Data(), file.Size());
     uint16_t version = 0;
     uint16_t count = 0;
     if (!in.Take(20) || !in.U16(version) || !in.U16(count) || count != paletteEntries)
@@ -405,7 +335,7 @@ void NImage::loadPAL(const char* name)
 
 bool NImage::readBMP(const uint8_t* data, size_t size)
 {
-    ByteCursor in(data, size);
+    NByteReader in(data, size);
     FileHeader file;
     InfoHeader info;
     if (!in.U16(file.type) || !in.U32(file.fileSize) || !in.U16(file.reserved1) || !in.U16(file.reserved2) ||
@@ -467,7 +397,7 @@ bool NImage::readBMP(const uint8_t* data, size_t size)
 
 bool NImage::readTGA(const uint8_t* data, size_t size)
 {
-    ByteCursor in(data, size);
+    NByteReader in(data, size);
     uint8_t idLength = 0, colourMapType = 0, imageType = 0, colourMapDepth = 0, depth = 0, descriptor = 0;
     uint16_t colourMapFirst = 0, colourMapLength = 0, xOrigin = 0, yOrigin = 0, fileWidth = 0, fileHeight = 0;
     if (!in.U8(idLength) || !in.U8(colourMapType) || !in.U8(imageType) || !in.U16(colourMapFirst) ||
@@ -521,7 +451,7 @@ bool NImage::readTGA(const uint8_t* data, size_t size)
 
 bool NImage::readPNG(const uint8_t* data, size_t size)
 {
-    ByteCursor in(data, size);
+    NByteReader in(data, size);
     if (!in.Take(8))
         return false;
     bool sized = false;
@@ -531,7 +461,7 @@ bool NImage::readPNG(const uint8_t* data, size_t size)
     {
         // A chunk longer than the file ends with the file.
         const size_t available = std::min<size_t>(length, in.Remaining());
-        ByteCursor chunk(in.Take(available), available);
+        NByteReader chunk(in.Take(available), available);
         in.SkipUpTo(4); // the CRC, not compared
         if (memcmp(type, "IEND", 4) == 0)
             break;
@@ -570,7 +500,7 @@ bool NImage::readPNG(const uint8_t* data, size_t size)
 
 bool NImage::readNCI(const uint8_t* data, size_t size)
 {
-    ByteCursor in(data, size);
+    NByteReader in(data, size);
     uint16_t fileWidth = 0, fileHeight = 0;
     uint8_t pixelSize = 0;
     if (!in.U16(fileWidth) || !in.U16(fileHeight) || !in.U8(pixelSize) || !in.Take(3))

@@ -3,6 +3,7 @@
 
 #include "app/NBaseGame.h"
 #include "app/NSubroutineMgr.h"
+#include "app/NWindow.h"
 #include "app/TAZUTextInput.h"
 
 #include "audio/NAudioMgr.h"
@@ -12,6 +13,7 @@
 #include "input/NControlConfig.h"
 #include "input/NDefinedInput.h"
 #include "input/NInputHandler.h"
+#include "render/NCamera.h"
 #include "render/NGLObjectTechniquePass.h"
 
 #include "support/FakeClock.h"
@@ -66,8 +68,11 @@ public:
         Calls.push_back("SetAllVideoOptions");
     }
     void ResetRenderer() override { Calls.push_back("ResetRenderer"); }
+    NCamera* GetCamera() override { return camera; }
+    bool GameWantsDebugCameraMovement() override { return camera != nullptr; }
 
     bool menuOpen = false;
+    NCamera* camera = nullptr;
     int throttlingEnded = 0;
 };
 
@@ -614,5 +619,73 @@ TEST_F(FrameLoopTest, TheFPSLineIsCutToItsBufferWhateverTheCaption)
     EXPECT_EQ(line.size(), 39u) << line;
     EXPECT_EQ(line.rfind("[File General for string", 0), 0u) << line;
     EXPECT_EQ(line.find("not found]"), std::string::npos) << "the caption is cut to 31 characters: " << line;
+}
+
+TEST_F(FrameLoopTest, TheDebugCameraFliesWithTheHeldKeysForEachGameStep)
+{
+    const float turn = 1.5f / 60.0f; // a sixtieth of a second of roll
+    const struct
+    {
+        const char* name;
+        SDL_Scancode key;
+        int32_t mouseX;
+        bool window;
+        NVec3 position;
+        NVec3 forward;
+        NVec3 up;
+    } cases[] = {
+        {"W flies forward", SDL_SCANCODE_W, 0, true, {0.05f, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+        {"S flies back", SDL_SCANCODE_S, 0, true, {-0.05f, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+        {"A flies left", SDL_SCANCODE_A, 0, true, {0, 0.05f, 0}, {1, 0, 0}, {0, 0, 1}},
+        {"D flies right", SDL_SCANCODE_D, 0, true, {0, -0.05f, 0}, {1, 0, 0}, {0, 0, 1}},
+        {"space rises", SDL_SCANCODE_SPACE, 0, true, {0, 0, 0.05f}, {1, 0, 0}, {0, 0, 1}},
+        {"left Ctrl sinks", SDL_SCANCODE_LCTRL, 0, true, {0, 0, -0.05f}, {1, 0, 0}, {0, 0, 1}},
+        {"E rolls up away from left", SDL_SCANCODE_E, 0, true, {}, {1, 0, 0},
+         {0, -std::sin(turn), std::cos(turn)}},
+        {"Q rolls the other way", SDL_SCANCODE_Q, 0, true, {}, {1, 0, 0}, {0, std::sin(turn), std::cos(turn)}},
+        {"the mouse moving right turns right", SDL_SCANCODE_UNKNOWN, 100, true, {},
+         {std::cos(0.1f), -std::sin(0.1f), 0}, {0, 0, 1}},
+        {"nothing without a window", SDL_SCANCODE_W, 100, false, {}, {1, 0, 0}, {0, 0, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        SkipThrottling();
+        NCamera camera(1.5f, 1.0f, 0.1f, 100.0f);
+        camera.useWorldUp = false; // its own frame: forward +x, left +y, up +z
+        game->camera = &camera;
+        if (c.window)
+            game->window = new NWindow(nullptr);
+        keys.keys[c.key] = 1;
+        keys.mouseX = c.mouseX;
+        Frame(1.0 / 60.0);
+        camera.update();
+        const auto expectNear = [](const NVec3& actual, const NVec3& expected) {
+            EXPECT_NEAR(actual.x, expected.x, 1e-6f);
+            EXPECT_NEAR(actual.y, expected.y, 1e-6f);
+            EXPECT_NEAR(actual.z, expected.z, 1e-6f);
+        };
+        expectNear(camera.getPos(), c.position);
+        expectNear(camera.getForward(), c.forward);
+        expectNear(camera.getUp(), c.up);
+        keys.keys[c.key] = 0;
+    }
+}
+
+TEST_F(FrameLoopTest, TheDebugCameraIgnoresTheMouseInAFrameWithoutTime)
+{
+    SkipThrottling();
+    NCamera camera(1.5f, 1.0f, 0.1f, 100.0f);
+    game->camera = &camera;
+    game->window = new NWindow(nullptr);
+    Frame(0.02);
+    keys.mouseX = 50;
+    keys.mouseY = -30;
+    Frame(0.0);
+    camera.update();
+    EXPECT_EQ(camera.getForward(), NVec3(1, 0, 0));
+    EXPECT_EQ(camera.getPos(), NVec3());
 }
 } // namespace

@@ -39,6 +39,7 @@ class NDepthBackdropQuad;
 class NPreHUDPassMaterial;
 class NFinalPassMaterial;
 class NMenuUnderlayMaterial;
+class NResolutionSensitive;
 
 class NBaseGame : public NCore
 {
@@ -81,6 +82,20 @@ public:
     // Re-applies the cursor rules for the new device.
     void OnPrimaryDeviceChanged(EHighLevelDevice oldDevice, EHighLevelDevice newDevice) override;
     const char* GetControlBindingsFileName() const override;
+    // The screen geometry, rotation, brightness and fade members below.
+    int GetGameWidth() const override { return gameWidth; }
+    int GetGameHeight() const override { return gameHeight; }
+    int GetBackBufferWidth() const override { return backBufferWidth; }
+    int GetBackBufferHeight() const override { return backBufferHeight; }
+    float GetGameAspect() const override { return gameAspect; }
+    int GetScreenRotation() const override { return Tate; }
+    float GetBrightnessFactor() const override { return brightnessFactor; }
+    float GetFadeOut() const override { return fadeOut; }
+    // The resolution-sensitive registry, resolutionSensitives.
+    void RegisterResolutionSensitive(NResolutionSensitive* object) override;
+    void UnregisterResolutionSensitive(NResolutionSensitive* object) override;
+    // Tells every registered object the game resolution, in registration order.
+    void NotifyResolutionSensitives();
 
     // ---- The frame loop ----------------------------------------------------
     // One pass of the loop after isRunning answered true: upkeep, then, when
@@ -356,8 +371,12 @@ public:
     virtual void HandlePause();
     virtual void OnPauseGame(bool paused);
     virtual bool GameWantsDepthBackdrop();
+    // The entity from DepthBackdropFactory; null while none is installed.
     virtual NDepthBackdrop* GetNewDepthBackdropEntity();
-    virtual NDepthBackdropMaterial* GetNewDepthBackdropMaterial();
+    // The depth backdrop entity is a gameplay-layer class above this one; that
+    // layer installs its maker here (NDepthBackdrop::InstallFactory).
+    static NDepthBackdrop* (*DepthBackdropFactory)();
+    NDepthBackdropMaterial* GetNewDepthBackdropMaterial() override;
     virtual NDepthBackdropQuad* GetNewDepthBackdropRenderable();
     virtual void StageScreenshot();
     virtual void UnstageScreenshot();
@@ -426,12 +445,7 @@ public:
     virtual bool DrawTextualTitle();
     virtual bool DrawTexturalTitle();
     virtual NHashedString GetDefaultTitleScreenGroupName();
-    virtual const char* GetDefaultTitleScreenTextureFilename();
-    virtual float GetDefaultTitleScreenScale();
-    virtual float GetDefaultTitleScreenOffset();
-    virtual const char* GetDefaultCalibrationTextureFilename();
-    virtual float GetDefaultCalibrationScale();
-    virtual float GetDefaultCalibrationOffset();
+    // The picture files, scales and offsets keep NCore's defaults.
 
     // ---- Renderer events, debugging, sprites, gameplay ---------------------------
     virtual void OnPreResetRenderer();
@@ -595,6 +609,9 @@ public:
     NString hostName;
     NString debugPCName;
     float fadeOut = 1.0f;
+    // Objects resized when the game resolution changes, in registration
+    // order; not owned.
+    NUtilVector<NResolutionSensitive*> resolutionSensitives;
 
 protected:
     // Destroys the marked dynamic entities, in list order.

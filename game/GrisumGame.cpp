@@ -1,3 +1,11 @@
 #include "game/GrisumGame.h"
 
+#include "components/NDepthBackdrop.h"
+
+GrisumGame::GrisumGame()
+{
+    // The engine's makers of gameplay-layer objects the application asks for.
+    NDepthBackdrop::InstallFactory();
+}
+
 GrisumGame::~GrisumGame() = default;

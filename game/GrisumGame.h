@@ -7,6 +7,6 @@
 class GrisumGame : public NBaseGame
 {
 public:
-    GrisumGame() = default;
+    GrisumGame();
     ~GrisumGame() override;
 };

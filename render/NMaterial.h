@@ -49,6 +49,12 @@ public:
     void CopyFrom(const NMaterial& other);
 
 protected:
+    // Loads an effect through the renderer under cacheName and makes its
+    // technique the default; UnloadEffect gives the cache entry back. Both
+    // do nothing once the renderer has shut down.
+    void LoadEffect(const char* file, NHashedString cacheName, NHashedString technique);
+    static void UnloadEffect(NHashedString cacheName);
+
     NTechnique* defaultTechnique = nullptr; // owned by its effect
     NUtilMap<NTechnique*, NHashedString> techniquesByPass; // techniques owned by their effects
     int32_t instanceCount = 0;

@@ -13,6 +13,14 @@ NCore* NCore::GetInstance()
     return Instance;
 }
 
+NCore& NCore::Current()
+{
+    if (NCore* const core = GetInstance())
+        return *core;
+    static NCore defaults;
+    return defaults;
+}
+
 NCore::~NCore()
 {
     // Entities can only have been added once the entity layer has made one,

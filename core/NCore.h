@@ -53,6 +53,9 @@ public:
     // The application object, creating a plain NCore on first use when none
     // exists and no quit is pending. May return null during shutdown.
     static NCore* GetInstance();
+    // The application object as GetInstance finds it or, while none may be
+    // made (during shutdown), an object answering the engine defaults; never null.
+    static NCore& Current();
 
     NCore() = default;
     // Destroys the entities still held by the two entity collections (without

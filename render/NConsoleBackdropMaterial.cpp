@@ -29,14 +29,13 @@ bool NConsoleBackdropMaterial::SetParam(NShaderParamMapping* mapping, NHashedStr
     static const NHashedString Opacity("BackdropOpacity");
 
     const NHashedString name = mapping->GetName();
-    NCore* const core = NCore::GetInstance();
+    NCore& app = NCore::Current();
     if (name == InvHalfHeight) {
-        const int height = core != nullptr ? core->GetGameHeight() : 0;
-        mapping->SetFloatValue(2.0f / static_cast<float>(height));
+        mapping->SetFloatValue(2.0f / static_cast<float>(app.GetGameHeight()));
         return true;
     }
     if (name == Opacity) {
-        mapping->SetFloatValue(menuOpacity ? (core != nullptr ? core->GetMenuBackdropOpacity() : 0.0f) : 1.0f);
+        mapping->SetFloatValue(menuOpacity ? app.GetMenuBackdropOpacity() : 1.0f);
         return true;
     }
     return NMaterial::SetParam(mapping, passName, first);

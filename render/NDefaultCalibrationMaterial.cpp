@@ -26,10 +26,8 @@ const NHashedString& TextureName()
 NDefaultCalibrationMaterial::NDefaultCalibrationMaterial()
 {
     LoadEffect("__DRUX_Default_Calibration.fxo", EffectName(), NHashedString("CalibrationTech"));
-    NCore* const core = NCore::GetInstance();
-    NRenderer* const renderer = NRenderer::GetInstance();
-    if (core != nullptr && renderer != nullptr)
-        texture = renderer->loadTexture(core->GetDefaultCalibrationTextureFilename(), TextureName(), nullptr);
+    if (NRenderer* const renderer = NRenderer::GetInstance())
+        texture = renderer->loadTexture(NCore::Current().GetDefaultCalibrationTextureFilename(), TextureName(), nullptr);
 }
 
 NDefaultCalibrationMaterial::~NDefaultCalibrationMaterial()
@@ -65,17 +63,14 @@ bool NDefaultCalibrationMaterial::SetParam(NShaderParamMapping* mapping, NHashed
         mapping->SetStringValue(TextureName());
         return true;
     }
-    NCore* const core = NCore::GetInstance();
+    NCore& app = NCore::Current();
     if (name == WvpMat) {
-        const float aspect = core != nullptr ? core->GetGameAspect() : 0.0f;
-        const float slide = core != nullptr ? core->GetMenuSlideOffset() : 0.0f;
-        const float scale = core != nullptr ? core->GetDefaultCalibrationScale() : 1.0f;
-        const float offset = core != nullptr ? core->GetDefaultCalibrationOffset() : 0.0f;
-        mapping->SetMatrixValue(Placement(GetImageRatio(), aspect, slide, scale, offset));
+        mapping->SetMatrixValue(Placement(GetImageRatio(), app.GetGameAspect(), app.GetMenuSlideOffset(),
+                                          app.GetDefaultCalibrationScale(), app.GetDefaultCalibrationOffset()));
         return true;
     }
     if (name == Opacity) {
-        const NColor32f colour(core != nullptr ? core->GetMenuColor() : NColor8(255, 255, 255, 255));
+        const NColor32f colour(app.GetMenuColor());
         mapping->SetVectorValue(NVec4(colour.r, colour.g, colour.b, colour.a));
         return true;
     }

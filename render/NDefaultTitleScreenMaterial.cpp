@@ -34,10 +34,8 @@ float Saturate(float value)
 NDefaultTitleScreenMaterial::NDefaultTitleScreenMaterial()
 {
     LoadEffect("__DRUX_Default_Title.fxo", EffectName(), NHashedString("TitleTech"));
-    NCore* const core = NCore::GetInstance();
-    NRenderer* const renderer = NRenderer::GetInstance();
-    if (core != nullptr && renderer != nullptr)
-        texture = renderer->loadTexture(core->GetDefaultTitleScreenTextureFilename(), TextureName(), nullptr);
+    if (NRenderer* const renderer = NRenderer::GetInstance())
+        texture = renderer->loadTexture(NCore::Current().GetDefaultTitleScreenTextureFilename(), TextureName(), nullptr);
 }
 
 NDefaultTitleScreenMaterial::~NDefaultTitleScreenMaterial()
@@ -86,21 +84,17 @@ bool NDefaultTitleScreenMaterial::SetParam(NShaderParamMapping* mapping, NHashed
         mapping->SetStringValue(TextureName());
         return true;
     }
-    NCore* const core = NCore::GetInstance();
+    NCore& app = NCore::Current();
     if (name == WvpMat) {
-        const float aspect = core != nullptr ? core->GetGameAspect() : 0.0f;
-        const float slide = core != nullptr ? core->GetMenuSlideOffset() : 0.0f;
-        const float scale = core != nullptr ? core->GetDefaultTitleScreenScale() : 1.0f;
         float lift = 0.0f;
-        if (core != nullptr)
-            core->OverrideMenuTitleYOffset(lift);
-        const float offset = (core != nullptr ? core->GetDefaultTitleScreenOffset() : 0.0f) + lift;
-        mapping->SetMatrixValue(Placement(NMenuArea::ImageRatio(texture), aspect, slide, scale, offset));
+        app.OverrideMenuTitleYOffset(lift);
+        mapping->SetMatrixValue(Placement(NMenuArea::ImageRatio(texture), app.GetGameAspect(),
+                                          app.GetMenuSlideOffset(), app.GetDefaultTitleScreenScale(),
+                                          app.GetDefaultTitleScreenOffset() + lift));
         return true;
     }
     if (name == Opacity) {
-        const NColor8 colour = core != nullptr ? core->GetMenuColor() : NColor8(255, 255, 255, 255);
-        mapping->SetVectorValue(Fade(static_cast<float>(colour.a) / 255.0f));
+        mapping->SetVectorValue(Fade(static_cast<float>(app.GetMenuColor().a) / 255.0f));
         return true;
     }
     return NMaterial::SetParam(mapping, passName, first);

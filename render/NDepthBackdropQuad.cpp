@@ -18,8 +18,7 @@ NDepthBackdropQuad::NDepthBackdropQuad()
         NVertStr{TexCoords, sizeof TexCoords[0], StreamUsage_TexCoord0, false},
     };
     BuildStaticBuffers(streams, 4, Indices, 6);
-    if (NCore* const core = NCore::GetInstance())
-        material = core->GetNewDepthBackdropMaterial();
+    material = NCore::Current().GetNewDepthBackdropMaterial();
 }
 
 NDepthBackdropQuad::~NDepthBackdropQuad()

@@ -51,13 +51,13 @@ bool NFinalPassMaterial::SetParam(NShaderParamMapping* mapping, NHashedString pa
         mapping->SetStringValue(Target);
         return true;
     }
-    const NCore* const core = NCore::GetInstance();
+    const NCore& app = NCore::Current();
     if (name == TateMat) {
-        mapping->SetMatrixValue(GetRotationMatrix(core != nullptr ? core->GetScreenRotation() : 0));
+        mapping->SetMatrixValue(GetRotationMatrix(app.GetScreenRotation()));
         return true;
     }
     if (name == Brightness) {
-        mapping->SetFloatValue(core != nullptr ? core->GetBrightnessFactor() : 1.0f);
+        mapping->SetFloatValue(app.GetBrightnessFactor());
         return true;
     }
     return NRiftAwarePassMaterial::SetParam(mapping, passName, first);

@@ -48,11 +48,10 @@ bool NPreHUDPassMaterial::SetParam(NShaderParamMapping* mapping, NHashedString p
         mapping->SetStringValue(Target);
         return true;
     }
-    const NCore* const core = NCore::GetInstance();
+    const NCore& app = NCore::Current();
     if (name == RcpFrame) {
-        const int width = core != nullptr ? core->GetGameWidth() : 0;
-        const int height = core != nullptr ? core->GetGameHeight() : 0;
-        mapping->SetVectorValue(NVec4(1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height), 0, 0));
+        mapping->SetVectorValue(NVec4(1.0f / static_cast<float>(app.GetGameWidth()),
+                                      1.0f / static_cast<float>(app.GetGameHeight()), 0.0f, 0.0f));
         return true;
     }
     if (name == UseFXAA) {
@@ -60,7 +59,7 @@ bool NPreHUDPassMaterial::SetParam(NShaderParamMapping* mapping, NHashedString p
         return true;
     }
     if (name == FadeOut) {
-        mapping->SetFloatValue(core != nullptr ? core->GetFadeOut() : 1.0f);
+        mapping->SetFloatValue(app.GetFadeOut());
         return true;
     }
     return NRiftAwarePassMaterial::SetParam(mapping, passName, first);

@@ -21,17 +21,17 @@ NResSensQuad::~NResSensQuad()
 
 void NResSensQuad::BuildForGameSize()
 {
-    const NCore* const core = NCore::GetInstance();
-    ResolutionChanged(core != nullptr ? core->GetGameWidth() : 0, core != nullptr ? core->GetGameHeight() : 0);
+    const NCore& app = NCore::Current();
+    ResolutionChanged(app.GetGameWidth(), app.GetGameHeight());
 }
 
 void NResSensQuad::ResolutionChanged(int width, int height)
 {
     DeleteBuffers();
     if (unrotated) {
-        const NCore* const core = NCore::GetInstance();
-        width = core != nullptr ? core->GetBackBufferWidth() : 0;
-        height = core != nullptr ? core->GetBackBufferHeight() : 0;
+        const NCore& app = NCore::Current();
+        width = app.GetBackBufferWidth();
+        height = app.GetBackBufferHeight();
     }
     builtWidth = ScaleX(width);
     builtHeight = ScaleY(height);

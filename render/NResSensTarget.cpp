@@ -11,10 +11,9 @@ NResSensTarget::NResSensTarget(float xShare, float yShare, NHashedString targetN
                                bool mips, bool isCreated)
     : xFraction(xShare), yFraction(yShare)
 {
-    const NCore* const core = NCore::GetInstance();
-    const int gameWidth = core != nullptr ? core->GetGameWidth() : 0;
-    const int gameHeight = core != nullptr ? core->GetGameHeight() : 0;
-    ConstructExternally(targetName, ScaleX(gameWidth), ScaleY(gameHeight), targetFormat, mips, isCreated);
+    const NCore& app = NCore::Current();
+    ConstructExternally(targetName, ScaleX(app.GetGameWidth()), ScaleY(app.GetGameHeight()), targetFormat, mips,
+                        isCreated);
 }
 
 NResSensTarget::~NResSensTarget()

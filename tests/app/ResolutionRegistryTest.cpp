@@ -3,16 +3,13 @@
 
 #include "app/NBaseGame.h"
 
-#include "content/NStreamMgr.h"
-#include "core/NLogger.h"
 #include "render/NDepthBackdropMaterial.h"
 #include "render/NDepthBackdropQuad.h"
 #include "render/NFinalPassMaterial.h"
-#include "render/NGLObjMgr.h"
 #include "render/NPreHUDPassMaterial.h"
 #include "render/NRenderer.h"
 #include "render/NResolutionSensitive.h"
-#include "render/NShaderMgr.h"
+#include "support/RenderSingletons.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +44,7 @@ protected:
     void TearDown() override
     {
         delete NCore::Instance;
-        NShaderMgr::DestroyInstance();
-        NRenderer::DestroyInstance();
-        NRenderer::ShutDown = false;
-        NGLObjMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-        NLogger::DestroyInstance();
+        RenderSingletons::DestroyAll();
     }
 
     std::vector<NResolutionSensitive*> Registry() const

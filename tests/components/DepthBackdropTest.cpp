@@ -5,14 +5,11 @@
 #include "app/NSubroutineMgr.h"
 #include "components/NDepthBackdrop.h"
 #include "components/NRenderableComponent.h"
-#include "content/NStreamMgr.h"
-#include "core/NLogger.h"
 #include "entity/NEntity.h"
 #include "render/NDepthBackdropQuad.h"
-#include "render/NGLObjMgr.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderer.h"
-#include "render/NShaderMgr.h"
+#include "support/RenderSingletons.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +42,7 @@ protected:
         NBaseGame::DepthBackdropFactory = nullptr;
         NSubroutineMgr::DestroyInstance();
         NEntity::VisibilityHook = nullptr;
-        NShaderMgr::DestroyInstance();
-        NRenderer::DestroyInstance();
-        NRenderer::ShutDown = false;
-        NGLObjMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-        NLogger::DestroyInstance();
+        RenderSingletons::DestroyAll();
     }
 
     NHashedString Backdrops() const { return game->GetDefaultBackdropGroupName(); }

@@ -5,15 +5,12 @@
 #include "RecordingMapping.h"
 #include "TestApplication.h"
 
-#include "content/NStreamMgr.h"
-#include "core/NLogger.h"
 #include "render/NConsoleBackdrop.h"
 #include "render/NConsoleBackdropMaterial.h"
 #include "render/NDefaultCalibrationMaterial.h"
 #include "render/NDefaultTitleScreenMaterial.h"
 #include "render/NDepthBackdropMaterial.h"
 #include "render/NFinalPassMaterial.h"
-#include "render/NGLObjMgr.h"
 #include "render/NMenuArea.h"
 #include "render/NPreHUDPassMaterial.h"
 #include "render/NRenderer.h"
@@ -22,6 +19,7 @@
 #include "render/NSprite.h"
 #include "render/NTexMgr.h"
 #include "render/NTexture.h"
+#include "support/RenderSingletons.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +40,7 @@ protected:
     void TearDown() override
     {
         delete app;
-        NShaderMgr::DestroyInstance();
-        NTexMgr::DestroyInstance();
-        NRenderer::DestroyInstance();
-        NRenderer::ShutDown = false;
-        NGLObjMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-        NLogger::DestroyInstance();
+        RenderSingletons::DestroyAll();
     }
 
     // What the informant uploads for the parameter; empty when it does not
@@ -59,6 +51,11 @@ protected:
         RecordingMapping mapping(name, ShaderParamType_Unknown, calls);
         const bool answered = informant.SetParam(&mapping, gNullStr, &informant);
         EXPECT_EQ(answered, !calls.empty()) << name;
+        // Names are interned ignoring case: another test may have made the
+        // same name first in another spelling.
+        for (UniformCall& call : calls)
+            if (NHashedString(call.uniform.c_str()) == NHashedString(name))
+                call.uniform = name;
         return calls;
     }
 

@@ -1,7 +1,7 @@
 // The pre-HUD pass at 1280 x 720 under Mesa, through the engine's own
 // effects: each smoothing quality side by side with quality 0, the plain
 // copy. The scene is a field of overlapping coloured triangles, so that
-// edges cover a fair share of the picture. Each frame ends with glFinish, so
+// edges cover a fair share of the picture, or a flat field without edges. Each frame ends with glFinish, so
 // the time is the drawing's and not the queue's. Needs an X display (Xvfb
 // will do).
 
@@ -60,8 +60,9 @@ GLuint Compile(GLenum kind, const char* source)
     return shader;
 }
 
-// Paints the bound target with 400 triangles placed by a fixed sequence.
-void PaintScene()
+// Paints the bound target with 400 triangles placed by a fixed sequence,
+// or leaves it one flat colour.
+void PaintScene(bool triangles)
 {
     const GLuint program = glCreateProgram();
     const GLuint vertex = Compile(GL_VERTEX_SHADER, SceneVertex);
@@ -98,7 +99,8 @@ void PaintScene()
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, positions.data());
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, colours.data());
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(positions.size() / 2));
+    if (triangles)
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(positions.size() / 2));
     glDisableVertexAttribArray(0);
     glDisableVertexAttribArray(1);
     glUseProgram(0);
@@ -129,9 +131,6 @@ struct Device
         NStreamMgr::GetInstance()->AddSourceFolder(GRISUM_CONTENT_DIR "/");
         scene = std::make_unique<NResSensTarget>(NHashedString("__DRUX_PreHUD_Pass_Texture"), NTextureFormat_RGB,
                                                  true, false);
-        scene->setAsActiveTarget(0);
-        PaintScene();
-        renderer->restoreBackBuffer();
         output = std::make_unique<NRenderTarget>(gNullStr, Width, Height, NTextureFormat_RGB, false, false);
         quad = std::make_unique<NResSensQuad>();
         NRenderPass* const pass = renderer->CreateRenderPass(NHashedString("__Bench_PreHUD_Pass"));
@@ -166,6 +165,17 @@ struct Device
     std::unique_ptr<NResSensTarget> scene;
     std::unique_ptr<NRenderTarget> output;
     std::unique_ptr<NResSensQuad> quad;
+    int painted = -1;
+
+    void Paint(bool triangles)
+    {
+        if (painted == int(triangles))
+            return;
+        scene->setAsActiveTarget(0);
+        PaintScene(triangles);
+        renderer->restoreBackBuffer();
+        painted = int(triangles);
+    }
 };
 
 Device& Shared()
@@ -177,6 +187,7 @@ Device& Shared()
 void BM_PreHUDPass(benchmark::State& state)
 {
     Device& device = Shared();
+    device.Paint(state.range(1) != 0);
     NPreHUDPassMaterial material(int(state.range(0)));
     device.quad->material = &material;
     device.renderer->RenderAll(gNullStr);
@@ -189,6 +200,12 @@ void BM_PreHUDPass(benchmark::State& state)
     state.counters["pixels/s"] =
         benchmark::Counter(double(Width) * Height * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-// 0 is the plain copy ("None"), the peer every other quality is measured against.
-BENCHMARK(BM_PreHUDPass)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Quality 0 is the plain copy ("None"), the peer every other quality is
+// measured against; the second argument is 1 for the triangles, 0 for a flat
+// field, where no pixel is an edge.
+BENCHMARK(BM_PreHUDPass)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 0}})
+    ->ArgNames({"quality", "edges"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 }

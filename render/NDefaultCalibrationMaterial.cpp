@@ -4,7 +4,6 @@
 #include "core/NCore.h"
 #include "core/NVecMath.h"
 #include "render/NMenuArea.h"
-#include "render/NRenderer.h"
 #include "render/NShaderParams.h"
 #include "render/NTexture.h"
 
@@ -26,16 +25,14 @@ const NHashedString& TextureName()
 NDefaultCalibrationMaterial::NDefaultCalibrationMaterial()
 {
     LoadEffect("__DRUX_Default_Calibration.fxo", EffectName(), NHashedString("CalibrationTech"));
-    if (NRenderer* const renderer = NRenderer::GetInstance())
-        texture = renderer->loadTexture(NCore::Current().GetDefaultCalibrationTextureFilename(), TextureName(), nullptr);
+    texture = LoadTexture(NCore::Current().GetDefaultCalibrationTextureFilename(), TextureName());
 }
 
 NDefaultCalibrationMaterial::~NDefaultCalibrationMaterial()
 {
     texture = nullptr;
     UnloadEffect(EffectName());
-    if (NRenderer* const renderer = NRenderer::GetInstance())
-        renderer->unloadTexture(TextureName());
+    UnloadTexture(TextureName());
 }
 
 float NDefaultCalibrationMaterial::GetImageRatio()

@@ -3,7 +3,6 @@
 #include "core/NColor.h"
 #include "core/NCore.h"
 #include "render/NMenuArea.h"
-#include "render/NRenderer.h"
 #include "render/NShaderParams.h"
 #include "render/NTexture.h"
 
@@ -34,16 +33,14 @@ float Saturate(float value)
 NDefaultTitleScreenMaterial::NDefaultTitleScreenMaterial()
 {
     LoadEffect("__DRUX_Default_Title.fxo", EffectName(), NHashedString("TitleTech"));
-    if (NRenderer* const renderer = NRenderer::GetInstance())
-        texture = renderer->loadTexture(NCore::Current().GetDefaultTitleScreenTextureFilename(), TextureName(), nullptr);
+    texture = LoadTexture(NCore::Current().GetDefaultTitleScreenTextureFilename(), TextureName());
 }
 
 NDefaultTitleScreenMaterial::~NDefaultTitleScreenMaterial()
 {
     texture = nullptr;
     UnloadEffect(EffectName());
-    if (NRenderer* const renderer = NRenderer::GetInstance())
-        renderer->unloadTexture(TextureName());
+    UnloadTexture(TextureName());
 }
 
 NMat4 NDefaultTitleScreenMaterial::Placement(float imageRatio, float aspect, float slide, float scale, float offset)

@@ -59,6 +59,18 @@ void NMaterial::UnloadEffect(NHashedString cacheName)
         renderer->unloadShader(cacheName);
 }
 
+NTexture* NMaterial::LoadTexture(const char* file, NHashedString cacheName)
+{
+    NRenderer* const renderer = NRenderer::GetInstance();
+    return renderer != nullptr ? renderer->loadTexture(file, cacheName, nullptr) : nullptr;
+}
+
+void NMaterial::UnloadTexture(NHashedString cacheName)
+{
+    if (NRenderer* const renderer = NRenderer::GetInstance())
+        renderer->unloadTexture(cacheName);
+}
+
 void NMaterial::AddTechniqueForPass(NShader* shader, NHashedString technique, NHashedString pass)
 {
     if (NTechnique* found = shader ? shader->GetTechnique(technique) : nullptr)

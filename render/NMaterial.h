@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class NShader;
+class NTexture;
 
 class NMaterial : public NMaterialInterface
 {
@@ -54,6 +55,10 @@ protected:
     // do nothing once the renderer has shut down.
     void LoadEffect(const char* file, NHashedString cacheName, NHashedString technique);
     static void UnloadEffect(NHashedString cacheName);
+    // The same for a texture the material binds: loaded under cacheName,
+    // then given back.
+    static NTexture* LoadTexture(const char* file, NHashedString cacheName);
+    static void UnloadTexture(NHashedString cacheName);
 
     NTechnique* defaultTechnique = nullptr; // owned by its effect
     NUtilMap<NTechnique*, NHashedString> techniquesByPass; // techniques owned by their effects

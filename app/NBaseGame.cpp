@@ -30,8 +30,13 @@
 #include "entity/NEntityFactory.h"
 #include "entity/NLogicCore.h"
 #include "render/NCamera.h"
+#include "render/NDepthBackdropMaterial.h"
+#include "render/NDepthBackdropQuad.h"
+#include "render/NFinalPassMaterial.h"
 #include "render/NGLObjectTechniquePass.h"
+#include "render/NPreHUDPassMaterial.h"
 #include "render/NRenderer.h"
+#include "render/NResolutionSensitive.h"
 
 #include <SDL2/SDL.h>
 
@@ -407,6 +412,23 @@ bool NBaseGame::init()
     PreLoadEngineAssets();
     LoadEngineAssets();
     return true;
+}
+
+void NBaseGame::RegisterResolutionSensitive(NResolutionSensitive* object)
+{
+    if (object != nullptr)
+        resolutionSensitives.pushUniqueElement(object);
+}
+
+void NBaseGame::UnregisterResolutionSensitive(NResolutionSensitive* object)
+{
+    resolutionSensitives.removeElement(object);
+}
+
+void NBaseGame::NotifyResolutionSensitives()
+{
+    for (uint32_t i = 0; i < resolutionSensitives.count; ++i)
+        resolutionSensitives[i]->ResolutionChanged(gameWidth, gameHeight);
 }
 
 void NBaseGame::ReadHostName()
@@ -1216,9 +1238,13 @@ NCamera* NBaseGame::GetCameraForPass(NHashedString) { return GetCamera(); }
 bool NBaseGame::GameWantsDepthBackdrop() { return true; }
 
 // The factories answer null until the classes they make exist.
-NDepthBackdrop* NBaseGame::GetNewDepthBackdropEntity() { return nullptr; }
-NDepthBackdropMaterial* NBaseGame::GetNewDepthBackdropMaterial() { return nullptr; }
-NDepthBackdropQuad* NBaseGame::GetNewDepthBackdropRenderable() { return nullptr; }
+NDepthBackdrop* (*NBaseGame::DepthBackdropFactory)() = nullptr;
+NDepthBackdrop* NBaseGame::GetNewDepthBackdropEntity()
+{
+    return DepthBackdropFactory != nullptr ? DepthBackdropFactory() : nullptr;
+}
+NDepthBackdropMaterial* NBaseGame::GetNewDepthBackdropMaterial() { return new NDepthBackdropMaterial(); }
+NDepthBackdropQuad* NBaseGame::GetNewDepthBackdropRenderable() { return new NDepthBackdropQuad(); }
 
 void NBaseGame::StageScreenshot() { screenshotStaged = true; }
 void NBaseGame::UnstageScreenshot() { screenshotStaged = false; }
@@ -1259,8 +1285,8 @@ NGameMenu* NBaseGame::GetControlBindingsMenu(NHashedString, NHashedString) { ret
 NGameMenu* NBaseGame::GetTextEntryMenu(bool) { return nullptr; }
 
 bool NBaseGame::AllowConsoleInDemoMode() { return false; }
-NPreHUDPassMaterial* NBaseGame::GetNewPreHUDPassMaterial() { return nullptr; }
-NFinalPassMaterial* NBaseGame::GetNewFinalPassMaterial() { return nullptr; }
+NPreHUDPassMaterial* NBaseGame::GetNewPreHUDPassMaterial() { return new NPreHUDPassMaterial(FXAA); }
+NFinalPassMaterial* NBaseGame::GetNewFinalPassMaterial() { return new NFinalPassMaterial(); }
 NMenuUnderlayMaterial* NBaseGame::GetMeshUnderlayMaterial() { return nullptr; }
 NSubroutine* NBaseGame::GetSplashCinematic() { return new NZRBIntroSplashShiny(); }
 
@@ -1288,12 +1314,6 @@ NHashedString NBaseGame::GetDefaultTitleScreenGroupName()
 {
     return NHashedString("__DRUX_Default_Title_Screen_Group");
 }
-const char* NBaseGame::GetDefaultTitleScreenTextureFilename() { return "default_title.dds"; }
-float NBaseGame::GetDefaultTitleScreenScale() { return 0.5f; }
-float NBaseGame::GetDefaultTitleScreenOffset() { return 0.35f; }
-const char* NBaseGame::GetDefaultCalibrationTextureFilename() { return "default_calibration.dds"; }
-float NBaseGame::GetDefaultCalibrationScale() { return 0.45f; }
-float NBaseGame::GetDefaultCalibrationOffset() { return 0.3f; }
 
 void NBaseGame::OnPreResetRenderer() {}
 void NBaseGame::OnPostResetRenderer() {}

@@ -41,6 +41,7 @@ class NDepthBackdropQuad;
 class NPreHUDPassMaterial;
 class NFinalPassMaterial;
 class NMenuUnderlayMaterial;
+class NResolutionSensitive;
 
 class NBaseGame : public NCore
 {
@@ -83,14 +84,24 @@ public:
     // Re-applies the cursor rules for the new device.
     void OnPrimaryDeviceChanged(EHighLevelDevice oldDevice, EHighLevelDevice newDevice) override;
     const char* GetControlBindingsFileName() const override;
-    // The game resolution the screen-space materials map pixels with.
+    // The screen geometry, rotation, brightness and fade members below.
     int GetGameWidth() const override { return gameWidth; }
     int GetGameHeight() const override { return gameHeight; }
+    int GetBackBufferWidth() const override { return backBufferWidth; }
+    int GetBackBufferHeight() const override { return backBufferHeight; }
     float GetGameAspect() const override { return gameAspect; }
+    int GetScreenRotation() const override { return Tate; }
+    float GetBrightnessFactor() const override { return brightnessFactor; }
+    float GetFadeOut() const override { return fadeOut; }
     float GetMenuPixelWidth() const override { return menuPixelWidth; }
     float GetMenuPixelHeight() const override { return menuPixelHeight; }
     float GetMenuBorderX() const override { return menuBorderX; }
     float GetMenuBorderY() const override { return menuBorderY; }
+    // The resolution-sensitive registry, resolutionSensitives.
+    void RegisterResolutionSensitive(NResolutionSensitive* object) override;
+    void UnregisterResolutionSensitive(NResolutionSensitive* object) override;
+    // Tells every registered object the game resolution, in registration order.
+    void NotifyResolutionSensitives();
 
     // ---- The frame loop ----------------------------------------------------
     // One pass of the loop after isRunning answered true: upkeep, then, when
@@ -428,8 +439,12 @@ public:
     virtual void HandlePause();
     virtual void OnPauseGame(bool paused);
     virtual bool GameWantsDepthBackdrop();
+    // The entity from DepthBackdropFactory; null while none is installed.
     virtual NDepthBackdrop* GetNewDepthBackdropEntity();
-    virtual NDepthBackdropMaterial* GetNewDepthBackdropMaterial();
+    // The depth backdrop entity is a gameplay-layer class above this one; that
+    // layer installs its maker here (NDepthBackdrop::InstallFactory).
+    static NDepthBackdrop* (*DepthBackdropFactory)();
+    NDepthBackdropMaterial* GetNewDepthBackdropMaterial() override;
     virtual NDepthBackdropQuad* GetNewDepthBackdropRenderable();
     virtual void StageScreenshot();
     virtual void UnstageScreenshot();
@@ -510,12 +525,7 @@ public:
     virtual bool DrawTextualTitle();
     virtual bool DrawTexturalTitle();
     virtual NHashedString GetDefaultTitleScreenGroupName();
-    virtual const char* GetDefaultTitleScreenTextureFilename();
-    virtual float GetDefaultTitleScreenScale();
-    virtual float GetDefaultTitleScreenOffset();
-    virtual const char* GetDefaultCalibrationTextureFilename();
-    virtual float GetDefaultCalibrationScale();
-    virtual float GetDefaultCalibrationOffset();
+    // The picture files, scales and offsets keep NCore's defaults.
 
     // ---- Renderer events, debugging, sprites, gameplay ---------------------------
     virtual void OnPreResetRenderer();
@@ -692,6 +702,9 @@ public:
     // The in-game console; the console output sink from init to deinit.
     NGameConsole console;
     float fadeOut = 1.0f;
+    // Objects resized when the game resolution changes, in registration
+    // order; not owned.
+    NUtilVector<NResolutionSensitive*> resolutionSensitives;
 
 protected:
     // Destroys the marked dynamic entities, in list order.
@@ -727,8 +740,6 @@ private:
     bool BuildConfigPath(const char* fileName, NString& path) const;
     // Loads the startup or the other string files and applies "Language".
     void ApplyLanguage(bool startup);
-    // Every registered resolution-sensitive object hears of the new game size.
-    void NotifyResolutionSensitiveObjects();
     // The SDL window behind the game window, or null without one.
     SDL_Window* GetSDLWindow() const;
     void ReadHostName();

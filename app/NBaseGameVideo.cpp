@@ -203,15 +203,8 @@ void NBaseGame::SetCurrentScreenRes()
     menuOffsetX = menu.offsetX;
     menuOffsetY = menu.offsetY;
 
-    NotifyResolutionSensitiveObjects();
+    NotifyResolutionSensitives();
     OnSetScreenRes();
-}
-
-void NBaseGame::NotifyResolutionSensitiveObjects()
-{
-    // RESOLUTION-SENSITIVE REGISTRY: every registered object, in registration
-    // order, gets ResolutionChanged(gameWidth, gameHeight) here once the
-    // registry of resolution-sensitive objects exists in render/.
 }
 
 void NBaseGame::ResetRenderer()

@@ -1,5 +1,7 @@
 #include "core/NCore.h"
 
+#include "core/NColor.h"
+
 NCore* NCore::Instance = nullptr;
 bool NCore::WantsToQuit = false;
 void (*NCore::DestroyEntity)(NEntity* entity) = nullptr;
@@ -9,6 +11,14 @@ NCore* NCore::GetInstance()
     if (Instance == nullptr && !WantsToQuit)
         Instance = new NCore();
     return Instance;
+}
+
+NCore& NCore::Current()
+{
+    if (NCore* const core = GetInstance())
+        return *core;
+    static NCore defaults;
+    return defaults;
 }
 
 NCore::~NCore()
@@ -71,7 +81,25 @@ const char* NCore::GetControlBindingsFileName() const { return "ControlBindings.
 
 int NCore::GetGameWidth() const { return 0; }
 int NCore::GetGameHeight() const { return 0; }
+int NCore::GetBackBufferWidth() const { return 0; }
+int NCore::GetBackBufferHeight() const { return 0; }
 float NCore::GetGameAspect() const { return 0.0f; }
+int NCore::GetScreenRotation() const { return 0; }
+float NCore::GetBrightnessFactor() const { return 1.0f; }
+float NCore::GetFadeOut() const { return 1.0f; }
+void NCore::RegisterResolutionSensitive(NResolutionSensitive*) {}
+void NCore::UnregisterResolutionSensitive(NResolutionSensitive*) {}
+NDepthBackdropMaterial* NCore::GetNewDepthBackdropMaterial() { return nullptr; }
+const char* NCore::GetDefaultTitleScreenTextureFilename() { return "default_title.dds"; }
+float NCore::GetDefaultTitleScreenScale() { return 0.5f; }
+float NCore::GetDefaultTitleScreenOffset() { return 0.35f; }
+const char* NCore::GetDefaultCalibrationTextureFilename() { return "default_calibration.dds"; }
+float NCore::GetDefaultCalibrationScale() { return 0.45f; }
+float NCore::GetDefaultCalibrationOffset() { return 0.3f; }
+NColor8 NCore::GetMenuColor() { return NColor8(255, 255, 255, 255); }
+float NCore::GetMenuSlideOffset() { return 0.0f; }
+float NCore::GetMenuBackdropOpacity() { return 0.0f; }
+void NCore::OverrideMenuTitleYOffset(float&) {}
 float NCore::GetMenuPixelWidth() const { return 0.0f; }
 float NCore::GetMenuPixelHeight() const { return 0.0f; }
 float NCore::GetMenuBorderX() const { return 0.0f; }

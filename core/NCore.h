@@ -11,6 +11,12 @@
 // only holds pointers to them.
 class NEntity;
 
+// Rendering objects of the render layer above this one, named by the hooks
+// that register or make them.
+class NResolutionSensitive;
+class NDepthBackdropMaterial;
+class NColor8;
+
 // The input device classes are the input layer's; the application is told of
 // a change of the player's device in its terms.
 enum EHighLevelDevice : int32_t;
@@ -47,6 +53,9 @@ public:
     // The application object, creating a plain NCore on first use when none
     // exists and no quit is pending. May return null during shutdown.
     static NCore* GetInstance();
+    // The application object as GetInstance finds it or, while none may be
+    // made (during shutdown), an object answering the engine defaults; never null.
+    static NCore& Current();
 
     NCore() = default;
     // Destroys the entities still held by the two entity collections (without
@@ -111,17 +120,58 @@ public:
     // The name of the saved control bindings in the per-user config folder.
     virtual const char* GetControlBindingsFileName() const;
 
-    // ---- Screen geometry the screen-space materials read ----------------------
-    // The game resolution in pixels and its width / height, and the menus'
-    // 4:3 layout fitted inside it (the size of one menu unit and the borders
-    // outside the 4:3 area). All 0 by default: no window, no layout.
+    // ---- What rendering asks of the application -----------------------------
+    // The plain defaults stand for an application without a window: no size,
+    // no rotation, neutral brightness and fade, and a menu manager with no
+    // menu open.
+
+    // The game resolution (after a quarter-turn rotation swapped it), the
+    // drawable's own size, and the game resolution's width / height.
     virtual int GetGameWidth() const;
     virtual int GetGameHeight() const;
+    virtual int GetBackBufferWidth() const;
+    virtual int GetBackBufferHeight() const;
     virtual float GetGameAspect() const;
+    // The menus' 4:3 layout fitted inside the game resolution: the size of
+    // one menu unit and the borders outside the 4:3 area (0 without a window).
     virtual float GetMenuPixelWidth() const;
     virtual float GetMenuPixelHeight() const;
     virtual float GetMenuBorderX() const;
     virtual float GetMenuBorderY() const;
+    // The "Tate" screen rotation as stored: quarter turns, meant to be 0 to 3.
+    virtual int GetScreenRotation() const;
+    // The brightness setting as a power on the final colours, and the fade
+    // of the pre-HUD picture (1 shows it fully).
+    virtual float GetBrightnessFactor() const;
+    virtual float GetFadeOut() const;
+
+    // The registry of objects resized when the game resolution changes.
+    // Registering is idempotent; unregistering takes out the first
+    // occurrence. The plain default keeps no registry.
+    virtual void RegisterResolutionSensitive(NResolutionSensitive* object);
+    virtual void UnregisterResolutionSensitive(NResolutionSensitive* object);
+
+    // A new material for the depth backdrop's quad (the caller owns it);
+    // null by default.
+    virtual NDepthBackdropMaterial* GetNewDepthBackdropMaterial();
+
+    // The stock calibration and title pictures: texture files, scale and
+    // vertical offset on the menus' 4:3 area.
+    virtual const char* GetDefaultTitleScreenTextureFilename();
+    virtual float GetDefaultTitleScreenScale();
+    virtual float GetDefaultTitleScreenOffset();
+    virtual const char* GetDefaultCalibrationTextureFilename();
+    virtual float GetDefaultCalibrationScale();
+    virtual float GetDefaultCalibrationOffset();
+
+    // The menu manager's drawing state: its current colour (the alpha carries
+    // the menus' fade), the slide offset of the top menu, the backdrop's
+    // opacity, and the top menu's change of the title picture's vertical
+    // offset. Without menus: white, 0, 0 and no change.
+    virtual NColor8 GetMenuColor();
+    virtual float GetMenuSlideOffset();
+    virtual float GetMenuBackdropOpacity();
+    virtual void OverrideMenuTitleYOffset(float& offset);
 
     // ---- Preferences the lower layers read -----------------------------------
     // The application registers these members as its "DevMode", "DemoMode"

@@ -7,7 +7,7 @@
 class GrisumGame : public NBaseGame
 {
 public:
-    GrisumGame() = default;
+    GrisumGame();
     ~GrisumGame() override;
 
     // The flat logo splash.

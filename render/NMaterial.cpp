@@ -1,6 +1,7 @@
 #include "render/NMaterial.h"
 
 #include "render/NMaterialInst.h"
+#include "render/NRenderer.h"
 #include "render/NShader.h"
 #include "render/NTechnique.h"
 
@@ -44,6 +45,30 @@ void NMaterial::SetDefaultTechnique(NShader* shader, NHashedString technique)
 {
     if (NTechnique* found = shader ? shader->GetTechnique(technique) : nullptr)
         defaultTechnique = found;
+}
+
+void NMaterial::LoadEffect(const char* file, NHashedString cacheName, NHashedString technique)
+{
+    if (NRenderer* const renderer = NRenderer::GetInstance())
+        SetDefaultTechnique(renderer->loadShader(file, cacheName), technique);
+}
+
+void NMaterial::UnloadEffect(NHashedString cacheName)
+{
+    if (NRenderer* const renderer = NRenderer::GetInstance())
+        renderer->unloadShader(cacheName);
+}
+
+NTexture* NMaterial::LoadTexture(const char* file, NHashedString cacheName)
+{
+    NRenderer* const renderer = NRenderer::GetInstance();
+    return renderer != nullptr ? renderer->loadTexture(file, cacheName, nullptr) : nullptr;
+}
+
+void NMaterial::UnloadTexture(NHashedString cacheName)
+{
+    if (NRenderer* const renderer = NRenderer::GetInstance())
+        renderer->unloadTexture(cacheName);
 }
 
 void NMaterial::AddTechniqueForPass(NShader* shader, NHashedString technique, NHashedString pass)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class NShader;
+class NTexture;
 
 class NMaterial : public NMaterialInterface
 {
@@ -49,6 +50,16 @@ public:
     void CopyFrom(const NMaterial& other);
 
 protected:
+    // Loads an effect through the renderer under cacheName and makes its
+    // technique the default; UnloadEffect gives the cache entry back. Both
+    // do nothing once the renderer has shut down.
+    void LoadEffect(const char* file, NHashedString cacheName, NHashedString technique);
+    static void UnloadEffect(NHashedString cacheName);
+    // The same for a texture the material binds: loaded under cacheName,
+    // then given back.
+    static NTexture* LoadTexture(const char* file, NHashedString cacheName);
+    static void UnloadTexture(NHashedString cacheName);
+
     NTechnique* defaultTechnique = nullptr; // owned by its effect
     NUtilMap<NTechnique*, NHashedString> techniquesByPass; // techniques owned by their effects
     int32_t instanceCount = 0;

@@ -1,6 +1,8 @@
 #include "render/NMesh.h"
 
+#include "render/NIndBuf.h"
 #include "render/NRenderer.h"
+#include "render/NVertBuf.h"
 
 NMesh::NMesh(const NMesh& other) : NRenderable(other)
 {
@@ -19,6 +21,28 @@ NMesh& NMesh::operator=(const NMesh& other)
 NMesh::~NMesh()
 {
     Deinitialize();
+}
+
+void NMesh::DeleteBuffers()
+{
+    if (vertexBuffer != nullptr) {
+        vertexBuffer->free();
+        delete vertexBuffer;
+        vertexBuffer = nullptr;
+    }
+    if (indexBuffer != nullptr) {
+        indexBuffer->free();
+        delete indexBuffer;
+        indexBuffer = nullptr;
+    }
+}
+
+void NMesh::BuildStaticBuffers(const NVertStr (&streams)[2], int32_t vertexCount, const uint16_t* indices,
+                               int32_t indexCount)
+{
+    DeleteBuffers();
+    vertexBuffer = new NVertBuf(streams, 2, vertexCount, false);
+    indexBuffer = new NIndBuf(indices, indexCount, false);
 }
 
 void NMesh::CopyFrom(const NMesh& other)

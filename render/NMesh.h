@@ -4,6 +4,7 @@
 // made them frees them.
 
 #include "render/NRenderable.h"
+#include "render/NVertStr.h"
 
 #include <cstdint>
 
@@ -30,6 +31,14 @@ public:
     // index buffer draws nothing (the device's bound index buffer would
     // otherwise decide what is drawn), and so does an unknown type.
     void RenderWith(NRenderer* renderer, NRenderableInst* instance) override;
+
+    // For a mesh that made its own buffers: frees their device objects,
+    // deletes them and forgets them.
+    void DeleteBuffers();
+    // For such a mesh: two static streams of vertexCount vertices and a
+    // static index buffer (any buffers held before are deleted first).
+    void BuildStaticBuffers(const NVertStr (&streams)[2], int32_t vertexCount, const uint16_t* indices,
+                            int32_t indexCount);
 
     void CopyFrom(const NMesh& other);
     void Deinitialize() { primitiveType = Triangles; }

@@ -6,8 +6,18 @@
 
 NRenderTarget::NRenderTarget(NHashedString targetName, int32_t w, int32_t h, NTextureFormat f, bool mips,
                              bool isCreated)
-    : width(w), height(h), format(f), mipmapped(mips), created(isCreated)
 {
+    ConstructExternally(targetName, w, h, f, mips, isCreated);
+}
+
+void NRenderTarget::ConstructExternally(NHashedString targetName, int32_t w, int32_t h, NTextureFormat f,
+                                        bool mips, bool isCreated)
+{
+    width = w;
+    height = h;
+    format = f;
+    mipmapped = mips;
+    created = isCreated;
     initTarget(targetName, false);
 }
 

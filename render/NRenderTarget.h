@@ -30,6 +30,11 @@ public:
     // Reads the colour texture as RGBA bytes, bottom row first.
     void CopyToBuffer(NColor8* pixels, unsigned byteSize, NHashedString name);
 
+    // Stores the fields and builds the device objects of a target made
+    // without them (by a class that decides its size first).
+    void ConstructExternally(NHashedString name, int32_t width, int32_t height, NTextureFormat format,
+                             bool mipmapped, bool created);
+
     int32_t width = 0;
     int32_t height = 0;
     NTextureFormat format = NTextureFormat_RGBA;
@@ -40,6 +45,10 @@ public:
     void* colourTexture = nullptr;
     void* depthStencil = nullptr;
     bool mipmapsStale = false;
+
+protected:
+    // A target without device objects until ConstructExternally builds them.
+    NRenderTarget() = default;
 
 private:
     // True while the cache entry under the name counts this target: when

@@ -20,20 +20,27 @@ float luma(vec3 c)
 vec3 smoothed(vec2 uv)
 {
     vec3 centre = texture2D(PreHUDPassBackbuffer, uv).rgb;
-    float n = luma(texture2D(PreHUDPassBackbuffer, uv + vec2(0.0, rcpFrame.y)).rgb);
-    float s = luma(texture2D(PreHUDPassBackbuffer, uv - vec2(0.0, rcpFrame.y)).rgb);
-    float e = luma(texture2D(PreHUDPassBackbuffer, uv + vec2(rcpFrame.x, 0.0)).rgb);
-    float w = luma(texture2D(PreHUDPassBackbuffer, uv - vec2(rcpFrame.x, 0.0)).rgb);
+    vec3 north = texture2D(PreHUDPassBackbuffer, uv + vec2(0.0, rcpFrame.y)).rgb;
+    vec3 south = texture2D(PreHUDPassBackbuffer, uv - vec2(0.0, rcpFrame.y)).rgb;
+    vec3 east = texture2D(PreHUDPassBackbuffer, uv + vec2(rcpFrame.x, 0.0)).rgb;
+    vec3 west = texture2D(PreHUDPassBackbuffer, uv - vec2(rcpFrame.x, 0.0)).rgb;
+    float n = luma(north);
+    float s = luma(south);
+    float e = luma(east);
+    float w = luma(west);
     float m = luma(centre);
     float lo = min(m, min(min(n, s), min(e, w)));
     float hi = max(m, max(max(n, s), max(e, w)));
     if (hi - lo < max(THRESHOLD, hi * 0.125))
         return centre;
     // A horizontal edge changes brightness from north to south: walk east-west.
-    vec2 along = abs(n - s) >= abs(e - w) ? vec2(rcpFrame.x, 0.0) : vec2(0.0, rcpFrame.y);
-    vec3 sum = centre;
-    float weight = 1.0;
-    for (int i = 1; i <= STEPS; ++i)
+    bool horizontal = abs(n - s) >= abs(e - w);
+    vec2 along = horizontal ? vec2(rcpFrame.x, 0.0) : vec2(0.0, rcpFrame.y);
+    // The first step's two texels are neighbours already read; software
+    // renderers run every step for every pixel, so each fetch saved counts.
+    vec3 sum = centre + (horizontal ? east + west : north + south) * 0.5;
+    float weight = 2.0;
+    for (int i = 2; i <= STEPS; ++i)
     {
         float k = 1.0 / float(i + 1);
         sum += (texture2D(PreHUDPassBackbuffer, uv + along * float(i)).rgb +

@@ -78,11 +78,11 @@ TEST_F(ResolutionRegistry, ANewGameResolutionIsToldToEveryObjectInRegistrationOr
 {
     Recorder first("first"), second("second"), third("third");
     game->PixelSize = 1.0f;
-    game->SetAllVideoOptions(1280, 720);
+    game->SetAllVideoOptions(1280, 720, false, false, false, false, 0, 0);
     EXPECT_EQ(Told, (std::vector<std::string>{"first 1280x720", "second 1280x720", "third 1280x720"}));
     Told.clear();
     game->PixelSize = 2.0f;
-    game->SetAllVideoOptions(1366, 768);
+    game->SetAllVideoOptions(1366, 768, false, false, false, false, 0, 0);
     EXPECT_EQ(Told, (std::vector<std::string>{"first 683x384", "second 683x384", "third 683x384"}));
 }
 

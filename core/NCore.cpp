@@ -100,6 +100,8 @@ NColor8 NCore::GetMenuColor() { return NColor8(255, 255, 255, 255); }
 float NCore::GetMenuSlideOffset() { return 0.0f; }
 float NCore::GetMenuBackdropOpacity() { return 0.0f; }
 void NCore::OverrideMenuTitleYOffset(float&) {}
+void NCore::OverrideMenuXOffset(float&) {}
+void NCore::OverrideMenuYOffset(float&) {}
 float NCore::GetMenuPixelWidth() const { return 0.0f; }
 float NCore::GetMenuPixelHeight() const { return 0.0f; }
 float NCore::GetMenuBorderX() const { return 0.0f; }

@@ -172,6 +172,10 @@ public:
     virtual float GetMenuSlideOffset();
     virtual float GetMenuBackdropOpacity();
     virtual void OverrideMenuTitleYOffset(float& offset);
+    // The top menu's changes of the menu drawing's horizontal and vertical
+    // offsets (the horizontal one after the slide); none without menus.
+    virtual void OverrideMenuXOffset(float& offset);
+    virtual void OverrideMenuYOffset(float& offset);
 
     // ---- Preferences the lower layers read -----------------------------------
     // The application registers these members as its "DevMode", "DemoMode"

@@ -1,27 +1,26 @@
 #include "render/NDefaultHUDMaterial_Menu.h"
 
 #include "core/NCore.h"
-#include "render/NMenuScreenHooks.h"
 #include "render/NShaderParams.h"
 
 float NDefaultHUDMaterial_Menu::MenuXOffsetTerm()
 {
     constexpr float FourThirds = 4.0f / 3.0f;
-    const NCore* const core = NCore::GetInstance();
-    const float aspect = core ? core->GetGameAspect() : 0.0f;
-    float offset = NMenuScreenHooks::SlideOffset();
+    NCore& app = NCore::Current();
+    const float aspect = app.GetGameAspect();
+    float offset = app.GetMenuSlideOffset();
     // Wider than 4:3 the menu area is narrower than the screen, so its slide
     // is too.
     if (aspect > FourThirds)
         offset *= FourThirds / aspect;
-    NMenuScreenHooks::ApplyXOverride(offset);
+    app.OverrideMenuXOffset(offset);
     return offset;
 }
 
 float NDefaultHUDMaterial_Menu::MenuYOffsetTerm()
 {
     float offset = 0.0f;
-    NMenuScreenHooks::ApplyYOverride(offset);
+    NCore::Current().OverrideMenuYOffset(offset);
     return offset;
 }
 

@@ -5,7 +5,6 @@
 #include "core/NTickable.h"
 #include "render/NGLObjMgr.h"
 #include "render/NGlyphSetMgr.h"
-#include "render/NMenuScreenHooks.h"
 #include "render/NRenderer.h"
 
 #include <cstring>
@@ -94,7 +93,6 @@ void FontFixture::SetUp()
 void FontFixture::TearDown()
 {
     NGlyphSetMgr::DestroyInstance();
-    NMenuScreenHooks::Reset();
     NRenderer::DestroyInstance();
     NRenderer::ShutDown = false;
     NGLObjMgr::DestroyInstance();

@@ -11,7 +11,6 @@
 #include "render/NGenGlyphsMaterial.h"
 #include "render/NGenGlyphsMaterial_Menu.h"
 #include "render/NHUDMaterialFactory.h"
-#include "render/NMenuScreenHooks.h"
 #include "render/NMenuUnderlayMaterial.h"
 #include "render/NShaderMgr.h"
 #include "render/NTexMgr.h"
@@ -37,17 +36,9 @@ float Answer(NMaterial& material, const char* name)
     return calls[0].values[0];
 }
 
-float slide = 0.0f;
-float SlideOffset() { return slide; }
-
 class NHUDMaterialParams : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        NMenuScreenHooks::Reset();
-        slide = 0.0f;
-    }
     ScreenCore core;
 };
 } // namespace
@@ -82,7 +73,6 @@ TEST_F(NHUDMaterialParams, AMenuMaterialFollowsTheMenuLayoutAndItsSlide)
     core.menuPixelHeight = 0.25f;
     core.menuBorderX = 0.5f;
     core.menuBorderY = 0.0625f;
-    NMenuScreenHooks::GetSlideOffset = SlideOffset;
     NDefaultMenuFontMaterial material;
     material.SetNames(NDefaultMenuFontMaterial::Names);
     EXPECT_FLOAT_EQ(Answer(material, "invHalfScreenWidth"), 0.125f);
@@ -103,15 +93,15 @@ TEST_F(NHUDMaterialParams, AMenuMaterialFollowsTheMenuLayoutAndItsSlide)
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.aspect << " " << c.slide);
         core.aspect = c.aspect;
-        slide = c.slide;
+        core.slide = c.slide;
         EXPECT_FLOAT_EQ(Answer(material, "xOffset"), c.xOffset);
     }
 
     // The top menu's overrides see the scaled slide and have the last word.
-    NMenuScreenHooks::OverrideXOffset = [](float& offset) { offset = offset * 10.0f + 1.0f; };
-    NMenuScreenHooks::OverrideYOffset = [](float& offset) { offset += 0.25f; };
+    core.xOverride = [](float& offset) { offset = offset * 10.0f + 1.0f; };
+    core.yOverride = [](float& offset) { offset += 0.25f; };
     core.aspect = 16.0f / 9.0f;
-    slide = 0.2f;
+    core.slide = 0.2f;
     EXPECT_FLOAT_EQ(Answer(material, "xOffset"), 0.5f + 0.15f * 10.0f + 1.0f);
     EXPECT_FLOAT_EQ(Answer(material, "yOffset"), 0.0625f + 0.25f);
 }

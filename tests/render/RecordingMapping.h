@@ -10,6 +10,7 @@
 
 #include <ostream>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 struct UniformCall
@@ -20,7 +21,9 @@ struct UniformCall
 
     bool operator==(const UniformCall& other) const
     {
-        return uniform == other.uniform && kind == other.kind && values == other.values;
+        // Names are interned without regard to letter case, keeping the
+        // first spelling seen: compare them the same way.
+        return strcasecmp(uniform.c_str(), other.uniform.c_str()) == 0 && kind == other.kind && values == other.values;
     }
 };
 

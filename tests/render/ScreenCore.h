@@ -18,6 +18,17 @@ public:
     float GetMenuPixelHeight() const override { return menuPixelHeight; }
     float GetMenuBorderX() const override { return menuBorderX; }
     float GetMenuBorderY() const override { return menuBorderY; }
+    float GetMenuSlideOffset() override { return slide; }
+    void OverrideMenuXOffset(float& offset) override
+    {
+        if (xOverride)
+            xOverride(offset);
+    }
+    void OverrideMenuYOffset(float& offset) override
+    {
+        if (yOverride)
+            yOverride(offset);
+    }
 
     int width = 0;
     int height = 0;
@@ -26,6 +37,10 @@ public:
     float menuPixelHeight = 0.0f;
     float menuBorderX = 0.0f;
     float menuBorderY = 0.0f;
+    // The menu manager's slide and the top menu's offset overrides.
+    float slide = 0.0f;
+    void (*xOverride)(float& offset) = nullptr;
+    void (*yOverride)(float& offset) = nullptr;
 
 private:
     NCore* previous;

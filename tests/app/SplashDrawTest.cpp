@@ -11,6 +11,7 @@
 #include "audio/NAudioMgr.h"
 #include "content/NStreamMgr.h"
 #include "core/NColor.h"
+#include "input/NControlConfig.h"
 #include "render/NGLObjMgr.h"
 #include "render/NMesh.h"
 #include "render/NRenderGroup.h"
@@ -80,6 +81,7 @@ protected:
     void TearDown() override
     {
         NSubroutineMgr::DestroyInstance();
+        NControlConfig::DestroyInstance();
         if (NAudioMgr::Instance != nullptr)
             NAudioMgr::Instance->UnloadAllSounds();
         NAudioMgr::DestroyInstance();
@@ -164,6 +166,36 @@ TEST_F(SplashDrawTest, TheFlatLogoIsBlackBeforeItsFadeAndShownAfterIt)
     // 61.8 % of the height on a square screen shrunk to 0.75: the corners stay black.
     EXPECT_EQ(shown[0].r, 0);
     EXPECT_EQ(shown.back().r, 0);
+    EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
+}
+
+TEST_F(SplashDrawTest, TheShinyLogosMeshIsDarkBeforeItsFadeAndFramedOnceTheCameraSettles)
+{
+    renderer->AddGroupToRenderPass(game->GetDefaultGroupName(), NHashedString("SplashTestPass"));
+    NZRBIntroSplashShiny* const splash = new NZRBIntroSplashShiny();
+    ASSERT_TRUE(NSubroutineMgr::GetInstance()->RunSubroutine(splash, NHashedString(), -1));
+    ASSERT_NE(splash->logoMesh, nullptr);
+    ASSERT_NE(splash->logoMesh->vertexBuffer, nullptr) << "zrb.m3d was not loaded";
+    ASSERT_NE(splash->logoMesh->indexBuffer, nullptr);
+    // The mesh alone: the flat logo is out of the picture.
+    renderer->RemoveRenderableFromAll(splash->logoQuad);
+
+    auto notBlack = [](NColor8 p) { return p.r > 8 || p.g > 8 || p.b > 8; };
+    // Before 0.2 s the mesh is dark. At 2 s the camera has settled in front
+    // with its narrow lens: the emblem sits in the middle of the picture,
+    // about two fifths of its height, fading out but still bright.
+    splash->elapsed = 0.1f;
+    splash->Update(0.0f, 0.0f);
+    EXPECT_EQ(Brightest(Draw()), 0);
+
+    splash->elapsed = 2.0f;
+    splash->Update(0.0f, 0.0f);
+    const std::vector<NColor8> pixels = Draw();
+    for (int y = Side / 2 - 6; y < Side / 2 + 6; ++y)
+        for (int x = Side / 2 - 6; x < Side / 2 + 6; ++x)
+            ASSERT_TRUE(notBlack(pixels[size_t(y * Side + x)])) << "at " << x << ", " << y;
+    for (const int corner : {0, Side - 1, Side * (Side - 1), Side * Side - 1})
+        EXPECT_FALSE(notBlack(pixels[size_t(corner)])) << "corner " << corner;
     EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
 }
 

@@ -12,23 +12,17 @@
 #include "content/NStreamMgr.h"
 #include "core/NColor.h"
 #include "input/NControlConfig.h"
-#include "render/NGLObjMgr.h"
 #include "render/NMesh.h"
 #include "render/NRenderGroup.h"
-#include "render/NRenderPass.h"
-#include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
 #include "render/NShaderMgr.h"
 #include "render/NTexMgr.h"
 
-#include "support/LoadedLibraries.h"
+#include "support/OffscreenPicture.h"
 #include "support/RecordingMessageBoxSink.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,34 +41,21 @@ class SplashDrawTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "no X display";
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        videoStarted = true;
-        ASSERT_TRUE(NRenderer::SetContextAttributes());
-        window = SDL_CreateWindow("splash tests", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, Side, Side,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
         NCore::Instance = game = new DrawGame();
         game->gameWidth = game->backBufferWidth = Side;
         game->gameHeight = game->backBufferHeight = Side;
         game->gameAspect = 1.0f;
         NStreamMgr::GetInstance()->AddSourceFolder((std::string(GRISUM_CONTENT_DIR) + "/").c_str());
-        NRenderer::ShutDown = false;
-        renderer = NRenderer::GetInstance();
-        int width = Side, height = Side;
-        bool vsync = false, kept = false;
-        NUtilVector<NHashedString> messages;
-        ASSERT_TRUE(renderer->init(window, width, height, vsync, kept, messages));
-
-        target = std::make_unique<NRenderTarget>(gNullStr, Side, Side, NTextureFormat_RGBA, false, false);
-        NRenderPass* const pass = renderer->CreateRenderPass(NHashedString("SplashTestPass"));
-        pass->targets.push(target.get());
-        pass->clearColour = true;
-        pass->colour = NColor8(0, 0, 0, 255);
+        std::string failure;
+        if (!picture.Open(Side, Side, NColor8(0, 0, 0, 255), failure))
+        {
+            if (failure == "no X display")
+                GTEST_SKIP() << failure;
+            FAIL() << failure << (boxes.Boxes.empty() ? "" : boxes.Boxes[0].Text.c_str());
+        }
+        renderer = picture.renderer;
         titleGroup = game->GetDefaultTitleScreenGroupName();
-        renderer->CreateRenderGroup(titleGroup);
-        renderer->AddGroupToRenderPass(titleGroup, NHashedString("SplashTestPass"));
+        picture.AddGroup(titleGroup);
         renderer->CreateRenderGroup(game->GetDefaultGroupName());
     }
 
@@ -85,41 +66,14 @@ protected:
         if (NAudioMgr::Instance != nullptr)
             NAudioMgr::Instance->UnloadAllSounds();
         NAudioMgr::DestroyInstance();
-        if (target)
-            target->free(false);
-        target.reset();
-        if (renderer != nullptr)
-        {
-            renderer->DestroyAllRenderPasses();
-            renderer->DestroyAllRenderGroups();
-        }
-        NShaderMgr::DestroyInstance();
-        NTexMgr::DestroyInstance();
-        NRenderer::DestroyInstance();
-        NRenderer::ShutDown = false;
-        NGLObjMgr::DestroyInstance();
+        picture.Close();
         renderer = nullptr;
         delete NCore::Instance;
         NCore::WantsToQuit = false;
         NStreamMgr::DestroyInstance();
-        if (window != nullptr)
-            SDL_DestroyWindow(window);
-        window = nullptr;
-        if (videoStarted)
-        {
-            LoadedLibraries::Pin();
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        }
-        videoStarted = false;
     }
 
-    std::vector<NColor8> Draw()
-    {
-        renderer->RenderAll(gNullStr);
-        std::vector<NColor8> pixels(size_t(Side * Side));
-        target->CopyToBuffer(pixels.data(), unsigned(pixels.size() * 4), gNullStr);
-        return pixels;
-    }
+    std::vector<NColor8> Draw() { return picture.Draw(); }
 
     static int Brightest(const std::vector<NColor8>& pixels)
     {
@@ -140,11 +94,9 @@ protected:
     }
 
     RecordingMessageBoxSink boxes;
-    bool videoStarted = false;
-    SDL_Window* window = nullptr;
     DrawGame* game = nullptr;
+    OffscreenPicture picture;
     NRenderer* renderer = nullptr;
-    std::unique_ptr<NRenderTarget> target;
     NHashedString titleGroup;
 };
 
@@ -171,7 +123,7 @@ TEST_F(SplashDrawTest, TheFlatLogoIsBlackBeforeItsFadeAndShownAfterIt)
 
 TEST_F(SplashDrawTest, TheShinyLogosMeshIsDarkBeforeItsFadeAndFramedOnceTheCameraSettles)
 {
-    renderer->AddGroupToRenderPass(game->GetDefaultGroupName(), NHashedString("SplashTestPass"));
+    picture.AddGroup(game->GetDefaultGroupName());
     NZRBIntroSplashShiny* const splash = new NZRBIntroSplashShiny();
     ASSERT_TRUE(NSubroutineMgr::GetInstance()->RunSubroutine(splash, NHashedString(), -1));
     ASSERT_NE(splash->logoMesh, nullptr);

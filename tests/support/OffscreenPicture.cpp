@@ -12,64 +12,6 @@
 
 #include <cstdlib>
 
-namespace
-{
-// One hidden window for the whole process: starting the video subsystem and
-// a GL context again and again leaves the GL loader now and then without
-// its X display. Made anew only when something else stopped video.
-SDL_Window* SharedWindow = nullptr;
-int SharedWidth = 0;
-int SharedHeight = 0;
-
-void CloseSharedWindow()
-{
-    if (SharedWindow == nullptr)
-        return;
-    LoadedLibraries::Pin();
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-    {
-        SDL_DestroyWindow(SharedWindow);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    SharedWindow = nullptr;
-}
-
-SDL_Window* SharedWindowOfSize(int width, int height, std::string& failure)
-{
-    if (SharedWindow != nullptr && SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        SharedWindow = nullptr; // its video subsystem was stopped under it
-    if (SharedWindow == nullptr)
-    {
-        // The GL loader works through GLX only.
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        {
-            failure = SDL_GetError();
-            return nullptr;
-        }
-        if (!NRenderer::SetContextAttributes())
-        {
-            failure = "the GL context attributes were refused";
-            return nullptr;
-        }
-        SharedWindow = SDL_CreateWindow("offscreen picture", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                        height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (SharedWindow == nullptr)
-        {
-            failure = SDL_GetError();
-            return nullptr;
-        }
-        static const bool closedAtExit = std::atexit(&CloseSharedWindow) == 0;
-        (void)closedAtExit;
-    }
-    else if (SharedWidth != width || SharedHeight != height)
-        SDL_SetWindowSize(SharedWindow, width, height);
-    SharedWidth = width;
-    SharedHeight = height;
-    return SharedWindow;
-}
-} // namespace
-
 OffscreenPicture::OffscreenPicture() = default;
 
 OffscreenPicture::~OffscreenPicture() { Close(); }
@@ -81,9 +23,33 @@ bool OffscreenPicture::Open(int w, int h, NColor8 clearColour, std::string& fail
         failure = "no X display";
         return false;
     }
-    window = SharedWindowOfSize(w, h, failure);
-    if (window == nullptr)
+    // The GL loader works through GLX only, so no other driver may stand in.
+    // A display connection made right after the last one closed is now and
+    // then refused by the virtual display: ask again a few times.
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    int attempts = 0;
+    while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        if (++attempts == 10)
+        {
+            failure = SDL_GetError();
+            return false;
+        }
+        SDL_Delay(50);
+    }
+    videoStarted = true;
+    if (!NRenderer::SetContextAttributes())
+    {
+        failure = "the GL context attributes were refused";
         return false;
+    }
+    window = SDL_CreateWindow("offscreen picture", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window == nullptr)
+    {
+        failure = SDL_GetError();
+        return false;
+    }
     NRenderer::ShutDown = false;
     renderer = NRenderer::GetInstance();
     int windowWidth = w, windowHeight = h;
@@ -141,5 +107,15 @@ void OffscreenPicture::Close()
     NRenderer::ShutDown = false;
     NGLObjMgr::DestroyInstance();
     renderer = nullptr;
+    if (window != nullptr)
+        SDL_DestroyWindow(window);
     window = nullptr;
+    // Nothing of video is left for a later test, nor for a process forked
+    // from this one.
+    if (videoStarted)
+    {
+        LoadedLibraries::Pin();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    videoStarted = false;
 }

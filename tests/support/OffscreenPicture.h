@@ -1,6 +1,5 @@
 #pragma once
-// A renderer on a hidden window of a virtual X display (one window for the
-// whole process, closed at exit), drawing one pass
+// A renderer on a hidden window of a virtual X display, drawing one pass
 // into a render target of the test's size whose pixels the test reads back.
 // The test installs its application object before Open and removes it after
 // Close.
@@ -26,7 +25,7 @@ public:
     OffscreenPicture(const OffscreenPicture&) = delete;
     OffscreenPicture& operator=(const OffscreenPicture&) = delete;
 
-    // Starts video and the window when needed, then the renderer, and makes the pass, cleared
+    // Starts video, the window and the renderer, and makes the pass, cleared
     // to the colour, into a width x height target. False with the reason
     // when any of it fails; Close undoes what was done either way.
     bool Open(int width, int height, NColor8 clearColour, std::string& failure);
@@ -45,6 +44,7 @@ public:
     int height = 0;
 
 private:
-    SDL_Window* window = nullptr; // shared by every picture of the process
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
     std::unique_ptr<NRenderTarget> target;
 };

@@ -121,6 +121,49 @@ TEST_F(SplashDrawTest, TheFlatLogoIsBlackBeforeItsFadeAndShownAfterIt)
     EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
 }
 
+TEST_F(SplashDrawTest, OnAFiveByFourScreenTheLogoIsShrunkToFifteenSixteenths)
+{
+    // The rows the fully shown logo's rings reach, on screens 192 high.
+    auto logoHeight = [&](int width) {
+        picture.Close();
+        game->gameWidth = game->backBufferWidth = width;
+        game->gameHeight = game->backBufferHeight = 192;
+        game->gameAspect = float(width) / 192.0f;
+        std::string failure;
+        if (!picture.Open(width, 192, NColor8(0, 0, 0, 255), failure))
+        {
+            ADD_FAILURE() << failure;
+            return 0;
+        }
+        renderer = picture.renderer;
+        picture.AddGroup(titleGroup);
+        NZRBIntroSplash* const splash = new NZRBIntroSplash();
+        NSubroutineMgr::GetInstance()->RunSubroutine(splash, NHashedString(), -1);
+        splash->elapsed = 1.2f;
+        const std::vector<NColor8> pixels = Draw();
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 192; ++y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                if (picture.At(pixels, x, y).r > 100)
+                {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+            }
+        }
+        NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    const int fourByThree = logoHeight(256);
+    const int fiveByFour = logoHeight(240);
+    // 61.8 % of 192, of which the outer ring reaches 116 / 128.
+    EXPECT_NEAR(fourByThree, 192 * 0.618 * 116 / 128, 3);
+    EXPECT_NEAR(double(fiveByFour) / fourByThree, 0.9375, 0.02);
+    EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
+}
+
 TEST_F(SplashDrawTest, TheShinyLogosMeshIsDarkBeforeItsFadeAndFramedOnceTheCameraSettles)
 {
     picture.AddGroup(game->GetDefaultGroupName());

@@ -1,6 +1,7 @@
 #include "components/NDialogFontPainter.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "core/NColor.h"
 #include "render/NFont.h"

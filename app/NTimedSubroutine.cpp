@@ -8,6 +8,7 @@
 #include "input/NControlConfig.h"
 #include "input/NEngineControls.h"
 #include "input/NInputHandler.h"
+#include "render/NFont.h"
 
 #include <SDL2/SDL_scancode.h>
 
@@ -88,12 +89,18 @@ void NTimedSubroutine::ShowConfirmPrompt()
 
     NBaseGame* const game = NBaseGame::GetInstance();
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
-    if (font == nullptr)
+    // A font without its glyph table has no height to scale by.
+    if (font == nullptr || font->metrics.height <= 0)
         return;
-    // ---- Drawing with the menu font: waits for the bitmap font. ----
-    // Scale s = (56 / font height) * 0.65 (about 36 units high); measure the
-    // text at s as w x h and draw it shadowed (both colours opaque white,
-    // shadow offset 2, 2) at (992 - w, 736 - h) on the menus' 1024 x 768 screen.
+    // About 36 units high whatever the font, right- and bottom-aligned 32
+    // units inside the menus' 1024 x 768 screen.
+    const float scale = (56.0f / static_cast<float>(font->metrics.height)) * 0.65f;
+    float width = 0.0f;
+    float height = 0.0f;
+    font->MeasureText(confirmText.c_str(), confirmText.GetLength(), width, height, scale, scale, 0.0f, 0.0f);
+    const NColor8 white(255, 255, 255, 255);
+    font->DrawShadowedText(confirmText.c_str(), confirmText.GetLength(), 992.0f - width, 736.0f - height, scale,
+                           scale, white, white, false, 0.0f, 0.0f, 2.0f, 2.0f);
 }
 
 bool NTimedSubroutine::Update(float, float delta)

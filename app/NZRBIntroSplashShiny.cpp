@@ -10,6 +10,7 @@
 #include "audio/NAudioMgr.h"
 #include "core/NMat4.h"
 #include "render/NCamera.h"
+#include "render/NM3D.h"
 #include "render/NMesh.h"
 #include "render/NRenderer.h"
 #include "render/NShaderParams.h"
@@ -80,8 +81,9 @@ void NZRBIntroSplashShiny::Init()
     if (NRenderer* const renderer = NRenderer::Instance; renderer != nullptr && game != nullptr)
     {
         logoMesh = new NMesh();
-        // ---- The logo mesh from "zrb.m3d": waits for the M3D loader. ----
-        // Until then the mesh has no buffers and draws nothing.
+        // A missing or refused file leaves the mesh without buffers: it then
+        // draws nothing and the flat logo still shows.
+        LoadM3D("zrb.m3d", logoMesh);
         ZRB_Mesh_Material* const material = new ZRB_Mesh_Material();
         material->SetDeferredSPI(this);
         logoMesh->material = material;

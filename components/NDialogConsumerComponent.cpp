@@ -6,6 +6,7 @@
 #include "app/NBaseGame.h"
 #include "audio/NAudioInterface.h"
 #include "audio/NAudioMgr.h"
+#include "components/NDialogFontPainter.h"
 #include "components/NDialogTextPainter.h"
 #include "core/NCore.h"
 #include "entity/NDefinedComponent.h"
@@ -195,16 +196,14 @@ void NDialogConsumerComponent::Render(DialogAnchor anchor)
 {
     NBaseGame* const game = NBaseGame::GetInstance();
     NFont* const font = game != nullptr ? game->GetDefaultInGameFont() : nullptr;
-    if (font != nullptr)
+    if (font == nullptr)
     {
-        // ---- Drawing with the in-game font: waits for the bitmap font. ----
-        // A painter over the font (its line height, MeasureText and
-        // DrawShadowedText at scale 1 x 1, colours (252, 252, 252, 255) for
-        // text and shadow, shadow offset (1, 1)) is handed to the overload
-        // below, which also holds the game time.
+        // Nothing to draw with; the game time is still held and given back.
+        HoldGameTime();
+        return;
     }
-    HoldGameTime();
-    (void)anchor;
+    NDialogFontPainter painter(*font);
+    Render(painter, anchor);
 }
 
 NDialogConsumerComponent::Layout NDialogConsumerComponent::Render(NDialogTextPainter& painter, DialogAnchor anchor)

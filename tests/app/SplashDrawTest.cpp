@@ -11,23 +11,18 @@
 #include "audio/NAudioMgr.h"
 #include "content/NStreamMgr.h"
 #include "core/NColor.h"
-#include "render/NGLObjMgr.h"
+#include "input/NControlConfig.h"
 #include "render/NMesh.h"
 #include "render/NRenderGroup.h"
-#include "render/NRenderPass.h"
-#include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
 #include "render/NShaderMgr.h"
 #include "render/NTexMgr.h"
 
-#include "support/LoadedLibraries.h"
+#include "support/OffscreenPicture.h"
 #include "support/RecordingMessageBoxSink.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,78 +41,39 @@ class SplashDrawTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "no X display";
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        videoStarted = true;
-        ASSERT_TRUE(NRenderer::SetContextAttributes());
-        window = SDL_CreateWindow("splash tests", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, Side, Side,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
         NCore::Instance = game = new DrawGame();
         game->gameWidth = game->backBufferWidth = Side;
         game->gameHeight = game->backBufferHeight = Side;
         game->gameAspect = 1.0f;
         NStreamMgr::GetInstance()->AddSourceFolder((std::string(GRISUM_CONTENT_DIR) + "/").c_str());
-        NRenderer::ShutDown = false;
-        renderer = NRenderer::GetInstance();
-        int width = Side, height = Side;
-        bool vsync = false, kept = false;
-        NUtilVector<NHashedString> messages;
-        ASSERT_TRUE(renderer->init(window, width, height, vsync, kept, messages));
-
-        target = std::make_unique<NRenderTarget>(gNullStr, Side, Side, NTextureFormat_RGBA, false, false);
-        NRenderPass* const pass = renderer->CreateRenderPass(NHashedString("SplashTestPass"));
-        pass->targets.push(target.get());
-        pass->clearColour = true;
-        pass->colour = NColor8(0, 0, 0, 255);
+        std::string failure;
+        if (!picture.Open(Side, Side, NColor8(0, 0, 0, 255), failure))
+        {
+            if (failure == "no X display")
+                GTEST_SKIP() << failure;
+            FAIL() << failure << (boxes.Boxes.empty() ? "" : boxes.Boxes[0].Text.c_str());
+        }
+        renderer = picture.renderer;
         titleGroup = game->GetDefaultTitleScreenGroupName();
-        renderer->CreateRenderGroup(titleGroup);
-        renderer->AddGroupToRenderPass(titleGroup, NHashedString("SplashTestPass"));
+        picture.AddGroup(titleGroup);
         renderer->CreateRenderGroup(game->GetDefaultGroupName());
     }
 
     void TearDown() override
     {
         NSubroutineMgr::DestroyInstance();
+        NControlConfig::DestroyInstance();
         if (NAudioMgr::Instance != nullptr)
             NAudioMgr::Instance->UnloadAllSounds();
         NAudioMgr::DestroyInstance();
-        if (target)
-            target->free(false);
-        target.reset();
-        if (renderer != nullptr)
-        {
-            renderer->DestroyAllRenderPasses();
-            renderer->DestroyAllRenderGroups();
-        }
-        NShaderMgr::DestroyInstance();
-        NTexMgr::DestroyInstance();
-        NRenderer::DestroyInstance();
-        NRenderer::ShutDown = false;
-        NGLObjMgr::DestroyInstance();
+        picture.Close();
         renderer = nullptr;
         delete NCore::Instance;
         NCore::WantsToQuit = false;
         NStreamMgr::DestroyInstance();
-        if (window != nullptr)
-            SDL_DestroyWindow(window);
-        window = nullptr;
-        if (videoStarted)
-        {
-            LoadedLibraries::Pin();
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        }
-        videoStarted = false;
     }
 
-    std::vector<NColor8> Draw()
-    {
-        renderer->RenderAll(gNullStr);
-        std::vector<NColor8> pixels(size_t(Side * Side));
-        target->CopyToBuffer(pixels.data(), unsigned(pixels.size() * 4), gNullStr);
-        return pixels;
-    }
+    std::vector<NColor8> Draw() { return picture.Draw(); }
 
     static int Brightest(const std::vector<NColor8>& pixels)
     {
@@ -138,11 +94,9 @@ protected:
     }
 
     RecordingMessageBoxSink boxes;
-    bool videoStarted = false;
-    SDL_Window* window = nullptr;
     DrawGame* game = nullptr;
+    OffscreenPicture picture;
     NRenderer* renderer = nullptr;
-    std::unique_ptr<NRenderTarget> target;
     NHashedString titleGroup;
 };
 
@@ -164,6 +118,79 @@ TEST_F(SplashDrawTest, TheFlatLogoIsBlackBeforeItsFadeAndShownAfterIt)
     // 61.8 % of the height on a square screen shrunk to 0.75: the corners stay black.
     EXPECT_EQ(shown[0].r, 0);
     EXPECT_EQ(shown.back().r, 0);
+    EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
+}
+
+TEST_F(SplashDrawTest, OnAFiveByFourScreenTheLogoIsShrunkToFifteenSixteenths)
+{
+    // The rows the fully shown logo's rings reach, on screens 192 high.
+    auto logoHeight = [&](int width) {
+        picture.Close();
+        game->gameWidth = game->backBufferWidth = width;
+        game->gameHeight = game->backBufferHeight = 192;
+        game->gameAspect = float(width) / 192.0f;
+        std::string failure;
+        if (!picture.Open(width, 192, NColor8(0, 0, 0, 255), failure))
+        {
+            ADD_FAILURE() << failure;
+            return 0;
+        }
+        renderer = picture.renderer;
+        picture.AddGroup(titleGroup);
+        NZRBIntroSplash* const splash = new NZRBIntroSplash();
+        NSubroutineMgr::GetInstance()->RunSubroutine(splash, NHashedString(), -1);
+        splash->elapsed = 1.2f;
+        const std::vector<NColor8> pixels = Draw();
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 192; ++y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                if (picture.At(pixels, x, y).r > 100)
+                {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+            }
+        }
+        NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    const int fourByThree = logoHeight(256);
+    const int fiveByFour = logoHeight(240);
+    // 61.8 % of 192, of which the outer ring reaches 116 / 128.
+    EXPECT_NEAR(fourByThree, 192 * 0.618 * 116 / 128, 3);
+    EXPECT_NEAR(double(fiveByFour) / fourByThree, 0.9375, 0.02);
+    EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
+}
+
+TEST_F(SplashDrawTest, TheShinyLogosMeshIsDarkBeforeItsFadeAndFramedOnceTheCameraSettles)
+{
+    picture.AddGroup(game->GetDefaultGroupName());
+    NZRBIntroSplashShiny* const splash = new NZRBIntroSplashShiny();
+    ASSERT_TRUE(NSubroutineMgr::GetInstance()->RunSubroutine(splash, NHashedString(), -1));
+    ASSERT_NE(splash->logoMesh, nullptr);
+    ASSERT_NE(splash->logoMesh->vertexBuffer, nullptr) << "zrb.m3d was not loaded";
+    ASSERT_NE(splash->logoMesh->indexBuffer, nullptr);
+    // The mesh alone: the flat logo is out of the picture.
+    renderer->RemoveRenderableFromAll(splash->logoQuad);
+
+    auto notBlack = [](NColor8 p) { return p.r > 8 || p.g > 8 || p.b > 8; };
+    // Before 0.2 s the mesh is dark. At 2 s the camera has settled in front
+    // with its narrow lens: the emblem sits in the middle of the picture,
+    // about two fifths of its height, fading out but still bright.
+    splash->elapsed = 0.1f;
+    splash->Update(0.0f, 0.0f);
+    EXPECT_EQ(Brightest(Draw()), 0);
+
+    splash->elapsed = 2.0f;
+    splash->Update(0.0f, 0.0f);
+    const std::vector<NColor8> pixels = Draw();
+    for (int y = Side / 2 - 6; y < Side / 2 + 6; ++y)
+        for (int x = Side / 2 - 6; x < Side / 2 + 6; ++x)
+            ASSERT_TRUE(notBlack(pixels[size_t(y * Side + x)])) << "at " << x << ", " << y;
+    for (const int corner : {0, Side - 1, Side * (Side - 1), Side * Side - 1})
+        EXPECT_FALSE(notBlack(pixels[size_t(corner)])) << "corner " << corner;
     EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
 }
 

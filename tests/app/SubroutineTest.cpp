@@ -5,9 +5,11 @@
 #include "app/NTimedSubroutine.h"
 
 #include "content/ContentTestSupport.h"
+#include "render/NFont.h"
 
 #include "SubroutineTestSupport.h"
 #include "support/AllocationCounter.h"
+#include "support/GlyphTableBytes.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -69,7 +71,9 @@ class SubroutineGame : public NBaseGame
 public:
     using NBaseGame::AllocateRings;
     bool GamePaused() override { return menuOpen || NBaseGame::GamePaused(); }
+    NFont* GetDefaultMenuFont() override { return menuFont; }
     bool menuOpen = false;
+    NFont* menuFont = nullptr;
 };
 
 class SubroutineTest : public SubroutineFrameTest<SubroutineGame, content_test::TempFolderTest>
@@ -402,6 +406,58 @@ TEST_F(SubroutineTest, ThePromptNamesTheControlThatShowedIt)
     const std::string control = sub->skipControlString.text.c_str();
     ASSERT_FALSE(control.empty());
     EXPECT_EQ(std::string(sub->confirmText.c_str()), "Press " + control + " again to skip");
+}
+
+TEST_F(SubroutineTest, ThePromptIsDrawnShadowedInTheMenuFontsBottomRightCorner)
+{
+    MakeFolder("content");
+    WriteFile("content/General.txt", "Confirm=AAA\n");
+    NStreamMgr::GetInstance()->AddSourceFolder(Path("content").c_str());
+    NLocMgr::GetInstance()->AddStringFile("General.txt", true);
+    // Lines 14 high, each 'A' 10 across: at scale 56 / 14 * 0.65 = 2.6 the
+    // prompt is 78 x 36.4.
+    NFont font;
+    const std::string table = GlyphTable::Bytes(true, 14, {{'A', 8, 0, 0, 1, 1, 1, 1}});
+    ASSERT_TRUE(font.LoadMappingFromBytes(reinterpret_cast<const uint8_t*>(table.data()), table.size()));
+    Recorder* const sub = new Recorder("sub", 100.0f);
+    sub->confirmTime = 2.0f;
+    mgr->RunSubroutine(sub, NHashedString("Prompted"), 0);
+
+    sub->confirmTimeLeft = 1.0f;
+    sub->Update(0.0f, 0.1f);
+    EXPECT_EQ(font.GetQueue().count, 0u) << "without a menu font nothing is drawn";
+
+    game->menuFont = &font;
+    sub->Update(0.0f, 0.1f);
+    const NUtilVector<NFont::QueuedString>& queue = font.GetQueue();
+    ASSERT_EQ(queue.count, 2u);
+    const NColor8 white(255, 255, 255, 255);
+    const struct
+    {
+        float x, y;
+        bool shadow;
+    } expected[] = {{916.0f, 701.6f, true}, {914.0f, 699.6f, false}};
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        const NFont::QueuedString& s = queue[i];
+        EXPECT_EQ(std::string(s.text, size_t(s.length)), "AAA");
+        EXPECT_NEAR(s.x, expected[i].x, 1e-3f);
+        EXPECT_NEAR(s.y, expected[i].y, 1e-3f);
+        EXPECT_FLOAT_EQ(s.xScale, 2.6f);
+        EXPECT_FLOAT_EQ(s.yScale, 2.6f);
+        EXPECT_EQ(s.wrapWidth, 0.0f);
+        EXPECT_EQ(s.heightLimit, 0.0f);
+        if (expected[i].shadow)
+            EXPECT_EQ(s.topColour, NColor8(0, 0, 0, 255));
+        else
+            EXPECT_EQ(s.topColour, white);
+    }
+
+    // Once the prompt has run out nothing more is queued.
+    sub->confirmTimeLeft = 0.05f;
+    sub->Update(0.0f, 0.1f);
+    EXPECT_EQ(font.GetQueue().count, 2u);
 }
 
 TEST_F(SubroutineTest, ATimedSubroutineEndsWhenItsDurationIsReached)

@@ -4,6 +4,7 @@
 // touches made fresh around each test.
 
 #include "render/NFont.h"
+#include "support/GlyphTableBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,13 @@
 
 namespace FontTest
 {
-struct Glyph
+using Glyph = GlyphTable::Glyph;
+constexpr int32_t DefaultCount = GlyphTable::DefaultCount;
+inline std::string TableBytes(bool tagged, int32_t height, const std::vector<Glyph>& glyphs,
+                              int32_t count = DefaultCount)
 {
-    uint16_t code;
-    uint32_t width;
-    float left, top, right, bottom;
-    int32_t leftBearing, rightBearing;
-};
-
-// The bytes of a glyph table: tagged ("font") or untagged (one-byte code
-// points). A count other than DefaultCount replaces the number of glyphs in
-// the header.
-constexpr int32_t DefaultCount = INT32_MIN;
-std::string TableBytes(bool tagged, int32_t height, const std::vector<Glyph>& glyphs, int32_t count = DefaultCount);
+    return GlyphTable::Bytes(tagged, height, glyphs, count);
+}
 
 // One quad as the font laid it out.
 struct Quad

@@ -83,6 +83,9 @@ ProgramRun RunProgram(const std::vector<Variable>& variables, const std::string&
         setenv("CI", "1", 1);
         // Leaks of the system libraries under SDL are not the program's.
         setenv("LSAN_OPTIONS", "suppressions=" GRISUM_LEAK_SUPPRESSIONS, 1);
+        // Picture tests in this process pin SDL's video driver; the program
+        // chooses its own, as it does on a player's machine.
+        unsetenv("SDL_VIDEODRIVER");
         for (const Variable& variable : variables)
         {
             if (variable.value != nullptr)

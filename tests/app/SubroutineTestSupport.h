@@ -18,6 +18,7 @@
 
 #include "support/FakeClock.h"
 #include "support/FakeInputBackend.h"
+#include "support/RenderSingletons.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,9 @@ protected:
         NTickableManager::DestroyInstance();
         NStringMgr::DestroyInstance();
         NLocMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
+        // Fonts and logo materials made by a test bring up the renderer's
+        // caches even without a window; the next test starts without them.
+        RenderSingletons::DestroyAll();
         gTimer->SetClock(nullptr);
         gTimer->init();
         Base::TearDown();

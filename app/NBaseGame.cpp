@@ -30,6 +30,7 @@
 #include "entity/NEntityFactory.h"
 #include "entity/NLogicCore.h"
 #include "render/NCamera.h"
+#include "render/NDefaultFont.h"
 #include "render/NDepthBackdropMaterial.h"
 #include "render/NDepthBackdropQuad.h"
 #include "render/NFinalPassMaterial.h"
@@ -113,8 +114,7 @@ NBaseGame::~NBaseGame()
     // The registry points into this object's members.
     PrefsFile.Sets.clear();
     FreeRings();
-    delete camera;
-    camera = nullptr;
+    UnloadEngineAssets();
     delete window;
     window = nullptr;
 }
@@ -1239,6 +1239,7 @@ bool NBaseGame::GameWantsDepthBackdrop() { return true; }
 
 // The factories answer null until the classes they make exist.
 NDepthBackdrop* (*NBaseGame::DepthBackdropFactory)() = nullptr;
+NEntity* (*NBaseGame::DepthBackdropEntity)(NDepthBackdrop*) = nullptr;
 NDepthBackdrop* NBaseGame::GetNewDepthBackdropEntity()
 {
     return DepthBackdropFactory != nullptr ? DepthBackdropFactory() : nullptr;
@@ -1252,9 +1253,9 @@ void NBaseGame::BuildSuppressedContentList(NUtilVector<NString>&) {}
 int NBaseGame::GetNumFrameTimes() { return 16; }
 int NBaseGame::GetNumStepNums() { return 32; }
 // The fonts are made with the engine assets.
-NFont* NBaseGame::GetDefaultFont() { return nullptr; }
-NFont* NBaseGame::GetDefaultMenuFont() { return nullptr; }
-NFont* NBaseGame::GetDefaultConsoleFont() { return nullptr; }
+NFont* NBaseGame::GetDefaultFont() { return defaultFont; }
+NFont* NBaseGame::GetDefaultMenuFont() { return menuFont; }
+NFont* NBaseGame::GetDefaultConsoleFont() { return consoleFont; }
 NFont* NBaseGame::GetDefaultInGameFont() { return GetDefaultFont(); }
 bool NBaseGame::AllowEditMode() { return true; }
 float NBaseGame::GetDefaultCameraFOV() { return 75.0f; }

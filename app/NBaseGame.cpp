@@ -809,7 +809,15 @@ void NBaseGame::update_engine()
     if (controls->IsDownEdge(utility, screenshotName, 0.5f))
         StageScreenshot();
     if (ShowFPS)
-        FormatFPSLine();
+    {
+        const char* const line = FormatFPSLine();
+        if (NFont* const font = GetDefaultFont())
+        {
+            const NColor8 white(255, 255, 255, 255);
+            font->DrawShadowedText(line, static_cast<int>(strlen(line)), 8.0f, 8.0f, 1.0f, 1.0f, white, white, false,
+                                   0.0f, 0.0f, 1.0f, 1.0f);
+        }
+    }
     if (console.IsOpen())
         console.Draw();
 }
@@ -863,7 +871,6 @@ const char* NBaseGame::FormatFPSLine()
         snprintf(caption, sizeof caption, "%s", text.c_str());
     }
     snprintf(line, sizeof line, "%s: %d\n", caption, static_cast<int>(GetAverageFPS()));
-    // Drawn with the default font once fonts exist.
     return line;
 }
 

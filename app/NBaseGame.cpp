@@ -30,6 +30,7 @@
 #include "entity/NEntityFactory.h"
 #include "entity/NLogicCore.h"
 #include "render/NCamera.h"
+#include "render/NDefaultFont.h"
 #include "render/NDepthBackdropMaterial.h"
 #include "render/NDepthBackdropQuad.h"
 #include "render/NFinalPassMaterial.h"
@@ -113,8 +114,7 @@ NBaseGame::~NBaseGame()
     // The registry points into this object's members.
     PrefsFile.Sets.clear();
     FreeRings();
-    delete camera;
-    camera = nullptr;
+    UnloadEngineAssets();
     delete window;
     window = nullptr;
 }
@@ -809,7 +809,15 @@ void NBaseGame::update_engine()
     if (controls->IsDownEdge(utility, screenshotName, 0.5f))
         StageScreenshot();
     if (ShowFPS)
-        FormatFPSLine();
+    {
+        const char* const line = FormatFPSLine();
+        if (NFont* const font = GetDefaultFont())
+        {
+            const NColor8 white(255, 255, 255, 255);
+            font->DrawShadowedText(line, static_cast<int>(strlen(line)), 8.0f, 8.0f, 1.0f, 1.0f, white, white, false,
+                                   0.0f, 0.0f, 1.0f, 1.0f);
+        }
+    }
     if (console.IsOpen())
         console.Draw();
 }
@@ -863,7 +871,6 @@ const char* NBaseGame::FormatFPSLine()
         snprintf(caption, sizeof caption, "%s", text.c_str());
     }
     snprintf(line, sizeof line, "%s: %d\n", caption, static_cast<int>(GetAverageFPS()));
-    // Drawn with the default font once fonts exist.
     return line;
 }
 
@@ -1239,6 +1246,7 @@ bool NBaseGame::GameWantsDepthBackdrop() { return true; }
 
 // The factories answer null until the classes they make exist.
 NDepthBackdrop* (*NBaseGame::DepthBackdropFactory)() = nullptr;
+NEntity* (*NBaseGame::DepthBackdropEntity)(NDepthBackdrop*) = nullptr;
 NDepthBackdrop* NBaseGame::GetNewDepthBackdropEntity()
 {
     return DepthBackdropFactory != nullptr ? DepthBackdropFactory() : nullptr;
@@ -1252,9 +1260,9 @@ void NBaseGame::BuildSuppressedContentList(NUtilVector<NString>&) {}
 int NBaseGame::GetNumFrameTimes() { return 16; }
 int NBaseGame::GetNumStepNums() { return 32; }
 // The fonts are made with the engine assets.
-NFont* NBaseGame::GetDefaultFont() { return nullptr; }
-NFont* NBaseGame::GetDefaultMenuFont() { return nullptr; }
-NFont* NBaseGame::GetDefaultConsoleFont() { return nullptr; }
+NFont* NBaseGame::GetDefaultFont() { return defaultFont; }
+NFont* NBaseGame::GetDefaultMenuFont() { return menuFont; }
+NFont* NBaseGame::GetDefaultConsoleFont() { return consoleFont; }
 NFont* NBaseGame::GetDefaultInGameFont() { return GetDefaultFont(); }
 bool NBaseGame::AllowEditMode() { return true; }
 float NBaseGame::GetDefaultCameraFOV() { return 75.0f; }

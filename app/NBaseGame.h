@@ -30,7 +30,12 @@ struct SDL_Window;
 // Objects of later layers and later work, named by the hooks that make or
 // return them; until each exists its hooks answer null.
 class NCamera;
+class NDefaultFont;
 class NFont;
+class NGlyphSet;
+class NResSensCamera;
+class NResSensQuad;
+class NResSensTarget;
 class NGameMenu;
 class NMaterialInterface;
 class NRenderableInterface;
@@ -444,6 +449,8 @@ public:
     // The depth backdrop entity is a gameplay-layer class above this one; that
     // layer installs its maker here (NDepthBackdrop::InstallFactory).
     static NDepthBackdrop* (*DepthBackdropFactory)();
+    // The depth backdrop as the entity it is; the same layer installs it.
+    static NEntity* (*DepthBackdropEntity)(NDepthBackdrop* backdrop);
     NDepthBackdropMaterial* GetNewDepthBackdropMaterial() override;
     virtual NDepthBackdropQuad* GetNewDepthBackdropRenderable();
     virtual void StageScreenshot();
@@ -694,7 +701,17 @@ public:
 
     NWindow* window = nullptr;
     // The engine assets, owned; null outside LoadEngineAssets ... UnloadEngineAssets.
-    NCamera* camera = nullptr;
+    static constexpr int EngineGlyphSetCount = 6;
+    NResSensCamera* camera = nullptr;
+    NResSensTarget* preHUDTarget = nullptr;
+    NResSensQuad* preHUDQuad = nullptr;
+    NResSensTarget* finalTarget = nullptr;
+    NResSensQuad* finalQuad = nullptr;
+    NDefaultFont* defaultFont = nullptr;
+    NDefaultFont* menuFont = nullptr;
+    NDefaultFont* consoleFont = nullptr;
+    // "xbox" HUD, menu and console, then "gen" HUD, menu and console.
+    NGlyphSet* glyphSets[EngineGlyphSetCount] = {};
     NTimer timer;
     NINIFile versionFile;
     NString hostName;

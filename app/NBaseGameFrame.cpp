@@ -6,10 +6,29 @@
 #include "app/NVideoGeometry.h"
 #include "entity/NEntity.h"
 #include "render/NCamera.h"
+#include "render/NConsoleBackdrop.h"
+#include "render/NConsoleBackdropMaterial.h"
+#include "render/NDefaultFont.h"
+#include "render/NDefaultFontMaterial.h"
+#include "render/NDefaultMenuFontMaterial.h"
+#include "render/NFinalPassMaterial.h"
+#include "render/NGenGlyphs.h"
+#include "render/NGenGlyphsMaterial.h"
+#include "render/NGenGlyphsMaterial_Menu.h"
+#include "render/NGlyphSetMgr.h"
+#include "render/NHUDMaterialFactory.h"
 #include "render/NMaterialInterface.h"
+#include "render/NPreHUDPassMaterial.h"
+#include "render/NRenderGroup.h"
 #include "render/NRenderPass.h"
 #include "render/NRenderableInterface.h"
 #include "render/NRenderer.h"
+#include "render/NResSensCamera.h"
+#include "render/NResSensQuad.h"
+#include "render/NResSensTarget.h"
+#include "render/NXboxGlyphs.h"
+#include "render/NXboxGlyphsMaterial.h"
+#include "render/NXboxGlyphsMaterial_Menu.h"
 
 namespace
 {
@@ -49,6 +68,51 @@ void MakeTargetSetter(NHashedString passName, NRenderTarget* target)
 NColor8 ToColor8(const NVec4& colour)
 {
     return NColor8(NColor32f(colour.x, colour.y, colour.z, colour.w));
+}
+
+// Takes the renderable out of every group and frees its material, then the
+// renderable; the pointer becomes null.
+template <class T>
+void FreeDrawn(T*& renderable)
+{
+    if (renderable == nullptr)
+        return;
+    if (NRenderer* const renderer = NRenderer::Instance)
+    {
+        for (NRenderGroup* group : renderer->renderGroups)
+            group->RemoveRenderable(renderable);
+    }
+    delete renderable->material;
+    renderable->material = nullptr;
+    delete renderable;
+    renderable = nullptr;
+}
+
+void AddToGroup(NRenderableInterface* renderable, NHashedString group)
+{
+    if (NRenderer* const renderer = NRenderer::GetInstance())
+        renderer->AddRenderableToRenderGroup(renderable, group);
+}
+
+template <class Set, class Material>
+NGlyphSet* MakeGlyphSet()
+{
+    Set* const set = new Set();
+    set->material = NHUDMaterialFactory::BuildHUDMaterial<Material>();
+    return set;
+}
+
+// A stock font in its group, drawing the "xbox" and "gen" glyph sets through
+// the named variants.
+template <class Material>
+NDefaultFont* MakeFont(NHashedString group, const char* xboxVariant, const char* genVariant)
+{
+    NDefaultFont* const font = new NDefaultFont();
+    font->material = NHUDMaterialFactory::BuildHUDMaterial<Material>();
+    AddToGroup(font, group);
+    font->glyphSetVariants[NHashedString("xbox")] = NHashedString(xboxVariant);
+    font->glyphSetVariants[NHashedString("gen")] = NHashedString(genVariant);
+    return font;
 }
 
 const NHashedString& DepthBackdropKey()
@@ -167,48 +231,108 @@ void NBaseGame::OnSetScreenRes()
 
 void NBaseGame::PreLoadEngineAssets()
 {
-    // GLYPH SETS: the six controller glyph sets ("xbox" and "gen", each in a
-    // HUD, a menu and a console variant, in the HUD Glyph, Menu Glyph and
-    // Console Glyph groups) are made and registered here once glyph sets and
-    // their HUD materials exist.
+    const struct
+    {
+        NGlyphSet* (*make)();
+        NHashedString group;
+        const char* setName;
+        const char* variant;
+    } sets[EngineGlyphSetCount] = {
+        {&MakeGlyphSet<NXboxGlyphs, NXboxGlyphsMaterial>, GetHUDGlyphGroupName(), "xbox", "xbox_hud"},
+        {&MakeGlyphSet<NXboxGlyphs, NXboxGlyphsMaterial_Menu>, GetMenuGlyphGroupName(), "xbox", "xbox_menu"},
+        {&MakeGlyphSet<NXboxGlyphs, NXboxGlyphsMaterial>, GetConsoleGlyphGroupName(), "xbox", "xbox_console"},
+        {&MakeGlyphSet<NGenGlyphs, NGenGlyphsMaterial>, GetHUDGlyphGroupName(), "gen", "gen_hud"},
+        {&MakeGlyphSet<NGenGlyphs, NGenGlyphsMaterial_Menu>, GetMenuGlyphGroupName(), "gen", "gen_menu"},
+        {&MakeGlyphSet<NGenGlyphs, NGenGlyphsMaterial>, GetConsoleGlyphGroupName(), "gen", "gen_console"},
+    };
+    for (int i = 0; i < EngineGlyphSetCount; ++i)
+    {
+        FreeDrawn(glyphSets[i]);
+        glyphSets[i] = sets[i].make();
+        AddToGroup(glyphSets[i], sets[i].group);
+        NGlyphSetMgr::GetInstance()->AddGlyphSet(glyphSets[i], NHashedString(sets[i].setName),
+                                                 NHashedString(sets[i].variant));
+    }
 }
 
 void NBaseGame::LoadEngineAssets()
 {
-    // FONTS AND CONSOLE BACKDROP: the default font (HUD group), the menu font
-    // (Menu group), the console backdrop (Console Backdrop group, hidden) and
-    // the console font (Console group), with their glyph-set variants, are
-    // made here once bitmap fonts and backdrops exist.
+    FreeDrawn(defaultFont);
+    defaultFont = MakeFont<NDefaultFontMaterial>(GetHUDGroupName(), "xbox_hud", "gen_hud");
+    FreeDrawn(menuFont);
+    menuFont = MakeFont<NDefaultMenuFontMaterial>(GetMenuGroupName(), "xbox_menu", "gen_menu");
 
-    // The engine camera. It becomes resolution-sensitive (following every
-    // later change of the game size by itself) with the registry of such objects.
+    // Hidden until the console opens.
+    FreeDrawn(console.backdrop);
+    console.backdrop = new NConsoleBackdrop();
+    console.backdrop->material = new NConsoleBackdropMaterial(false);
+    console.backdrop->visible = false;
+    AddToGroup(console.backdrop, GetConsoleBackdropGroupName());
+
+    FreeDrawn(consoleFont);
+    consoleFont = MakeFont<NDefaultFontMaterial>(GetConsoleGroupName(), "xbox_console", "gen_console");
+
+    // As a resolution-sensitive object the camera follows every later change
+    // of the game size by itself.
     const float aspect = gameHeight > 0 ? static_cast<float>(gameWidth) / static_cast<float>(gameHeight) : 1.0f;
     delete camera;
-    camera = new NCamera(FOV * DegreesToRadians, aspect, CameraNear, CameraFar);
+    camera = new NResSensCamera(FOV * DegreesToRadians, aspect, CameraNear, CameraFar);
     camera->update();
 
-    // SCREEN PASSES: the pre-HUD target ("__DRUX_PreHUD_Pass_Texture", RGB,
-    // mip-mapped) with its quad in the PreHUD group and GetNewPreHUDPassMaterial,
-    // and the final target ("__DRUX_Final_Pass_Texture", RGB) with its
-    // window-sized quad in the Final group and GetNewFinalPassMaterial, are
-    // made here once resolution-sensitive targets, quads and the full-screen
-    // pass materials exist; the two setters below then switch to them.
-    MakeTargetSetter(GetPreHUDRTSetterName(), nullptr);
-    MakeTargetSetter(GetFinalRTSetterName(), nullptr);
+    // The world is drawn into the pre-HUD target, which the pre-HUD quad
+    // draws into the final target under the HUD, menus and console; the final
+    // quad then draws that into the window.
+    delete preHUDTarget;
+    preHUDTarget = new NResSensTarget(NHashedString("__DRUX_PreHUD_Pass_Texture"), NTextureFormat_RGB, true, false);
+    FreeDrawn(preHUDQuad);
+    preHUDQuad = new NResSensQuad();
+    AddToGroup(preHUDQuad, GetPreHUDGroupName());
+    preHUDQuad->material = GetNewPreHUDPassMaterial();
+
+    delete finalTarget;
+    finalTarget = new NResSensTarget(NHashedString("__DRUX_Final_Pass_Texture"), NTextureFormat_RGB, false, false);
+    FreeDrawn(finalQuad);
+    finalQuad = new NResSensQuad(1.0f, 1.0f, true);
+    AddToGroup(finalQuad, GetFinalGroupName());
+    finalQuad->material = GetNewFinalPassMaterial();
+
+    MakeTargetSetter(GetPreHUDRTSetterName(), preHUDTarget);
+    MakeTargetSetter(GetFinalRTSetterName(), finalTarget);
     MakeTargetSetter(GetActualRTSetterName(), nullptr);
 
-    // DEPTH BACKDROP: when GameWantsDepthBackdrop answers true, the entity
-    // GetNewDepthBackdropEntity makes is stored in persistentEntities under
-    // DepthBackdropKey() here once the depth backdrop exists.
+    if (GameWantsDepthBackdrop())
+    {
+        NDepthBackdrop* const backdrop = GetNewDepthBackdropEntity();
+        NEntity* const entity =
+            backdrop != nullptr && DepthBackdropEntity != nullptr ? DepthBackdropEntity(backdrop) : nullptr;
+        if (entity != nullptr)
+            persistentEntities[DepthBackdropKey()] = entity;
+    }
 }
 
 void NBaseGame::UnloadEngineAssets()
 {
-    // SCREEN PASSES: the pre-HUD target, the pre-HUD quad, the final target and
-    // the final quad go here (materials first), in that order.
-    // FONTS: the default and the menu font go here, then the six glyph sets
-    // in creation order, the console font, and the console backdrop with its
-    // buffers.
+    // The setter passes outlive the targets: they switch to the back buffer
+    // until the targets are made again.
+    if (preHUDTarget != nullptr || finalTarget != nullptr)
+    {
+        MakeTargetSetter(GetPreHUDRTSetterName(), nullptr);
+        MakeTargetSetter(GetFinalRTSetterName(), nullptr);
+    }
+    delete preHUDTarget;
+    preHUDTarget = nullptr;
+    FreeDrawn(preHUDQuad);
+    delete finalTarget;
+    finalTarget = nullptr;
+    FreeDrawn(finalQuad);
+    FreeDrawn(defaultFont);
+    FreeDrawn(menuFont);
+    for (NGlyphSet*& set : glyphSets)
+        FreeDrawn(set);
+    if (NGlyphSetMgr::Instance != nullptr)
+        NGlyphSetMgr::Instance->Clear();
+    FreeDrawn(consoleFont);
+    FreeDrawn(console.backdrop);
     delete camera;
     camera = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "core/NText.h"
 #include "render/NImage.h"
 #include "render/NRenderer.h"
+#include "render/NResSensTarget.h"
 
 #include <GL/glew.h>
 
@@ -143,20 +144,26 @@ bool NBaseGame::CaptureFrame(NImage& image)
     NRenderer* const renderer = NRenderer::Instance;
     if (renderer == nullptr || !renderer->HasContext())
         return false;
-    // ---- Awaiting the engine frame's final target ------------------------------
-    // Once the final render target exists the picture is read from it
-    // (NRenderTarget::CopyToBuffer); until then the back buffer holds the frame.
-    renderer->restoreBackBuffer();
-    const int width = renderer->backBufferWidth;
-    const int height = renderer->backBufferHeight;
+    // The frame is whole in the final target before it is scaled into the
+    // window; without the engine assets the back buffer holds it.
+    const int width = finalTarget != nullptr ? finalTarget->width : renderer->backBufferWidth;
+    const int height = finalTarget != nullptr ? finalTarget->height : renderer->backBufferHeight;
     if (width <= 0 || height <= 0 || !image.init(width, height, 3, -1))
         return false;
     const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::unique_ptr<NColor8[]> pixels(new NColor8[pixelCount]);
     for (size_t i = 0; i < pixelCount; ++i)
         pixels[i] = NColor8(0, 0, 0, 255);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+    if (finalTarget != nullptr)
+    {
+        finalTarget->CopyToBuffer(pixels.get(), static_cast<unsigned>(pixelCount * sizeof(NColor8)), gNullStr);
+    }
+    else
+    {
+        renderer->restoreBackBuffer();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+    }
     // GL's rows start at the bottom; the image's at the top.
     for (int y = 0; y < height; ++y)
     {

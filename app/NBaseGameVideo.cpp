@@ -12,6 +12,8 @@
 #include "input/NControlConfig.h"
 #include "input/NInputHandler.h"
 #include "render/NCamera.h"
+#include "render/NPreHUDPassMaterial.h"
+#include "render/NResSensQuad.h"
 #include "render/NRenderer.h"
 
 #include <SDL2/SDL.h>
@@ -125,9 +127,13 @@ void NBaseGame::SetAllVideoOptions(int width, int height, bool vsync, bool fulls
     FullscreenWindowedStretch = stretch;
     FXAA = fxaa < 0 ? 0 : (fxaa > MaxFXAA ? MaxFXAA : fxaa);
     Tate = tate >= 0 && tate <= 3 ? tate : 0;
-    // The pre-HUD quad's material is dropped here and made anew at the end,
-    // so that "FXAA" takes effect, once the quad exists with the engine's
-    // screen passes.
+    // The pre-HUD quad's material is made anew at the end so that "FXAA"
+    // takes effect; the old one goes before the renderer is reset.
+    if (preHUDQuad != nullptr)
+    {
+        delete preHUDQuad->material;
+        preHUDQuad->material = nullptr;
+    }
 
     // A window without size (minimised, or a size never read) keeps the last one.
     if (width > 0 && height > 0)
@@ -153,6 +159,8 @@ void NBaseGame::SetAllVideoOptions(int width, int height, bool vsync, bool fulls
         SDL_GL_SetSwapInterval(VSync ? 1 : 0);
     if (window != nullptr)
         SetCurrentWindowStyle(false);
+    if (preHUDQuad != nullptr)
+        preHUDQuad->material = GetNewPreHUDPassMaterial();
     LockCursor(false);
 }
 

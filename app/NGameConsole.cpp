@@ -2,11 +2,13 @@
 
 #include "app/NBaseGame.h"
 #include "app/NConsoleCanvas.h"
+#include "app/NConsoleFontCanvas.h"
 #include "content/NINIFile.h"
 #include "core/NQuickSort.h"
 #include "core/NText.h"
 #include "core/NTimer.h"
 #include "input/NInputHandler.h"
+#include "render/NConsoleBackdrop.h"
 
 #include <cmath>
 #include <cstdio>
@@ -541,17 +543,16 @@ void NGameConsole::Draw()
     NBaseGame* const game = NBaseGame::GetInstance();
     if (game == nullptr || game->GetDefaultConsoleFont() == nullptr)
         return;
-    // ---- Awaiting the bitmap font --------------------------------------------------
-    // The console font becomes the canvas here once bitmap fonts exist:
-    //     NConsoleFontCanvas canvas(*game->GetDefaultConsoleFont());
-    //     DrawLayout(canvas);
+    NConsoleFontCanvas canvas(*game->GetDefaultConsoleFont());
+    DrawLayout(canvas);
 }
 
 void NGameConsole::PushBackdropState()
 {
-    // ---- Awaiting the console backdrop ------------------------------------------------
-    // Once backdrops exist the backdrop object takes visibility and height here:
-    //     backdrop->SetVisible(backdropVisible); backdrop->SetHeight(backdropHeight);
+    if (backdrop == nullptr)
+        return;
+    backdrop->visible = backdropVisible;
+    backdrop->SetHeight(backdropHeight);
 }
 
 // ---- History file ----------------------------------------------------------------------

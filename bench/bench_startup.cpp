@@ -1,12 +1,14 @@
 // Time from process start to the first presented frame: the engine's whole
-// start-up (content sources, preferences, window, render device, one cleared
-// frame) side by side with a bare SDL program that opens the same window and
-// context (800 x 600, the engine's window on the 1280 x 720 test display) and
-// presents one cleared frame. Each repetition starts this binary
-// again as a child process in one of the two roles; the child reports the
-// moment its first frame was presented. Needs a display (run under Xvfb).
+// start-up (content sources, preferences, window, render device, every engine
+// asset loaded from the engine's content, the first frame of the loop) side by
+// side with a bare SDL program that opens the same window and context (800 x
+// 600, the engine's window on the 1280 x 720 test display) and presents one
+// cleared frame. Each repetition starts this binary again as a child process
+// in one of the two roles; the child reports the moment its first frame was
+// presented. Needs a display (run under Xvfb).
 
 #include "app/NBaseGame.h"
+#include "content/NStreamMgr.h"
 
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
@@ -95,6 +97,8 @@ private:
 
 int RunEngine(int fd)
 {
+    // The engine's content, so that every engine asset is really loaded.
+    NStreamMgr::GetInstance()->AddSourceFolder((std::string(GRISUM_CONTENT_DIR) + "/").c_str());
     NCore::Instance = new FirstFrameGame(fd);
     const int result = static_cast<NBaseGame*>(NCore::Instance)->run(nullptr, nullptr, "", 1);
     delete NCore::Instance;

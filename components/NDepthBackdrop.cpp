@@ -28,4 +28,5 @@ NDepthBackdrop::~NDepthBackdrop()
 void NDepthBackdrop::InstallFactory()
 {
     NBaseGame::DepthBackdropFactory = &Create;
+    NBaseGame::DepthBackdropEntity = [](NDepthBackdrop* backdrop) -> NEntity* { return backdrop; };
 }

@@ -8,7 +8,14 @@
 #include "app/RegisteredGameTest.h"
 
 #include "entity/NEntity.h"
+#include "render/NConsoleBackdrop.h"
+#include "render/NFont.h"
+#include "render/NGlyphSet.h"
+#include "render/NGlyphSetMgr.h"
 #include "render/NMaterialInterface.h"
+#include "render/NPreHUDPassMaterial.h"
+#include "render/NResSensQuad.h"
+#include "render/NResSensTarget.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderPass.h"
 #include "render/NRenderableInterface.h"
@@ -197,6 +204,99 @@ TEST_F(EngineFrameTest, TheSetterPassesSwitchTargetsAndDrawNothing)
         const std::string name = NameText(pass->name);
         EXPECT_EQ(pass->targetSetter, name.find("_RT_Setter") != std::string::npos) << name;
     }
+    game.UnloadEngineAssets();
+}
+
+TEST_F(EngineFrameTest, TheAssetsSitInTheirGroupsAndTheSettersSwitchToTheirTargets)
+{
+    BuildFrame();
+    game.PreLoadEngineAssets();
+    game.LoadEngineAssets();
+    const NRenderer& renderer = *NRenderer::GetInstance();
+    const auto members = [&](const char* group) {
+        const NRenderGroup* const found = renderer.GetRenderGroup(NHashedString(group));
+        std::vector<const NRenderableInterface*> list;
+        if (found != nullptr)
+            list.assign(found->renderables.begin(), found->renderables.end());
+        return list;
+    };
+    NGlyphSetMgr* const sets = NGlyphSetMgr::GetInstance();
+    const auto set = [&](const char* name, const char* variant) -> const NRenderableInterface* {
+        return sets->GetGlyphSet(NHashedString(name), NHashedString(variant));
+    };
+    using List = std::vector<const NRenderableInterface*>;
+    EXPECT_EQ(members("__DRUX_HUD_Group"), List{game.GetDefaultFont()});
+    EXPECT_EQ(members("__DRUX_Menu_Group"), List{game.GetDefaultMenuFont()});
+    EXPECT_EQ(members("__DRUX_Console_Group"), List{game.GetDefaultConsoleFont()});
+    EXPECT_EQ(members("__DRUX_Console_Backdrop_Group"), List{game.console.backdrop});
+    EXPECT_EQ(members("__DRUX_PreHUD_Group"), List{game.preHUDQuad});
+    EXPECT_EQ(members("__DRUX_Final_Group"), List{game.finalQuad});
+    EXPECT_EQ(members("__DRUX_HUD_Glyph_Group"), (List{set("xbox", "xbox_hud"), set("gen", "gen_hud")}));
+    EXPECT_EQ(members("__DRUX_Menu_Glyph_Group"), (List{set("xbox", "xbox_menu"), set("gen", "gen_menu")}));
+    EXPECT_EQ(members("__DRUX_Console_Glyph_Group"), (List{set("xbox", "xbox_console"), set("gen", "gen_console")}));
+    ASSERT_NE(game.console.backdrop, nullptr);
+    EXPECT_FALSE(game.console.backdrop->visible) << "shown when the console opens";
+
+    // Each font shows the glyph sets of its own layer.
+    const struct
+    {
+        NFont* font;
+        const char* xbox;
+        const char* gen;
+    } fonts[] = {
+        {game.GetDefaultFont(), "xbox_hud", "gen_hud"},
+        {game.GetDefaultMenuFont(), "xbox_menu", "gen_menu"},
+        {game.GetDefaultConsoleFont(), "xbox_console", "gen_console"},
+    };
+    for (const auto& row : fonts)
+    {
+        ASSERT_NE(row.font, nullptr);
+        EXPECT_EQ(row.font->glyphSetVariants[NHashedString("xbox")], NHashedString(row.xbox));
+        EXPECT_EQ(row.font->glyphSetVariants[NHashedString("gen")], NHashedString(row.gen));
+    }
+
+    const struct
+    {
+        const char* pass;
+        const NRenderTarget* target;
+    } setters[] = {
+        {"__DRUX_PreHUD_RT_Setter", game.preHUDTarget},
+        {"__DRUX_Final_RT_Setter", game.finalTarget},
+        {"__DRUX_Actual_RT_Setter", nullptr},
+    };
+    for (const auto& row : setters)
+    {
+        const NRenderPass* const pass = renderer.GetRenderPass(NHashedString(row.pass));
+        ASSERT_NE(pass, nullptr);
+        EXPECT_EQ(pass->setterTarget, row.target) << row.pass;
+    }
+    EXPECT_NE(game.preHUDTarget, nullptr);
+
+    game.UnloadEngineAssets();
+    for (const NRenderGroup* group : renderer.renderGroups)
+        EXPECT_EQ(group->renderables.count, 0u) << NameText(group->name) << ": nothing freed is left to draw";
+    for (const auto& row : setters)
+        EXPECT_EQ(renderer.GetRenderPass(NHashedString(row.pass))->setterTarget, nullptr) << row.pass;
+    EXPECT_EQ(game.GetDefaultFont(), nullptr);
+    EXPECT_EQ(game.console.backdrop, nullptr);
+    EXPECT_EQ(sets->GetGlyphSet(NHashedString("xbox"), NHashedString("xbox_hud")), nullptr);
+}
+
+TEST_F(EngineFrameTest, TheVideoOptionsGiveThePreHUDQuadAMaterialOfTheirSmoothing)
+{
+    BuildFrame();
+    game.LoadEngineAssets();
+    const auto effect = [&]() {
+        const auto* const material = dynamic_cast<const NPreHUDPassMaterial*>(game.preHUDQuad->material);
+        return material != nullptr ? NameText(material->GetEffectCacheName()) : std::string("(none)");
+    };
+    const std::string plain = effect();
+    game.SetAllVideoOptions(1024, 768, true, false, false, false, 3, 0);
+    const std::string smoothed = effect();
+    EXPECT_NE(smoothed, plain);
+    EXPECT_EQ(smoothed, NameText(NPreHUDPassMaterial(3).GetEffectCacheName()));
+    game.SetAllVideoOptions(1024, 768, true, false, false, false, 0, 0);
+    EXPECT_EQ(effect(), plain);
     game.UnloadEngineAssets();
 }
 

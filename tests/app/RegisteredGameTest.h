@@ -11,8 +11,10 @@
 #include "core/NLogger.h"
 #include "input/NControlConfig.h"
 #include "input/NInputHandler.h"
+#include "render/NGlyphSetMgr.h"
 
 #include "support/FakeInputBackend.h"
+#include "support/RenderSingletons.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +38,9 @@ protected:
         NInputHandler::SetBackend(nullptr);
         NControlConfig::DestroyInstance();
         NLocMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-        NLogger::DestroyInstance();
+        // The engine assets a test loaded leave caches and a device behind.
+        NGlyphSetMgr::DestroyInstance();
+        RenderSingletons::DestroyAll();
         NCore::Instance = nullptr;
     }
 

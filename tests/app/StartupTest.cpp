@@ -22,6 +22,7 @@
 #include "input/NControlConfig.h"
 #include "input/NEngineControls.h"
 #include "render/NRenderer.h"
+#include "render/NResSensTarget.h"
 
 #include "support/ChildProcess.h"
 #include "support/RecordingMessageBoxSink.h"
@@ -555,9 +556,9 @@ TEST_F(ThreadWaitTest, WithNoWorkerTheWaitEndsAtOnce)
 
 namespace
 {
-// Paints its first frame itself (blue, with a red top row) and saves it as a
-// screenshot; stages a screenshot of the second, black frame through the
-// engine's own path; quits after that.
+// Paints its first frame into the final target itself (blue, with a red top
+// row) and saves it as a screenshot; paints the second black and stages its
+// screenshot through the engine's own path; quits after that.
 class PictureGame : public RecordingGame
 {
 public:
@@ -566,6 +567,11 @@ public:
     {
         if (drawn++ != 0)
         {
+            // This game makes no passes: the frame is what it paints itself.
+            finalTarget->setAsActiveTarget(0);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            NRenderer::GetInstance()->restoreBackBuffer();
             StageScreenshot();
             RecordingGame::render();
             return;
@@ -574,9 +580,11 @@ public:
         loadedHistory = console.history[0];
         banner = console.output[20];
         snprintf(console.history[23], NGameConsole::EntrySize, "%s", "videostats");
-        NRenderer* const renderer = NRenderer::GetInstance();
-        width = renderer->backBufferWidth;
-        height = renderer->backBufferHeight;
+        // The frame as the final target holds it before it goes to the window.
+        ASSERT_NE(finalTarget, nullptr);
+        width = finalTarget->width;
+        height = finalTarget->height;
+        finalTarget->setAsActiveTarget(0);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -585,6 +593,7 @@ public:
         glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
+        NRenderer::GetInstance()->restoreBackBuffer();
         saved = SaveScreenshot_Legacy();
         RecordingGame::render();
     }

@@ -117,4 +117,20 @@ TEST_F(RenderableComponents, DepthBackdropDrawsItsQuadInTheBackdropGroupAndDelet
     delete backdrop;
     EXPECT_TRUE(Group(Backdrops()).empty());
 }
+
+TEST_F(RenderableComponents, TheEngineAssetsKeepTheDepthBackdropAmongThePersistentEntities)
+{
+    NDepthBackdrop::InstallFactory();
+    game->LoadEngineAssets();
+    const auto* const entry = game->persistentEntities.find(NHashedString("Depth Backdrop"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->value, nullptr);
+    EXPECT_TRUE(entry->value->IsA(NHashedString("NDepthBackdrop")));
+    EXPECT_EQ(Group(Backdrops()).size(), 1u);
+    // It goes with the persistent entities, not with the assets.
+    game->UnloadEngineAssets();
+    EXPECT_EQ(Group(Backdrops()).size(), 1u);
+    game->ClearPersistentEntities(false);
+    EXPECT_TRUE(Group(Backdrops()).empty());
+}
 }

@@ -1,0 +1,191 @@
+// One whole engine frame at 1280 x 720 (the stock passes, groups and assets,
+// an empty world, the frame-rate line on, the console closed) beside a bare
+// GL chain written here, in the same window and context: the same two
+// targets with depth buffers, the same clears, and the same two full-screen
+// textured quads (the pre-HUD target into the final target, the final target
+// into the window), then the swap. Needs a display (run under Xvfb); VSync off.
+
+#include "app/NBaseGame.h"
+#include "content/NStreamMgr.h"
+
+#include <GL/glew.h>
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+constexpr int Width = 1280;
+constexpr int Height = 720;
+
+class FrameGame : public NBaseGame
+{
+public:
+    NSubroutine* GetSplashCinematic() override { return nullptr; }
+    void render() override
+    {
+        NBaseGame::render();
+        if (measuring)
+            return;
+        // Start-up is over: the benchmarks run inside the loop's first frame.
+        measuring = true;
+        benchmark::RunSpecifiedBenchmarks();
+        QuitGame();
+    }
+    bool measuring = false;
+};
+
+FrameGame* Game = nullptr;
+
+void BM_EngineFrame(benchmark::State& state)
+{
+    for (auto _ : state)
+        Game->RunFrame();
+    state.counters["game_width"] = Game->gameWidth;
+    state.counters["game_height"] = Game->gameHeight;
+}
+
+GLuint Compile(GLenum type, const char* source)
+{
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+struct Target
+{
+    GLuint texture = 0;
+    GLuint depth = 0;
+    GLuint framebuffer = 0;
+
+    void Make(bool mipmapped)
+    {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, Width, Height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        if (mipmapped)
+            glGenerateMipmap(GL_TEXTURE_2D);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, Width, Height);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void Free()
+    {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &depth);
+        glDeleteTextures(1, &texture);
+    }
+};
+
+void BM_BareChain(benchmark::State& state)
+{
+    SDL_Window* const window = SDL_GL_GetCurrentWindow();
+    Target preHUD;
+    Target final;
+    preHUD.Make(true);
+    final.Make(false);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, Compile(GL_VERTEX_SHADER, "#version 110\nattribute vec2 position;\nvarying vec2 uv;\n"
+                                                      "void main() { uv = position * 0.5 + 0.5; "
+                                                      "gl_Position = vec4(position, 0.0, 1.0); }\n"));
+    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, "#version 110\nuniform sampler2D picture;\nvarying vec2 uv;\n"
+                                                        "void main() { gl_FragColor = texture2D(picture, uv); }\n"));
+    glBindAttribLocation(program, 0, "position");
+    glLinkProgram(program);
+    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+
+    const auto clear = [](GLbitfield mask) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(mask);
+    };
+    for (auto _ : state)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, Width, Height);
+        clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // The world pass.
+        glBindFramebuffer(GL_FRAMEBUFFER, preHUD.framebuffer);
+        clear(GL_DEPTH_BUFFER_BIT);
+        // The pre-HUD pass, then the HUD, menu and console passes.
+        glBindFramebuffer(GL_FRAMEBUFFER, final.framebuffer);
+        clear(GL_DEPTH_BUFFER_BIT);
+        glBindTexture(GL_TEXTURE_2D, preHUD.texture);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        for (int pass = 0; pass < 3; ++pass)
+            clear(GL_DEPTH_BUFFER_BIT);
+        // The final pass into the window.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBindTexture(GL_TEXTURE_2D, final.texture);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        SDL_GL_SwapWindow(window);
+    }
+    glFinish();
+    glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &buffer);
+    glUseProgram(0);
+    glDeleteProgram(program);
+    preHUD.Free();
+    final.Free();
+}
+
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareChain)->Unit(benchmark::kMillisecond);
+
+// A per-user folder of its own with the frame's preferences.
+bool PrepareUserFolder()
+{
+    char pattern[] = "/tmp/grisum-bench-frame-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return false;
+    setenv("XDG_DATA_HOME", pattern, 1);
+    const std::filesystem::path config = std::filesystem::path(pattern) / "Grisum Team/DRUX Base Game/Config";
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "Config.ini") << "ShowFPS: true\r\n[Video]\r\nFullscreen: 0\r\nVSync: 0\r\nWidthWindowed: "
+                                         << Width << "\r\nHeightWindowed: " << Height << "\r\n";
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!PrepareUserFolder())
+        return 1;
+    NStreamMgr::GetInstance()->AddSourceFolder((std::string(GRISUM_CONTENT_DIR) + "/").c_str());
+    Game = new FrameGame();
+    NCore::Instance = Game;
+    const int result = Game->run(nullptr, nullptr, "", 1);
+    delete Game;
+    NCore::Instance = nullptr;
+    benchmark::Shutdown();
+    return result;
+}

@@ -9,7 +9,7 @@
 #include "app/ZRB_Mesh_Material.h"
 #include "audio/NAudioMgr.h"
 #include "core/NMat4.h"
-#include "render/NCamera.h"
+#include "render/NResSensCamera.h"
 #include "render/NM3D.h"
 #include "render/NMesh.h"
 #include "render/NRenderer.h"
@@ -89,11 +89,11 @@ void NZRBIntroSplashShiny::Init()
         logoMesh->material = material;
         renderer->AddRenderableToRenderGroup(logoMesh, game->GetDefaultGroupName());
 
-        // ---- A plain camera until the resolution-sensitive camera exists. ----
+        // Follows the game resolution while the splash runs.
         const float aspect = game->gameHeight > 0
                                  ? static_cast<float>(game->gameWidth) / static_cast<float>(game->gameHeight)
                                  : 4.0f / 3.0f;
-        camera = new NCamera(std::numbers::pi_v<float> / 2.0f, aspect, 0.1f, 100.0f);
+        camera = new NResSensCamera(std::numbers::pi_v<float> / 2.0f, aspect, 0.1f, 100.0f);
         camera->setUp(NVec3(1.0f, 0.0f, 0.0f));
         camera->setPos(NVec3(StartX, StartY, StartDistance));
         camera->setForward(NVec3(0.0f, 0.0f, -1.0f));

@@ -7,7 +7,7 @@
 #include "core/NVecMath.h"
 #include "render/NShaderParamInformant.h"
 
-class NCamera;
+class NResSensCamera;
 class NMesh;
 
 class NZRBIntroSplashShiny : public NDefaultSplashCinematic, public NShaderParamInformant
@@ -49,7 +49,7 @@ public:
 
     NMesh* logoQuad = nullptr;
     NMesh* logoMesh = nullptr;
-    NCamera* camera = nullptr;
+    NResSensCamera* camera = nullptr;
     bool stingerPlayed = false;
 
 private:

@@ -14,6 +14,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -265,8 +266,15 @@ TEST_F(SubroutineTest, FinishesAskedForDuringAWalkEndTheRecordsThere)
         mgr->Update_Game(0.0f, 0.1f);
         EXPECT_EQ(Log, c.log);
         std::vector<std::string> left;
+        // Names are interned without regard to letter case and keep the first
+        // spelling seen in the process, so they are compared in capitals.
         for (const NSubroutineMgr::NSubroutineRecord* record : mgr->records)
-            left.push_back(record->name.getString());
+        {
+            std::string name = record->name.getString();
+            for (char& ch : name)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            left.push_back(name);
+        }
         EXPECT_EQ(left, c.left);
         EXPECT_EQ(Destroyed, 3 - static_cast<int>(c.left.size()));
         EXPECT_FALSE(mgr->bIterating);

@@ -12,6 +12,8 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchWindow.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,17 +36,7 @@ struct Device
 {
     Device()
     {
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0 || !NRenderer::SetContextAttributes())
-            abort();
-        window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        int width = 64;
-        int height = 64;
-        bool vsync = false;
-        bool kept = false;
-        NUtilVector<NHashedString> messages;
-        if (!window || !NRenderer::GetInstance()->init(window, width, height, vsync, kept, messages))
-            abort();
+        window = OpenBenchWindow();
 
         char templ[] = "/tmp/bench-dds-XXXXXX";
         if (!mkdtemp(templ))

@@ -22,6 +22,8 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchWindow.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,23 +153,13 @@ struct Device
     {
         // Both sides compile for real every time.
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
         char templ[] = "/tmp/bench-effects-XXXXXX";
         if (!mkdtemp(templ))
             abort();
         folder = templ;
         setenv("HOME", folder.c_str(), 1);
         setenv("XDG_DATA_HOME", folder.c_str(), 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0 || !NRenderer::SetContextAttributes())
-            abort();
-        window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        int width = 64;
-        int height = 64;
-        bool vsync = false;
-        bool kept = false;
-        NUtilVector<NHashedString> messages;
-        if (!window || !NRenderer::GetInstance()->init(window, width, height, vsync, kept, messages))
-            abort();
+        window = OpenBenchWindow();
         files.push_back(folder + "/Bench_GLSL.xml");
         WriteFile(files.back(), "<technique name=\"Main\"><pass name=\"P0\"/><pass name=\"P1\"/></technique>\n");
         for (const char* pass : Passes) {

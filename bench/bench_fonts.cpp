@@ -24,6 +24,8 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchWindow.h"
+
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -104,21 +106,13 @@ struct Device
     Device()
     {
         NCore::Instance = &core;
-        setenv("SDL_VIDEODRIVER", "x11", 1);
         char templ[] = "/tmp/bench-fonts-XXXXXX";
         if (!mkdtemp(templ))
             abort();
         setenv("HOME", templ, 1);
         setenv("XDG_DATA_HOME", templ, 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0 || !NRenderer::SetContextAttributes())
-            abort();
-        window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        int width = 64, height = 64;
-        bool vsync = false, kept = false;
-        NUtilVector<NHashedString> messages;
+        window = OpenBenchWindow();
         renderer = NRenderer::GetInstance();
-        if (!window || !renderer->init(window, width, height, vsync, kept, messages))
-            abort();
         NStreamMgr::GetInstance()->AddSourceFolder(ContentFolder().c_str());
 
         font = std::make_unique<NDefaultFont>();

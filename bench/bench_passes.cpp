@@ -21,6 +21,8 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchWindow.h"
+
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -115,19 +117,9 @@ struct Device
 {
     Device()
     {
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0 || !NRenderer::SetContextAttributes())
-            abort();
-        window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        int width = 64;
-        int height = 64;
-        bool vsync = false;
-        bool kept = false;
-        NUtilVector<NHashedString> messages;
         NCore::Instance = new BenchApplication();
+        window = OpenBenchWindow();
         renderer = NRenderer::GetInstance();
-        if (!window || !renderer->init(window, width, height, vsync, kept, messages))
-            abort();
         NStreamMgr::GetInstance()->AddSourceFolder(GRISUM_CONTENT_DIR "/");
         scene = std::make_unique<NResSensTarget>(NHashedString("__DRUX_PreHUD_Pass_Texture"), NTextureFormat_RGB,
                                                  true, false);

@@ -19,7 +19,7 @@ logs="$build/logs"
 jobs=$(nproc)
 seed="${GRISUM_SHUFFLE_SEED:-20261214}"
 mkdir -p "$logs"
-rm -f "$logs"/*.log
+rm -f "$logs"/*.log "$logs"/*.log.first
 failures=()
 
 phase() { echo "==> $*"; }
@@ -53,7 +53,11 @@ headless=(xvfb-run -a -s "-screen 0 1280x720x24")
 count=$(ctest --test-dir "$build" -N 2>/dev/null | sed -n 's/^Total Tests: //p')
 phase "Running ${count:-all} tests, each in its own process (log: $logs/ctest.log)"
 ctest_status=0
-"${headless[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" >"$logs/ctest.log" 2>&1 || ctest_status=$?
+# The virtual display now and then refuses a new connection (SDL then falls
+# back to a driver that draws nowhere), so a test that fails runs once more;
+# a test that fails twice fails the run.
+"${headless[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2 \
+  >"$logs/ctest.log" 2>&1 || ctest_status=$?
 summary=$(grep -E '^[0-9]+% tests passed' "$logs/ctest.log" | tail -n 1 || true)
 if [ "$ctest_status" -ne 0 ]; then
   # The output of each failed test, as CTest printed it.
@@ -69,12 +73,17 @@ for binary in "$build"/tests/test_*; do
   [ -f "$binary" ] && [ -x "$binary" ] && binaries+=("$binary")
 done
 phase "Running ${#binaries[@]} test binaries whole, shuffled with seed $seed (replay: GRISUM_SHUFFLE_SEED=$seed)"
+# The same seed gives the same order, so a second run keeps every fault of
+# order and only passes over a connection the virtual display refused.
+run_shuffled() {
+  "${headless[@]}" "$1" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$2" 2>&1
+}
 for binary in "${binaries[@]}"; do
   name=$(basename "$binary")
-  if ! "${headless[@]}" "$binary" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 \
-      >"$logs/shuffled-$name.log" 2>&1; then
-    echo "$name, run whole and shuffled, failed ($logs/shuffled-$name.log):"
-    grep -E '^\[  FAILED  \] [A-Za-z_].*\)$' "$logs/shuffled-$name.log" || tail -n 20 "$logs/shuffled-$name.log"
+  log="$logs/shuffled-$name.log"
+  if ! run_shuffled "$binary" "$log" && ! { mv "$log" "$log.first" && run_shuffled "$binary" "$log"; }; then
+    echo "$name, run whole and shuffled, failed twice ($log):"
+    grep -E '^\[  FAILED  \] [A-Za-z_].*\)$' "$log" || tail -n 20 "$log"
     failures+=("$name shuffled")
   fi
 done

@@ -137,8 +137,13 @@ void TAZUAudioMixer::Advance(TAZUAudioBuffer& buffer, uint32_t frames)
         return; // never advances
     uint64_t w = buffer.writeCursor;
     if (w < buffer.playCursor && !buffer.loop) {
+        // The previous callback read up to the end. As when the end is met
+        // among the samples, both cursors go back, so that a later Play
+        // starts from the beginning rather than one chunk in.
         buffer.playing = false;
-        w = 0;
+        buffer.playCursor = 0;
+        buffer.writeCursor = 0;
+        return;
     }
     // Cursors stay on whole frames, so every read lies inside the data.
     w -= w % stride;

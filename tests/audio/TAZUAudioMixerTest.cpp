@@ -196,6 +196,31 @@ TEST_F(MixerCursorTest, OneShotEndingInsideACallbackStopsAndRewinds)
     EXPECT_EQ(again[2 * 100], 0);
 }
 
+TEST_F(MixerCursorTest, OneShotOfWholeChunksPlaysAgainFromItsStart)
+{
+    // Two callbacks long: its end is found when the cursors move, not while
+    // the samples are read.
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 2 * 2048; ++i)
+        samples.push_back(int16_t(i * 5 - 9000));
+    TAZUAudioBuffer* const buffer = Playing(MakeBuffer(2, 16, 44100, Samples16(samples)));
+    std::vector<Mixed> first;
+    for (int callback = 0; callback < 3; ++callback)
+        first.push_back(MixOnce());
+    ASSERT_EQ(first[0], Mixed(samples.begin(), samples.begin() + 2048));
+    ASSERT_EQ(first[2], Mixed(2048, 0));
+    EXPECT_FALSE(buffer->IsPlaying());
+    unsigned int play = 1, write = 1;
+    buffer->GetCurrentPosition(&play, &write);
+    EXPECT_EQ(play, 0u);
+    EXPECT_EQ(write, 0u);
+
+    buffer->Play(false);
+    for (int callback = 0; callback < 3; ++callback)
+        EXPECT_EQ(MixOnce(), first[size_t(callback)]) << "callback " << callback;
+    EXPECT_FALSE(buffer->IsPlaying());
+}
+
 TEST_F(MixerCursorTest, EmptyLoopingBufferStaysSilentForAThousandCallbacks)
 {
     TAZUAudioBuffer* const looping = Playing(MakeBuffer(2, 16, 44100, {}), true);

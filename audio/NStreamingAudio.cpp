@@ -174,6 +174,9 @@ bool NStreamingAudio::CanPlay()
 void NStreamingAudio::MsT_Play(bool loop, bool once)
 {
     stopAtEnd = !loop;
+    // A looping stream never runs out: an end met before no longer holds.
+    if (loop)
+        endReached = false;
     const StreamLock lock(GetStreamingAssetMutex());
     if (TAZUAudioBuffer* const ring = GetRing())
         ring->Play(!once);
@@ -189,6 +192,7 @@ void NStreamingAudio::MsT_Pause()
 void NStreamingAudio::MsT_Stop()
 {
     endReached = false;
+    fillOffset = 0;
     {
         const StreamLock lock(GetStreamingAssetMutex());
         TAZUAudioBuffer* const ring = GetRing();
@@ -233,27 +237,62 @@ void NStreamingAudio::MsT_InitialBufferFill(void*, unsigned int)
 {
 }
 
-bool NStreamingAudio::MsT_FillRegion(void* region, unsigned int bytes)
+std::optional<uint32_t> NStreamingAudio::MsT_FillRegion(void* region, unsigned int bytes)
 {
     if (region != nullptr)
         std::memset(region, 0, bytes);
-    return false;
+    return std::nullopt;
+}
+
+void NStreamingAudio::MsT_NoteEnd(uint64_t offset)
+{
+    endReached = true;
+    endOffset = offset;
+}
+
+void NStreamingAudio::MsT_PlayOutToEnd(uint64_t playOffset)
+{
+    const StreamLock lock(GetStreamingAssetMutex());
+    TAZUAudioBuffer* const ring = GetRing();
+    if (!endReached || !stopAtEnd || ring == nullptr || !ring->IsLooping())
+        return;
+    // The ring is refilled behind the play cursor, so a region that ends the
+    // data may be heard only after the next wrap: stopping at the coming end
+    // of the ring would cut it off. Until the mixer is in the lap that holds
+    // the last byte, the ring goes on looping (over silence after the data).
+    const uint64_t size = ring->GetSize();
+    if (endOffset > 0 && playOffset / size < (endOffset - 1) / size)
+        return;
+    // One hold of the mixer lock, so no callback falls between the two and
+    // skips a chunk of the ring.
+    const std::lock_guard<std::recursive_mutex> mixing(TAZUAudioMixer::GetMixerMutex());
+    MsT_Pause();
+    MsT_Play(false, true);
 }
 
 void NStreamingAudio::MsT_RefillConsumed()
 {
     const StreamLock lock(GetStreamingAssetMutex());
     TAZUAudioBuffer* const ring = GetRing();
-    if (ring == nullptr || ring->GetSize() == 0)
+    if (ring == nullptr)
         return;
+    const uint32_t size = ring->GetSize();
+    if (size == 0) {
+        // Nothing to hear and nothing the mixer would stop at.
+        if (stopAtEnd && ring->IsPlaying()) {
+            MsT_NoteEnd(0);
+            MsT_Pause();
+        }
+        return;
+    }
     unsigned int play = 0;
     ring->GetCurrentPosition(&play, nullptr);
-    const uint32_t size = ring->GetSize();
     uint32_t consumed = 0;
     if (play > lastFillPosition)
         consumed = play - lastFillPosition;
     else if (play < lastFillPosition)
         consumed = size - lastFillPosition + play;
+    MsT_PlayOutToEnd(fillOffset + consumed);
     const float share = NStreamingAudioMgr::GetSettings().GetStreamUpdatePercent();
     if (consumed <= uint32_t(float(size) * share))
         return;
@@ -263,15 +302,23 @@ void NStreamingAudio::MsT_RefillConsumed()
     unsigned int secondBytes = 0;
     if (!ring->Lock(lastFillPosition, consumed, &first, &firstBytes, &second, &secondBytes, 0))
         return;
+    // What is written now is heard one lap after what it replaces.
+    uint64_t regionOffset = fillOffset + size;
     for (const auto& [region, bytes] : {std::pair{first, firstBytes}, std::pair{second, secondBytes}}) {
-        if (region != nullptr && bytes > 0 && MsT_FillRegion(region, bytes)) {
-            endReached = true;
-            MsT_Pause();
-            MsT_Play(false, true);
+        if (region == nullptr || bytes == 0)
+            continue;
+        if (endReached && stopAtEnd) {
+            // After the end only silence, never the data from its start.
+            std::memset(region, 0, bytes);
+        } else if (const std::optional<uint32_t> data = MsT_FillRegion(region, bytes)) {
+            MsT_NoteEnd(regionOffset + *data);
         }
+        regionOffset += bytes;
     }
     ring->Unlock(first, firstBytes, second, secondBytes);
     lastFillPosition = play;
+    fillOffset += consumed;
+    MsT_PlayOutToEnd(fillOffset);
 }
 
 bool NStreamingAudio::MsT_GetGenerationWindow(uint32_t size, GenerationWindow& window)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 class TAZUAudioBuffer;
 
@@ -84,12 +85,24 @@ protected:
     void Queue(const MusicMsgWrapper& message);
     // Refills what the mixer consumed since the last fill, region by region
     // through MsT_FillRegion, once that is more than the update share of the
-    // ring; a region that reports the end of the data sets end reached and
-    // lets the ring play out once. Nothing with a ring of size 0.
+    // ring. A region that reports the end of the data sets end reached; from
+    // then on a stream that stops at its end is refilled with silence, and
+    // once the mixer plays the lap of the ring that holds the data's last
+    // byte, the ring plays on to its end and stops. A ring of size 0 holds
+    // nothing: such a stream that stops at its end is over at once.
     void MsT_RefillConsumed();
-    // Fills one region from the stream's source; true when the data ended on
-    // a stream that stops at its end. Zeros and false here.
-    virtual bool MsT_FillRegion(void* region, unsigned int bytes);
+    // Fills one region from the stream's source. When the data ended (only on
+    // a stream that stops at its end), answers how many of the region's first
+    // bytes are data, 0 when it had ended before the region; the rest are
+    // zeros. Zeros and no end here.
+    virtual std::optional<uint32_t> MsT_FillRegion(void* region, unsigned int bytes);
+    // Notes that the data ends endOffset bytes into the stream (counted from
+    // the ring's start when it was last filled from the data start).
+    void MsT_NoteEnd(uint64_t endOffset);
+    // Once the mixer plays the lap that holds the data's last byte (playOffset
+    // counts bytes into the stream as endOffset does), the ring plays on
+    // without looping to its end and stops.
+    void MsT_PlayOutToEnd(uint64_t playOffset);
 
     // Where a synthesiser generates next, for a ring of size bytes (even):
     // the play and write cursors, and an even amount from the write cursor on
@@ -130,6 +143,11 @@ protected:
     uint32_t lastFillPosition = 0;
     bool stopAtEnd = false;
     bool endReached = false;
+    // Bytes into the stream at the last fill position: what the mixer had
+    // consumed there since the ring was last filled from the data start.
+    uint64_t fillOffset = 0;
+    // Bytes into the stream where the data ends, while end reached is set.
+    uint64_t endOffset = 0;
 
 private:
     float volume = 1.0f;

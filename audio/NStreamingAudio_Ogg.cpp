@@ -31,9 +31,12 @@ void NStreamingAudio_Ogg::MsT_DeinitStream()
     file = nullptr;
 }
 
-bool NStreamingAudio_Ogg::MsT_FillRegion(void* region, unsigned int bytes)
+std::optional<uint32_t> NStreamingAudio_Ogg::MsT_FillRegion(void* region, unsigned int bytes)
 {
-    return ogg != nullptr && ogg->FillBuffer(static_cast<char*>(region), int(bytes), stopAtEnd);
+    // Without a decoder the data is over before it starts.
+    if (ogg != nullptr && ogg->FillBuffer(static_cast<char*>(region), int(bytes), stopAtEnd))
+        return 0u;
+    return std::nullopt;
 }
 
 void NStreamingAudio_Ogg::MsT_InitialBufferFill(void* region, unsigned int bytes)

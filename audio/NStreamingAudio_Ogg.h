@@ -25,7 +25,7 @@ public:
     FILE* GetFile() const { return file; }
 
 protected:
-    bool MsT_FillRegion(void* region, unsigned int bytes) override;
+    std::optional<uint32_t> MsT_FillRegion(void* region, unsigned int bytes) override;
 
 private:
     FILE* file = nullptr;

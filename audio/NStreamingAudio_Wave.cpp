@@ -34,11 +34,14 @@ void NStreamingAudio_Wave::MsT_DeinitStream()
     file = nullptr;
 }
 
-bool NStreamingAudio_Wave::MsT_FillRegion(void* region, unsigned int bytes)
+std::optional<uint32_t> NStreamingAudio_Wave::MsT_FillRegion(void* region, unsigned int bytes)
 {
     if (region == nullptr || bytes == 0 || wave == nullptr)
-        return false;
-    return wave->FillBuffer(static_cast<char*>(region), int(bytes), stopAtEnd, file);
+        return std::nullopt;
+    const int64_t left = wave->DataLeft(file);
+    if (!wave->FillBuffer(static_cast<char*>(region), int(bytes), stopAtEnd, file))
+        return std::nullopt;
+    return uint32_t(left < int64_t(bytes) ? left : int64_t(bytes));
 }
 
 void NStreamingAudio_Wave::MsT_UpdateStream()
@@ -53,7 +56,9 @@ void NStreamingAudio_Wave::MsT_InitialBufferFill(void* region, unsigned int byte
 {
     if (file != nullptr && wave != nullptr)
         std::fseek(file, wave->GetDataStart(), SEEK_SET);
-    if (MsT_FillRegion(region, bytes)) {
+    if (const std::optional<uint32_t> data = MsT_FillRegion(region, bytes)) {
+        // The region starts the stream, so its data is the whole of it.
+        MsT_NoteEnd(*data);
         MsT_Pause();
         MsT_Play(!stopAtEnd, true);
     }

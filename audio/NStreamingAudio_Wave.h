@@ -24,16 +24,16 @@ public:
     // Runs the queue, then refills what the mixer consumed once that is more
     // than the update share of the ring.
     void MsT_UpdateStream() override;
-    // Fills the region from the data start; at the end of short data the ring
-    // plays on to its end and stops, or loops, as the last play asked.
+    // Fills the region from the data start; when a stream that stops at its
+    // end holds all of its data there, the ring plays on to its end and stops.
     void MsT_InitialBufferFill(void* region, unsigned int bytes) override;
 
     FILE* GetFile() const { return file; }
 
 protected:
-    // Fills one region from the file; true when the data ended on a stream
-    // that stops at its end.
-    bool MsT_FillRegion(void* region, unsigned int bytes) override;
+    // Fills one region from the file; when the data ended on a stream that
+    // stops at its end, how many of the region's bytes are data.
+    std::optional<uint32_t> MsT_FillRegion(void* region, unsigned int bytes) override;
 
 private:
     FILE* file = nullptr;

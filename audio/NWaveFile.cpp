@@ -4,6 +4,7 @@
 #include "audio/NStreamingAudioMgr.h"
 #include "audio/NStreamingAudio_Wave.h"
 
+#include <algorithm>
 #include <cstring>
 
 NWaveFile::~NWaveFile()
@@ -87,6 +88,15 @@ uint32_t NWaveFile::GetBufferSize_Memory() const
     return header.dataSize;
 }
 
+int64_t NWaveFile::DataLeft(FILE* source) const
+{
+    if (source == nullptr || dataLength <= 0)
+        return 0;
+    const int64_t end = int64_t(dataStart) + dataLength;
+    const int64_t position = std::max<int64_t>(std::ftell(source), dataStart);
+    return position < end ? end - position : 0;
+}
+
 bool NWaveFile::FillBuffer(char* destination, int bytes, bool stopAtEnd, FILE* source) const
 {
     if (destination == nullptr || bytes <= 0)
@@ -119,7 +129,7 @@ bool NWaveFile::FillBuffer(char* destination, int bytes, bool stopAtEnd, FILE* s
             std::fseek(source, dataStart, SEEK_SET);
             if (stopAtEnd) {
                 std::memset(destination, 0, size_t(remaining));
-                return remaining > 0;
+                return true;
             }
         }
     }

@@ -32,9 +32,15 @@ public:
     // Copies bytes of sample data from the file's position on into
     // destination. At the end of the data the file goes back to the data
     // start; then with stopAtEnd the rest of the request is zero-filled and
-    // the answer is whether anything remained, otherwise the data loops on.
-    // Bytes that cannot be read (no file, no data, a file cut short) are zeros.
+    // the answer is true, also when the request ended exactly at the end (so
+    // that a stream whose data fills whole requests still learns of its end);
+    // otherwise the data loops on. Bytes that cannot be read (no file, no
+    // data, a file cut short) are zeros.
     bool FillBuffer(char* destination, int bytes, bool stopAtEnd, FILE* file) const;
+    // Bytes of data from the file's position to the end of the data, as
+    // FillBuffer counts them: all of it from before the data start, none
+    // without a file.
+    int64_t DataLeft(FILE* file) const;
 
     // Opens the container for reading at the data start into the asset's file.
     bool StreamFromFile();

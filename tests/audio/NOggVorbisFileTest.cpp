@@ -93,6 +93,22 @@ TEST_F(OggTest, AMissingOggFileStillLoadsAndPlaysSilence)
     EXPECT_EQ(MixOnce(), std::vector<int16_t>(2048, 0));
 }
 
+TEST_F(OggTest, APlayOnceIsOverAtOnceWhileALoopGoesOn)
+{
+    // The placeholder has no data: played once it ends at its first pass.
+    ASSERT_TRUE(WriteAll(folder.Path("song.ogg"), PatternBytes(5000)));
+    NStreamingAudio_Ogg* const ogg = LoadOgg("song.ogg", "Song");
+    ASSERT_NE(ogg, nullptr);
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        ogg->Play(loop);
+        NStreamingAudioMgr::MsT_Pass();
+        EXPECT_EQ(MixOnce(), std::vector<int16_t>(2048, 0));
+        NStreamingAudioMgr::MsT_Pass();
+        EXPECT_EQ(ogg->Stopped(), !loop);
+    }
+}
+
 TEST_F(OggTest, AnOggLoopsForTwoSecondsOnALiveDeviceAndUnloadsCleanly)
 {
     const char* const driver = std::getenv("SDL_AUDIODRIVER");

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -174,6 +175,127 @@ TEST_F(StreamingTest, ShortOneShotPlaysToTheEndOfItsRingAndStops)
     EXPECT_TRUE(stream->GetEndReached());
     EXPECT_FALSE(Ring(stream)->IsPlaying());
     EXPECT_LT(callbacks, 60);
+}
+
+// Samples in the default ring: half a second of 16-bit mono at 44100 Hz,
+// heard over a little less than 22 callbacks.
+constexpr size_t RingSamples16 = 22050;
+constexpr int CallbacksPerRing = 22;
+
+// Plays a stream through the mixer as the device and the music thread would,
+// a pass before every callbacksPerPass-th callback, and returns the left
+// channel of every callback, up to two callbacks after the ring stopped or
+// until the limit. The file is mono, so the right channel must match.
+std::vector<int16_t> CaptureStream(NStreamingAudio* stream, int callbacksPerPass, int limit)
+{
+    std::vector<int16_t> heard;
+    int afterStop = 0;
+    for (int callback = 0; callback < limit && afterStop < 2; ++callback) {
+        if (callback % callbacksPerPass == 0)
+            NStreamingAudioMgr::MsT_Pass();
+        const std::vector<int16_t> out = MixOnce();
+        for (size_t i = 0; i < out.size(); i += 2) {
+            EXPECT_EQ(out[i], out[i + 1]) << "callback " << callback;
+            heard.push_back(out[i]);
+        }
+        if (stream->Stopped())
+            ++afterStop;
+    }
+    return heard;
+}
+
+struct StreamLength
+{
+    const char* name;
+    size_t samples;
+};
+
+const StreamLength kStreamLengths[] = {
+    {"ShorterThanTheRing", 1000},
+    {"ExactlyOneRing", RingSamples16},
+    {"OneSampleOverARing", RingSamples16 + 1},
+    {"TwoAndThreeFifthRings", RingSamples16 * 13 / 5},
+    {"ExactlySixRings", RingSamples16 * 6},
+};
+
+// Plays a loaded stream once and checks what the mixer gave out: every
+// sample of the data once, in order, then silence, and the stream stopped.
+void ExpectPlayedOnceThenStopped(NStreamingAudio* stream, const std::vector<int16_t>& samples, int callbacksPerPass)
+{
+    stream->Play(false);
+    const size_t laps = (samples.size() + RingSamples16 - 1) / RingSamples16;
+    const std::vector<int16_t> heard = CaptureStream(stream, callbacksPerPass, int(laps + 2) * CallbacksPerRing);
+    EXPECT_TRUE(stream->Stopped());
+    EXPECT_TRUE(stream->GetEndReached());
+    ASSERT_GE(heard.size(), samples.size());
+    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), heard.begin())) << "the data, once, in order";
+    const auto firstSound = std::find_if(heard.begin() + std::ptrdiff_t(samples.size()), heard.end(),
+                                         [](int16_t sample) { return sample != 0; });
+    EXPECT_EQ(firstSound, heard.end()) << "sound at sample " << (firstSound - heard.begin());
+    // The ring stops at the end of the lap that holds the data's end, not a
+    // lap later; two more callbacks were heard after the stop.
+    EXPECT_LE(heard.size(), laps * RingSamples16 + 3 * 1024);
+}
+
+TEST_F(StreamingTest, OneShotPlaysEverySampleOnceThenSilenceThenStops)
+{
+    for (const StreamLength& length : kStreamLengths) {
+        for (const int callbacksPerPass : {1, 5}) {
+            SCOPED_TRACE(std::string(length.name) + ", a pass every " + std::to_string(callbacksPerPass) +
+                         " callbacks");
+            const std::vector<int16_t> samples = Ramp(length.samples);
+            WriteMono16("once.wav", samples);
+            NStreamingAudio* const stream = LoadStream("once.wav", NHashedString("Once"));
+            ASSERT_NE(stream, nullptr);
+            ASSERT_EQ(Ring(stream)->GetSize(), RingSamples16 * 2);
+            ExpectPlayedOnceThenStopped(stream, samples, callbacksPerPass);
+            Audio().UnloadSound(NHashedString("Once"));
+            NStreamingAudioMgr::MsT_Pass();
+        }
+    }
+}
+
+TEST_F(StreamingTest, OneShotStoppedAndPlayedAgainPlaysEverySampleOnceThenStops)
+{
+    // Stop fills the ring afresh from the data start, where a one-shot no
+    // longer than the ring meets its end at once.
+    for (const StreamLength& length : kStreamLengths) {
+        SCOPED_TRACE(length.name);
+        const std::vector<int16_t> samples = Ramp(length.samples);
+        WriteMono16("once.wav", samples);
+        NStreamingAudio* const stream = LoadStream("once.wav", NHashedString("Once"));
+        ASSERT_NE(stream, nullptr);
+        stream->Play(false);
+        CaptureStream(stream, 5, 30); // over a lap, or to the end of a short one
+        stream->Stop();
+        ExpectPlayedOnceThenStopped(stream, samples, 5);
+        Audio().UnloadSound(NHashedString("Once"));
+        NStreamingAudioMgr::MsT_Pass();
+    }
+}
+
+TEST_F(StreamingTest, LoopingStreamRepeatsItsDataWithoutAGap)
+{
+    for (const StreamLength& length : kStreamLengths) {
+        if (length.samples < RingSamples16)
+            continue; // a ring loaded with a shorter sound holds silence after it
+        SCOPED_TRACE(length.name);
+        const std::vector<int16_t> samples = Ramp(length.samples);
+        WriteMono16("loop.wav", samples);
+        NStreamingAudio* const stream = LoadStream("loop.wav", NHashedString("Loop"));
+        ASSERT_NE(stream, nullptr);
+        stream->Play(true);
+        const int callbacks = int(2 * length.samples + RingSamples16) / 1024;
+        const std::vector<int16_t> heard = CaptureStream(stream, 5, callbacks);
+        EXPECT_FALSE(stream->Stopped());
+        EXPECT_EQ(heard.size(), size_t(callbacks) * 1024);
+        size_t i = 0;
+        while (i < heard.size() && heard[i] == samples[i % samples.size()])
+            ++i;
+        EXPECT_EQ(i, heard.size()) << "the data over and over, first wrong at sample " << i;
+        Audio().UnloadSound(NHashedString("Loop"));
+        NStreamingAudioMgr::MsT_Pass();
+    }
 }
 
 class StreamingThreadTest : public StreamingTest

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 using namespace AudioTest;
 
@@ -157,21 +158,26 @@ TEST_F(WaveFileTest, FillBufferAtTheEndStopsWithZerosOrLoops)
 {
     const std::string data = PatternBytes(1300, 7);
     Write("fill.wav", WavWriter().Riff().Pcm(1, 8000, 8).Data(data).Bytes());
-    for (const bool stopAtEnd : {true, false}) {
-        SCOPED_TRACE(stopAtEnd);
-        const auto wave = Load("fill.wav");
-        ASSERT_TRUE(wave->StreamFromFile());
-        FILE* const file = wave->GetFile();
-        ASSERT_EQ(std::fseek(file, wave->GetDataStart() + 1000, SEEK_SET), 0);
-        std::string out(1000, '\x55');
-        EXPECT_EQ(wave->FillBuffer(out.data(), 1000, stopAtEnd, file), stopAtEnd);
-        EXPECT_EQ(out.substr(0, 300), data.substr(1000));
-        if (stopAtEnd) {
-            EXPECT_EQ(out.substr(300), std::string(700, '\0'));
-            EXPECT_EQ(std::ftell(file), wave->GetDataStart());
-        } else {
-            EXPECT_EQ(out.substr(300), data.substr(0, 700));
-            EXPECT_EQ(std::ftell(file), wave->GetDataStart() + 700);
+    // Requests of 1000 bytes with 300 bytes of data left, and with exactly
+    // 1000 left: a request that ends where the data ends has met the end too.
+    for (const int from : {1000, 300}) {
+        for (const bool stopAtEnd : {true, false}) {
+            SCOPED_TRACE(std::to_string(from) + (stopAtEnd ? " stopping" : " looping"));
+            const size_t left = data.size() - size_t(from);
+            const auto wave = Load("fill.wav");
+            ASSERT_TRUE(wave->StreamFromFile());
+            FILE* const file = wave->GetFile();
+            ASSERT_EQ(std::fseek(file, wave->GetDataStart() + from, SEEK_SET), 0);
+            std::string out(1000, '\x55');
+            EXPECT_EQ(wave->FillBuffer(out.data(), 1000, stopAtEnd, file), stopAtEnd);
+            EXPECT_EQ(out.substr(0, left), data.substr(size_t(from)));
+            if (stopAtEnd) {
+                EXPECT_EQ(out.substr(left), std::string(1000 - left, '\0'));
+                EXPECT_EQ(std::ftell(file), wave->GetDataStart());
+            } else {
+                EXPECT_EQ(out.substr(left), data.substr(0, 1000 - left));
+                EXPECT_EQ(std::ftell(file), wave->GetDataStart() + long(1000 - left));
+            }
         }
     }
 }

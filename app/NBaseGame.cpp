@@ -681,10 +681,11 @@ bool NBaseGame::HandleEvent(const SDL_Event& event)
         EditTextInterface(event.edit);
         return true;
     case SDL_TEXTINPUT:
-        // Some platforms deliver the same typed text twice with one timestamp.
-        if (event.text.timestamp != lastTextTimestamp)
+        if (event.text.timestamp != lastTextTimestamp ||
+            strncmp(event.text.text, lastText, sizeof lastText) != 0)
         {
             lastTextTimestamp = event.text.timestamp;
+            memcpy(lastText, event.text.text, sizeof lastText);
             char text[sizeof event.text.text + 1] = {};
             memcpy(text, event.text.text, sizeof event.text.text);
             cachedTexts.push(NString(text));

@@ -1,5 +1,6 @@
 #include "app/NBaseGame.h"
 
+#include "app/NConsoleOutput.h"
 #include "app/NHTTPMgr.h"
 #include "app/NShutdown.h"
 #include "app/NSteamworks.h"
@@ -1024,11 +1025,11 @@ void NBaseGame::ToggleEditMode()
             Fullscreen = false;
             ApplyAllVideoOptions();
         }
-        LogLine("Edit mode enabled");
+        NConsoleOutput::Log("Edit mode enabled");
     }
     else
     {
-        LogLine("Edit mode disabled");
+        NConsoleOutput::Log("Edit mode disabled");
         ResizeWindow();
     }
 }

@@ -39,6 +39,7 @@
 #include "render/NPreHUDPassMaterial.h"
 #include "render/NRenderer.h"
 #include "render/NResolutionSensitive.h"
+#include "render/NShaderMgr.h"
 
 #include <SDL2/SDL.h>
 
@@ -580,6 +581,7 @@ bool NBaseGame::postinit()
 
 void NBaseGame::deinit()
 {
+    NShaderMgr::GetInstance()->ClearAllParams();
     NSteamworks::GetInstance()->StoreStats();
     ClearDynamicEntities(false);
     ClearPersistentEntities(false);

@@ -1,5 +1,6 @@
 #include "app/NBaseGame.h"
 
+#include "app/NConsoleOutput.h"
 #include "app/NHTTPMgr.h"
 #include "app/NShutdown.h"
 #include "app/NSteamworks.h"
@@ -38,6 +39,7 @@
 #include "render/NPreHUDPassMaterial.h"
 #include "render/NRenderer.h"
 #include "render/NResolutionSensitive.h"
+#include "render/NShaderMgr.h"
 
 #include <SDL2/SDL.h>
 
@@ -579,6 +581,7 @@ bool NBaseGame::postinit()
 
 void NBaseGame::deinit()
 {
+    NShaderMgr::GetInstance()->ClearAllParams();
     NSteamworks::GetInstance()->StoreStats();
     ClearDynamicEntities(false);
     ClearPersistentEntities(false);
@@ -681,10 +684,11 @@ bool NBaseGame::HandleEvent(const SDL_Event& event)
         EditTextInterface(event.edit);
         return true;
     case SDL_TEXTINPUT:
-        // Some platforms deliver the same typed text twice with one timestamp.
-        if (event.text.timestamp != lastTextTimestamp)
+        if (event.text.timestamp != lastTextTimestamp ||
+            strncmp(event.text.text, lastText, sizeof lastText) != 0)
         {
             lastTextTimestamp = event.text.timestamp;
+            memcpy(lastText, event.text.text, sizeof lastText);
             char text[sizeof event.text.text + 1] = {};
             memcpy(text, event.text.text, sizeof event.text.text);
             cachedTexts.push(NString(text));
@@ -1023,11 +1027,11 @@ void NBaseGame::ToggleEditMode()
             Fullscreen = false;
             ApplyAllVideoOptions();
         }
-        LogLine("Edit mode enabled");
+        NConsoleOutput::Log("Edit mode enabled");
     }
     else
     {
-        LogLine("Edit mode disabled");
+        NConsoleOutput::Log("Edit mode disabled");
         ResizeWindow();
     }
 }

@@ -632,8 +632,11 @@ public:
     NUtilVector<TAZUTextInput*> textReceivers;
     // Texts typed during this frame's pump, handed on after the frame.
     NUtilVector<NString> cachedTexts;
-    // The timestamp of the last text-input event, to drop its duplicates.
+    // The last text-input event taken, to drop a repeat of it: some platforms
+    // deliver one typed text twice. SDL stamps the events of one pump alike,
+    // so the text must match as well as the stamp.
     uint32_t lastTextTimestamp = 0;
+    char lastText[sizeof SDL_TextInputEvent::text] = {};
 
     // Preferences, in registration order.
     bool ShowInitialSetup = true;

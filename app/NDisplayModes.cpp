@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 const ScreenResolution CommonDisplaySizes[CommonDisplaySizeCount] = {
     {1920, 1080}, {1366, 768}, {1680, 1050}, {1280, 1024}, {1440, 900}, {1024, 768},
     {1600, 900},  {1280, 800}, {1920, 1200}, {800, 600},   {1280, 720}, {1360, 768},
@@ -60,6 +62,25 @@ void CullAvailableDisplaySettings(NUtilVector<NDispMode>& modes)
                 modes.erase(j, 1);
         }
     }
+}
+
+ScreenResolution LargestDisplaySize(const NUtilVector<ScreenResolution>& sizes, int desktopWidth, int desktopHeight)
+{
+    ScreenResolution largest;
+    largest.width = desktopWidth > 0 ? static_cast<uint32_t>(desktopWidth) : 0;
+    largest.height = desktopHeight > 0 ? static_cast<uint32_t>(desktopHeight) : 0;
+    for (const ScreenResolution& size : sizes)
+    {
+        largest.width = std::max(largest.width, size.width);
+        largest.height = std::max(largest.height, size.height);
+    }
+    return largest;
+}
+
+bool DisplaySizeFits(int width, int height, const ScreenResolution& largest)
+{
+    return width >= MinDisplaySide && height >= MinDisplaySide && static_cast<uint32_t>(width) <= largest.width &&
+           static_cast<uint32_t>(height) <= largest.height;
 }
 
 void GetSortedDisplaySettings(NUtilVector<ScreenResolution>& sizes)

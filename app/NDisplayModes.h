@@ -31,6 +31,17 @@ struct ScreenResolution
 constexpr int CommonDisplaySizeCount = 18;
 extern const ScreenResolution CommonDisplaySizes[CommonDisplaySizeCount];
 
+// The shortest side a window size may have: below it a picture has no room
+// for the game, whichever way it is turned.
+constexpr int MinDisplaySide = 200;
+
+// The widest width and, on its own, the tallest height among the sizes and
+// the desktop's (a desktop side not above 0 counts as none).
+ScreenResolution LargestDisplaySize(const NUtilVector<ScreenResolution>& sizes, int desktopWidth, int desktopHeight);
+// Whether a window of width x height can be shown: each side at least
+// MinDisplaySide and at most the largest's.
+bool DisplaySizeFits(int width, int height, const ScreenResolution& largest);
+
 // Clears modes, then appends every mode of every display (a negative count
 // from the platform, an error, counts as none), then the common sizes.
 void GetAvailableDisplaySettings(NUtilVector<NDispMode>& modes);

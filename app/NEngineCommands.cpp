@@ -4,6 +4,7 @@
 #include "app/NBaseGame.h"
 
 #include "app/NConsoleOutput.h"
+#include "app/NDisplayModes.h"
 #include "app/NSteamworks.h"
 #include "app/NWindow.h"
 #include "content/NLocMgr.h"
@@ -343,6 +344,18 @@ void NBaseGame::CC_SetRes(NUtilVector<char*>& tokens, void*)
     if (!ParseSetResCommand(SetResBuffer, width, height))
     {
         Log(Text("resolution \"%s\" not parsed. syntax is \"1280x720\"", tokens[1]));
+        return;
+    }
+    // A window larger than any display leaves the screen black, and the
+    // preferences would ask for it again at the next start.
+    NUtilVector<ScreenResolution> sizes;
+    GetSortedDisplaySettings(sizes);
+    const ScreenResolution largest =
+        LargestDisplaySize(sizes, game != nullptr ? game->desktopWidth : 0, game != nullptr ? game->desktopHeight : 0);
+    if (!DisplaySizeFits(width, height, largest))
+    {
+        Log(Text("resolution %dx%d refused: the displays take from %dx%d to %ux%u", width, height, MinDisplaySide,
+                 MinDisplaySide, largest.width, largest.height));
         return;
     }
     if (game != nullptr)

@@ -23,6 +23,7 @@ std::atomic<int> NHTTPMgr::Port{80};
 std::atomic<int64_t> NHTTPMgr::MaxHeadBytes{16384};
 std::atomic<int> NHTTPMgr::MaxHeaders{64};
 std::atomic<int64_t> NHTTPMgr::MaxMemoryBody{int64_t(16) << 20};
+std::atomic<int64_t> NHTTPMgr::MaxFileBody{INT_MAX};
 
 namespace
 {

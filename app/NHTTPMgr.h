@@ -98,6 +98,10 @@ public:
     static std::atomic<int64_t> MaxHeadBytes;
     static std::atomic<int> MaxHeaders;
     static std::atomic<int64_t> MaxMemoryBody;
+    // The largest file a download may leave, whatever the framing: an answer
+    // that declares or brings more fails. At most what the callbacks' int
+    // sizes can report.
+    static std::atomic<int64_t> MaxFileBody;
 
 private:
     static int WorkerThread(void* job);

@@ -88,6 +88,9 @@ void NHTTPTransfer::Run()
     bool complete = !failed && !timedOut && headDone && decoder.IsComplete();
     if (fileMode && part)
         complete = FinishPartFile() && complete;
+    // No resume can complete a resource larger than the cap.
+    if (oversized)
+        remove(partPath.c_str());
 
     msg.BytesReceived = base + received;
     msg.HeadLength = headDone ? headSize : -1;
@@ -265,6 +268,12 @@ void NHTTPTransfer::OnHead()
     {
         base = 0;
     }
+    if (fileMode && declared >= 0 && declared > NHTTPMgr::MaxFileBody.load() - base)
+    {
+        oversized = true;
+        Fail();
+        return;
+    }
     if (fileMode && !OpenPartFile(append))
     {
         Fail();
@@ -308,6 +317,12 @@ bool NHTTPTransfer::OpenPartFile(bool append)
 bool NHTTPTransfer::WriteToPart(const char* data, size_t size, void* user)
 {
     NHTTPTransfer* const transfer = static_cast<NHTTPTransfer*>(user);
+    // Chunks and a body up to the close declare no size: they stop here.
+    if (transfer->decoder.GetBodyBytes() + static_cast<int64_t>(size) > NHTTPMgr::MaxFileBody.load() - transfer->base)
+    {
+        transfer->oversized = true;
+        return false;
+    }
     return fwrite(data, 1, size, transfer->part) == size;
 }
 

@@ -75,4 +75,5 @@ private:
     bool timedOut = false;
     bool failed = false;
     bool ended = false; // the server closed the connection cleanly
+    bool oversized = false; // the body passed NHTTPMgr::MaxFileBody
 };

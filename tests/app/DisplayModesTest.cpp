@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace
@@ -95,6 +96,30 @@ TEST(DisplayModes, SortingComparesUnsignedWidthsThenHeights)
     const std::vector<ScreenResolution> expected = {
         {640, 480}, {1280, 720}, {1280, 720}, {1280, 1024}, {0x80000000u, 1}};
     EXPECT_EQ(AsVector(sizes), expected);
+}
+
+TEST(DisplayModes, AWindowSizeFitsBetweenTheShortestSideAndTheLargestDisplay)
+{
+    NUtilVector<ScreenResolution> sizes;
+    for (const ScreenResolution& size : {ScreenResolution{1024, 1280}, ScreenResolution{2560, 1080}})
+        sizes.push(size);
+    // Width and height are each the largest on their own, the desktop's included.
+    EXPECT_EQ(LargestDisplaySize(sizes, 1920, 1440), (ScreenResolution{2560, 1440}));
+    EXPECT_EQ(LargestDisplaySize(sizes, -1, -1), (ScreenResolution{2560, 1280})) << "a desktop never read";
+    EXPECT_EQ(LargestDisplaySize(NUtilVector<ScreenResolution>(), 1280, 720), (ScreenResolution{1280, 720}));
+
+    const ScreenResolution largest{2560, 1440};
+    const struct
+    {
+        int width;
+        int height;
+        bool fits;
+    } cases[] = {
+        {2560, 1440, true}, {200, 200, true},    {2561, 1440, false}, {2560, 1441, false}, {199, 720, false},
+        {1280, 199, false}, {-1280, 720, false}, {1280, -720, false}, {INT_MAX, 720, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DisplaySizeFits(c.width, c.height, largest), c.fits) << c.width << "x" << c.height;
 }
 
 TEST(DisplayModes, KeysOfZeroMatchAnything)

@@ -152,6 +152,47 @@ TEST_F(EngineCommandsTest, SetResAppliesAParsedSizeAndNamesTheFirstArgumentOther
     }
 }
 
+TEST_F(EngineCommandsTest, SetResRefusesASizeNoDisplayTakesAndChangesNothing)
+{
+    // The offered sizes always include the common ones up to 1920 x 1200.
+    const struct
+    {
+        const char* line;
+        const char* refused; // null: applied
+    } cases[] = {
+        {"setres 99999x99999", "resolution 99999x99999 refused"},
+        {"setres 1280x99999", "resolution 1280x99999 refused"},
+        {"setres 99999x720", "resolution 99999x720 refused"},
+        {"setres 199x720", "resolution 199x720 refused"},
+        {"setres 1280x0", "resolution 1280x0 refused"},
+        {"setres 200x200", nullptr},
+        {"setres 1920x1200", nullptr},
+    };
+    game->WidthWindowed = 800;
+    game->HeightWindowed = 600;
+    game->WidthFullscreen = 1280;
+    game->HeightFullscreen = 720;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        game->applied.clear();
+        const Lines lines = Run(c.line);
+        if (c.refused == nullptr)
+        {
+            EXPECT_EQ(lines, Lines{});
+            EXPECT_EQ(game->applied.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(std::string(c.refused) + ": the displays take from 200x200 to ", 0), 0u) << lines[0];
+        EXPECT_EQ(game->applied, Lines{});
+        EXPECT_EQ(game->WidthWindowed, 800);
+        EXPECT_EQ(game->HeightWindowed, 600);
+        EXPECT_EQ(game->WidthFullscreen, 1280);
+        EXPECT_EQ(game->HeightFullscreen, 720);
+    }
+}
+
 TEST_F(EngineCommandsTest, SlomoIsClampedToZeroToTen)
 {
     struct Case

@@ -524,6 +524,43 @@ TEST_F(FrameLoopTest, TypedTextReachesTheTopReceiverAfterTheFrame)
     }
 }
 
+TEST_F(FrameLoopTest, OnlyARepeatOfTheLastTypedTextWithItsTimestampIsDropped)
+{
+    // SDL stamps every event of one pump alike, so the characters typed
+    // during one frame share a timestamp.
+    struct Event
+    {
+        const char* text;
+        Uint32 timestamp;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<std::string> received;
+    };
+    const Case cases[] = {
+        {"six characters of one frame",
+         {{"s", 40}, {"e", 40}, {"t", 40}, {" ", 40}, {"S", 40}, {"h", 40}},
+         {"s", "e", "t", " ", "S", "h"}},
+        {"a repeat of the last text and stamp", {{"s", 40}, {"e", 40}, {"e", 40}, {"t", 40}}, {"s", "e", "t"}},
+        {"the same text again in a later frame", {{"1", 40}, {"1", 41}}, {"1", "1"}},
+        {"an earlier text of the frame again", {{"a", 40}, {"b", 40}, {"a", 40}}, {"a", "b", "a"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Receiver receiver("r");
+        game->AddTAZUTextInterface(&receiver);
+        for (const Event& e : c.events)
+            EXPECT_TRUE(game->HandleEvent(TextEvent(e.text, e.timestamp)));
+        game->DispatchCachedSDLEvents();
+        EXPECT_EQ(receiver.texts, c.received);
+    }
+}
+
 TEST_F(FrameLoopTest, AnUnterminatedTextFieldIsHandedOnCutToFit)
 {
     Receiver receiver("r");

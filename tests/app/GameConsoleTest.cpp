@@ -142,7 +142,7 @@ TEST_F(ConsoleTest, OpeningSwallowsTheOpeningKeysTextPausesAndTakesTheTypedText)
     EXPECT_EQ(Input(), "ab");
 }
 
-TEST_F(ConsoleTest, EditModeClosesTheConsole)
+TEST_F(ConsoleTest, EditModeClosesTheConsoleAndEachToggleIsReportedInIt)
 {
     console->Toggle();
     game->ToggleEditMode();
@@ -150,6 +150,11 @@ TEST_F(ConsoleTest, EditModeClosesTheConsole)
     EXPECT_TRUE(game->editMode);
     EXPECT_EQ(game->textReceivers.count, 0u);
     EXPECT_EQ(game->pauseCount, 1) << "only edit mode holds the pause now";
+    game->ToggleEditMode();
+    const std::vector<std::string> lines = OutputLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+              (std::vector<std::string>{"Edit mode enabled", "Edit mode disabled"}));
 }
 
 TEST_F(ConsoleTest, TheLineKeepsSixtyFourCharactersAndEditsAtTheCursor)

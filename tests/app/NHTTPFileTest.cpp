@@ -200,6 +200,59 @@ TEST_F(NHTTPFileTest, APartialAnswerThatDoesNotFitThePartFileFails)
     }
 }
 
+TEST_F(NHTTPFileTest, AFileLargerThanTheCapFailsWhateverTheFramingAndLeavesTheOldFile)
+{
+    const size_t resumeAt = 6;
+    char chunkSize[8];
+    snprintf(chunkSize, sizeof(chunkSize), "%zx", Fresh.size() - 4);
+    const struct
+    {
+        const char* Name;
+        NHTTPTestServer::Script Script;
+        bool Resume;
+    } cases[] = {
+        {"declared length", {WithLength("200 OK", Fresh)}, false},
+        {"chunks",
+         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n" + Fresh.substr(0, 4) + "\r\n" + chunkSize +
+          "\r\n" + Fresh.substr(4) + "\r\n0\r\n\r\n"},
+         false},
+        {"to the close", {"HTTP/1.1 200 OK\r\n\r\n" + Fresh}, false},
+        {"the rest onto the part file",
+         {WithLength("206 Partial Content", Fresh.substr(resumeAt),
+                     "Content-Range: bytes " + std::to_string(resumeAt) + "-" + std::to_string(Fresh.size() - 1) +
+                         "/" + std::to_string(Fresh.size()) + "\r\n")},
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        // A cap of exactly the file's size lets it through; one byte less does not.
+        for (const bool fits : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.Name) + (fits ? ", at the cap" : ", over the cap"));
+            NHTTPMgr::MaxFileBody = static_cast<int64_t>(Fresh.size()) - (fits ? 0 : 1);
+            ASSERT_TRUE(WriteAll(local, Old));
+            remove(part.c_str());
+            if (c.Resume)
+                ASSERT_TRUE(WriteAll(part, Fresh.substr(0, resumeAt)));
+            NHTTPMsg msg;
+            NHTTPOutcome outcome;
+            MakeDownload(msg, outcome);
+            msg.Resume = c.Resume;
+            msg.RangeStart = c.Resume ? static_cast<int64_t>(resumeAt) : 0;
+            RunWith(c.Script, msg);
+            if (fits)
+            {
+                EXPECT_EQ(outcome.Events, (std::vector<std::string>{"completion", "progress 2"}));
+                EXPECT_EQ(ReadAll(local), Fresh);
+                continue;
+            }
+            EXPECT_EQ(outcome.Events, std::vector<std::string>{"nodata"});
+            EXPECT_EQ(ReadAll(local), Old);
+            EXPECT_FALSE(Exists(part)) << "no resume can complete it";
+        }
+    }
+}
+
 TEST_F(NHTTPFileTest, ChecksumDecidesTheReplacement)
 {
     std::string wrong = ChecksumText(Fresh);

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -292,6 +293,7 @@ protected:
         NHTTPMgr::ResetAfterShutdown();
         NHTTPMgr::Port = 80;
         NHTTPMgr::MaxMemoryBody = int64_t(16) << 20;
+        NHTTPMgr::MaxFileBody = INT_MAX;
         NThreadTagger::DestroyInstance();
     }
 

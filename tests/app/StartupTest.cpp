@@ -23,6 +23,9 @@
 #include "input/NEngineControls.h"
 #include "render/NRenderer.h"
 #include "render/NResSensTarget.h"
+#include "render/NShader.h"
+#include "render/NShaderMgr.h"
+#include "render/NShaderParamSetWrapper.h"
 
 #include "support/ChildProcess.h"
 #include "support/RecordingMessageBoxSink.h"
@@ -550,6 +553,65 @@ TEST_F(ThreadWaitTest, WithNoWorkerTheWaitEndsAtOnce)
     });
     EXPECT_EQ(Reported(lines, "waited"), "all");
     EXPECT_EQ(AllReported(lines, "box"), std::vector<std::string>());
+}
+
+// ---- Shutdown's first step ------------------------------------------------------------
+
+namespace
+{
+// A shader parameter that counts how often it is cleared.
+class ClearCountingMapping final : public NShaderParamMapping
+{
+public:
+    explicit ClearCountingMapping(int& counter)
+        : NShaderParamMapping(nullptr, NHashedString("Tint"), ShaderParamType_Float, 1), clears(counter)
+    {
+    }
+    void Clear() override { ++clears; }
+
+private:
+    int& clears;
+};
+
+// Notes how often the parameter was cleared when shutdown reaches the entities.
+class ShaderParamsGame : public NBaseGame
+{
+public:
+    void ClearDynamicEntities(bool viaDeleteComponent) override
+    {
+        clearsAtEntities = clears;
+        NBaseGame::ClearDynamicEntities(viaDeleteComponent);
+    }
+
+    int clears = 0;
+    int clearsAtEntities = -1;
+};
+} // namespace
+
+TEST(ShutdownTest, TheShaderParametersAreClearedBeforeTheEntitiesGo)
+{
+    TempUserFolder user{"grisum-shutdown"};
+    ASSERT_TRUE(user.IsValid());
+    int status = -1;
+    // In a child process: shutdown deletes the process's singletons.
+    const std::vector<std::string> lines = InChildProcess(
+        [](std::vector<std::string>& report) {
+            RecordingMessageBoxSink boxes;
+            ShaderParamsGame* const game = new ShaderParamsGame();
+            NCore::Instance = game;
+            NShader* const shader =
+                NShaderMgr::GetInstance()->loadShader("None.fxo", NHashedString("__ParamsAtShutdown"));
+            static int passKey = 0;
+            NShaderParamSetWrapper* const wrapper = new NShaderParamSetWrapper();
+            wrapper->sets[ParamScope_Material]->Add(new ClearCountingMapping(game->clears));
+            shader->wrappers.insert(wrapper, &passKey);
+            game->deinit();
+            report.push_back("atEntities=" + std::to_string(game->clearsAtEntities));
+            delete game;
+        },
+        status);
+    EXPECT_EQ(status, 0) << "the child process did not finish";
+    EXPECT_EQ(Reported(lines, "atEntities"), "1");
 }
 
 // ---- The console and screenshots in a real run -------------------------------------

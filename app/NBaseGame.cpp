@@ -1183,7 +1183,11 @@ void NBaseGame::CreateSoundGroups()
 }
 
 void NBaseGame::CreateControls() { NEngineControls::CreateControls(); }
-void NBaseGame::LoadControlBindings() { NEngineControls::LoadControlBindings(); }
+void NBaseGame::LoadControlBindings()
+{
+    NEngineControls::LoadControlBindings();
+    ShowKeptFile(NControlConfig::GetInstance()->GetUserFile());
+}
 void NBaseGame::SetUpDefaultControlBindings() { NEngineControls::SetUpDefaultControlBindings(); }
 void NBaseGame::OnStartupThrottlingDisabled() {}
 void NBaseGame::SetUpAchievements() {}

@@ -255,6 +255,9 @@ public:
     // The console at start-up: banner, history from the per-user "Config/"
     // folder, and the console as the output sink.
     void StartConsole();
+    // Repeats on the console, where the player looks, why one of the
+    // player's files was kept unread (the log has it already).
+    void ShowKeptFile(const NUserFile& file);
     // Opens the console for "StartInConsole" (not in "DemoMode" unless allowed).
     void OpenConsoleAtStart();
     // Saves the history and stops sending console messages to the console.

@@ -14,6 +14,14 @@ void NBaseGame::StartConsole()
     if (BuildConfigPath(GetConsoleMemoryFileName(), path))
         console.LoadMemory(path.c_str());
     NConsoleOutput::SetSink(&console);
+    ShowKeptFile(PrefsFile.GetUserFile());
+    ShowKeptFile(console.GetMemoryFile());
+}
+
+void NBaseGame::ShowKeptFile(const NUserFile& file)
+{
+    if (!file.GetProblem().IsEmpty())
+        NConsoleOutput::Log(file.GetProblem().c_str());
 }
 
 void NBaseGame::OpenConsoleAtStart()

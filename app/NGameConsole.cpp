@@ -4,6 +4,7 @@
 #include "app/NConsoleCanvas.h"
 #include "app/NConsoleFontCanvas.h"
 #include "content/NINIFile.h"
+#include "content/NINIFileParser.h"
 #include "core/NQuickSort.h"
 #include "core/NText.h"
 #include "core/NTimer.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -559,6 +561,8 @@ void NGameConsole::PushBackdropState()
 
 bool NGameConsole::SaveMemory(const char* path) const
 {
+    if (!memoryFile.MayReplace(path))
+        return false;
     NINIFile file;
     int key = 0;
     for (const char* entry : history)
@@ -572,9 +576,15 @@ bool NGameConsole::SaveMemory(const char* path) const
 
 bool NGameConsole::LoadMemory(const char* path)
 {
-    NINIFile file;
-    if (!file.LoadINIFile(path, true, false, false))
+    std::string data;
+    if (memoryFile.Read(path, data) != NUserFile::ReadResult::Read)
         return false;
+    NINIFile file;
+    NINIFileParser parser;
+    parser.ParseINIFileText(data.c_str(), static_cast<int>(data.size()), &NINIFile::AddEntry, &file);
+    const NString skipped = parser.DescribeSkipped();
+    if (!skipped.IsEmpty())
+        memoryFile.ReportDamage(path, skipped.c_str());
     for (int n = 0; n < HistoryEntries; ++n)
     {
         NString value;

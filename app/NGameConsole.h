@@ -10,6 +10,7 @@
 #include "app/NConsoleOutput.h"
 #include "app/TAZUTextInput.h"
 #include "core/NString.h"
+#include "core/NUserFile.h"
 #include "core/NUtilVector.h"
 
 class NConsoleBackdrop;
@@ -69,12 +70,17 @@ public:
 
     // The history as an INI file in the unnamed section, non-empty entries
     // under MemoryLine00, MemoryLine01, ... oldest first. The file is
-    // replaced atomically; false when it could not be written.
+    // replaced atomically; false when it could not be written, and false
+    // without writing for the file the last load kept unread.
     bool SaveMemory(const char* path) const;
     // Entries MemoryLine00 to MemoryLine23 into history entries 0 to 23, each
-    // cut to 64 characters; missing keys leave their entries. False when the
-    // file could not be read.
+    // cut to 64 characters; missing keys leave their entries, and lines that
+    // cannot be read are reported as damage. False when the file could not
+    // be read: missing, or there but unreadable, which is reported and kept
+    // from later saves (NUserFile).
     bool LoadMemory(const char* path);
+    // The last load's file, and why it was kept unread, if it was.
+    const NUserFile& GetMemoryFile() const { return memoryFile; }
 
     // The output, each non-empty line trimmed and ended by CR LF, oldest
     // first. No system clipboard is attached, so copying stops there.
@@ -140,4 +146,5 @@ private:
 
     // Token list reused by the history-word refresh.
     NUtilVector<char*> wordTokens;
+    NUserFile memoryFile{"console history file"};
 };

@@ -1,6 +1,5 @@
 #include "content/NConfigFile.h"
 
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
@@ -8,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <sys/stat.h>
 
 #include "content/NINIFile.h"
 #include "content/NINIFileParser.h"
@@ -363,33 +360,27 @@ bool NConfigFile::LoadConfigFile(const char* path)
 {
     if (!path || !*path)
         return false;
-    // Only a file that is not there is written anew; anything else that
-    // cannot be read is left for the user to look at.
-    struct stat status;
-    if (stat(path, &status) != 0)
-        return errno == ENOENT && SaveConfigFile(path);
-    if (!S_ISREG(status.st_mode))
-        return false;
-    FILE* const stream = fopen(path, "rb");
-    if (!stream)
-        return false;
-    char* data = nullptr;
-    const int size = ReadFileToBuffer(stream, data);
-    fclose(stream);
-    if (size < 0)
-        return false;
-    if (data && size > 0)
+    std::string data;
+    switch (UserFile.Read(path, data))
     {
-        NINIFileParser parser;
-        parser.ParseINIFileText(data, size, &NConfigFile::LoadConfigVar, this);
+    case NUserFile::ReadResult::Missing:
+        return SaveConfigFile(path);
+    case NUserFile::ReadResult::Kept:
+        return false;
+    case NUserFile::ReadResult::Read:
+        break;
     }
-    delete[] data;
+    NINIFileParser parser;
+    parser.ParseINIFileText(data.c_str(), static_cast<int>(data.size()), &NConfigFile::LoadConfigVar, this);
+    const NString skipped = parser.DescribeSkipped();
+    if (!skipped.IsEmpty())
+        UserFile.ReportDamage(path, skipped.c_str());
     return true;
 }
 
 bool NConfigFile::SaveConfigFile(const char* path) const
 {
-    if (!path || !*path)
+    if (!path || !*path || !UserFile.MayReplace(path))
         return false;
     std::string text;
     bool whole = true;

@@ -8,6 +8,7 @@
 
 #include "core/NHashedString.h"
 #include "core/NString.h"
+#include "core/NUserFile.h"
 #include "core/NUtilVector.h"
 #include "core/NVecMath.h"
 
@@ -66,15 +67,20 @@ public:
     bool SetVariableValue(NHashedString section, NHashedString name, const char* text);
     bool SetVariableDefault(NHashedString section, NHashedString name);
 
-    // Reads the preferences file and applies every pair it holds. A file that
-    // does not exist is created from the current values. False when the file
-    // could neither be read nor created.
+    // Reads the preferences file and applies every pair it holds; lines it
+    // cannot read are reported as damage. A file that does not exist is
+    // created from the current values. One that exists but cannot be read
+    // is reported and kept: the current values stay and no save replaces it
+    // (NUserFile). False when the file could neither be read nor created.
     bool LoadConfigFile(const char* path);
     static void LoadConfigVar(const char* section, const char* name, const char* value, void* userData);
     // Writes every section and setting: the unnamed section first, without a
     // header, then the others in the order they were first needed. The file is
     // replaced through the atomic writer, so a failed save keeps the old one.
+    // False, writing nothing, for the file the last load kept unread.
     bool SaveConfigFile(const char* path) const;
+    // The last load's file, and why it was kept unread, if it was.
+    const NUserFile& GetUserFile() const { return UserFile; }
 
     // The path of fileName in the per-user "Config/" folder (created when
     // missing); false when it does not fit in size bytes.
@@ -113,6 +119,8 @@ public:
     NUtilVector<ConfigVariableSet> Sets;
 
 private:
+    NUserFile UserFile{"preferences file"};
+
     const ConfigVariableSet* FindSet(NHashedString section) const;
     const ConfigVariable* FindVariable(NHashedString section, NHashedString name) const;
     void Register(NHashedString section, NHashedString name, int type, void* target,

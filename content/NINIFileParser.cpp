@@ -17,6 +17,28 @@ bool IsLineEnd(char c)
 {
     return c == '\n' || c == '\r' || c == '\0';
 }
+
+// Line ends in a run of CR and LF: CR LF is one, a lone CR or LF is one.
+int CountLineEnds(const char* run, int length)
+{
+    int ends = 0;
+    for (int i = 0; i < length; ++i)
+    {
+        if (run[i] == '\n' || i + 1 == length || run[i + 1] != '\n')
+            ++ends;
+    }
+    return ends;
+}
+
+bool IsBlankText(const char* text)
+{
+    for (; *text != '\0'; ++text)
+    {
+        if (!IsBlank(*text))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 void NINIFileParser::Buffer::Reserve(size_t bytes)
@@ -138,6 +160,9 @@ int NINIFileParser::AdvanceToNextLine(const char* text, int length, int pos)
 int NINIFileParser::ParseINIFileText(const char* text, int length, NINIParserCallback callback,
                                      void* userData)
 {
+    SkippedLines = 0;
+    FirstSkippedLine = 0;
+    StoppedAtLine = 0;
     if (!text || length <= 0)
         return 0;
 
@@ -147,12 +172,14 @@ int NINIFileParser::ParseINIFileText(const char* text, int length, NINIParserCal
         pos = 3;
 
     const char* currentSection = nullptr;
+    int lineNumber = 1;
     while (pos < length && text[pos] != '\0')
     {
         pos = GetNextLine(text, length, pos);
         if (LineLength > 0 && !IsComment())
         {
-            if (IsSection())
+            const bool section = IsSection();
+            if (section)
             {
                 GetSection();
                 currentSection = Section.Data;
@@ -164,10 +191,39 @@ int NINIFileParser::ParseINIFileText(const char* text, int length, NINIParserCal
                 if (callback)
                     callback(currentSection, Name.Data, Value.Data, userData);
             }
+            else if (!section && !IsBlankText(Line.Data))
+            {
+                if (SkippedLines++ == 0)
+                    FirstSkippedLine = lineNumber;
+            }
         }
-        pos = AdvanceToNextLine(text, length, pos);
+        const int next = AdvanceToNextLine(text, length, pos);
+        lineNumber += CountLineEnds(text + pos, next - pos);
+        pos = next;
     }
+    if (pos < length)
+        StoppedAtLine = lineNumber;
     return pos;
+}
+
+NString NINIFileParser::DescribeSkipped() const
+{
+    NString what;
+    if (SkippedLines == 1)
+        what = NString("line ") + std::to_string(FirstSkippedLine).c_str() +
+               " is not a setting, a section or a comment";
+    else if (SkippedLines > 1)
+        what = NString(std::to_string(SkippedLines).c_str()) +
+               " lines are not settings, sections or comments, the first being line " +
+               std::to_string(FirstSkippedLine).c_str();
+    if (StoppedAtLine > 0)
+    {
+        if (!what.IsEmpty())
+            what += "; ";
+        what += NString("a zero byte on line ") + std::to_string(StoppedAtLine).c_str() +
+                " ends what can be read";
+    }
+    return what;
 }
 
 void NINIFileParser::MapParserCallback(const char* section, const char* name, const char* value,

@@ -26,6 +26,12 @@ public:
     // pair in text order. Lines may be of any length. Returns where it stopped.
     int ParseINIFileText(const char* text, int length, NINIParserCallback callback, void* userData);
 
+    // What the last parse had to pass over, in words: lines that are neither
+    // blank, a comment, a section nor a name-value pair, and a NUL byte before
+    // the end, which ends what can be read. Lines count from 1 at the text's
+    // start. Empty when every line was read.
+    NString DescribeSkipped() const;
+
     // The same rules into a text-keyed table; a later pair replaces an earlier
     // one with the same section and name. Pairs before any section line go to
     // the section with the empty name.
@@ -81,4 +87,10 @@ private:
     Buffer Name;
     Buffer Value;
     size_t LineLength = 0;
+
+    // What the last parse skipped: the count of unreadable lines, the first
+    // of them, and the line of a NUL that stopped it (0: none).
+    int SkippedLines = 0;
+    int FirstSkippedLine = 0;
+    int StoppedAtLine = 0;
 };

@@ -1,6 +1,7 @@
 #include "core/NAtomicFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
@@ -30,6 +31,42 @@ void SyncFolderOf(const char* path)
     }
 }
 
+// How many symbolic links a save follows before it calls the chain a loop, as
+// the system does when it opens a file.
+constexpr int kMaxLinkHops = 40;
+
+// The file a save to path replaces: path itself, or the file its chain of
+// symbolic links ends at (which need not exist yet), so that the rename
+// replaces that file and every link stays a link. Null, or why the chain
+// cannot be followed.
+const char* FollowLinks(const char* path, NString& out)
+{
+    out = path;
+    for (int hops = 0;; ++hops)
+    {
+        struct stat status;
+        // Anything but a link (or nothing at all) is the file itself; the
+        // steps that create and rename report what else went wrong.
+        if (lstat(out.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return nullptr;
+        if (hops == kMaxLinkHops)
+            return strerror(ELOOP);
+        char target[PATH_MAX];
+        const ssize_t length = readlink(out.c_str(), target, sizeof target);
+        if (length < 0)
+            return strerror(errno);
+        if (length == 0 || static_cast<size_t>(length) >= sizeof target)
+            return "the symbolic link cannot be followed";
+        target[length] = '\0';
+        // A relative link is read from the folder that holds it.
+        const char* const slash = strrchr(out.c_str(), '/');
+        if (target[0] == '/' || slash == nullptr)
+            out = target;
+        else
+            out = NString(out.c_str(), static_cast<int>(slash - out.c_str() + 1)) + target;
+    }
+}
+
 // A replaced file keeps its permissions; a new one is readable by all.
 void TakeModeOf(const char* target, int fd)
 {
@@ -46,7 +83,12 @@ NAtomicFile::NAtomicFile(const char* target)
         return;
     }
     targetPath = target;
-    NString pattern = targetPath + ".XXXXXX";
+    if (const char* const why = FollowLinks(target, finalPath))
+    {
+        Fail(why);
+        return;
+    }
+    NString pattern = finalPath + ".XXXXXX";
     char* templ = nullptr;
     pattern.Copy(templ);
     const int fd = templ ? mkostemp(templ, O_CLOEXEC) : -1;
@@ -137,7 +179,7 @@ bool NAtomicFile::Commit()
             return false;
         }
     }
-    TakeModeOf(targetPath.c_str(), fileno(stream));
+    TakeModeOf(finalPath.c_str(), fileno(stream));
 
     bool ok = fflush(stream) == 0 && fsync(fileno(stream)) == 0;
     ok = fclose(stream) == 0 && ok;
@@ -148,14 +190,14 @@ bool NAtomicFile::Commit()
         Discard();
         return false;
     }
-    if (rename(tempPath.c_str(), targetPath.c_str()) != 0)
+    if (rename(tempPath.c_str(), finalPath.c_str()) != 0)
     {
         Fail(strerror(errno));
         Discard();
         return false;
     }
     tempPath = "";
-    SyncFolderOf(targetPath.c_str());
+    SyncFolderOf(finalPath.c_str());
     error = "";
     return true;
 }

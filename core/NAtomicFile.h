@@ -3,9 +3,12 @@
 // The one way the engine replaces a file on disk: the new contents go to a
 // uniquely named temporary file in the target's folder, which is flushed,
 // synced and renamed over the target, and the folder is synced so the rename
-// itself survives a crash. Until Commit succeeds the old file is untouched;
-// on any failure the temporary file is removed and the old file stays
-// byte-identical.
+// itself survives a crash. A target that is a symbolic link is followed to
+// the file its chain of links ends at, and that file is the one replaced (its
+// folder holds the temporary file): a save through a link updates the file
+// it points to and the link stays a link. Until Commit succeeds the old file
+// is untouched; on any failure the temporary file is removed and the old
+// file stays byte-identical.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +19,9 @@
 class NAtomicFile
 {
 public:
-    // Creates the temporary file beside target. IsOpen() tells whether that
-    // worked; GetError() says why not.
+    // Creates the temporary file beside target (beside the file a link there
+    // ends at). IsOpen() tells whether that worked; GetError() says why not
+    // (a chain of links that loops, say).
     explicit NAtomicFile(const char* target);
     // Removes the temporary file when Commit was not reached.
     ~NAtomicFile();
@@ -56,7 +60,9 @@ public:
     // For a file that was written to completion under another name in the
     // target's own folder (a resumable download, say): syncs it, gives it the
     // permission bits of the file it replaces, renames it over target and
-    // syncs the folder. On failure target is untouched and finished stays.
+    // syncs the folder. Links are not followed here: target itself is
+    // replaced, since finished lies in its folder. On failure target is
+    // untouched and finished stays.
     static bool ReplaceWithFinished(const char* finished, const char* target);
 
     // Test seam: when non-negative, every temporary file accepts only this
@@ -67,7 +73,9 @@ private:
     void Fail(const char* reason);
     void Discard();
 
+    // The path as given, which reports name, and the file the rename replaces.
     NString targetPath;
+    NString finalPath;
     NString tempPath;
     FILE* stream = nullptr;
     uint64_t written = 0;

@@ -8,7 +8,7 @@
 
 #include "core/NAtomicFile.h"
 #include "core/NCore.h"
-#include "core/NFileIO.h"
+#include "core/NLogger.h"
 #include "entity/NDialogTextExpansion.h"
 #include "input/NControlBindingsFile.h"
 #include "input/NInputHandler.h"
@@ -228,7 +228,7 @@ void NControlConfig::ResetToDefaults()
 
 bool NControlConfig::SaveControlFile(const char* path) const
 {
-    if (path == nullptr || *path == '\0')
+    if (path == nullptr || *path == '\0' || !userFile.MayReplace(path))
         return false;
     return ReplaceFile(path, NControlBindingsFile::Write(*this));
 }
@@ -241,39 +241,34 @@ void NControlConfig::LoadControlFile(const char* path)
     if (path == nullptr || *path == '\0')
         return;
 
-    FILE* const stream = fopen(path, "rb");
-    if (stream == nullptr)
+    std::string data;
+    switch (userFile.Read(path, data))
     {
+    case NUserFile::ReadResult::Missing:
         // A fresh installation gets a file holding the defaults.
         SaveControlFile(path);
         return;
-    }
-    char* data = nullptr;
-    const int size = ReadFileToBuffer(stream, data);
-    fclose(stream);
-    if (size < 0)
-    {
-        fprintf(stderr, "Control bindings: \"%s\" could not be read; the defaults apply\n", path);
+    case NUserFile::ReadResult::Kept:
         return;
+    case NUserFile::ReadResult::Read:
+        break;
     }
 
     NControlBindingsFile file;
     const NControlBindingsFile::Result result =
-        file.Parse(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(size));
+        file.Parse(reinterpret_cast<const uint8_t*>(data.data()), data.size());
     if (result == NControlBindingsFile::Result::Loaded)
     {
         file.ApplyTo(*this);
+        return;
     }
-    else
-    {
-        // The file is replaced by the bindings in force at shutdown, so the
-        // player's refused file is kept beside it first.
-        const NString copy = NString(path) + RefusedSuffix;
-        fprintf(stderr, "Control bindings: \"%s\" %s; the defaults apply and it is kept as \"%s\"\n", path,
-                RefusalReason(result), copy.c_str());
-        ReplaceFile(copy.c_str(), std::string(data, static_cast<size_t>(size)));
-    }
-    delete[] data;
+    // The file is replaced by the bindings in force at shutdown, so the
+    // player's refused file is kept beside it first.
+    const NString copy = NString(path) + RefusedSuffix;
+    NLogger::ReportProblem((NString("Control bindings: \"") + path + "\" " + RefusalReason(result) +
+                            "; the defaults apply and it is kept as \"" + copy + "\"")
+                               .c_str());
+    ReplaceFile(copy.c_str(), data);
 }
 
 // ---- Per tick --------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "core/NHashedString.h"
 #include "core/NString.h"
 #include "core/NTickable.h"
+#include "core/NUserFile.h"
 #include "core/NUtilVector.h"
 #include "input/EHighLevelDevice.h"
 #include "input/NControl2D.h"
@@ -74,15 +75,20 @@ public:
 
     // Writes every group, control and bound input to path through the atomic
     // writer; false (and the old file intact) when that failed, which is
-    // reported on stderr.
+    // reported on stderr. False, writing nothing, for the file the last load
+    // kept unread.
     bool SaveControlFile(const char* path) const;
     // Binds the application's defaults, then the file's bindings over them.
-    // A missing file is written with the defaults. A file that is refused
-    // (another format, version or engine, or damaged anywhere) changes
+    // A missing file is written with the defaults. One that exists but
+    // cannot be read is reported and kept: the defaults stay and no save
+    // replaces it (NUserFile). A file that is refused (another format,
+    // version or engine, or damaged anywhere) is reported and changes
     // nothing: the defaults stay, and a copy of it is kept beside it as
     // path + RefusedSuffix before a later save replaces it.
     void LoadControlFile(const char* path);
     static constexpr const char* RefusedSuffix = ".refused";
+    // The last load's file, and why it was kept unread, if it was.
+    const NUserFile& GetUserFile() const { return userFile; }
 
     // ---- Per tick --------------------------------------------------------------
 
@@ -154,4 +160,5 @@ private:
     NUtilVector<NControl2D*> controls2D;
     NUtilVector<NMutualInputRule*> mutualInputRules;
     EHighLevelDevice primaryDevice = HighLevelDevice_KeyboardMouse;
+    NUserFile userFile{"control bindings file"};
 };

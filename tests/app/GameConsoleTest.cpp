@@ -19,9 +19,11 @@
 #include "input/NInputHandler.h"
 
 #include "support/AllocationCounter.h"
+#include "support/ChildProcess.h"
 #include "support/FakeClock.h"
 #include "support/FakeInputBackend.h"
 #include "support/TempUserFolder.h"
+#include "support/UnreadableFile.h"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +398,65 @@ TEST_F(ConsoleTest, AHostileHistoryFileIsCutAndItsGapsStay)
     NGameConsole missing;
     EXPECT_FALSE(missing.LoadMemory(folder.Path("none.txt").c_str()));
     EXPECT_STREQ(missing.history[0], "");
+}
+
+// A start and a shutdown of the console leave a history file that is there
+// but cannot be read exactly as it was: the history starts empty, the reason
+// is reported, and the shutdown's save does not empty it.
+TEST_F(ConsoleTest, AHistoryFileThatCannotBeReadIsKeptAsItIs)
+{
+    TempUserFolder folder("grisum-console");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string before = "MemoryLine00: show FOV\r\n";
+    for (const UnreadableShape& shape : kUnreadableShapes)
+    {
+        SCOPED_TRACE(shape.name);
+        const std::string path = folder.Path(shape.folder ? "Folder.txt" : "ConsoleMemory.txt");
+        ASSERT_TRUE(PlaceUnreadable(path, shape, before));
+        int status = -1;
+        const std::vector<std::string> lines = InUnprivilegedChild(
+            folder.Root(),
+            [&](std::vector<std::string>& report) {
+                NGameConsole loaded;
+                testing::internal::CaptureStderr();
+                report.push_back(std::string("loaded=") + (loaded.LoadMemory(path.c_str()) ? "yes" : "no"));
+                report.push_back(std::string("history=") + loaded.history[0]);
+                snprintf(loaded.history[0], NGameConsole::EntrySize, "%s", "quit");
+                report.push_back(std::string("saved=") + (loaded.SaveMemory(path.c_str()) ? "yes" : "no"));
+                report.push_back("said=" + OnOneLine(testing::internal::GetCapturedStderr()));
+                const std::string other = folder.Path("Other.txt");
+                report.push_back(std::string("other=") + (loaded.SaveMemory(other.c_str()) ? "yes" : "no"));
+            },
+            status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(Reported(lines, "unprivileged"), "yes");
+        EXPECT_EQ(Reported(lines, "loaded"), "no");
+        EXPECT_EQ(Reported(lines, "history"), "");
+        EXPECT_EQ(Reported(lines, "saved"), "no");
+        EXPECT_EQ(Reported(lines, "other"), "yes") << "another file is saved as ever";
+        EXPECT_EQ(ChangesSincePlaced(path, shape, before), "");
+        const std::string said = Reported(lines, "said");
+        EXPECT_NE(said.find("console history file \"" + path + "\" cannot be read"), std::string::npos) << said;
+        EXPECT_EQ(said.find("\\n"), said.size() - 2) << "one line: " << said;
+    }
+}
+
+TEST_F(ConsoleTest, ADamagedHistoryFileIsReportedAndWhatCanBeReadIsLoaded)
+{
+    TempUserFolder folder("grisum-console");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string path = folder.Path("ConsoleMemory.txt");
+    ASSERT_TRUE(WriteAll(path, std::string("MemoryLine00: quit\r\nshow FOV\r\n\0\0MemoryLine01: cls\r\n", 51)));
+    NGameConsole loaded;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(loaded.LoadMemory(path.c_str()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(loaded.history[0], "quit");
+    EXPECT_STREQ(loaded.history[1], "");
+    EXPECT_NE(said.find("console history file \"" + path + "\" is damaged (line 2 is not a setting, a section or "
+                        "a comment; a zero byte on line 3 ends what can be read)"),
+              std::string::npos)
+        << said;
 }
 
 namespace

@@ -35,6 +35,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -307,6 +308,41 @@ TEST_F(StartupTest, ARunLeavesTheControlBindingsSavedWhateverWasThere)
         if (saved.empty())
             saved = bindings;
         EXPECT_EQ(bindings, saved) << "the engine's default bindings each time";
+    }
+}
+
+// A run keeps each of the player's files that is there but cannot be read
+// (here a folder in its place, which binds root too) and says why, once, in
+// the log and on the console.
+TEST_F(StartupTest, ARunKeepsThePlayersFilesThatCannotBeReadAndSaysWhy)
+{
+    const char* const names[] = {"Config.ini", "ControlBindings.bnd", "ConsoleMemory.txt"};
+    for (const char* name : names)
+        ASSERT_TRUE(std::filesystem::create_directories(UserFolder() + "Config/" + name + "/inside"));
+    const std::vector<std::string> lines = RunGame(1, "", [](RecordingGame& game, std::vector<std::string>& report) {
+        for (const char* line : game.console.output)
+        {
+            if (std::strstr(line, "cannot be read") != nullptr)
+                report.push_back(std::string("console=") + line);
+        }
+    });
+    EXPECT_EQ(Reported(lines, "result"), "0");
+    EXPECT_EQ(AllReported(lines, "box"), std::vector<std::string>());
+    const std::vector<std::string> console = AllReported(lines, "console");
+    const std::string log = ReadAll(UserFolder() + "Logs/DebugLog_Fast.txt");
+    ASSERT_EQ(console.size(), 3u) << OneLine(log);
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        const std::string path = UserFolder() + "Config/" + name;
+        EXPECT_TRUE(std::filesystem::is_directory(path + "/inside")) << "kept as it was";
+        const auto told = std::find_if(console.begin(), console.end(), [&](const std::string& line) {
+            return line.find("\"" + path + "\" cannot be read") != std::string::npos;
+        });
+        ASSERT_NE(told, console.end());
+        const size_t first = log.find(*told);
+        EXPECT_NE(first, std::string::npos) << OneLine(log);
+        EXPECT_EQ(log.find(*told, first + 1), std::string::npos) << "once in the log";
     }
 }
 

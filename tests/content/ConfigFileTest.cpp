@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include "content/NConfigFile.h"
+#include "support/ChildProcess.h"
 #include "support/CutSaves.h"
 #include "support/TempUserFolder.h"
+#include "support/UnreadableFile.h"
 
 namespace
 {
@@ -401,6 +403,83 @@ TEST_F(ConfigFileTest, AFileThatCannotBeReadIsNeitherOverwrittenNorReplacedOnFai
     WriteAll(Path, "[Video]\r\nWidth: 640\r\n");
     EXPECT_FALSE(config.SaveConfigFile((Folder + "/no/such/dir.ini").c_str()));
     EXPECT_EQ(ReadAll(Path), "[Video]\r\nWidth: 640\r\n");
+}
+
+// A start and a shutdown of the preferences leave a file that is there but
+// cannot be read exactly as it was: the defaults apply, the reason is
+// reported, and the shutdown's save does not replace it.
+TEST_F(ConfigFileTest, APreferencesFileThatCannotBeReadIsKeptAsItIs)
+{
+    const std::string before = "[Video]\r\nWidth: 640\r\n";
+    for (const UnreadableShape& shape : kUnreadableShapes)
+    {
+        SCOPED_TRACE(shape.name);
+        const std::string path = UserFolder.Path(shape.folder ? "Folder.ini" : "Config.ini");
+        ASSERT_TRUE(PlaceUnreadable(path, shape, before));
+        int status = -1;
+        const std::vector<std::string> lines = InUnprivilegedChild(
+            Folder,
+            [&](std::vector<std::string>& report) {
+                NConfigFile config;
+                Settings s;
+                s.Register(config);
+                testing::internal::CaptureStderr();
+                report.push_back(std::string("loaded=") + (config.LoadConfigFile(path.c_str()) ? "yes" : "no"));
+                report.push_back("width=" + std::to_string(s.Width));
+                config.SetVariableValue(H("Video"), H("Width"), "800");
+                report.push_back(std::string("saved=") + (config.SaveConfigFile(path.c_str()) ? "yes" : "no"));
+                report.push_back("said=" + OnOneLine(testing::internal::GetCapturedStderr()));
+                // Only that file is spared: another one is written as ever.
+                const std::string other = Folder + "/Other.ini";
+                report.push_back(std::string("other=") + (config.SaveConfigFile(other.c_str()) ? "yes" : "no"));
+            },
+            status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(Reported(lines, "unprivileged"), "yes");
+        EXPECT_EQ(Reported(lines, "loaded"), "no");
+        EXPECT_EQ(Reported(lines, "width"), "1024") << "the defaults apply";
+        EXPECT_EQ(Reported(lines, "saved"), "no");
+        EXPECT_EQ(Reported(lines, "other"), "yes");
+        EXPECT_EQ(ChangesSincePlaced(path, shape, before), "");
+        const std::string said = Reported(lines, "said");
+        EXPECT_NE(said.find("preferences file \"" + path + "\" cannot be read"), std::string::npos) << said;
+        EXPECT_EQ(said.find("\\n"), said.size() - 2) << "one line: " << said;
+    }
+}
+
+TEST_F(ConfigFileTest, ADamagedPreferencesFileIsReportedAndWhatCanBeReadIsUsed)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* report; // null: nothing to report
+    } cases[] = {
+        {"hand-edited and whole", "; mine\n\n  \t \r\n[Video]\r\nWidth = 640\r\n", nullptr},
+        {"a line of rubbish", "[Video]\r\nWidth: 640\r\n\r\n\r\nnot a setting\r\n", "line 5 is not a setting"},
+        {"several", "junk\n[Video]\nWidth: 640\rmore junk\r\nand more\n", "3 lines are not settings"},
+        {"a run of zero bytes", std::string("[Video]\r\nWidth: 640\r\n\0\0\0\0Volume: 1\r\n", 36),
+         "a zero byte on line 3 ends what can be read"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteAll(Path, c.text));
+        NConfigFile config;
+        Settings s;
+        s.Register(config);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(config.LoadConfigFile(Path.c_str()));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s.Width, 640);
+        if (c.report == nullptr)
+        {
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_NE(said.find("preferences file \"" + Path + "\" is damaged"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.report), std::string::npos) << said;
+    }
 }
 
 TEST_F(ConfigFileTest, ConsoleListings)

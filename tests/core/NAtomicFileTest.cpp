@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -155,5 +157,74 @@ TEST_F(NAtomicFileTest, AFinishedFileTakesTheTargetsPlaceAndMode)
     // Nothing finished: the target stays as it was.
     EXPECT_FALSE(NAtomicFile::ReplaceWithFinished(finished.c_str(), target.c_str()));
     EXPECT_EQ(ReadAll(target), "new");
+}
+} // namespace
+
+namespace
+{
+// A save through a symbolic link replaces the file the chain of links ends
+// at, in that file's folder, and leaves every link a link.
+TEST_F(NAtomicFileTest, ASaveThroughALinkUpdatesTheFileItPointsTo)
+{
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    const fs::path file = elsewhere / "real.ini";
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<fs::path, fs::path>> links; // each link and what it holds, the saved one first
+        bool fileThere;
+    } cases[] = {
+        {"an absolute link", {{folder / "a.ini", file}}, true},
+        {"a relative link", {{folder / "a.ini", "elsewhere/real.ini"}}, true},
+        {"a chain of two", {{folder / "a.ini", "b.ini"}, {folder / "b.ini", file}}, true},
+        {"a link to a file not made yet", {{folder / "a.ini", "elsewhere/real.ini"}}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        for (const auto& [link, to] : c.links)
+        {
+            fs::remove(link);
+            fs::create_symlink(to, link);
+        }
+        if (c.fileThere)
+        {
+            ASSERT_TRUE(NAtomicFile::WriteWhole(file.c_str(), "old", 3));
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        ASSERT_TRUE(NAtomicFile::WriteWhole(c.links.front().first.c_str(), "new", 3));
+        EXPECT_EQ(ReadAll(file), "new");
+        for (const auto& [link, to] : c.links)
+        {
+            EXPECT_TRUE(fs::is_symlink(link)) << link;
+            EXPECT_EQ(fs::read_symlink(link), to) << link;
+        }
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  c.fileThere ? fs::perms::owner_read | fs::perms::owner_write
+                              : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::others_read);
+        EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(elsewhere), {})), 1u)
+            << "no temporary file is left";
+        EXPECT_EQ(EntriesInFolder(), c.links.size() + 1) << "nor beside the link";
+        for (const auto& [link, to] : c.links)
+            fs::remove(link);
+    }
+}
+
+TEST_F(NAtomicFileTest, ALoopOfLinksIsAClearFailureThatChangesNothing)
+{
+    namespace fs = std::filesystem;
+    fs::create_symlink("b.ini", folder / "a.ini");
+    fs::create_symlink("a.ini", folder / "b.ini");
+    NAtomicFile file((folder / "a.ini").c_str());
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.Commit());
+    EXPECT_NE(std::string(file.GetError().c_str()).find("a.ini"), std::string::npos) << file.GetError().c_str();
+    EXPECT_TRUE(fs::is_symlink(folder / "a.ini"));
+    EXPECT_TRUE(fs::is_symlink(folder / "b.ini"));
+    EXPECT_EQ(EntriesInFolder(), 2u);
 }
 } // namespace

@@ -6,14 +6,17 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 
 #include "ControlTestSupport.h"
 #include "core/NAtomicFile.h"
 #include "input/NControlBindingsFile.h"
+#include "support/ChildProcess.h"
 #include "support/FixtureScript.h"
 #include "support/TempUserFolder.h"
+#include "support/UnreadableFile.h"
 
 namespace
 {
@@ -252,6 +255,44 @@ TEST_F(ControlBindingsFileTest, SavingThenLoadingKeepsEveryListInOrder)
     for (const NDefinedInput& input : *config->GetControl(H("Menus"), H("Accept")))
         EXPECT_EQ(input.time, 0.0f);
     EXPECT_EQ(config->GetControl(H("Gameplay"), H("Jump"))->items[2], NDefinedInput(7, 9, 0xDEADBEEF, 0.0f));
+}
+
+// A start and a shutdown of the bindings leave a file that is there but
+// cannot be read exactly as it was: the defaults apply, the reason is
+// reported, and neither the start-up nor the shutdown writes over it.
+TEST_F(ControlBindingsFileTest, ABindingsFileThatCannotBeReadIsKeptAsItIs)
+{
+    Bytes mine;
+    mine.Header().Int(1).Name("Menus").Int(1).Name("NavNext").Int(1).Key(57);
+    for (const UnreadableShape& shape : kUnreadableShapes)
+    {
+        SCOPED_TRACE(shape.name);
+        const std::string file = folder->Path(shape.folder ? "Folder.bnd" : "Bindings.bnd");
+        ASSERT_TRUE(PlaceUnreadable(file, shape, mine.data));
+        int status = -1;
+        const std::vector<std::string> lines = InUnprivilegedChild(
+            folder->Root(),
+            [&](std::vector<std::string>& report) {
+                testing::internal::CaptureStderr();
+                config->LoadControlFile(file.c_str());
+                report.push_back(std::string("defaults=") + (Everything(*config) == defaults ? "yes" : "no"));
+                report.push_back(std::string("saved=") + (config->SaveControlFile(file.c_str()) ? "yes" : "no"));
+                report.push_back("said=" + OnOneLine(testing::internal::GetCapturedStderr()));
+                const std::string other = folder->Path("Other.bnd");
+                report.push_back(std::string("other=") + (config->SaveControlFile(other.c_str()) ? "yes" : "no"));
+            },
+            status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(Reported(lines, "unprivileged"), "yes");
+        EXPECT_EQ(Reported(lines, "defaults"), "yes");
+        EXPECT_EQ(Reported(lines, "saved"), "no");
+        EXPECT_EQ(Reported(lines, "other"), "yes") << "another file is saved as ever";
+        EXPECT_EQ(ChangesSincePlaced(file, shape, mine.data), "");
+        EXPECT_FALSE(std::filesystem::exists(file + NControlConfig::RefusedSuffix));
+        const std::string said = Reported(lines, "said");
+        EXPECT_NE(said.find("control bindings file \"" + file + "\" cannot be read"), std::string::npos) << said;
+        EXPECT_EQ(said.find("\\n"), said.size() - 2) << "one line: " << said;
+    }
 }
 
 TEST_F(ControlBindingsFileTest, AFailedSaveKeepsTheOldFile)

@@ -1,5 +1,8 @@
 #include "support/ChildProcess.h"
 
+#include <filesystem>
+#include <grp.h>
+#include <pwd.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +49,43 @@ std::vector<std::string> InChildProcess(const std::function<void(std::vector<std
     for (std::string line; std::getline(stream, line);)
         lines.push_back(line);
     return lines;
+}
+
+namespace
+{
+// Root becomes "nobody", owning folder; any other user stays as it is.
+bool GiveUpRoot(const std::string& folder)
+{
+    if (geteuid() != 0)
+        return true;
+    const passwd* const nobody = getpwnam("nobody");
+    if (nobody == nullptr)
+        return false;
+    std::error_code error;
+    if (lchown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+        return false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+    {
+        if (lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+            return false;
+    }
+    return !error && setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0 &&
+           geteuid() == nobody->pw_uid;
+}
+} // namespace
+
+std::vector<std::string> InUnprivilegedChild(const std::string& folder,
+                                             const std::function<void(std::vector<std::string>&)>& body,
+                                             int& status)
+{
+    return InChildProcess(
+        [&](std::vector<std::string>& report) {
+            const bool dropped = GiveUpRoot(folder);
+            report.push_back(std::string("unprivileged=") + (dropped ? "yes" : "no"));
+            if (dropped)
+                body(report);
+        },
+        status);
 }
 
 std::string Reported(const std::vector<std::string>& lines, const std::string& key)

@@ -11,6 +11,15 @@
 // child's status is 0 when it ran body to its end.
 std::vector<std::string> InChildProcess(const std::function<void(std::vector<std::string>&)>& body, int& status);
 
+// The same for a body that needs file permissions to hold for it. The tests
+// run as root here, which reads any file; so when the process is root the
+// child first gives folder (and everything in it) to the user "nobody" and
+// becomes that user. It reports "unprivileged=yes" before body runs, or
+// "unprivileged=no" and skips body when that failed.
+std::vector<std::string> InUnprivilegedChild(const std::string& folder,
+                                             const std::function<void(std::vector<std::string>&)>& body,
+                                             int& status);
+
 // The value reported under "key=", or "(missing)".
 std::string Reported(const std::vector<std::string>& lines, const std::string& key);
 

@@ -1,0 +1,101 @@
+#include "core/NUserFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/NLogger.h"
+
+namespace
+{
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    const int fd;
+};
+
+// Why the open file cannot be read whole into data; null when it was.
+const char* ReadWhole(int fd, std::string& data)
+{
+    struct stat status;
+    if (fstat(fd, &status) != 0)
+        return strerror(errno);
+    if (S_ISDIR(status.st_mode))
+        return "a folder is in its place";
+    if (!S_ISREG(status.st_mode))
+        return "it is not a plain file";
+    char block[4096];
+    for (;;)
+    {
+        const ssize_t got = read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return strerror(errno);
+        if (got == 0)
+            return nullptr;
+        // Readers count in int.
+        if (data.size() + static_cast<size_t>(got) > static_cast<size_t>(INT_MAX - 1))
+            return "it is too large";
+        data.append(block, static_cast<size_t>(got));
+    }
+}
+} // namespace
+
+NUserFile::NUserFile(const char* role) : role(role) {}
+
+NUserFile::ReadResult NUserFile::Read(const char* path, std::string& data)
+{
+    data.clear();
+    keptPath = "";
+    problem = "";
+    if (path == nullptr || *path == '\0')
+        return ReadResult::Missing;
+
+    // Not blocking keeps a pipe put in the file's place from stalling start-up.
+    const Descriptor file(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const char* why = nullptr;
+    if (file.fd < 0)
+    {
+        if (errno == ENOENT)
+            return ReadResult::Missing;
+        why = strerror(errno);
+    }
+    else
+    {
+        why = ReadWhole(file.fd, data);
+    }
+    if (why == nullptr)
+        return ReadResult::Read;
+
+    data.clear();
+    keptPath = path;
+    problem = NString("The ") + role + " \"" + path + "\" cannot be read (" + why +
+              "): it is left as it is, and this run uses the defaults without saving over it.";
+    NLogger::ReportProblem(problem.c_str());
+    return ReadResult::Kept;
+}
+
+bool NUserFile::MayReplace(const char* path) const
+{
+    return keptPath.IsEmpty() || path == nullptr || !(keptPath == path);
+}
+
+void NUserFile::ReportDamage(const char* path, const char* details) const
+{
+    const NString line = NString("The ") + role + " \"" + (path != nullptr ? path : "") + "\" is damaged (" +
+                         (details != nullptr ? details : "") + "): only what could be read is used.";
+    NLogger::ReportProblem(line.c_str());
+}

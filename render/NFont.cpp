@@ -216,10 +216,10 @@ void NFont::ResetFrame()
 
 // ---- Layout --------------------------------------------------------------------
 
-float NFont::WordWidth(const unsigned char* p, float xScale) const
+float NFont::WordWidth(const unsigned char* p, const unsigned char* end, float xScale) const
 {
     float width = 0.0f;
-    for (; !EndsWord(*p); ++p) {
+    for (; p != end && !EndsWord(*p); ++p) {
         if (const NFontMapping* const glyph = byteGlyphs[*p])
             width += glyph->Advance() * xScale;
     }
@@ -282,7 +282,7 @@ void NFont::LayoutStep(Cursor& cursor)
             ++cursor.p;
             return;
         }
-        const float word = WordWidth(cursor.p, s.xScale);
+        const float word = WordWidth(cursor.p, cursor.end, s.xScale);
         if (-(s.y + s.heightLimit) > cursor.penY - float(metrics.height) * s.yScale) {
             if (justify && cursor.index + 1 < queue.count)
                 JustifyLine(cursor);
@@ -384,7 +384,7 @@ void NFont::DrawBatch(NRenderer* renderer, int quadCount)
 // ---- Measuring -----------------------------------------------------------------
 
 const char* NFont::MeasureText(const char* text, int characterLimit, float& width, float& height, float xScale,
-                               float yScale, float wrapWidth, float heightLimit)
+                               float yScale, float wrapWidth, float heightLimit, int length)
 {
     const float glyphHeight = float(metrics.height);
     const float lineHeight = glyphHeight * yScale;
@@ -396,14 +396,16 @@ const char* NFont::MeasureText(const char* text, int characterLimit, float& widt
     if (!text)
         return text;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    // Without a length nothing but the terminator ends the text.
+    const unsigned char* const end = length >= 0 ? p + length : nullptr;
     const unsigned char* wordAt = nullptr;
     float word = 0.0f;
     int count = 0;
-    while (*p != 0 && count < characterLimit) {
+    while (p != end && *p != 0 && count < characterLimit) {
         const unsigned char b = *p;
         if (wrapping) {
             if (p != wordAt) {
-                word = WordWidth(p, xScale);
+                word = WordWidth(p, end, xScale);
                 wordAt = p;
             }
             if (heightLimit < height) {
@@ -431,6 +433,12 @@ const char* NFont::MeasureText(const char* text, int characterLimit, float& widt
             height += advance;
             ++p;
         } else if (b == GlyphEscape) {
+            // An escape cut short by the end of the text ends it, as it ends
+            // a drawn copy of the same length.
+            if (end && end - p < GlyphEscapeLength) {
+                p = end;
+                break;
+            }
             NHashedString glyphName;
             if (NGlyphSet* const set = ResolveGlyphSet(p, glyphName)) {
                 float ignored = 0.0f;

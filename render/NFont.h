@@ -80,12 +80,16 @@ public:
     void DrawShadowedText(const char* text, int length, float x, float y, float xScale, float yScale,
                           NColor8 topColour, NColor8 secondColour, bool gradient, float wrapWidth, float heightLimit,
                           float shadowX, float shadowY);
-    // Lays the NUL-terminated text out as drawing would and writes its size in
-    // pixels; returns where measuring stopped (the terminator, the first
+    // Lays the text out as drawing would and writes its size in pixels;
+    // returns where measuring stopped (the end of the text, the first
     // character past the limit, or the start of the first line past the
-    // height limit). An inline glyph's 8 name bytes must be present.
+    // height limit). With a length, the text is that many bytes, as DrawText
+    // takes it: measuring stops where drawing a copy of that length stops, at
+    // a NUL or at an inline glyph cut short by the end, and reads nothing
+    // beyond. A negative length leaves only the NUL to end the text; since an
+    // inline glyph's 8 name bytes may hold zeros, they must then be present.
     const char* MeasureText(const char* text, int characterLimit, float& width, float& height, float xScale,
-                            float yScale, float wrapWidth, float heightLimit);
+                            float yScale, float wrapWidth, float heightLimit, int length = -1);
 
     // Draws and empties the queue.
     void RenderWith(NRenderer* renderer, NRenderableInst* instance) override;
@@ -129,7 +133,8 @@ private:
     void PlaceCharacter(Cursor& cursor);
     void NextLine(Cursor& cursor) const;
     void JustifyLine(const Cursor& cursor);
-    float WordWidth(const unsigned char* p, float xScale) const;
+    // The width of the word at p, which ends at end when that is not null.
+    float WordWidth(const unsigned char* p, const unsigned char* end, float xScale) const;
     class NGlyphSet* ResolveGlyphSet(const unsigned char* escape, NHashedString& glyphName);
 
     NUtilMap<NFontMapping, unsigned short> mapping;

@@ -74,6 +74,22 @@ uint64_t BitmapRowBytes(uint64_t width, int bitsPerPixel)
 {
     return RoundUpTo4((width * static_cast<uint64_t>(bitsPerPixel) + 7) / 8);
 }
+
+// Whether `bytes` of stored data can encode a width × height picture when
+// every `unitBytes` of it expand to at most `unitPixels` pixels. A picture
+// is sized only after this holds, so a short file cannot make a large one;
+// within the bound, pixels past the end of the data stay zeroed. Sides are
+// below 2^31 and files below 2^31 bytes, so no product here overflows.
+bool Encodable(uint64_t width, uint64_t height, uint64_t bytes, uint64_t unitBytes, uint64_t unitPixels)
+{
+    return bytes / unitBytes * unitPixels >= width * height;
+}
+
+// The most pixels one run-length packet of a TGA file stands for, and one
+// row sample of an NCI file (a row is at most 65535 pixels wide).
+constexpr uint64_t TGAPacketPixels = 128;
+constexpr uint64_t NCIRowPixels = 0xFFFF;
+constexpr uint64_t NCIRowBytes = 3;
 }
 
 NImage::NImage(const NImage& other)
@@ -409,6 +425,13 @@ bool NImage::readTGA(const uint8_t* data, size_t size)
     in.SkipUpTo(idLength);
     if (colourMapType != 0)
         in.SkipUpTo(static_cast<uint64_t>(colourMapLength) * ((colourMapDepth + 7u) / 8u));
+    // Only a run-length packet stands for more pixels than its bytes hold;
+    // other types must hold every pixel, whether or not they are read.
+    const uint64_t storedPixelSize = depth / 8u;
+    if (storedPixelSize == 0 ||
+        !Encodable(fileWidth, fileHeight, in.Remaining(), imageType == 10 ? 1 + storedPixelSize : storedPixelSize,
+                   imageType == 10 ? TGAPacketPixels : 1))
+        return false;
     if (!init(fileWidth, fileHeight, depth / 8, -1))
         return false;
 
@@ -471,8 +494,17 @@ bool NImage::readPNG(const uint8_t* data, size_t size)
             uint8_t bitDepth = 0, colourType = 0;
             if (!chunk.U32BE(fileWidth) || !chunk.U32BE(fileHeight) || !chunk.U8(bitDepth) || !chunk.U8(colourType))
                 return false;
-            if (fileWidth > INT32_MAX || fileHeight > INT32_MAX ||
-                !init(static_cast<int>(fileWidth), static_cast<int>(fileHeight), (colourType & 4) ? 4 : 3, -1))
+            const int pixelSize = (colourType & 4) ? 4 : 3;
+            if (fileWidth > INT32_MAX || fileHeight > INT32_MAX)
+                return false;
+            // The rows are stored as they are, each behind its filter byte,
+            // in an IDAT chunk (8 bytes of head) after the zlib header and
+            // the stored block's header (7 bytes): the rest of the file must
+            // have room for them all.
+            const uint64_t rowBytes = 1 + static_cast<uint64_t>(fileWidth) * static_cast<uint64_t>(pixelSize);
+            const uint64_t room = in.Remaining() > 15 ? in.Remaining() - 15 : 0;
+            if (!Encodable(fileWidth, fileHeight, room, rowBytes, fileWidth) ||
+                !init(static_cast<int>(fileWidth), static_cast<int>(fileHeight), pixelSize, -1))
                 return false;
             sized = true;
         }
@@ -505,7 +537,9 @@ bool NImage::readNCI(const uint8_t* data, size_t size)
     uint8_t pixelSize = 0;
     if (!in.U16(fileWidth) || !in.U16(fileHeight) || !in.U8(pixelSize) || !in.Take(3))
         return false;
-    if (!init(fileWidth, fileHeight, pixelSize, -1))
+    // Each row's 3 bytes stand for at most one row of the widest picture.
+    if (!Encodable(fileWidth, fileHeight, in.Remaining(), NCIRowBytes, NCIRowPixels) ||
+        !init(fileWidth, fileHeight, pixelSize, -1))
         return false;
     for (int y = 0; y < height; ++y)
     {

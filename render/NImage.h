@@ -80,8 +80,12 @@ public:
 
     // Readers: the file is found by name through the content sources. False
     // when no source holds it or it cannot describe a picture; the image is
-    // then empty. Formats whose pixels may run short leave the pixels past
-    // the end of the data zeroed.
+    // then empty. A TGA, PNG or NCI header asking for more pixels than the
+    // rest of the file can encode is refused before anything is sized: stored
+    // pixels take their own size (plus a filter byte a PNG row), a TGA
+    // run-length packet stands for at most 128 pixels and an NCI row sample
+    // for one row of at most 65535. Within that, pixels past the end of the
+    // data stay zeroed.
     bool loadBMP(const char* name);
     bool loadTGA(const char* name);
     bool loadPNG(const char* name);

@@ -26,14 +26,16 @@ constexpr uint32_t Color = StreamUsage_Color;
 constexpr uint32_t TexCoord0 = StreamUsage_TexCoord0;
 constexpr uint32_t TexCoord7 = StreamUsage_TexCoord7;
 
-// Bytes per vertex the loader keeps for a stream of that usage and stored
-// element size; 0 for a stream it passes over.
+// Bytes per vertex the loader reads and keeps for a stream of that usage and
+// stored element size; 0 for a stream it passes over. Positions, normals,
+// tangents, binormals and colours have one size in the format, which holds
+// whatever size the file stores beside them.
 uint32_t KeptElementSize(uint32_t usage, uint32_t elementSize)
 {
     if (usage <= Binormal)
-        return elementSize == 12 ? 12 : 0;
+        return 12;
     if (usage == Color)
-        return elementSize == 4 ? 4 : 0;
+        return 4;
     if (usage >= TexCoord0 && usage <= TexCoord7)
         return elementSize == 8 || elementSize == 4 ? elementSize : 0;
     return 0;
@@ -88,10 +90,13 @@ struct ParsedMesh
     std::vector<std::unique_ptr<float[]>> arrays;
     bool wantsTangents = false;
     std::unique_ptr<NVec3[]> tangents;
+    // Streams of a fixed size whose stored element size said otherwise.
+    uint32_t misstatedSizes = 0;
 };
 
-// Fills the parsed mesh from the file's bytes; null when it loads, else why not.
-const char* Parse(const uint8_t* bytes, size_t size, ParsedMesh& out)
+// Fills the parsed mesh from the file's bytes; null when it loads, else why
+// not. The mesh's primitive type tells whether the indices are triangles.
+const char* Parse(const uint8_t* bytes, size_t size, int32_t primitiveType, ParsedMesh& out)
 {
     NByteReader in(bytes, size);
     uint32_t magic = 0, streamCount = 0, vertexCount = 0, indexCount = 0;
@@ -113,8 +118,10 @@ const char* Parse(const uint8_t* bytes, size_t size, ParsedMesh& out)
         return "the file ends in its header";
     if (indexSize != 2)
         return "its indices are not 2 bytes each";
-    if (indexCount % 3 != 0)
-        return "its index count is not a whole number of triangles";
+    // Lines and points come in other counts; only the tangent pass needs
+    // whole triangles.
+    if (tangents && primitiveType == NMesh::Triangles && indexCount % 3 != 0)
+        return "its tangents need whole triangles and its index count is not a multiple of 3";
     if (uint64_t(indexCount) * 2 > in.Remaining())
         return "the file ends in its indices";
     if (vertexCount > uint32_t(INT32_MAX))
@@ -143,12 +150,20 @@ const char* Parse(const uint8_t* bytes, size_t size, ParsedMesh& out)
         NVertStr& descriptor = out.descriptors[s];
         if (!kept)
             continue; // passed over: an empty stream
+        if (kept != elementSize)
+            ++out.misstatedSizes;
         float* const array = out.arrays.emplace_back(new float[size_t(bytesToRead / 4)]).get();
         CopyWords(data, array, size_t(bytesToRead), usage == Color);
         descriptor.data = array;
         descriptor.elementSize = int32_t(kept);
         descriptor.usage = StreamUsage(usage);
     }
+
+    bool holdsVertices = false;
+    for (int32_t s = 0; s < out.streamCount && vertexCount > 0; ++s)
+        holdsVertices = holdsVertices || out.descriptors[s].data != nullptr;
+    if (!holdsVertices)
+        return "no stream holds vertex data";
 
     if (tangents) {
         const NVertStr* d = out.descriptors;
@@ -195,9 +210,17 @@ bool LoadM3D(const char* name, NMesh* mesh)
         return false;
     }
     ParsedMesh parsed;
-    if (const char* why = Parse(bytes.get(), size_t(size), parsed)) {
+    if (const char* why = Parse(bytes.get(), size_t(size), mesh->primitiveType, parsed)) {
         Refuse(name, why);
         return false;
+    }
+    if (parsed.misstatedSizes) {
+        char line[512];
+        snprintf(line, sizeof line,
+                 "Mesh \"%s\": %u position, normal, tangent, binormal or colour streams state another element "
+                 "size than their usage has; read at their usage's size",
+                 name, parsed.misstatedSizes);
+        NLogger::ReportProblem(line);
     }
     // Everything needed is copied out: the file's bytes can go before the
     // tangents take their share of memory.

@@ -23,18 +23,24 @@ class NVertBuf;
 // type is left alone); true when it did.
 //
 // Versions below 2.0 show an error box once per load and are read without
-// the tangent-flag byte; 2.0 has no such byte, later versions do. Streams the
-// reader does not keep (usages past the texture coordinates, or an element
-// size the usage does not hold) are passed over by their element size and
-// stay in the buffer as empty streams. With the tangent flag set, the first
-// three streams must be position, normal and a two-float texture coordinate;
-// a TANGENT stream computed from them is added at the end.
+// the tangent-flag byte; 2.0 has no such byte, later versions do. Position,
+// normal, tangent and binormal streams are read as three floats a vertex and
+// colour streams as four bytes, whatever element size the file states beside
+// them (a line in the log tells of one that disagrees). Streams the reader
+// does not keep (usages past the texture coordinates, or texture coordinates
+// of an element size other than 4 or 8) are passed over by their element
+// size and stay in the buffer as empty streams. With the tangent flag set,
+// the first three streams must be position, normal and a two-float texture
+// coordinate; a TANGENT stream computed from them is added at the end. Line
+// and point meshes (the mesh's primitive type, set before loading) may have
+// any index count.
 //
 // Refused, with the mesh unchanged: a missing file (silently), a short file,
-// an index size other than 2, an index count not a multiple of 3, an index
-// outside the vertices, more streams than a vertex buffer holds (one fewer
-// with tangents), a stream that runs past the end of the file, and a tangent
-// request without the three streams it needs.
+// an index size other than 2, an index outside the vertices, more streams
+// than a vertex buffer holds (one fewer with tangents), a stream that runs
+// past the end of the file, a file in which no stream holds vertex data, and
+// a tangent request without the three streams it needs or, on a triangle
+// mesh, with an index count that is not a multiple of 3.
 bool LoadM3D(const char* name, NMesh* mesh);
 
 // Writes the info to the plain file-system path through the atomic writer;

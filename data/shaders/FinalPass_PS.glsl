@@ -1,6 +1,6 @@
 #version 110
-// The composed frame with the brightness setting applied as a power:
-// a factor below 1 lifts the dark tones, above 1 deepens them.
+// The composed frame scaled by the brightness factor: above 1 it brightens,
+// below 1 it darkens; what goes past white stays white.
 uniform sampler2D FinalPassBackbuffer;
 uniform float Brightness;
 
@@ -9,5 +9,5 @@ varying vec2 texCoord;
 void main()
 {
     vec3 colour = texture2D(FinalPassBackbuffer, texCoord).rgb;
-    gl_FragColor = vec4(pow(max(colour, vec3(0.0)), vec3(Brightness)), 1.0);
+    gl_FragColor = vec4(clamp(colour * Brightness, 0.0, 1.0), 1.0);
 }

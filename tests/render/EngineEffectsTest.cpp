@@ -350,7 +350,7 @@ TEST_F(EngineEffectsDrawing, HUDPlacesPixelPositionsFromTheTopLeftAndShiftsByThe
     }
 }
 
-TEST_F(EngineEffectsDrawing, FinalPassTurnsByTheRotationAndAppliesBrightnessAsAPower)
+TEST_F(EngineEffectsDrawing, FinalPassTurnsByTheRotationAndScalesByTheBrightnessFactor)
 {
     const NGLObjectTechniquePass* const pass = FirstPass("__DRUX_Final_Pass.fxo");
     ASSERT_NE(pass, nullptr);
@@ -373,8 +373,9 @@ TEST_F(EngineEffectsDrawing, FinalPassTurnsByTheRotationAndAppliesBrightnessAsAP
         {"half turn", halfTurn, 1.0f, {0, 255, 0}, {64, 64, 64}},
         // (x, y) becomes (y, -x): the frame's left column comes out on top.
         {"quarter turn", quarterRight, 1.0f, {255, 0, 0}, {0, 255, 0}},
-        // 64/255 to the power 0.5 is about 128/255: dark tones lifted.
-        {"brighter", halfTurn, 0.5f, {0, 255, 0}, {128, 128, 128}},
+        // The frame times the factor, white at most.
+        {"twice as bright", halfTurn, 2.0f, {0, 255, 0}, {128, 128, 128}},
+        {"half as bright", halfTurn, 0.5f, {0, 128, 0}, {32, 32, 32}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

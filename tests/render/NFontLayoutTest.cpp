@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -375,6 +376,50 @@ TEST_F(NFontLayout, AnEscapeCutShortByTheEndOfItsCopyEndsTheString)
     EXPECT_FLOAT_EQ(font.quads[0].top, 0.0f);
     for (size_t i = 1; i < font.quads.size(); ++i)
         EXPECT_FLOAT_EQ(font.quads[i].top, -50.0f) << i;
+}
+
+TEST_F(NFontLayout, MeasuringAGivenLengthEndsAtAnEscapeCutShortByItAsDrawingDoes)
+{
+    RecordingFont font;
+    Load(font);
+    // "AB" and an inline glyph cut after 0 to 7 of its 8 name bytes (which
+    // hold zeros), then the terminator, in a heap block of exactly that size:
+    // the address sanitizer catches a read past the terminator.
+    const std::string whole = Escape("pad", "a");
+    for (size_t cut = 0; cut < whole.size() - 1; ++cut) {
+        SCOPED_TRACE("name bytes before the terminator: " + std::to_string(cut));
+        const std::string text = "AB" + whole.substr(0, 1 + cut);
+        const std::unique_ptr<char[]> block(new char[text.size() + 1]);
+        memcpy(block.get(), text.c_str(), text.size() + 1);
+        const int length = int(text.size());
+
+        for (const float wrap : {0.0f, 100.0f}) {
+            float width = -1, height = -1;
+            const char* const stop = font.MeasureText(block.get(), 1000, width, height, 1, 1, wrap, wrap, length);
+            EXPECT_FLOAT_EQ(width, 16.0f) << "wrap " << wrap;
+            EXPECT_FLOAT_EQ(height, float(H)) << "wrap " << wrap;
+            EXPECT_EQ(stop, block.get() + length) << "wrap " << wrap;
+        }
+
+        // Drawing the same bytes lays out the same two glyphs and no more:
+        // the pen ends where measuring ends.
+        font.quads.clear();
+        font.DrawText(block.get(), length, 0, 0, 1, 1, White, White, false, 0, 0);
+        font.Render();
+        ASSERT_EQ(font.quads.size(), 2u);
+        EXPECT_FLOAT_EQ(font.quads[1].right + 1.0f, 16.0f); // 'B' has a right bearing of 1
+    }
+
+    // The whole escape, zeros and all, is measured through; a length that
+    // ends before a NUL stops there as a drawn copy of that length does.
+    const std::string text = "A" + whole + "AA";
+    float width = -1, height = -1;
+    EXPECT_EQ(font.MeasureText(text.c_str(), 1000, width, height, 1, 1, 0, 0, int(text.size())),
+              text.c_str() + text.size());
+    EXPECT_FLOAT_EQ(width, 24.0f);
+    EXPECT_EQ(font.MeasureText(text.c_str(), 1000, width, height, 1, 1, 0, 0, int(text.size()) - 1),
+              text.c_str() + text.size() - 1);
+    EXPECT_FLOAT_EQ(width, 16.0f);
 }
 
 TEST_F(NFontLayout, MoreThanOneBatchOfGlyphsDrawsEveryGlyphWithoutASeam)

@@ -253,15 +253,15 @@ TEST_F(ImageFileTest, HostileFilesAreRefusedOrReadOnlyAsFarAsTheirData)
         {"bad_tga_depth0.tga", LoadTGA, false, 0, 0},
         {"bad_tga_depth40.tga", LoadTGA, false, 0, 0},
         {"bad_tga_short_header.tga", LoadTGA, false, 0, 0},
-        {"bad_tga_big_rle.tga", LoadTGA, true, 4000, 4000},
+        {"bad_tga_big_rle.tga", LoadTGA, false, 0, 0},
         {"bad_tga_zero.tga", LoadTGA, true, 0, 5},
-        {"bad_tga_id_past_end.tga", LoadTGA, true, 3, 2},
+        {"bad_tga_id_past_end.tga", LoadTGA, false, 0, 0},
         {"bad_png_huge.png", LoadPNG, false, 0, 0},
         {"bad_png_negative.png", LoadPNG, false, 0, 0},
         {"bad_png_no_ihdr.png", LoadPNG, false, 0, 0},
         {"bad_png_short_ihdr.png", LoadPNG, false, 0, 0},
         {"bad_png_signature_only.png", LoadPNG, false, 0, 0},
-        {"bad_png_big_rows.png", LoadPNG, true, 4000, 4000},
+        {"bad_png_big_rows.png", LoadPNG, false, 0, 0},
         {"bad_png_long_chunk.png", LoadPNG, true, 3, 2},
         {"bad_nci_huge.nci", LoadNCI, false, 0, 0},
         {"bad_nci_bpp0.nci", LoadNCI, false, 0, 0},
@@ -281,21 +281,6 @@ TEST_F(ImageFileTest, HostileFilesAreRefusedOrReadOnlyAsFarAsTheirData)
         EXPECT_EQ(image.getHeight(), c.height);
     }
 
-    // A 1024 × 65024 header with one row of data, once slow to load: the
-    // picture is sized, and only what the data reaches is written.
-    ASSERT_TRUE(WriteAll(Path("tall.nci"), std::string("\0\4\0\xFE\3\0\0\3\4\6\0\0", 12)));
-    NImage tall;
-    ASSERT_TRUE(tall.loadNCI("tall.nci"));
-    EXPECT_EQ(tall.getHeight(), 65024);
-    EXPECT_EQ(tall.getPixel(0, 0), NColor8(32, 48, 0, 255));
-    EXPECT_EQ(tall.getPixel(0, 1), NColor8(0, 0, 0, 255));
-    EXPECT_EQ(tall.getPixel(0, 65023), NColor8(0, 0, 0, 255));
-
-    // What the run-length packets hold is there; the rest stays zeroed.
-    NImage runs;
-    ASSERT_TRUE(runs.loadTGA("bad_tga_big_rle.tga"));
-    EXPECT_EQ(runs.getPixel(511, 3999), NColor8(3, 2, 1, 4));
-    EXPECT_EQ(runs.getPixel(512, 3999), NColor8(0, 0, 0, 0));
     // A chunk claiming more than the file holds is read to the file's end.
     NImage longChunk;
     ASSERT_TRUE(longChunk.loadPNG("bad_png_long_chunk.png"));
@@ -303,9 +288,84 @@ TEST_F(ImageFileTest, HostileFilesAreRefusedOrReadOnlyAsFarAsTheirData)
     EXPECT_EQ(longChunk.getPixel(2, 1), NColor8(0x11, 0x11, 0x11, 255));
 }
 
+// Headers asking for far more pixels than the rest of their file can encode
+// are refused before anything is sized, so at once; a file whose data runs
+// short of a picture it can encode still loads, the missing pixels zeroed.
+TEST_F(ImageFileTest, PicturesLargerThanTheirBytesCanEncodeAreRefusedAndShortTailsZeroed)
+{
+    const auto u16 = [](unsigned v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+    const auto u32be = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
+    };
+    const auto nci = [&](unsigned width, unsigned height, const std::string& rows) {
+        return u16(width) + u16(height) + std::string("\4\0\0\0", 4) + rows;
+    };
+    const auto tga = [&](char type, unsigned width, unsigned height, const std::string& pixels) {
+        return std::string{0, 0, type} + std::string(9, '\0') + u16(width) + u16(height) + std::string("\x20\0", 2) +
+               pixels;
+    };
+    // A PNG whose IHDR declares the size and whose IDAT, the last thing in
+    // the file, holds `rows`.
+    const auto png = [&](uint32_t width, uint32_t height, const std::string& rows) {
+        const std::string idat = std::string("\x78\x01\x01\0\0\0\0", 7) + rows;
+        return std::string("\x89PNG\r\n\x1a\n", 8) + u32be(13) + "IHDR" + u32be(width) + u32be(height) +
+               std::string("\x08\x06\0\0\0", 5) + u32be(0) + u32be(uint32_t(idat.size())) + "IDAT" + idat;
+    };
+    const std::string bgra(4, '\x40');
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        Loader load;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"an NCI header alone, 1024 x 65535", nci(1024, 65535, ""), LoadNCI, false},
+        {"an NCI of 1024 x 65535 with 1000 rows", nci(1024, 65535, std::string(3000, '\1')), LoadNCI, false},
+        {"an NCI of 65535 rows of 1, one sample", nci(1, 65535, "\1\2\3"), LoadNCI, true},
+        {"a raw TGA of 8000 x 8000 with 16 pixels", tga(2, 8000, 8000, std::string(64, '\1')), LoadTGA, false},
+        {"a raw TGA one byte short", tga(2, 4, 4, std::string(63, '\1')), LoadTGA, false},
+        {"a grey TGA, unread, of 8000 x 8000", tga(3, 8000, 8000, std::string(64, '\1')), LoadTGA, false},
+        {"a run-length TGA of 8000 x 8000", tga(10, 8000, 8000, std::string(40, '\xFF')), LoadTGA, false},
+        {"a run-length TGA of 129 pixels, one packet", tga(10, 129, 1, "\xFF" + bgra), LoadTGA, false},
+        {"a run-length TGA of 128 pixels, one packet", tga(10, 128, 1, "\xFF" + bgra), LoadTGA, true},
+        {"a PNG of 8000 x 8000 with one row", png(8000, 8000, std::string(1 + 8000 * 4, '\0')), LoadPNG, false},
+        {"a PNG of 2 x 2 one byte short", png(2, 2, std::string(17, '\0')), LoadPNG, false},
+        {"a PNG of 2 x 2", png(2, 2, std::string(18, '\0')), LoadPNG, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteAll(Path("declared"), c.bytes));
+        NImage image = PatternImage(2, 2, 3);
+        EXPECT_EQ(c.load(image, "declared"), c.accepted);
+        if (!c.accepted)
+        {
+            EXPECT_TRUE(IsEmpty(image));
+        }
+    }
+
+    // Within the bound, what the data holds is there and the rest is zero:
+    // a 16 x 16 run-length picture whose second packet holds one pixel of
+    // four, and a 3 x 4 NCI with one row sample of four.
+    NImage runs;
+    ASSERT_TRUE(WriteAll(Path("runs.tga"), tga(10, 16, 16, "\xFF\1\2\3\4" + std::string("\x03\5\6\7\x08", 5))));
+    ASSERT_TRUE(runs.loadTGA("runs.tga"));
+    ExpectPicture(runs, 16, 16, [](int x, int y) {
+        const int n = (15 - y) * 16 + x; // pixels run bottom row first
+        return n < 128 ? NColor8(3, 2, 1, 4) : n == 128 ? NColor8(7, 6, 5, 8) : NColor8(0, 0, 0, 0);
+    });
+    NImage rows;
+    ASSERT_TRUE(WriteAll(Path("rows.nci"), nci(3, 4, "\1\2\3\4")));
+    ASSERT_TRUE(rows.loadNCI("rows.nci"));
+    ExpectPicture(rows, 3, 4, [](int x, int y) {
+        return x == 0 && y == 0 ? NColor8(8, 16, 24, 248) : NColor8(0, 0, 0, 0);
+    });
+}
+
 // Every good file cut at every length: a reader never reads past the data
 // (the sanitizer build checks that); a bitmap without all its pixels is
-// refused, the other formats refuse only a cut header.
+// refused, and so is a cut that leaves too few bytes to encode the picture.
 TEST_F(ImageFileTest, EveryCutOfAGoodFileIsRefusedOrReadPartially)
 {
     struct Case
@@ -315,13 +375,20 @@ TEST_F(ImageFileTest, EveryCutOfAGoodFileIsRefusedOrReadPartially)
         size_t shortestRead; // the shortest cut that loads
     };
     const size_t never = SIZE_MAX;
-    const size_t pngSizes = 8 + 8 + 10; // signature, chunk head, IHDR up to the colour type
+    // A PNG needs its signature and IHDR chunk (33 bytes), then room for an
+    // IDAT chunk head, the stored block's prefix (15 bytes) and every row.
+    const size_t pngRows = 8 + 25 + 15;
     const Case cases[] = {
-        {"bmp4_w9.bmp", LoadBMP, never},   {"bmp8_short_palette.bmp", LoadBMP, never},
-        {"bmp24_topdown.bmp", LoadBMP, never}, {"bmp32.bmp", LoadBMP, never},
-        {"tga2_rgb.tga", LoadTGA, 18},     {"tga10_rgba.tga", LoadTGA, 18},
-        {"png_rgba.png", LoadPNG, pngSizes}, {"png_rgb.png", LoadPNG, pngSizes},
-        {"nci_3x4.nci", LoadNCI, 8},       {"raw_4x3.raw", LoadRAW4x3, 0},
+        {"bmp4_w9.bmp", LoadBMP, never},
+        {"bmp8_short_palette.bmp", LoadBMP, never},
+        {"bmp24_topdown.bmp", LoadBMP, never},
+        {"bmp32.bmp", LoadBMP, never},
+        {"tga2_rgb.tga", LoadTGA, 18 + 3 + 3 * 2 * 3}, // header, ID, every pixel
+        {"tga10_rgba.tga", LoadTGA, 18 + 5},          // one repeat packet may hold 128 pixels
+        {"png_rgba.png", LoadPNG, pngRows + 2 * (1 + 2 * 4)},
+        {"png_rgb.png", LoadPNG, pngRows + 2 * (1 + 3 * 3)},
+        {"nci_3x4.nci", LoadNCI, 8 + 3},              // one row sample may stand for a row
+        {"raw_4x3.raw", LoadRAW4x3, 0},
     };
     for (const Case& c : cases)
     {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,7 +155,6 @@ TEST_F(NM3DTest, StreamsItDoesNotKeepArePassedOverByTheirElementSize)
         {"blend weights", StreamUsage_BlendWeight, 16},
         {"blend indices", StreamUsage_BlendIndices, 4},
         {"a usage past every known one", 40, 6},
-        {"positions of four floats", StreamUsage_Position, 16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +165,59 @@ TEST_F(NM3DTest, StreamsItDoesNotKeepArePassedOverByTheirElementSize)
         ASSERT_TRUE(Load(w.Bytes));
         const MeshReadback::Data data = MeshReadback::Read(mesh);
         EXPECT_EQ(data.usages, (Usages{StreamUsage_None, StreamUsage_Normal}));
+        EXPECT_EQ(data.Vec3s(StreamUsage_Normal), after);
+        MeshReadback::Release(mesh);
+    }
+}
+
+TEST_F(NM3DTest, FixedSizeStreamsAreReadAtTheirUsagesSizeWhateverSizeTheyState)
+{
+    const std::vector<NVec3> after = {{7, 8, 9}, {1, 2, 3}, {4, 5, 6}};
+    const std::vector<uint32_t> colours = {0xFF0000FFu, 0x80FF00FFu, 0x01020304u};
+    const struct
+    {
+        const char* name;
+        uint32_t usage;
+        uint32_t statedSize;
+    } cases[] = {
+        {"positions stating 0 bytes", StreamUsage_Position, 0},
+        {"positions stating 16 bytes", StreamUsage_Position, 16},
+        {"positions stating 12 bytes", StreamUsage_Position, 12},
+        {"binormals stating 8 bytes", StreamUsage_Binormal, 8},
+        {"colours stating 0 bytes", StreamUsage_Color, 0},
+        {"colours stating 4 bytes", StreamUsage_Color, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool colour = c.usage == StreamUsage_Color;
+        M3DWriter w;
+        w.Header(2, 1, 2, 3, 3).U8(0).Indices(TriangleIndices).Stream(c.usage, c.statedSize);
+        for (size_t v = 0; v < 3; ++v) {
+            if (colour)
+                w.U32(colours[v]);
+            else
+                w.F32(TrianglePositions[v].x).F32(TrianglePositions[v].y).F32(TrianglePositions[v].z);
+        }
+        w.Vec3s(StreamUsage_Normal, after);
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(Load(w.Bytes));
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("Mesh \"mesh.m3d\": 1 position, normal, tangent, binormal or colour streams state"),
+                  c.statedSize == (colour ? 4u : 12u) ? std::string::npos : 0u)
+            << log;
+
+        const MeshReadback::Data data = MeshReadback::Read(mesh);
+        EXPECT_EQ(data.usages, (Usages{StreamUsage(c.usage), StreamUsage_Normal}));
+        ASSERT_EQ(data.elementSizes.size(), 2u);
+        EXPECT_EQ(data.elementSizes[0], colour ? 4 : 12);
+        if (colour) {
+            std::vector<uint32_t> read(3);
+            ASSERT_EQ(data.bytes[0].size(), 12u);
+            memcpy(read.data(), data.bytes[0].data(), 12);
+            EXPECT_EQ(read, colours);
+        } else {
+            EXPECT_EQ(data.Vec3s(StreamUsage(c.usage)), TrianglePositions);
+        }
         EXPECT_EQ(data.Vec3s(StreamUsage_Normal), after);
         MeshReadback::Release(mesh);
     }
@@ -184,7 +237,13 @@ TEST_F(NM3DTest, BrokenFilesAreRefusedWithALogLineAndTheMeshUnchanged)
     M3DWriter outOfRange;
     outOfRange.Header(2, 0, 1, 3, 3).Indices({0, 1, 3}).Vec3s(0, TrianglePositions);
     M3DWriter partialTriangle;
-    partialTriangle.Header(2, 0, 1, 3, 4).Indices({0, 1, 2, 0}).Vec3s(0, TrianglePositions);
+    partialTriangle.Header(2, 1, 3, 3, 4).U8(1).Indices({0, 1, 2, 0}).Vec3s(0, TrianglePositions);
+    partialTriangle.Vec3s(StreamUsage_Normal, TriangleNormals).Vec2s(StreamUsage_TexCoord0, TriangleUVs);
+    M3DWriter noVertexData;
+    noVertexData.Header(2, 1, 2, 3, 3).U8(0).Indices(TriangleIndices);
+    noVertexData.Stream(40, 6).Filler(18).Stream(StreamUsage_TexCoord0, 12).Filler(36);
+    M3DWriter noVertices;
+    noVertices.Header(2, 1, 1, 0, 0).U8(0).Indices({}).Stream(StreamUsage_Position, 12);
     M3DWriter hugeCount;
     hugeCount.Header(2, 0, 1, 0x40000000, 0).Indices({}).Stream(0, 12);
     M3DWriter tangentsWithoutNormals;
@@ -198,7 +257,9 @@ TEST_F(NM3DTest, BrokenFilesAreRefusedWithALogLineAndTheMeshUnchanged)
     } cases[] = {
         {"32-bit indices", wideIndices.Bytes},
         {"an index past the vertices", outOfRange.Bytes},
-        {"an index count not a multiple of 3", partialTriangle.Bytes},
+        {"tangents asked of a triangle mesh whose index count is not a multiple of 3", partialTriangle.Bytes},
+        {"no stream the reader keeps", noVertexData.Bytes},
+        {"no vertices", noVertices.Bytes},
         {"17 streams", streams(17, 0).Bytes},
         {"16 streams and a tangent stream", streams(16, 1).Bytes},
         {"more vertices than the file holds", hugeCount.Bytes},
@@ -218,6 +279,43 @@ TEST_F(NM3DTest, BrokenFilesAreRefusedWithALogLineAndTheMeshUnchanged)
     // Sixteen streams are as many as a buffer holds.
     ASSERT_TRUE(Load(streams(16, 0).Bytes));
     EXPECT_EQ(mesh.vertexBuffer->streamCount, 16);
+}
+
+TEST_F(NM3DTest, OnlyTheTangentPassOfATriangleMeshNeedsWholeTriangles)
+{
+    const auto file = [](uint8_t tangentFlag) {
+        M3DWriter w;
+        w.Header(2, 1, 3, 3, 4).U8(tangentFlag).Indices({0, 1, 2, 0}).Vec3s(0, TrianglePositions);
+        return w.Vec3s(StreamUsage_Normal, TriangleNormals).Vec2s(StreamUsage_TexCoord0, TriangleUVs);
+    };
+    const struct
+    {
+        const char* name;
+        int32_t primitive;
+        uint8_t tangentFlag;
+        bool loads;
+    } cases[] = {
+        {"triangles without tangents", NMesh::Triangles, 0, true},
+        {"lines without tangents", NMesh::Lines, 0, true},
+        {"points without tangents", NMesh::Points, 0, true},
+        {"lines with tangents", NMesh::Lines, 1, true},
+        {"triangles with tangents", NMesh::Triangles, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mesh.primitiveType = c.primitive;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Load(file(c.tangentFlag).Bytes), c.loads);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(mesh.primitiveType, c.primitive);
+        if (!c.loads)
+            continue;
+        const MeshReadback::Data data = MeshReadback::Read(mesh);
+        EXPECT_EQ(data.indices, (std::vector<uint16_t>{0, 1, 2, 0}));
+        EXPECT_EQ(data.Vec3s(StreamUsage_Position), TrianglePositions);
+        EXPECT_EQ(data.Vec3s(StreamUsage_Tangent).size(), c.tangentFlag ? 3u : 0u);
+        MeshReadback::Release(mesh);
+    }
 }
 
 TEST_F(NM3DTest, EveryCutShortCopyOfAFileIsRefused)
@@ -283,7 +381,10 @@ TEST_F(NM3DTest, EveryStockShapeRoundTripsThroughAFile)
     {
         const char* name;
         std::function<bool(NMesh*)> create;
+        int32_t primitive = NMesh::Triangles;
     } shapes[] = {
+        // Drawn as lines, with an index count that is no multiple of 3.
+        {"grid", [](NMesh* m) { return NPrimGen::CreateGrid(m, 1, 2); }, NMesh::Lines},
         {"quad", [](NMesh* m) { return NPrimGen::CreateFullscreenQuad(m, 0, 0, true); }},
         {"cylinder", [](NMesh* m) { return NPrimGen::CreateCylinder(m, 7, 0.3f); }},
         {"hollow cylinder", [](NMesh* m) { return NPrimGen::CreateHollowCylinder(m, 5); }},
@@ -296,6 +397,7 @@ TEST_F(NM3DTest, EveryStockShapeRoundTripsThroughAFile)
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.name);
         NMesh made;
+        made.primitiveType = shape.primitive;
         ASSERT_TRUE(shape.create(&made));
         const MeshReadback::Data before = MeshReadback::Read(made);
         NM3DFileInfo info;
@@ -303,7 +405,9 @@ TEST_F(NM3DTest, EveryStockShapeRoundTripsThroughAFile)
         MeshReadback::Release(made);
         ASSERT_TRUE(SaveM3D(folder.Path("mesh.m3d").c_str(), info));
 
+        mesh.primitiveType = shape.primitive;
         ASSERT_TRUE(LoadM3D("mesh.m3d", &mesh));
+        EXPECT_EQ(mesh.primitiveType, shape.primitive);
         const MeshReadback::Data after = MeshReadback::Read(mesh);
         EXPECT_EQ(after.vertexCount, before.vertexCount);
         EXPECT_EQ(after.usages, before.usages);

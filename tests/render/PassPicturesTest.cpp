@@ -150,24 +150,21 @@ TEST_F(PassPictures, FinalPassTurnsTheFrameByTheRotationAndKeepsColoursAtNeutral
     const struct
     {
         int rotation;
-        float brightness;
         Rgb topLeft, topRight, bottomLeft, bottomRight;
     } cases[] = {
-        {0, 1.0f, blue, grey, red, green},
+        {0, blue, grey, red, green},
         // A quarter turn right: the top edge comes out on the right.
-        {1, 1.0f, red, blue, green, grey},
-        {2, 1.0f, green, red, grey, blue},
-        {3, 1.0f, grey, green, blue, red},
+        {1, red, blue, green, grey},
+        {2, green, red, grey, blue},
+        {3, grey, green, blue, red},
         // A rotation a user wrote out of range into the preferences draws unturned.
-        {7, 1.0f, blue, grey, red, green},
-        {-2, 1.0f, blue, grey, red, green},
-        // A brighter setting lifts the dark grey: (64/255)^0.5 is about 128/255.
-        {0, 0.5f, blue, {128, 128, 128}, red, green},
+        {7, blue, grey, red, green},
+        {-2, blue, grey, red, green},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "rotation " << c.rotation << ", brightness " << c.brightness);
+        SCOPED_TRACE(::testing::Message() << "rotation " << c.rotation);
         app->rotation = c.rotation;
-        app->brightness = c.brightness;
+        app->brightness = 1.0f;
         DrawPass({&quad});
         const std::vector<NColor8> pixels = Pixels();
         const int near = Side / 4, far = Side - 1 - Side / 4;
@@ -175,6 +172,31 @@ TEST_F(PassPictures, FinalPassTurnsTheFrameByTheRotationAndKeepsColoursAtNeutral
         ExpectColour(At(pixels, far, near), c.topRight, 2, "top right");
         ExpectColour(At(pixels, near, far), c.bottomLeft, 2, "bottom left");
         ExpectColour(At(pixels, far, far), c.bottomRight, 2, "bottom right");
+    }
+    frame.free(false);
+}
+
+TEST_F(PassPictures, FinalPassScalesTheFrameByTheBrightnessFactor)
+{
+    NResSensTarget frame(NHashedString("__DRUX_Final_Pass_Texture"), NTextureFormat_RGB, false, false);
+    TestDrawing::Mesh field;
+    field.AddQuad(-1, -1, 1, 1, 128, 128, 128);
+    Paint(frame, field);
+    NFinalPassMaterial material;
+    NResSensQuad quad(1.0f, 1.0f, true);
+    quad.material = &material;
+    // The factor is 2 to the power of minus the "Brightness" preference:
+    // -1 doubles the frame (white at most), 1 halves it.
+    const struct
+    {
+        float factor;
+        int grey;
+    } cases[] = {{1.0f, 128}, {2.0f, 255}, {0.5f, 64}, {4.0f, 255}, {0.25f, 32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "factor " << c.factor);
+        app->brightness = c.factor;
+        DrawPass({&quad});
+        ExpectColour(At(Pixels(), Side / 2, Side / 2), {c.grey, c.grey, c.grey}, 2, "centre");
     }
     frame.free(false);
 }

@@ -298,6 +298,8 @@ void GrisumGame::CreateAssets()
     delete roomCamera;
     roomCamera = new NCamera(45.0f * 0.017453292f, 320.0f / 192.0f, 1.0f, 33.0f);
     roomCamera->toggleOrthographic(true, 192.0f);
+    // The picture's own up, whatever the world's up is.
+    roomCamera->useWorldUp = false;
     roomCamera->setPos(NVec3(160.0f, 96.0f, -17.0f));
     roomCamera->setUp(NVec3(0.0f, -1.0f, 0.0f));
     roomCamera->setForward(NVec3(0.0f, 0.0f, 1.0f));
@@ -308,7 +310,7 @@ void GrisumGame::CreateAssets()
     // 9. The PC-speaker stream the game's tunes are queued on.
     pcSpeaker = audio->LoadSound(nullptr, PCSpeakerName(), GetAudioGroupBGM(), true);
     if (pcSpeaker != nullptr)
-        pcSpeaker->Play(true);
+        audio->PlaySound(PCSpeakerName(), true);
 
     if (camera != nullptr)
     {

@@ -33,6 +33,8 @@ void TypedFont::Init(const char* text, float startDelay)
     display.reset(new char[size + 1]);
     memcpy(source.get(), text, size + 1);
     memcpy(display.get(), text, size + 1);
+    // Nothing is revealed yet: the display is the source cut at 0.
+    display[0] = 0;
     typedCount = 0;
     shiftHeld = false;
     elapsed = 0.0f;

@@ -16,9 +16,25 @@ enum NSteamStatisticType : int32_t
     SteamStatistic_Float = 2,
 };
 
+// Hears of every registration and report made through the interface, in the
+// order they are made; tests install one to record what the game reports.
+// The interface's answers do not change while one is installed.
+class NAchievementsObserver
+{
+public:
+    virtual ~NAchievementsObserver() = default;
+    virtual void OnAddAchievement(NHashedString name) = 0;
+    virtual void OnAddStatistic(NHashedString name, NSteamStatisticType kind) = 0;
+    virtual void OnSetAchievement(NHashedString name) = 0;
+    virtual void OnIncrementStatistic(NHashedString name, float amount) = 0;
+};
+
 class NSteamworks
 {
 public:
+    // The observer of every instance; null (the default) for none. Not owned.
+    static NAchievementsObserver* Observer;
+
     // Made on first use; DestroyInstance deletes it (shutdown, tests).
     static NSteamworks* GetInstance();
     static void DestroyInstance();

@@ -17,6 +17,7 @@
 #include <cstring>
 
 NAudioMgr* NAudioMgr::Instance = nullptr;
+NAudioObserver* NAudioMgr::Observer = nullptr;
 
 namespace
 {
@@ -179,6 +180,8 @@ NAudioInterface* NAudioMgr::GetSound(NHashedString name) const
 NAudioInterface* NAudioMgr::PlaySound(NHashedString name, bool loop)
 {
     NAudioInterface* const sound = GetSound(name);
+    if (Observer != nullptr)
+        Observer->OnPlaySound(name, loop, sound != nullptr);
     return sound != nullptr ? sound->Play(loop) : nullptr;
 }
 

@@ -17,16 +17,32 @@
 #include <atomic>
 #include <cstdint>
 
+class NPCSTune;
 class NSoundAsset;
 class NSoundGroup;
 class NStreamingAudioMgr;
 class TAZUAudioMixer;
 struct SDL_Window;
 
+// Hears of every sound the manager is asked to play and every tune queued on
+// a PC-speaker stream, on the main thread, before the sound acts. Tests
+// install one to see what the game plays; the device may be silent.
+class NAudioObserver
+{
+public:
+    virtual ~NAudioObserver() = default;
+    // played: a sound of that name was loaded and started.
+    virtual void OnPlaySound(NHashedString name, bool loop, bool played) = 0;
+    virtual void OnPlayTune(const NPCSTune& tune) = 0;
+    virtual void OnClearTunes() = 0;
+};
+
 class NAudioMgr
 {
 public:
     static NAudioMgr* Instance;
+    // The observer of plays and tunes; null (the default) for none. Not owned.
+    static NAudioObserver* Observer;
     // The manager, made on first use.
     static NAudioMgr* GetInstance();
     // Deletes the manager; a later GetInstance makes a fresh one.

@@ -37,7 +37,7 @@ NStreamingAudio_PCS::NStreamingAudio_PCS()
     }
     // Finished tunes leave the list on the music thread, which never frees storage.
     tunes.setFixed(true);
-    PlayTune(SilentRest());
+    QueueTune(SilentRest());
 }
 
 NStreamingAudio_PCS::~NStreamingAudio_PCS()
@@ -59,6 +59,13 @@ int NStreamingAudio_PCS::SortTunes(const NPCSTune_Playing* first, const NPCSTune
 }
 
 void NStreamingAudio_PCS::PlayTune(const NPCSTune& tune)
+{
+    if (NAudioMgr::Observer != nullptr)
+        NAudioMgr::Observer->OnPlayTune(tune);
+    QueueTune(tune);
+}
+
+void NStreamingAudio_PCS::QueueTune(const NPCSTune& tune)
 {
     const StreamLock lock(GetStreamingAssetMutex());
     NPCSTune_Playing playing;
@@ -86,8 +93,10 @@ void NStreamingAudio_PCS::PlayTune(const NPCSTune& tune)
 void NStreamingAudio_PCS::ClearTunes()
 {
     const StreamLock lock(GetStreamingAssetMutex());
+    if (NAudioMgr::Observer != nullptr)
+        NAudioMgr::Observer->OnClearTunes();
     tunes.clear();
-    PlayTune(SilentRest());
+    QueueTune(SilentRest());
 }
 
 void NStreamingAudio_PCS::MsT_InitStream()

@@ -56,6 +56,9 @@ public:
     uint32_t GetMixRingBytes() const { return mixRingBytes; }
 
 private:
+    // PlayTune without telling the audio manager's observer (the silent rest).
+    void QueueTune(const NPCSTune& tune);
+
     NUtilVector<NPCSTune_Playing> tunes; // ascending priority
     float frequencies[PitchCount] = {};  // cycles per output sample
     int16_t* mixRing = nullptr;

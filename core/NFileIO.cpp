@@ -109,6 +109,13 @@ bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolde
     const NCore* core = NCore::GetInstance();
     if (core == nullptr || appName == nullptr)
         return false;
+    // The platform joins the names onto the user's data folder as they are:
+    // anything but one plain level would place the folder elsewhere.
+    if (!IsOneFolderLevel(appName) || !IsOneFolderLevel(core->GetPublisherName()))
+    {
+        fprintf(stderr, "Per-user folder: refusing the application folder \"%s\"\n", appName);
+        return false;
+    }
     const bool hasSubfolder = subfolder != nullptr && subfolder[0] != 0;
     if (hasSubfolder && !IsContainedRelativePath(subfolder))
     {
@@ -169,6 +176,13 @@ void ListAllFiles(const char* folder, const char* pattern, NUtilVector<NString>&
 bool IsVersion(int major, int minor, int requiredMajor, int requiredMinor)
 {
     return major > requiredMajor || (major == requiredMajor && minor >= requiredMinor);
+}
+
+bool IsOneFolderLevel(const char* name)
+{
+    if (name == nullptr || name[0] == 0 || strchr(name, '/') != nullptr || strchr(name, '\\') != nullptr)
+        return false;
+    return strcmp(name, ".") != 0 && strcmp(name, "..") != 0;
 }
 
 bool IsContainedRelativePath(const char* name)

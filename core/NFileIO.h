@@ -32,7 +32,8 @@ bool GetChecksum(const char* path, unsigned& sum);
 // object's publisher and appName, followed by subfolder when that is non-null
 // and non-empty. With create set, the subfolder (every level of it) is created
 // when missing. Returns false with out empty when the path cannot be formed
-// (no preference path on this system, an unsafe subfolder) or the folder
+// (no preference path on this system, an application or publisher name that
+// is not one folder level, an unsafe subfolder) or the folder
 // cannot be created; the failure is reported on stderr and callers go on
 // without that folder.
 bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolder, bool create);
@@ -55,3 +56,7 @@ bool CreateFoldersBelow(const char* base, const char* relative);
 // relative, without ".." segments and without backslashes, so the joined path
 // stays inside the folder.
 bool IsContainedRelativePath(const char* name);
+
+// True when the name is one folder level: non-empty, not "." or "..", and
+// without a slash or a backslash.
+bool IsOneFolderLevel(const char* name);

@@ -18,12 +18,23 @@ NTimerClock& NTimerClock::Performance()
     return clock;
 }
 
+int64_t NTimerClock::GetWallClockSeconds() const
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
 constinit NTimer gTimerObj;
 NTimer* gTimer = &gTimerObj;
 
 const NTimerClock& NTimer::ActiveClock() const
 {
     return Clock ? *Clock : NTimerClock::Performance();
+}
+
+bool NTimer::getLocalTime(std::tm& out) const
+{
+    const std::time_t seconds = static_cast<std::time_t>(ActiveClock().GetWallClockSeconds());
+    return localtime_r(&seconds, &out) != nullptr;
 }
 
 uint64_t NTimer::Now() const

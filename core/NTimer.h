@@ -4,6 +4,7 @@
 // NTimerClock so tests can step time by hand.
 
 #include <cstdint>
+#include <ctime>
 
 // Source of counter values for NTimer. The default reads SDL's performance counter.
 class NTimerClock
@@ -12,6 +13,9 @@ public:
     virtual ~NTimerClock() = default;
     virtual uint64_t GetCounter() const = 0;
     virtual uint64_t GetFrequency() const = 0;
+    // The wall-clock time in seconds since the epoch (UTC); the system's
+    // clock by default.
+    virtual int64_t GetWallClockSeconds() const;
 
     // The process-wide clock over SDL_GetPerformanceCounter.
     static NTimerClock& Performance();
@@ -30,6 +34,9 @@ public:
     float getAbsoluteTime() const;
     double getDelta() const { return Delta; }
     bool isPaused() const { return Paused; }
+    // The wall-clock time of this timer's clock as local time (the TZ
+    // setting applies); false when it cannot be converted.
+    bool getLocalTime(std::tm& out) const;
 
     // Toggles the pause; returns the new state.
     bool pause();

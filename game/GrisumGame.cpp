@@ -1,7 +1,129 @@
 #include "game/GrisumGame.h"
 
+#include "app/NSteamworks.h"
+#include "app/NSubroutineMgr.h"
 #include "app/NZRBIntroSplash.h"
+#include "audio/NAudioMgr.h"
+#include "audio/NStreamingAudio_PCS.h"
 #include "components/NDepthBackdrop.h"
+#include "content/NConfigFile.h"
+#include "content/NLocMgr.h"
+#include "content/NStreamMgr.h"
+#include "core/NFileIO.h"
+#include "core/NMessageBox.h"
+#include "core/NText.h"
+#include "entity/NEntity.h"
+#include "game/FuturaFont.h"
+#include "game/FuturaFontMaterial.h"
+#include "game/GameFont.h"
+#include "game/GameFontMaterial.h"
+#include "game/GrisumVersion.h"
+#include "game/TitleFont.h"
+#include "game/TitleFontMaterial.h"
+#include "game/TypedFont.h"
+#include "render/NCamera.h"
+#include "render/NHUDMaterialFactory.h"
+#include "render/NIndBuf.h"
+#include "render/NMaterialInterface.h"
+#include "render/NMesh.h"
+#include "render/NRenderTarget.h"
+#include "render/NRenderer.h"
+#include "render/NResSensCamera.h"
+#include "render/NResSensQuad.h"
+#include "render/NResSensTarget.h"
+#include "render/NVertBuf.h"
+
+namespace
+{
+const NHashedString& FontGroupName()
+{
+    static const NHashedString name("Font Group");
+    return name;
+}
+
+const NHashedString& MenuSoundName()
+{
+    static const NHashedString name("Boop");
+    return name;
+}
+
+const NHashedString& PCSpeakerName()
+{
+    static const NHashedString name("PCSpeaker");
+    return name;
+}
+
+// Takes the drawable out of every group, deletes its material and then it.
+template <class T>
+void DeleteDrawn(T*& drawn)
+{
+    if (drawn == nullptr)
+        return;
+    if (NRenderer* const renderer = NRenderer::Instance)
+        renderer->RemoveRenderableFromAll(drawn);
+    delete drawn->material;
+    drawn->material = nullptr;
+    delete drawn;
+    drawn = nullptr;
+}
+
+// A mesh of the presentation with the buffers it was given.
+void DeleteMesh(NMesh*& mesh)
+{
+    if (mesh == nullptr)
+        return;
+    if (mesh->vertexBuffer != nullptr)
+        mesh->vertexBuffer->free();
+    delete mesh->vertexBuffer;
+    mesh->vertexBuffer = nullptr;
+    if (mesh->indexBuffer != nullptr)
+        mesh->indexBuffer->free();
+    delete mesh->indexBuffer;
+    mesh->indexBuffer = nullptr;
+    DeleteDrawn(mesh);
+}
+
+void DeleteEntity(NEntity*& entity)
+{
+    delete entity;
+    entity = nullptr;
+}
+
+void DeleteTarget(NRenderTarget*& target)
+{
+    if (target == nullptr)
+        return;
+    target->free(false);
+    delete target;
+    target = nullptr;
+}
+
+template <class Font, class Material>
+Font* MakeFont(NHashedString group)
+{
+    Font* const font = new Font();
+    font->LoadMapping(Font::GlyphTable);
+    font->material = NHUDMaterialFactory::BuildHUDMaterial<Material>();
+    if (NRenderer* const renderer = NRenderer::GetInstance())
+        renderer->AddRenderableToRenderGroup(font, group);
+    return font;
+}
+} // namespace
+
+GrisumGame* GrisumGame::GetInstance()
+{
+    if (GrisumGame* const game = dynamic_cast<GrisumGame*>(NCore::Instance))
+        return game;
+    // Once quitting, nothing is made again; another application object
+    // stays what it is.
+    if (NCore::WantsToQuit || dynamic_cast<NBaseGame*>(NCore::Instance) != nullptr)
+        return nullptr;
+    // A plain engine-defaults object that an accessor made before the entry
+    // ran gives way to the game.
+    delete NCore::Instance;
+    NCore::Instance = new GrisumGame();
+    return static_cast<GrisumGame*>(NCore::Instance);
+}
 
 GrisumGame::GrisumGame()
 {
@@ -9,6 +131,317 @@ GrisumGame::GrisumGame()
     NDepthBackdrop::InstallFactory();
 }
 
-GrisumGame::~GrisumGame() = default;
+GrisumGame::~GrisumGame()
+{
+    // A game that never reached deinit still gives back what it made.
+    DeleteAssets();
+}
 
+// ---- Hooks with fixed answers -------------------------------------------------------
+
+const char* GrisumGame::GetLocalAppDataPathName() const { return ProductTitle; }
+void GrisumGame::TouchLibs() {}
+void GrisumGame::DebuggerHook() {}
+void GrisumGame::setupWindowClass(void*&) {}
+const char* GrisumGame::GetSplashScreenFileName() { return "splash.bmp"; }
+const char* GrisumGame::GetProjectName() { return ProductTitle; }
+const char* GrisumGame::GetProjectVersion()
+{
+    return GrisumVersion::FormatProjectVersion(GrisumVersion::GetChangelistNumber(versionFile));
+}
+void GrisumGame::CloseWindow() {}
+bool GrisumGame::GameWantsDepthBackdrop() { return false; }
+NFont* GrisumGame::GetDefaultMenuFont() { return menuFont; }
+bool GrisumGame::AllowEditMode() { return true; }
+void* GrisumGame::GetAppIcon() { return nullptr; }
 NSubroutine* GrisumGame::GetSplashCinematic() { return new NZRBIntroSplash(); }
+const char* GrisumGame::GetDefaultCalibrationTextureFilename() { return "calibration.dds"; }
+bool GrisumGame::GameWantsMenuUnderlays() { return false; }
+bool GrisumGame::SupportsRift() const { return false; }
+
+void GrisumGame::ActivateWindow() { NBaseGame::ActivateWindow(false); }
+const char* GrisumGame::GetDevelopmentName() { return "grisum"; }
+NHashedString GrisumGame::GetVersionName() { return GrisumVersion::GetVersionName(versionFile); }
+bool GrisumGame::GameWantsUploadStats() { return false; }
+bool GrisumGame::IsUTF8() { return false; }
+
+// ---- Start-up and shutdown -----------------------------------------------------------
+
+bool GrisumGame::init()
+{
+    if (!NBaseGame::init())
+        return false;
+    CreateAssets();
+    return true;
+}
+
+bool GrisumGame::postinit()
+{
+    const bool started = NBaseGame::postinit();
+    // The title screen fades the picture in.
+    fadeOut = 0.0f;
+    return started;
+}
+
+void GrisumGame::deinit()
+{
+    DeleteAssets();
+    NBaseGame::deinit();
+}
+
+void GrisumGame::addStreamSources()
+{
+    NBaseGame::addStreamSources();
+    NStreamMgr* const streams = NStreamMgr::GetInstance();
+    for (const char* subfolder : {"Maps/", "Saves/"})
+    {
+        NString folder;
+        if (GetLocalAppDataPath(folder, GetLocalAppDataPathName(), subfolder, true))
+            streams->AddSourceFolder(folder.c_str());
+    }
+    for (const char* pack : {"Grisum.npk", "GrisumHeavy.npk", "GrisumVersion.npk"})
+        streams->AddSourcePack(pack);
+}
+
+void GrisumGame::registerConfigVars()
+{
+    NBaseGame::registerConfigVars();
+    NConfigFile& prefs = PrefsFile;
+    const NHashedString none = gNullStr;
+    const NHashedString video("Video");
+    const NHashedString input("Input");
+    prefs.RegisterConfigVariable(video, NHashedString("OverscanPercent"), &OverscanPercent, 0.92f);
+    prefs.RegisterConfigVariable(none, NHashedString("ShowBorder"), &ShowBorder, true, &ConfigCallback_ShowBorder);
+    prefs.RegisterConfigVariable(none, NHashedString("BorderBrightness"), &BorderBrightness, 0.6f);
+    prefs.RegisterConfigVariable(none, NHashedString("EditorContent"), &EditorContent,
+                                 NHashedString("DefaultContent.ini"));
+    prefs.RegisterConfigVariable(input, NHashedString("AltDownJump"), &AltDownJump, false);
+    prefs.RegisterConfigVariable(video, NHashedString("CRTSim"), &CRTSim, true, &ConfigCallback_CRTSim);
+    prefs.RegisterConfigVariable(video, NHashedString("EGAMode"), &EGAMode, false, &ConfigCallback_EGAMode);
+    prefs.RegisterConfigVariable(none, NHashedString("ShowSaveIcon"), &ShowSaveIcon, true);
+    prefs.RegisterConfigVariable(none, NHashedString("SpecularLight"), &SpecularLight, 1.0f);
+}
+
+void GrisumGame::AddLocStringFiles()
+{
+    NBaseGame::AddLocStringFiles();
+    NLocMgr* const strings = NLocMgr::GetInstance();
+    for (const char* file : {"Controls.txt", "Editor.txt", "GrisumMenus.txt", "GrisumGame.txt"})
+        strings->AddStringFile(file, false);
+}
+
+void GrisumGame::SetUpAchievements()
+{
+    NSteamworks* const service = NSteamworks::GetInstance();
+    for (const char* achievement :
+         {"ACH_DIED", "ACH_ALL_LOOT", "ACH_ALL_ROOMS", "ACH_GHOST_RED", "ACH_GHOST_BLUE", "ACH_BOOTS", "ACH_GLOVES",
+          "ACH_LOSE", "ACH_WIN", "ACH_WIN_YOLO", "ACH_WIN_CAT", "ACH_WIN_100", "ACH_WIN_SPEED", "ACH_CATS"})
+        service->AddAchievement(NHashedString(achievement));
+    service->AddStatistic(NHashedString("stat_deaths"), SteamStatistic_Int);
+    service->AddStatistic(NHashedString("stat_jumps"), SteamStatistic_Int);
+    service->AddStatistic(NHashedString("stat_playtime"), SteamStatistic_Float);
+}
+
+void GrisumGame::BuildSuppressedContentList(NUtilVector<NString>& list)
+{
+    NBaseGame::BuildSuppressedContentList(list);
+    list.push(NString("sigil_end.dds"));
+}
+
+void GrisumGame::PreLoadEngineAssets()
+{
+    NBaseGame::PreLoadEngineAssets();
+    DeleteFonts();
+    RequireContent(FuturaFont::GlyphTable);
+    RequireContent(FuturaFontMaterial::Names.elementTextureFile);
+    menuFont = MakeFont<FuturaFont, FuturaFontMaterial>(GetMenuGroupName());
+    menuFont->glyphSetVariants[NHashedString("xbox")] = NHashedString("xbox_menu");
+
+    RequireContent(GameFont::GlyphTable);
+    RequireContent(GameFontMaterial::Names.elementTextureFile);
+    gameFont = MakeFont<GameFont, GameFontMaterial>(FontGroupName());
+
+    RequireContent(TitleFont::GlyphTable);
+    RequireContent(TitleFontMaterial::Names.elementTextureFile);
+    titleFont = MakeFont<TitleFont, TitleFontMaterial>(GetMenuGroupName());
+}
+
+void GrisumGame::CreateAssets()
+{
+    // 1. The world's images.
+    RequireContent("tiles.bmp");
+    world.tiles.loadBMP("tiles.bmp");
+    RequireContent("tiles_thumbs.bmp");
+    world.thumbs.loadBMP("tiles_thumbs.bmp");
+
+    // 2. The main camera's lens; its place follows at the end.
+    if (camera != nullptr)
+    {
+        camera->setUp(NVec3(0.0f, 0.0f, 1.0f));
+        camera->setNearClip(0.1f);
+        camera->setFarClip(20.0f);
+        camera->setFOV(45.0f);
+        camera->setTargetAspectRatio(1.333333f);
+    }
+
+    // 4. The menu sound.
+    NAudioMgr* const audio = NAudioMgr::GetInstance();
+    RequireContent("menu.wav");
+    audio->LoadSound("menu.wav", MenuSoundName(), GetAudioGroupSFX(), false);
+
+    // 5. The key clicks the typed texts play.
+    for (const TypedFont::Click* click : TypedFont::AllClicks)
+        LoadKeyboardAudio(click->name, click->variants);
+    soundsLoaded = true;
+
+    // 7. The room camera: the 320 x 192 room with y growing downward.
+    delete roomCamera;
+    roomCamera = new NCamera(45.0f * 0.017453292f, 320.0f / 192.0f, 1.0f, 33.0f);
+    roomCamera->toggleOrthographic(true, 192.0f);
+    // The picture's own up, whatever the world's up is.
+    roomCamera->useWorldUp = false;
+    roomCamera->setPos(NVec3(160.0f, 96.0f, -17.0f));
+    roomCamera->setUp(NVec3(0.0f, -1.0f, 0.0f));
+    roomCamera->setForward(NVec3(0.0f, 0.0f, 1.0f));
+    roomCamera->setNearClip(1.0f);
+    roomCamera->setFarClip(33.0f);
+    roomCamera->update();
+
+    // 9. The PC-speaker stream the game's tunes are queued on.
+    pcSpeaker = audio->LoadSound(nullptr, PCSpeakerName(), GetAudioGroupBGM(), true);
+    if (pcSpeaker != nullptr)
+        audio->PlaySound(PCSpeakerName(), true);
+
+    if (camera != nullptr)
+    {
+        camera->setPos(NVec3(-2.35f, 0.0f, 0.0f));
+        camera->setForward(NVec3(1.0f, 0.0f, 0.0f));
+        camera->update();
+    }
+    ReportMissingContent();
+}
+
+void GrisumGame::DeleteAssets()
+{
+    DeleteRenderGraphObjects();
+    DeleteFonts();
+    // The player comes before the dynamic entities once it exists.
+    ClearDynamicEntities(false);
+    delete roomCamera;
+    roomCamera = nullptr;
+    // The world entities' materials are flushed before the entities go once
+    // they exist.
+    NAudioMgr* const audio = NAudioMgr::Instance;
+    if (audio != nullptr && soundsLoaded)
+    {
+        for (const TypedFont::Click* click : TypedFont::AllClicks)
+            UnloadKeyboardAudio(click->name, click->variants);
+        audio->UnloadSound(MenuSoundName());
+        if (pcSpeaker != nullptr)
+            audio->UnloadSound(PCSpeakerName());
+    }
+    soundsLoaded = false;
+    pcSpeaker = nullptr;
+}
+
+void GrisumGame::DeleteRenderGraphObjects()
+{
+    delete colorBuffer;
+    colorBuffer = nullptr;
+    delete bloomBuffer;
+    bloomBuffer = nullptr;
+    DeleteDrawn(makeBloomQuad);
+    DeleteDrawn(useBloomQuad);
+    DeleteDrawn(postProcessQuad);
+    DeleteTarget(compositeFrame1);
+    DeleteTarget(compositeFrame2);
+    DeleteTarget(cleanFrame);
+    DeleteMesh(compositeMesh);
+    DeleteEntity(compositeEntity);
+    DeleteMesh(screenMesh);
+    DeleteEntity(screenEntity);
+    DeleteDrawn(noCRTQuad);
+    DeleteMesh(monitorMesh);
+    DeleteEntity(monitorEntity);
+    DeleteMesh(skyBoxMesh);
+    DeleteEntity(skyBoxEntity);
+}
+
+void GrisumGame::DeleteFonts()
+{
+    DeleteDrawn(menuFont);
+    DeleteDrawn(gameFont);
+    DeleteDrawn(titleFont);
+}
+
+void GrisumGame::LoadKeyboardAudio(const char* name, int count)
+{
+    NAudioMgr* const audio = NAudioMgr::GetInstance();
+    for (int i = 1; i <= count; ++i)
+    {
+        const char* const file = Text("%s_%d.wav", name, i);
+        RequireContent(file);
+        audio->LoadSound(file, NHashedString(file), GetAudioGroupSFX(), false);
+    }
+}
+
+void GrisumGame::UnloadKeyboardAudio(const char* name, int count)
+{
+    NAudioMgr* const audio = NAudioMgr::Instance;
+    if (audio == nullptr)
+        return;
+    for (int i = 1; i <= count; ++i)
+        audio->UnloadSound(NHashedString(Text("%s_%d.wav", name, i)));
+}
+
+void GrisumGame::RequireContent(const char* file)
+{
+    if (!NStreamMgr::GetInstance()->FileExistsS(file))
+        missingContent.push(NString(file));
+}
+
+void GrisumGame::ReportMissingContent()
+{
+    if (missingContent.count == 0)
+        return;
+    NString text("The game's content is incomplete; it goes on without these files:\n");
+    for (const NString& file : missingContent)
+    {
+        text += "\n";
+        text += file;
+    }
+    NMessageBox::Show(text.c_str(), GetProjectName(), MessageBox_Warning);
+}
+
+void GrisumGame::OnTitleScreenOpened(NGameMenu* menu)
+{
+    NBaseGame::OnTitleScreenOpened(menu);
+    // The presentation's assets are hidden here once the render graph exists.
+    ClearDynamicEntities(false);
+    NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+    if (pcSpeaker != nullptr)
+    {
+        if (auto* const speaker = dynamic_cast<NStreamingAudio_PCS*>(pcSpeaker->GetStreamingSound()))
+            speaker->ClearTunes();
+    }
+    if (camera != nullptr)
+    {
+        camera->setPos(NVec3(-2.35f, 0.0f, 0.0f));
+        camera->setForward(NVec3(1.0f, 0.0f, 0.0f));
+        camera->update();
+    }
+}
+
+// ---- Preference callbacks -----------------------------------------------------------------
+
+void GrisumGame::ConfigCallback_ShowBorder()
+{
+    GrisumGame* const game = dynamic_cast<GrisumGame*>(NCore::Instance);
+    // Before the presentation objects exist there is nothing to show or hide.
+    if (game == nullptr || game->monitorEntity == nullptr || game->monitorMesh == nullptr)
+        return;
+    game->monitorMesh->visible = game->ShowBorder;
+}
+
+void GrisumGame::ConfigCallback_CRTSim() {}
+void GrisumGame::ConfigCallback_EGAMode() {}

@@ -1,15 +1,172 @@
 #pragma once
-// GrisumGame: the game's application object. It keeps the engine defaults
-// but for its splash; the game's own rules, world and entities extend it.
+// GrisumGame: the game's application object. It fills the application base's
+// hooks: where content comes from, the game's preferences, string files and
+// achievements, and at start-up its fonts, sounds and cameras, which it
+// deletes again in order at shutdown. Every other part of the game reaches
+// it through GetInstance.
+//
+// Start-up as the base runs it, with what the game adds:
+//   preinit  - sources: the base's, then "Maps/", "Saves/" and the three packs;
+//              preferences: the base's, then the game's nine;
+//              string files: the base's, then the game's four.
+//   init     - the base's (achievements, renderer, audio, render graph,
+//              controls, PreLoadEngineAssets with the game's three fonts,
+//              the engine assets), then CreateAssets.
+//   postinit - the base's, then the fade level 0 (the title screen fades in).
+//   deinit   - DeleteAssets, then the base's.
+// Objects of the render graph, the world entities and the player are made by
+// the work that builds them; until then their fields stay null and
+// DeleteAssets passes over them.
 
 #include "app/NBaseGame.h"
+#include "content/NXMLTools.h"
+#include "game/GrisumWorld.h"
+
+class FuturaFont;
+class GameFont;
+class TitleFont;
+class NAudioInterface;
+class NCamera;
+class NMesh;
+class NRenderTarget;
+class NResSensQuad;
+class NResSensTarget;
 
 class GrisumGame : public NBaseGame
 {
 public:
+    // The product title: the window's caption and the per-user folder's name
+    // (one plain folder level).
+    static constexpr const char* ProductTitle = "Grisum";
+
+    // The application object as a GrisumGame, creating it on first use.
+    static GrisumGame* GetInstance();
+
     GrisumGame();
     ~GrisumGame() override;
 
-    // The flat logo splash.
+    // ---- Hooks of the application base ---------------------------------------
+    const char* GetLocalAppDataPathName() const override;
+    void TouchLibs() override;
+    void DebuggerHook() override;
+    bool init() override;
+    bool postinit() override;
+    void deinit() override;
+    void addStreamSources() override;
+    void registerConfigVars() override;
+    void setupWindowClass(void*& windowClass) override;
+    void AddLocStringFiles() override;
+    void SetUpAchievements() override;
+    const char* GetSplashScreenFileName() override;
+    const char* GetProjectName() override;
+    // "1.01.NNNN" with the version file's "GameVersion".
+    const char* GetProjectVersion() override;
+    void CloseWindow() override;
+    void OnTitleScreenOpened(NGameMenu* menu) override;
+    bool GameWantsDepthBackdrop() override;
+    void BuildSuppressedContentList(NUtilVector<NString>& list) override;
+    void PreLoadEngineAssets() override;
+    NFont* GetDefaultMenuFont() override;
+    bool AllowEditMode() override;
+    void* GetAppIcon() override;
     NSubroutine* GetSplashCinematic() override;
+    const char* GetDefaultCalibrationTextureFilename() override;
+    bool GameWantsMenuUnderlays() override;
+    bool SupportsRift() const override;
+
+    // ---- The game's own hooks ---------------------------------------------------
+    virtual void ActivateWindow();
+    using NBaseGame::ActivateWindow;
+    virtual const char* GetDevelopmentName();
+    virtual NHashedString GetVersionName();
+    virtual bool GameWantsUploadStats();
+    virtual bool IsUTF8();
+
+    // Builds the game's start-up objects, in order: the tile images, the
+    // main camera, the menu sound, the key clicks, the room camera and the
+    // PC-speaker stream. A file no content source holds is noted on the way
+    // and all of them are reported in one warning box at the end.
+    void CreateAssets();
+    // Deletes what CreateAssets and PreLoadEngineAssets made, in order;
+    // objects never made are passed over. Harmless when repeated.
+    void DeleteAssets();
+
+    // Loads count key-click sounds "name_1.wav" .. "name_count.wav" under
+    // their file names into the sound-effect group.
+    void LoadKeyboardAudio(const char* name, int count);
+    void UnloadKeyboardAudio(const char* name, int count);
+
+    // The files CreateAssets looked for and found in no source, in order.
+    const NUtilVector<NString>& GetMissingContent() const { return missingContent; }
+
+    static void ConfigCallback_ShowBorder();
+    static void ConfigCallback_CRTSim();
+    static void ConfigCallback_EGAMode();
+
+    // ---- Fields (owned unless said otherwise) --------------------------------------
+    // The game's menu font; it shadows the base's stock menu font, which the
+    // stock menus no longer draw with.
+    FuturaFont* menuFont = nullptr;
+    GameFont* gameFont = nullptr;
+    TitleFont* titleFont = nullptr;
+
+    // Preferences.
+    float OverscanPercent = 0.92f;
+    bool ShowBorder = true;
+    float BorderBrightness = 0.6f;
+    NHashedString EditorContent;
+    bool AltDownJump = false;
+    bool CRTSim = true;
+    bool EGAMode = false;
+    bool ShowSaveIcon = true;
+    float SpecularLight = 1.0f;
+
+    // The render graph's targets, quads and presentation objects.
+    NRenderTarget* cleanFrame = nullptr;
+    NRenderTarget* compositeFrame1 = nullptr;
+    NRenderTarget* compositeFrame2 = nullptr;
+    bool compositeFlip = false;
+    NResSensTarget* colorBuffer = nullptr;
+    NResSensTarget* bloomBuffer = nullptr;
+    NResSensQuad* makeBloomQuad = nullptr;
+    NResSensQuad* useBloomQuad = nullptr;
+    NResSensQuad* postProcessQuad = nullptr;
+    NMesh* compositeMesh = nullptr;
+    NEntity* compositeEntity = nullptr;
+    NMesh* screenMesh = nullptr;
+    NEntity* screenEntity = nullptr;
+    NMesh* monitorMesh = nullptr;
+    // Carries no renderable: it marks that the presentation objects exist.
+    NEntity* monitorEntity = nullptr;
+    NMesh* skyBoxMesh = nullptr;
+    NEntity* skyBoxEntity = nullptr;
+    NResSensQuad* noCRTQuad = nullptr;
+
+    // The orthographic camera of the 320 x 200 room picture.
+    NCamera* roomCamera = nullptr;
+
+    NXMLFile tilesetsXML;
+    NXMLFile entitiesXML;
+    NXMLFile roomsXML;
+    float respawnPoint[3] = {160.0f, 96.0f, 0.0f};
+    // The "PCSpeaker" stream; the audio manager owns it.
+    NAudioInterface* pcSpeaker = nullptr;
+    GrisumWorld world;
+    bool hardMode = false;
+    NString campaignPath;
+    bool continueCampaign = false;
+    bool lessHardMode = false;
+    float livesTextTimer = -1.0f;
+    int livesShown = 0;
+
+private:
+    // Notes the file when no content source holds it.
+    void RequireContent(const char* file);
+    void ReportMissingContent();
+    void DeleteFonts();
+    void DeleteRenderGraphObjects();
+
+    NUtilVector<NString> missingContent;
+    // Whether CreateAssets loaded the sounds DeleteAssets gives back.
+    bool soundsLoaded = false;
 };

@@ -34,6 +34,10 @@ struct ProgramRun
 };
 
 // The box lines of a run: with "CI" set, boxes are printed as "[Style] title: text".
+// The one box the game shows while its own content is not yet in the
+// content folder: it names the files it goes on without.
+const char* const MissingContentBox = "[Warning] Grisum: The game's content is incomplete";
+
 int CountLines(const std::string& text, const std::string& prefix)
 {
     int count = 0;
@@ -144,7 +148,7 @@ protected:
         ASSERT_TRUE(user.IsValid());
     }
 
-    std::string Preferences() const { return user.DataHome() + "Grisum Team/DRUX Base Game/Config/Config.ini"; }
+    std::string Preferences() const { return user.DataHome() + "Grisum Team/Grisum/Config/Config.ini"; }
 
     TempUserFolder user{"grisum-program"};
 };
@@ -161,11 +165,11 @@ TEST_F(ProgramRunTest, SIGINTAndSIGTERMEndTheRunningGameWithACleanShutdown)
         EXPECT_FALSE(run.hung) << run.errors;
         EXPECT_TRUE(run.exited) << run.errors;
         EXPECT_EQ(run.status, 0) << run.errors;
-        EXPECT_EQ(CountLines(run.errors, "["), 0) << run.errors;
+        EXPECT_EQ(CountLines(run.errors, "["), CountLines(run.errors, MissingContentBox)) << run.errors;
         // Saved at shutdown, so the first-run setup is not asked again.
         const std::string prefs = ReadAll(Preferences());
         EXPECT_NE(prefs.find("ShowInitialSetup: false\r\n"), std::string::npos) << prefs;
-        EXPECT_TRUE(std::filesystem::is_directory(user.DataHome() + "Grisum Team/DRUX Base Game/Mods"));
+        EXPECT_TRUE(std::filesystem::is_directory(user.DataHome() + "Grisum Team/Grisum/Mods"));
     }
 }
 
@@ -203,5 +207,5 @@ TEST_F(ProgramRunTest, WithoutAnAudioDriverTheGameRunsSilentAndEndsCleanly)
     EXPECT_FALSE(run.hung) << run.errors;
     EXPECT_TRUE(run.exited) << run.errors;
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(CountLines(run.errors, "["), 0) << run.errors;
+    EXPECT_EQ(CountLines(run.errors, "["), CountLines(run.errors, MissingContentBox)) << run.errors;
 }

@@ -169,6 +169,25 @@ TEST_F(FileIOTest, PerUserFolderRefusesEscapingSubfolders)
     EXPECT_FALSE(GetLocalAppDataPath(path, "DRUX Core", "/tmp/", true));
 }
 
+TEST_F(FileIOTest, PerUserFolderIsOneLevelNamedAfterTheApplication)
+{
+    // The platform joins the application name onto the data folder as it
+    // stands: a name with a separator or a ".." would place the folder
+    // elsewhere.
+    for (const char* name : {"a/b", "../outside", "..", ".", "", "back\\slash"})
+    {
+        SCOPED_TRACE(name);
+        NString path("unchanged");
+        EXPECT_FALSE(GetLocalAppDataPath(path, name, "Logs/", true));
+        EXPECT_TRUE(path.IsEmpty());
+        EXPECT_FALSE(IsOneFolderLevel(name));
+    }
+    EXPECT_FALSE(IsFolder(root + "outside"));
+    EXPECT_FALSE(IsFolder(root + "data/Grisum Team/a"));
+    for (const char* name : {"Grisum", "DRUX Core", "a.b", "..."})
+        EXPECT_TRUE(IsOneFolderLevel(name)) << name;
+}
+
 TEST_F(FileIOTest, NoPreferencePathMeansNoPerUserFolder)
 {
     unsetenv("XDG_DATA_HOME");

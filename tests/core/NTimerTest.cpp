@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 namespace
 {
 class TimerTest : public ::testing::Test
@@ -113,4 +117,35 @@ TEST(Timer, GlobalTimerRunsOnThePerformanceCounter)
     EXPECT_LT(first, 5.0f);
     gTimer->update();
     EXPECT_GE(gTimer->getAbsoluteTime(), first);
+}
+
+TEST_F(TimerTest, TheLocalTimeComesFromTheClocksWallClock)
+{
+    const char* const previous = std::getenv("TZ");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const struct
+    {
+        int64_t seconds;
+        const char* local;
+    } cases[] = {
+        {0, "1970-01-01 00:00:00"},
+        {1709294400, "2024-03-01 12:00:00"},
+        {1709294400 + 43199, "2024-03-01 23:59:59"},
+    };
+    for (const auto& row : cases)
+    {
+        Clock.SetWallClock(row.seconds);
+        std::tm local = {};
+        ASSERT_TRUE(Timer.getLocalTime(local));
+        char text[32];
+        strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+        EXPECT_STREQ(text, row.local);
+    }
+    if (previous != nullptr)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }

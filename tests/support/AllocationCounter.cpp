@@ -6,6 +6,14 @@
 namespace {
 thread_local uint64_t tAllocations = 0;
 thread_local int tOpenCounters = 0;
+thread_local uint64_t tFrees = 0;
+
+void Release(void* p) noexcept
+{
+    if (p != nullptr && tOpenCounters > 0)
+        ++tFrees;
+    std::free(p);
+}
 
 void* Allocate(std::size_t size)
 {
@@ -29,7 +37,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment)
 }
 }  // namespace
 
-AllocationCounter::AllocationCounter() : Start(tAllocations)
+AllocationCounter::AllocationCounter() : Start(tAllocations), FreesAtStart(tFrees)
 {
     ++tOpenCounters;
 }
@@ -42,6 +50,11 @@ AllocationCounter::~AllocationCounter()
 uint64_t AllocationCounter::Count() const
 {
     return tAllocations - Start;
+}
+
+uint64_t AllocationCounter::Frees() const
+{
+    return tFrees - FreesAtStart;
 }
 
 void* operator new(std::size_t size)
@@ -74,33 +87,33 @@ void* operator new[](std::size_t size, std::align_val_t alignment)
 }
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete(void* p, std::size_t) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    Release(p);
 }

@@ -13,6 +13,7 @@ public:
 
     uint64_t GetCounter() const override { return Counter; }
     uint64_t GetFrequency() const override { return Frequency; }
+    int64_t GetWallClockSeconds() const override { return WallClock; }
 
     void AdvanceCounts(uint64_t counts) { Counter += counts; }
     void AdvanceSeconds(double seconds)
@@ -20,8 +21,11 @@ public:
         Counter += static_cast<uint64_t>(seconds * static_cast<double>(Frequency) + 0.5);
     }
     void SetCounter(uint64_t counter) { Counter = counter; }
+    // Seconds since the epoch that the wall clock answers.
+    void SetWallClock(int64_t seconds) { WallClock = seconds; }
 
 private:
     uint64_t Frequency;
     uint64_t Counter;
+    int64_t WallClock = 0;
 };

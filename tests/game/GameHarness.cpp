@@ -1,0 +1,249 @@
+#include "game/GameHarness.h"
+
+#include "content/NStreamMgr.h"
+#include "core/NRandom.h"
+#include "core/NTimer.h"
+#include "input/NControlConfig.h"
+#include "input/NDefinedInput.h"
+#include "input/NInputHandler.h"
+#include "input/NNamedControl.h"
+#include "render/NRenderTarget.h"
+#include "render/NRenderer.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+// A small linear congruential source, so that a seed fixes every draw even
+// though start-up seeds the C library's generator with the time.
+uint32_t RandomState = 1;
+
+int SeededRand()
+{
+    RandomState = RandomState * 1103515245u + 12345u;
+    return static_cast<int>((RandomState >> 1) & 0x7FFFFFFFu);
+}
+} // namespace
+
+void HarnessGame::addStreamSources()
+{
+    NStreamMgr::GetInstance()->AddSourceFolder(contentFolder.c_str());
+    GrisumGame::addStreamSources();
+}
+
+GameHarness::GameHarness(const HarnessOptions& options)
+{
+    RandomState = options.seed;
+    NRandom::SetSource(&SeededRand);
+    clock.SetWallClock(options.wallClock);
+    gTimer->SetClock(&clock);
+    NInputHandler::SetBackend(&Input);
+    game = new HarnessGame();
+    game->contentFolder = options.contentFolder;
+    NCore::Instance = game;
+}
+
+GameHarness::~GameHarness()
+{
+    Shutdown();
+    NInputHandler::SetBackend(nullptr);
+    gTimer->SetClock(nullptr);
+    NRandom::SetSource(nullptr);
+}
+
+bool GameHarness::Start()
+{
+    started = game->preinit() && game->init() && game->postinit();
+    if (!started)
+        return false;
+    for (int frame = 0; frame < 120 && !game->startupThrottlingDone; ++frame)
+        Frame(true);
+    return game->startupThrottlingDone;
+}
+
+void GameHarness::Frame(bool draw)
+{
+    clock.AdvanceCounts(clock.GetFrequency() / StepsPerSecond);
+    game->isRunning();
+    game->upkeep();
+    if (game->shouldUpdate())
+    {
+        for (int step = 0; step < game->stepCount; ++step)
+        {
+            game->stepTime += game->stepDelta;
+            game->update_game();
+        }
+        game->update_engine();
+        game->update_render();
+        if (draw)
+        {
+            game->prerender();
+            game->render();
+            game->postrender();
+        }
+    }
+    game->DispatchCachedSDLEvents();
+}
+
+void GameHarness::Step(int n)
+{
+    // The clock moves by exactly one step a frame, so each frame runs one.
+    for (int i = 0; i < n; ++i)
+        Frame(false);
+}
+
+bool GameHarness::SetControl(const char* group, const char* control, bool down)
+{
+    const NNamedControl* const named =
+        NControlConfig::GetInstance()->FindControl(NHashedString(group), NHashedString(control));
+    if (named == nullptr)
+        return false;
+    for (const NDefinedInput& input : named->inputs)
+    {
+        if (input.kind == NDefinedInput::KindDigital && input.source == NDefinedInput::DigitalKey &&
+            input.GetCode() >= 0 && input.GetCode() < FakeInputBackend::MaxKeys)
+        {
+            Input.keys[input.GetCode()] = down ? 1 : 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameHarness::DrawFrame()
+{
+    game->prerender();
+    game->render();
+    game->postrender();
+}
+
+bool GameHarness::ReadTarget(const char* name, int& width, int& height, std::vector<NColor8>& pixels)
+{
+    NRenderer* const renderer = NRenderer::Instance;
+    if (renderer == nullptr)
+        return false;
+    const NHashedString wanted(name);
+    for (NRenderTarget* target : renderer->renderTargets)
+    {
+        if (target->name != wanted || target->width <= 0 || target->height <= 0)
+            continue;
+        width = target->width;
+        height = target->height;
+        std::vector<NColor8> bottomUp(static_cast<size_t>(width) * static_cast<size_t>(height));
+        target->CopyToBuffer(bottomUp.data(), static_cast<unsigned>(bottomUp.size() * sizeof(NColor8)), gNullStr);
+        pixels.resize(bottomUp.size());
+        for (int y = 0; y < height; ++y)
+        {
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(y) * width + x] = bottomUp[static_cast<size_t>(height - 1 - y) * width + x];
+        }
+        return true;
+    }
+    return false;
+}
+
+void GameHarness::Shutdown()
+{
+    if (game == nullptr)
+        return;
+    // A start-up that failed part way still shuts down what it started.
+    game->deinit();
+    delete game;
+    game = nullptr;
+    NCore::Instance = nullptr;
+}
+
+std::string BoxLine(const RecordingMessageBoxSink::Box& box)
+{
+    std::string line = box.Title + ": ";
+    for (const char c : box.Text)
+        line += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return line;
+}
+
+namespace
+{
+// Runs body in a forked child that ends through exit, so that the leak
+// checker's end-of-process pass runs (a leak makes the status non-zero),
+// and hands back the lines it reported and its exit status (-1 when it did
+// not exit by itself).
+std::vector<std::string> InChildToExit(const std::function<void(std::vector<std::string>&)>& body, int& status)
+{
+    status = -1;
+    std::vector<std::string> lines;
+    int ends[2];
+    fflush(stdout);
+    fflush(stderr);
+    if (pipe(ends) != 0)
+        return lines;
+    const pid_t pid = fork();
+    if (pid < 0)
+        return lines;
+    if (pid == 0)
+    {
+        close(ends[0]);
+        std::vector<std::string> report;
+        body(report);
+        std::string text;
+        for (const std::string& line : report)
+            text += line + "\n";
+        for (size_t written = 0; written < text.size();)
+        {
+            const ssize_t step = write(ends[1], text.data() + written, text.size() - written);
+            if (step <= 0)
+                break;
+            written += static_cast<size_t>(step);
+        }
+        close(ends[1]);
+        std::exit(0);
+    }
+    close(ends[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    close(ends[0]);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+} // namespace
+
+std::vector<std::string> RunGame(const std::string& home, const HarnessOptions& options,
+                                 const std::function<void(GameHarness&, std::vector<std::string>&)>& body)
+{
+    const std::filesystem::path config = std::filesystem::path(home) / "Grisum Team" / GrisumGame::ProductTitle / "Config";
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "Config.ini") << "FixedGameFPS: 60\r\n"
+                                         << options.general
+                                         << "[Video]\r\nFullscreen: 0\r\nVSync: 0\r\nDelayPresentation: 1\r\n"
+                                         << options.video;
+    int status = -1;
+    std::vector<std::string> lines = InChildToExit(
+        [&](std::vector<std::string>& report) {
+            GameHarness harness(options);
+            const bool started = harness.Start();
+            report.push_back(std::string("started=") + (started ? "yes" : "no"));
+            if (started)
+                body(harness, report);
+            harness.Shutdown();
+            report.push_back("shutdown=done");
+            for (const RecordingMessageBoxSink::Box& box : harness.Boxes.Boxes)
+                report.push_back("box=" + BoxLine(box));
+        },
+        status);
+    // The leak checker ends a process that leaked with a status of its own.
+    lines.push_back("status=" + std::to_string(status));
+    return lines;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The harness every game test drives: the game object started for real under
+// the virtual display, with the built content folder (or another one), a
+// temporary per-user folder, a seeded random source, a hand-stepped clock,
+// fake keys and mouse, and recorders for message boxes, sounds, tunes and
+// achievements. A run happens in a child process, so every start-up begins
+// in a process that never started SDL or GL; the body reports "key=value"
+// lines back. After shutdown the child checks for leaks (with the address
+// sanitizer) as the child exits: a leak makes its status non-zero.
+
+#include "game/GrisumGame.h"
+
+#include "core/NColor.h"
+
+#include "support/FakeClock.h"
+#include "support/FakeInputBackend.h"
+#include "support/RecordingAchievements.h"
+#include "support/RecordingAudioObserver.h"
+#include "support/RecordingMessageBoxSink.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct HarnessOptions
+{
+    // The folder searched first for content, ending in '/'.
+    std::string contentFolder = GRISUM_CONTENT_DIR "/";
+    // Lines added to the preferences file's unnamed section and to its
+    // "[Video]" section before start-up.
+    std::string general;
+    std::string video = "WidthWindowed: 640\r\nHeightWindowed: 400\r\n";
+    // The random source's seed.
+    uint32_t seed = 1;
+    // The wall clock, seconds since the epoch (2024-03-01 12:00:00 UTC).
+    int64_t wallClock = 1709294400;
+};
+
+// The game with the harness's content folder as its first content source.
+class HarnessGame : public GrisumGame
+{
+public:
+    void addStreamSources() override;
+    std::string contentFolder;
+};
+
+class GameHarness
+{
+public:
+    static constexpr int StepsPerSecond = 60;
+
+    explicit GameHarness(const HarnessOptions& options);
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    // preinit, init and postinit, then frames until start-up throttling is
+    // over; false when a phase failed.
+    bool Start();
+    // Runs n fixed steps of 1/60 s, each in a frame of its own (upkeep, the
+    // step, the engine and render updates) without drawing.
+    void Step(int n);
+    // Holds (or releases) the first key bound to the control.
+    bool SetControl(const char* group, const char* control, bool down);
+    // Draws and presents one frame.
+    void DrawFrame();
+    // The render target of that name as RGBA, top row first; false when the
+    // renderer holds no such target.
+    bool ReadTarget(const char* name, int& width, int& height, std::vector<NColor8>& pixels);
+    // deinit and the deletion of the game object.
+    void Shutdown();
+
+    HarnessGame& Game() { return *game; }
+    FakeClock& Clock() { return clock; }
+
+    RecordingMessageBoxSink Boxes;
+    RecordingAudioObserver Audio;
+    RecordingAchievements Achievements;
+    FakeInputBackend Input;
+
+private:
+    void Frame(bool draw);
+
+    FakeClock clock{600000};
+    HarnessGame* game = nullptr;
+    bool started = false;
+};
+
+// Runs the game in a child process: writes the preferences into the per-user
+// folder under home (a TempUserFolder's DataHome), starts the game, runs the
+// body, shuts down and reports "started=", "shutdown=done" once shutdown
+// returned, and every "box=" (title, then
+// text); then the child exits, and "status=" is its exit status: 0 only when
+// it ran to its end and, with the address sanitizer, leaked nothing. The body
+// may report lines of its own.
+std::vector<std::string> RunGame(const std::string& home, const HarnessOptions& options,
+                                 const std::function<void(GameHarness&, std::vector<std::string>&)>& body);
+
+// A message box as one report line: "title: text" with line feeds written as
+// a backslash and "n".
+std::string BoxLine(const RecordingMessageBoxSink::Box& box);

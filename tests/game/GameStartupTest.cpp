@@ -1,0 +1,207 @@
+// The game started for real through the harness: what start-up builds and
+// reports, the preferences' callbacks once the game runs, the harness's own
+// steps, controls and target read-back, and a clean shutdown.
+
+#include "game/GameHarness.h"
+
+#include "game/FuturaFont.h"
+#include "game/GameFont.h"
+#include "game/TitleFont.h"
+#include "game/TypedFont.h"
+
+#include "audio/NAudioMgr.h"
+#include "content/NConfigFile.h"
+#include "entity/NEntity.h"
+#include "render/NCamera.h"
+#include "render/NMesh.h"
+
+#include "support/ChildProcess.h"
+#include "support/TempUserFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+class GameStartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+        ASSERT_TRUE(user.IsValid());
+    }
+
+    TempUserFolder user{"grisum-game"};
+};
+
+// Every file the game's start-up reads: the fonts' glyph tables and
+// textures, the tile images, the menu sound and the key clicks.
+std::vector<std::string> GameContentFiles()
+{
+    std::vector<std::string> files = {"Futura_32_1024.uv", "Futura_32_1024.dds", "PC_Senior_6.uv",
+                                      "PC_Senior_6.dds",   "PC_Senior_24.uv",    "PC_Senior_24.dds",
+                                      "tiles.bmp",         "tiles_thumbs.bmp",   "menu.wav"};
+    for (const TypedFont::Click* click : TypedFont::AllClicks)
+    {
+        for (int i = 1; i <= click->variants; ++i)
+            files.push_back(std::string(click->name) + "_" + std::to_string(i) + ".wav");
+    }
+    return files;
+}
+
+std::string Vec(const NVec3& v)
+{
+    char text[64];
+    snprintf(text, sizeof text, "%.2f %.2f %.2f", double(v.x), double(v.y), double(v.z));
+    return text;
+}
+} // namespace
+
+TEST_F(GameStartupTest, WithAnEmptyContentFolderEveryMissingFileIsReportedAndNothingLeaks)
+{
+    const std::string empty = user.Path("empty") + "/";
+    std::filesystem::create_directories(empty);
+    HarnessOptions options;
+    options.contentFolder = empty;
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), options, [](GameHarness& harness, std::vector<std::string>& report) {
+            harness.Step(5);
+            harness.DrawFrame();
+            GrisumGame& game = harness.Game();
+            report.push_back(std::string("fonts=") +
+                             (game.menuFont && game.gameFont && game.titleFont ? "made" : "missing"));
+            for (const NString& file : game.GetMissingContent())
+                report.push_back(std::string("missing=") + file.c_str());
+        });
+    EXPECT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "fonts"), "made") << "fonts without their glyph tables are still made";
+    EXPECT_EQ(AllReported(lines, "missing"), GameContentFiles());
+    const std::vector<std::string> boxes = AllReported(lines, "box");
+    const auto report = std::find_if(boxes.begin(), boxes.end(), [](const std::string& box) {
+        return box.rfind("Grisum: The game's content is incomplete", 0) == 0;
+    });
+    ASSERT_NE(report, boxes.end());
+    for (const std::string& file : GameContentFiles())
+        EXPECT_NE(report->find("\\n" + file), std::string::npos) << file;
+    EXPECT_EQ(Reported(lines, "shutdown"), "done");
+    EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
+}
+
+TEST_F(GameStartupTest, StartUpBuildsTheFontsSoundsAndCamerasAndShutdownGivesThemBack)
+{
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
+            GrisumGame& game = harness.Game();
+            report.push_back(std::string("menufont=") +
+                             (game.GetDefaultMenuFont() == game.menuFont && game.menuFont ? "game" : "other"));
+            const NUtilMap<NHashedString, NHashedString>::Node* const xbox =
+                game.menuFont->glyphSetVariants.find(NHashedString("xbox"));
+            report.push_back(std::string("xbox=") + (xbox ? xbox->value.getString() : "none"));
+            report.push_back("fade=" + std::to_string(game.GetFadeOut()));
+            report.push_back(std::string("speaker=") + (game.pcSpeaker != nullptr ? "loaded" : "none"));
+            for (const RecordingAudioObserver::Play& play : harness.Audio.Plays)
+                report.push_back("play=" + play.name + (play.loop ? " loop" : ""));
+            report.push_back("registered=" + std::to_string(harness.Achievements.Registered.size()));
+
+            NCamera* const main = game.GetCamera();
+            report.push_back("main=" + Vec(main->getPos()) + " / " + Vec(main->getForward()));
+            NCamera* const room = game.roomCamera;
+            report.push_back("room=" + Vec(room->getPos()) + " / " + Vec(room->getForward()));
+            // The room camera maps the room's corners onto the frame's.
+            const NMat4 viewProj = room->getViewProjMatrix();
+            const auto project = [&viewProj](float x, float y) {
+                const float* const m = viewProj.m;
+                return NVec3(x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13], x * m[2] + y * m[6] + m[14]);
+            };
+            const NVec3 topLeft = project(0.0f, 0.0f);
+            const NVec3 bottomRight = project(320.0f, 192.0f);
+            report.push_back("corners=" + Vec(topLeft) + " / " + Vec(bottomRight));
+
+            // The harness's steps run at 60 a second.
+            const float before = game.stepTime;
+            harness.Step(30);
+            report.push_back("stepped=" + std::to_string(game.stepTime - before));
+
+            // The final target as the harness reads it back.
+            harness.DrawFrame();
+            int width = 0;
+            int height = 0;
+            std::vector<NColor8> pixels;
+            report.push_back(std::string("read=") +
+                             (harness.ReadTarget("__DRUX_Final_Pass_Texture", width, height, pixels) ? "yes" : "no"));
+            report.push_back("target=" + std::to_string(width) + "x" + std::to_string(height) + " " +
+                             std::to_string(pixels.size()));
+            report.push_back(std::string("unknown=") +
+                             (harness.ReadTarget("No Such Target", width, height, pixels) ? "yes" : "no"));
+        });
+    EXPECT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "menufont"), "game");
+    EXPECT_STRCASEEQ(Reported(lines, "xbox").c_str(), "xbox_menu");
+    EXPECT_EQ(Reported(lines, "fade"), "0.000000") << "the title screen fades the picture in";
+    EXPECT_EQ(Reported(lines, "speaker"), "loaded");
+    EXPECT_EQ(AllReported(lines, "play"), std::vector<std::string>({"PCSpeaker loop"}));
+    EXPECT_EQ(Reported(lines, "registered"), "17");
+    EXPECT_EQ(Reported(lines, "main"), "-2.35 0.00 0.00 / 1.00 0.00 0.00");
+    EXPECT_EQ(Reported(lines, "room"), "160.00 96.00 -17.00 / 0.00 0.00 1.00");
+    EXPECT_EQ(Reported(lines, "corners"), "-1.00 1.00 0.50 / 1.00 -1.00 0.50");
+    EXPECT_EQ(Reported(lines, "stepped"), "0.500000");
+    EXPECT_EQ(Reported(lines, "read"), "yes");
+    EXPECT_EQ(Reported(lines, "target"), "640x400 256000");
+    EXPECT_EQ(Reported(lines, "unknown"), "no");
+    // With the built content the graphics driver leaves blocks behind at its
+    // end, so only the run without content checks the status for leaks.
+    EXPECT_EQ(Reported(lines, "shutdown"), "done");
+}
+
+TEST_F(GameStartupTest, ShowBorderActsOnTheMonitorOnlyOnceItExists)
+{
+    HarnessOptions options;
+    // Loaded with the preferences, long before the presentation exists.
+    options.general = "ShowBorder: false\r\n";
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), options, [](GameHarness& harness, std::vector<std::string>& report) {
+            GrisumGame& game = harness.Game();
+            report.push_back(std::string("loaded=") + (game.ShowBorder ? "on" : "off"));
+            // The presentation objects as the render graph makes them.
+            game.monitorMesh = new NMesh();
+            game.monitorEntity = new NEntity();
+            const NHashedString key("ShowBorder");
+            NBaseGame::PrefsFile.SetVariableValue(gNullStr, key, "true");
+            report.push_back(std::string("shown=") + (game.monitorMesh->visible ? "yes" : "no"));
+            NBaseGame::PrefsFile.SetVariableValue(gNullStr, key, "false");
+            report.push_back(std::string("hidden=") + (game.monitorMesh->visible ? "no" : "yes"));
+        });
+    EXPECT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "loaded"), "off");
+    EXPECT_EQ(Reported(lines, "shown"), "yes");
+    EXPECT_EQ(Reported(lines, "hidden"), "yes");
+    EXPECT_EQ(Reported(lines, "shutdown"), "done") << "shutdown deletes the monitor objects";
+}
+
+TEST_F(GameStartupTest, TheWallClockComesThroughTheClockSeam)
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    HarnessOptions options;
+    options.wallClock = 1709294400 + 3600 * 5 + 61;
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), options, [](GameHarness&, std::vector<std::string>& report) {
+            std::tm local = {};
+            if (gTimer->getLocalTime(local))
+            {
+                char text[32];
+                strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+                report.push_back(std::string("now=") + text);
+            }
+        });
+    EXPECT_EQ(Reported(lines, "now"), "2024-03-01 17:01:01");
+}

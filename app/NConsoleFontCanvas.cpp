@@ -18,7 +18,7 @@ float NConsoleFontCanvas::LineHeight() const { return static_cast<float>(font.me
 
 void NConsoleFontCanvas::Measure(const char* text, float& width, float& height) const
 {
-    font.MeasureText(text, INT_MAX, width, height, 1.0f, 1.0f, 0.0f, 0.0f);
+    font.MeasureText(text, INT_MAX, width, height, 1.0f, 1.0f, 0.0f, 0.0f, Length(text));
 }
 
 void NConsoleFontCanvas::DrawText(float x, float y, const char* text, const NColor8& colour)

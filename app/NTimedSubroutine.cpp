@@ -97,7 +97,8 @@ void NTimedSubroutine::ShowConfirmPrompt()
     const float scale = (56.0f / static_cast<float>(font->metrics.height)) * 0.65f;
     float width = 0.0f;
     float height = 0.0f;
-    font->MeasureText(confirmText.c_str(), confirmText.GetLength(), width, height, scale, scale, 0.0f, 0.0f);
+    font->MeasureText(confirmText.c_str(), confirmText.GetLength(), width, height, scale, scale, 0.0f, 0.0f,
+                      confirmText.GetLength());
     const NColor8 white(255, 255, 255, 255);
     font->DrawShadowedText(confirmText.c_str(), confirmText.GetLength(), 992.0f - width, 736.0f - height, scale,
                            scale, white, white, false, 0.0f, 0.0f, 2.0f, 2.0f);

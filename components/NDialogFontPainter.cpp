@@ -16,7 +16,7 @@ int NDialogFontPainter::Measure(const char* text, int bytes, float wrapWidth, fl
     if (text == nullptr || bytes <= 0)
         return 0;
     // The limit counts characters, of which there are no more than bytes.
-    const char* const stop = font.MeasureText(text, bytes, width, height, 1.0f, 1.0f, wrapWidth, maxHeight);
+    const char* const stop = font.MeasureText(text, bytes, width, height, 1.0f, 1.0f, wrapWidth, maxHeight, bytes);
     return static_cast<int>(std::clamp<std::ptrdiff_t>(stop - text, 0, bytes));
 }
 

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     font.DrawShadowedText(text, length, 3, 4, 2, 0.5f, NColor8(), NColor8(), true, 0, 0, 1, 1);
     font.RenderWith(nullptr, nullptr);
     float width = 0, height = 0;
-    const char* stop = font.MeasureText(text, 1000, width, height, 1, 1, 40, 100);
+    const char* stop = font.MeasureText(text, 1000, width, height, 1, 1, 40, 100, length);
     if (stop < text || stop > text + length)
         abort();
     return 0;

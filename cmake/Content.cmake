@@ -21,7 +21,8 @@ add_custom_command(
 add_executable(make_meshes ${CMAKE_SOURCE_DIR}/tools/make_meshes.cpp)
 target_link_libraries(make_meshes PRIVATE render)
 set_target_properties(make_meshes PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-set(mesh_content ${GRISUM_CONTENT_DIR}/zrb.m3d)
+set(mesh_content ${GRISUM_CONTENT_DIR}/zrb.m3d ${GRISUM_CONTENT_DIR}/Screen.m3d ${GRISUM_CONTENT_DIR}/Monitor.m3d
+                 ${GRISUM_CONTENT_DIR}/Skybox.m3d)
 add_custom_command(
   OUTPUT ${mesh_content}
   COMMAND make_meshes ${GRISUM_CONTENT_DIR}

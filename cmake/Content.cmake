@@ -21,7 +21,8 @@ add_custom_command(
 add_executable(make_meshes ${CMAKE_SOURCE_DIR}/tools/make_meshes.cpp)
 target_link_libraries(make_meshes PRIVATE render)
 set_target_properties(make_meshes PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-set(mesh_content ${GRISUM_CONTENT_DIR}/zrb.m3d)
+set(mesh_content ${GRISUM_CONTENT_DIR}/zrb.m3d ${GRISUM_CONTENT_DIR}/Screen.m3d ${GRISUM_CONTENT_DIR}/Monitor.m3d
+                 ${GRISUM_CONTENT_DIR}/Skybox.m3d)
 add_custom_command(
   OUTPUT ${mesh_content}
   COMMAND make_meshes ${GRISUM_CONTENT_DIR}
@@ -29,3 +30,27 @@ add_custom_command(
   COMMENT "Writing the engine's meshes"
   VERBATIM)
 add_custom_target(engine_content ALL DEPENDS ${content_stamp} ${mesh_content})
+
+# The game's content: its fonts, sounds, tile sheets, start-up pictures and
+# string tables, written by tools/make_game_content.py into the same folder.
+# The generator names its own outputs, so every file is declared and a
+# deleted one is written again.
+set(game_content_tool ${CMAKE_SOURCE_DIR}/tools/make_game_content.py)
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} ${game_content_tool} --outputs
+  OUTPUT_VARIABLE game_content_names
+  RESULT_VARIABLE game_content_listed
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT game_content_listed EQUAL 0)
+  message(FATAL_ERROR "tools/make_game_content.py could not list its outputs")
+endif()
+string(REPLACE "\n" ";" game_content_names "${game_content_names}")
+list(TRANSFORM game_content_names PREPEND ${GRISUM_CONTENT_DIR}/ OUTPUT_VARIABLE game_content_outputs)
+file(GLOB_RECURSE game_content_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/game/*)
+add_custom_command(
+  OUTPUT ${game_content_outputs}
+  COMMAND Python3::Interpreter ${game_content_tool} ${GRISUM_CONTENT_DIR}
+  DEPENDS ${content_tools} ${game_content_data}
+  COMMENT "Writing the game's content"
+  VERBATIM)
+add_custom_target(game_content ALL DEPENDS ${game_content_outputs})

@@ -102,7 +102,8 @@ def font_cell(index):
 def make_font(out):
     atlas = canvas(FONT_ATLAS, FONT_ATLAS)
     glyphs = []
-    for index, code in enumerate(range(32, 127)):
+    # Printable ASCII and the dialog option marker "\u00bb" (Latin-1 187).
+    for index, code in enumerate(list(range(32, 127)) + [0xBB]):
         rows = fontdesign.glyph_rows(chr(code))
         width = len(rows[0])
         x0, y0 = font_cell(index)

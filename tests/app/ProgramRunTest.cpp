@@ -34,10 +34,6 @@ struct ProgramRun
 };
 
 // The box lines of a run: with "CI" set, boxes are printed as "[Style] title: text".
-// The one box the game shows while its own content is not yet in the
-// content folder: it names the files it goes on without.
-const char* const MissingContentBox = "[Warning] Grisum: The game's content is incomplete";
-
 int CountLines(const std::string& text, const std::string& prefix)
 {
     int count = 0;
@@ -165,7 +161,7 @@ TEST_F(ProgramRunTest, SIGINTAndSIGTERMEndTheRunningGameWithACleanShutdown)
         EXPECT_FALSE(run.hung) << run.errors;
         EXPECT_TRUE(run.exited) << run.errors;
         EXPECT_EQ(run.status, 0) << run.errors;
-        EXPECT_EQ(CountLines(run.errors, "["), CountLines(run.errors, MissingContentBox)) << run.errors;
+        EXPECT_EQ(CountLines(run.errors, "["), 0) << run.errors;
         // Saved at shutdown, so the first-run setup is not asked again.
         const std::string prefs = ReadAll(Preferences());
         EXPECT_NE(prefs.find("ShowInitialSetup: false\r\n"), std::string::npos) << prefs;
@@ -207,5 +203,5 @@ TEST_F(ProgramRunTest, WithoutAnAudioDriverTheGameRunsSilentAndEndsCleanly)
     EXPECT_FALSE(run.hung) << run.errors;
     EXPECT_TRUE(run.exited) << run.errors;
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(CountLines(run.errors, "["), CountLines(run.errors, MissingContentBox)) << run.errors;
+    EXPECT_EQ(CountLines(run.errors, "["), 0) << run.errors;
 }

@@ -142,7 +142,15 @@ TEST_F(GameStartupTest, StartUpBuildsTheFontsSoundsAndCamerasAndShutdownGivesThe
                              std::to_string(pixels.size()));
             report.push_back(std::string("unknown=") +
                              (harness.ReadTarget("No Such Target", width, height, pixels) ? "yes" : "no"));
+            for (const NString& file : game.GetMissingContent())
+                report.push_back(std::string("missing=") + file.c_str());
         });
+    // The built content holds every file start-up reads: nothing is missing
+    // and no box names missing content (the harness's fixed step warns of
+    // itself on its own).
+    EXPECT_EQ(AllReported(lines, "missing"), std::vector<std::string>());
+    for (const std::string& box : AllReported(lines, "box"))
+        EXPECT_EQ(box.find("content is incomplete"), std::string::npos) << box;
     EXPECT_EQ(Reported(lines, "started"), "yes");
     EXPECT_EQ(Reported(lines, "menufont"), "game");
     EXPECT_STRCASEEQ(Reported(lines, "xbox").c_str(), "xbox_menu");

@@ -1,0 +1,193 @@
+"""Checks the game's content folder: python3 check_content.py CONTENT_FOLDER
+
+Every file the game's generator declares is present; the glyph tables cover
+printable ASCII with their stated height (and, for the fixed-pitch fonts, an
+advance of exactly one cell); every sound is 16-bit PCM WAV (83 of them);
+bitmaps are 24-bit; DDS files are uncompressed 32-bit RGBA; each string
+table holds every key the game reads with exactly the conversions it fills
+in, and every character it contains has a glyph in the font that draws it.
+The generator is run twice into scratch folders and must write the same
+bytes. Prints each problem and exits 1 when there is any.
+"""
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import make_game_content  # noqa: E402
+
+# (file, height, fixed advance or None)
+FONTS = [("PC_Senior_6.uv", 8, 8), ("PC_Senior_24.uv", 24, 24), ("Futura_32_1024.uv", 32, None)]
+
+# String file -> section -> key -> the conversions it must hold, in order.
+LIVES = ["%d"]
+STRINGS = {
+    "GrisumGame.txt": {
+        "IntroCinematic": {"Presents": []},
+        "EndingCinematic": dict({"Line1": [], "Line1_YOLO": [], "Line1_YOLNT": [], "Line2": ["%d", "%d", "%d"],
+                                 "Line3": ["%d"], "Line4": ["%f"]},
+                                **{"Hint%d" % i: [] for i in range(1, 7)}),
+        "FailureCinematic": {"Line1": [], "Line2": [], "Line3": []},
+        "YOLNT": {"LivesRemSing": LIVES, "LivesRemPlur": LIVES},
+        "ConsoleMessages": {"Puzzle_Prompt": [], "Puzzle_Solved": []},
+    },
+    "GrisumMenus.txt": {
+        "TitleMenu": {"Continue": [], "Donate": [], "FakeMotD": [], "Campaign": [], "TotalTime": [],
+                      "LastTime": [], "YOLNTMode": [], "CampaignDesc": ["%s"] * 5},
+        "CampaignMenu": {"Back": [], "PrevPage": [], "NextPage": [], "Select": []},
+        "DifficultyMenu": {k: [] for k in ("Back", "Select", "Normal", "Hard", "LessHard", "NormalDesc", "HardDesc",
+                                           "LessHardDesc")},
+        "GameOptions": {k: [] for k in ("EGAMode", "CRTSim", "OverscanPercent", "ShowBorder", "BorderBrightness",
+                                        "LightBrightness", "AltDownJump", "ShowSaveIcon", "On", "Off", "DJ_Alt",
+                                        "DJ_Std")},
+        "AudioMenu": {"MasterVolume": []},
+        "SupportMenu": {"Links": [], "Brasket": [], "Olmira": [], "Patreon": [], "PayPal": [], "Twitter": [],
+                        "ConfirmURL": ["%s"]},
+    },
+    "Editor.txt": {"Dialogs": {"Untitled": []}},
+    "Controls.txt": {"": {"Gameplay": []}, "Gameplay": {k: [] for k in ("MoveLeft", "MoveRight", "Jump", "JumpDown")}},
+}
+# The font each string file is drawn with.
+STRING_FONTS = {"GrisumGame.txt": "PC_Senior_6.uv", "GrisumMenus.txt": "Futura_32_1024.uv",
+                "Editor.txt": "Futura_32_1024.uv", "Controls.txt": "Futura_32_1024.uv"}
+
+CONVERSION = re.compile(r"%([-+ #0]*)(\d+)?(\.\d+)?([a-zA-Z%])")
+
+
+def conversions(text):
+    """The conversions of a text in order, as 'd', 's' or 'f' kinds; '%%' is a
+    literal. Anything else is reported as it stands."""
+    found = []
+    for m in CONVERSION.finditer(text):
+        kind = m.group(4)
+        if kind == "%":
+            continue
+        found.append({"d": "%d", "i": "%d", "s": "%s", "f": "%f"}.get(kind, "%" + kind))
+    return found
+
+
+def read_strings(path):
+    sections, section = {"": {}}, ""
+    with open(path, "rb") as f:
+        for raw in f.read().decode("latin-1").splitlines():
+            line = raw.strip()
+            if not line or line.startswith(";"):
+                continue
+            if line.startswith("[") and line.endswith("]"):
+                section = line[1:-1]
+                sections.setdefault(section, {})
+            elif "=" in line:
+                key, value = line.split("=", 1)
+                sections[section][key.strip()] = value.strip()
+    return sections
+
+
+def read_uv(path):
+    data = open(path, "rb").read()
+    if data[:4] != b"font":
+        raise ValueError("not a tagged glyph table")
+    count, height = struct.unpack_from("<ii", data, 8)
+    glyphs = {}
+    for i in range(count):
+        code, width, _, _, _, _, left, right = struct.unpack_from("<HIffffii", data, 68 + i * 30)
+        glyphs[code] = left + width + right
+    return height, glyphs
+
+
+def check(folder, problems):
+    def fail(text):
+        problems.append(text)
+
+    for name in make_game_content.outputs():
+        if not os.path.isfile(os.path.join(folder, name)):
+            fail("missing: " + name)
+    fonts = {}
+    for name, height, advance in FONTS:
+        try:
+            got_height, glyphs = read_uv(os.path.join(folder, name))
+        except (OSError, ValueError, struct.error) as error:
+            fail("%s: %s" % (name, error))
+            continue
+        fonts[name] = glyphs
+        if got_height != height:
+            fail("%s: height %d, not %d" % (name, got_height, height))
+        for code in range(32, 127):
+            if code not in glyphs:
+                fail("%s: no glyph for %r" % (name, chr(code)))
+            elif advance is not None and glyphs[code] != advance:
+                fail("%s: %r advances %d, not %d" % (name, chr(code), glyphs[code], advance))
+    sounds = [n for n in os.listdir(folder) if n.endswith(".wav") and n in make_game_content.sound_names()]
+    if len(sounds) != 83:
+        fail("%d game sounds, not 83" % len(sounds))
+    for name in sounds:
+        data = open(os.path.join(folder, name), "rb").read(44)
+        if len(data) < 44 or data[:4] != b"RIFF" or data[8:16] != b"WAVEfmt " or \
+                struct.unpack_from("<H", data, 20)[0] != 1 or struct.unpack_from("<H", data, 34)[0] != 16:
+            fail("%s: not 16-bit PCM WAV" % name)
+    for name in make_game_content.outputs():
+        path = os.path.join(folder, name)
+        if not os.path.isfile(path):
+            continue
+        if name.endswith(".bmp"):
+            data = open(path, "rb").read(54)
+            if data[:2] != b"BM" or struct.unpack_from("<H", data, 28)[0] != 24 or struct.unpack_from("<I", data, 30)[0]:
+                fail("%s: not an uncompressed 24-bit bitmap" % name)
+        elif name.endswith(".dds"):
+            data = open(path, "rb").read(128)
+            flags, fourcc, bits, r, g, b, a = struct.unpack_from("<IIIIIII", data, 80)
+            if data[:4] != b"DDS " or flags != 0x41 or fourcc or bits != 32 or (r, g, b, a) != (0xFF, 0xFF00, 0xFF0000, 0xFF000000):
+                fail("%s: not uncompressed 32-bit RGBA" % name)
+    for name, sections in STRINGS.items():
+        try:
+            table = read_strings(os.path.join(folder, name))
+        except OSError as error:
+            fail("%s: %s" % (name, error))
+            continue
+        glyphs = fonts.get(STRING_FONTS[name], {})
+        for section, keys in sections.items():
+            for key, expected in keys.items():
+                if key not in table.get(section, {}):
+                    fail("%s: [%s] %s is missing" % (name, section, key))
+                    continue
+                got = conversions(table[section][key])
+                if got != expected:
+                    fail("%s: [%s] %s holds %s, not %s" % (name, section, key, got, expected))
+        for section in table.values():
+            for text in section.values():
+                for ch in text.replace("\\n", ""):
+                    if glyphs and ord(ch) not in glyphs:
+                        fail("%s: %r has no glyph in %s" % (name, ch, STRING_FONTS[name]))
+
+
+def check_repeatable(problems):
+    tool = os.path.join(HERE, "make_game_content.py")
+    with tempfile.TemporaryDirectory() as scratch:
+        runs = [os.path.join(scratch, "a"), os.path.join(scratch, "b")]
+        for run in runs:
+            subprocess.run([sys.executable, tool, run], check=True)
+        for name in make_game_content.outputs():
+            first, second = (open(os.path.join(r, name), "rb").read() for r in runs)
+            if first != second:
+                problems.append("%s differs between two runs" % name)
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write("usage: check_content.py CONTENT_FOLDER\n")
+        return 2
+    problems = []
+    check(argv[1], problems)
+    check_repeatable(problems)
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,5 +1,7 @@
 #include "components/NRenderableComponent.h"
 
+#include "app/NBaseGame.h"
+#include "core/NUtilVector.h"
 #include "entity/NEntity.h"
 #include "render/NRenderableInterface.h"
 #include "render/NRenderer.h"
@@ -7,6 +9,7 @@
 NRenderableComponent::NRenderableComponent()
 {
     NEntity::VisibilityHook = &SetEntityVisibility;
+    NBaseGame::EntityRenderableHook = &GetEntityRenderable;
 }
 
 NRenderableComponent::~NRenderableComponent() = default;
@@ -22,6 +25,48 @@ NRenderableInterface* NRenderableComponent::GetRenderableByName(NHashedString na
 {
     const NUtilMap<NRenderableInterface*, NHashedString>::Node* const found = renderables.find(name);
     return found != nullptr ? found->value : nullptr;
+}
+
+NHashedString NRenderableComponent::GetNameByRenderable(const NRenderableInterface* renderable) const
+{
+    if (renderable == nullptr)
+        return gNullStr;
+    for (NUtilMapConstIter<NRenderableInterface*, NHashedString> it(renderables); it.onEntry(); it.next()) {
+        if (it.current->value == renderable)
+            return it.current->key;
+    }
+    return gNullStr;
+}
+
+void NRenderableComponent::FlushParams()
+{
+    for (NUtilMapIter<NRenderableInterface*, NHashedString> it(renderables); it.onEntry(); it.next()) {
+        if (it.current->value != nullptr)
+            it.current->value->FlushParams();
+    }
+}
+
+void NRenderableComponent::RemoveRenderables()
+{
+    if (NRenderer::Instance != nullptr) {
+        for (NUtilMapIter<NRenderableInterface*, NHashedString> it(renderables); it.onEntry(); it.next()) {
+            if (it.current->value != nullptr)
+                NRenderer::Instance->RemoveRenderableFromAll(it.current->value);
+        }
+    }
+    renderables.clear();
+}
+
+void NRenderableComponent::Unfile(const NRenderableInterface* renderable)
+{
+    // Keys are gathered first: removing while walking would upset the walk.
+    NUtilVector<NHashedString> names;
+    for (NUtilMapIter<NRenderableInterface*, NHashedString> it(renderables); it.onEntry(); it.next()) {
+        if (it.current->value == renderable)
+            names.push(it.current->key);
+    }
+    for (const NHashedString& name : names)
+        renderables.remove(name);
 }
 
 void NRenderableComponent::DeleteRenderables()
@@ -61,4 +106,12 @@ void NRenderableComponent::SetEntityVisibility(NEntity* entity, bool show)
         return;
     if (NRenderableComponent* const renderable = entity->GetComponent<NRenderableComponent>())
         renderable->SetVisibility(show);
+}
+
+NRenderableInterface* NRenderableComponent::GetEntityRenderable(NEntity* entity, NHashedString name)
+{
+    if (entity == nullptr)
+        return nullptr;
+    const NRenderableComponent* const component = entity->GetComponent<NRenderableComponent>();
+    return component != nullptr ? component->GetRenderableByName(name) : nullptr;
 }

@@ -170,7 +170,7 @@ TEST_F(DialogPictureTest, OptionsFollowTheWholePageShiftedByTheMarker)
     // The marker's width: what the options are shifted by.
     float markerWidth = 0.0f;
     float markerHeight = 0.0f;
-    font->MeasureText("\xC2\xBB ", 3, markerWidth, markerHeight, 1.0f, 1.0f, 0.0f, 0.0f);
+    font->MeasureText("\xC2\xBB ", 3, markerWidth, markerHeight, 1.0f, 1.0f, 0.0f, 0.0f, 3);
     const int optionX = textX + int(markerWidth);
     const int optionWidth = int(2.0f * Advance('H'));
     // A one-line page: the rows start one and three lines below it.
@@ -183,11 +183,13 @@ TEST_F(DialogPictureTest, OptionsFollowTheWholePageShiftedByTheMarker)
         consumer->Render(DialogAnchor_Top);
         const std::vector<NColor8> pixels = picture.Draw();
         EXPECT_EQ(LitIn(pixels, textX, 32, textX + optionWidth, 32 + int(L)) > 0, revealed == 1);
-        for (const int row : rows)
+        for (int i = 0; i < 2; ++i)
         {
+            const int row = rows[i];
             EXPECT_EQ(LitIn(pixels, optionX, row, optionX + optionWidth, row + int(L)) > 0, revealed == 1)
                 << "row at " << row;
-            EXPECT_EQ(LitIn(pixels, 0, row, optionX, row + int(L)), 0) << "row at " << row;
+            // The marker stands before the selected option alone.
+            EXPECT_EQ(LitIn(pixels, 0, row, optionX, row + int(L)) > 0, revealed == 1 && i == 1) << "row at " << row;
         }
     }
     EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;

@@ -6,6 +6,10 @@ advance of exactly one cell); every sound is 16-bit PCM WAV (83 of them);
 bitmaps are 24-bit; DDS files are uncompressed 32-bit RGBA; each string
 table holds every key the game reads with exactly the conversions it fills
 in, and every character it contains has a glyph in the font that draws it.
+Each game effect offers the techniques its materials ask for, and each pass
+state file declares exactly the uniforms those materials answer (the GL
+linker drops a uniform the program ignores, so the GL tests then prove each
+one is really read).
 The generator is run twice into scratch folders and must write the same
 bytes. Prints each problem and exits 1 when there is any.
 """
@@ -24,6 +28,38 @@ import make_game_content  # noqa: E402
 
 # (file, height, fixed advance or None)
 FONTS = [("PC_Senior_6.uv", 8, 8), ("PC_Senior_24.uv", 24, 24), ("Futura_32_1024.uv", 32, None)]
+
+# The game's materials: effect -> technique -> the names the material answers.
+# Names a material recognises but leaves unanswered are not here: a declared
+# uniform nobody sets would keep a stale value.
+DEPTH = {"nearPlaneDepth", "invNearFarPlaneDepth"}
+BLOOM = {"BloomScale", "PauseOpacity"}
+HUD = {"elemTex", "modTex", "modColor", "invHalfScreenWidth", "invHalfScreenHeight", "xOffset", "yOffset"}
+MATERIALS = {
+    "composite": {"Composite": {"curFrameMap", "prevFrameMap"} | DEPTH},
+    "screen": {"Screen": {"overscan", "compFrameMap", "scanlinesMap", "camPos", "lightPos", "lightBrightness"} | DEPTH},
+    "post": {
+        "PostProcessMakeBloom": {"ColorBuffer"} | BLOOM,
+        "PostProcessMakeBloomPaused": {"ColorBuffer"} | BLOOM,
+        "PostProcessUseBloom": {"BloomBuffer"} | BLOOM,
+        "PostProcessUseBloomPaused": {"BloomBuffer"} | BLOOM,
+        "PostProcessFinal": {"ColorBuffer"},
+    },
+    "nocrt": {"NoCRT": {"overscan", "compFrameMap"} | DEPTH},
+    "monitor": {"MonitorTech": {"MonitorColor", "camPos", "lightPos", "lightBrightness"} | DEPTH},
+    "skybox": {"SkyBoxTech": {"SkyColor"} | DEPTH},
+    "debug": {"DebugTech": {"DiffuseMap"}},
+    "sprites": {"SpriteTech": {"MaskColor"}},
+    "editor": {"TestTech": {"DiffuseMap"}},
+    "carousel": {"CarouselTech": {"wvpMat", "CarouselTex", "CarouselMaskTex", "CarouselGrainTex", "GrainPos",
+                                  "FlickerBright"}},
+    "__DRUX_Default_Menu_Quad": {"HUD": HUD | {"OpacityColor"}},
+}
+# Names the drawn object answers rather than its material.
+RENDERABLE = {
+    "screen": {"wvpMat"}, "monitor": {"wvpMat"}, "skybox": {"wvpMat"}, "debug": {"wvpMat"},
+    "sprites": {"wvpMat", "uvMat", "DiffuseMap"}, "__DRUX_Default_Menu_Quad": {"wvpMat", "SelectionColor"},
+}
 
 # String file -> section -> key -> the conversions it must hold, in order.
 LIVES = ["%d"]
@@ -165,6 +201,43 @@ def check(folder, problems):
                         fail("%s: %r has no glyph in %s" % (name, ch, STRING_FONTS[name]))
 
 
+def read_uniforms(path):
+    """{name: scope} of a pass state file's [Uniforms] section."""
+    uniforms, inside = {}, False
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("["):
+                inside = line == "[Uniforms]"
+            elif inside and "=" in line and not line.startswith(";"):
+                name, value = (part.strip() for part in line.split("=", 1))
+                uniforms[name] = value.split(",")[-1].strip() if value.count(",") == 2 else "material"
+    return uniforms
+
+
+def check_effects(folder, problems):
+    for effect, techniques in sorted(MATERIALS.items()):
+        path = os.path.join(folder, effect + "_GLSL.xml")
+        if not os.path.exists(path):
+            problems.append("%s: missing" % path)
+            continue
+        offered = re.findall(r'<technique\s+name="([^"]*)"', open(path).read())
+        for technique, answered in sorted(techniques.items()):
+            if technique not in offered:
+                problems.append("%s offers no technique %s" % (effect, technique))
+                continue
+            state = os.path.join(folder, "%s_%s_P0_State.ini" % (effect, technique))
+            uniforms = read_uniforms(state)
+            material = {n for n, scope in uniforms.items() if scope == "material"}
+            drawn = {n for n, scope in uniforms.items() if scope != "material"}
+            if material != answered:
+                problems.append("%s/%s: material uniforms %s, but the material answers %s"
+                                % (effect, technique, sorted(material), sorted(answered)))
+            if not drawn <= RENDERABLE.get(effect, set()):
+                problems.append("%s/%s: %s are answered by nothing that draws it"
+                                % (effect, technique, sorted(drawn - RENDERABLE.get(effect, set()))))
+
+
 def check_repeatable(problems):
     tool = os.path.join(HERE, "make_game_content.py")
     with tempfile.TemporaryDirectory() as scratch:
@@ -183,6 +256,7 @@ def main(argv):
         return 2
     problems = []
     check(argv[1], problems)
+    check_effects(argv[1], problems)
     check_repeatable(problems)
     for problem in problems:
         print(problem)

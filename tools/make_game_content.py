@@ -7,6 +7,7 @@ string tables of data/game/strings copied beside them. With --outputs it only
 prints the names of the files it writes, one a line, for the build to
 declare. The output is byte-identical from run to run.
 """
+import configparser
 import math
 import os
 import shutil
@@ -22,6 +23,8 @@ from wavwriter import write_wav
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "game")
 FONT_DESIGN = os.path.join(DATA, "fonts", "PC_Senior.txt")
 STRINGS = os.path.join(DATA, "strings")
+EFFECT_LIST = os.path.join(DATA, "effects", "Effects.ini")
+SHADERS = os.path.join(DATA, "shaders")
 
 CLEAR_WHITE = (255, 255, 255, 0)
 WHITE = (255, 255, 255, 255)
@@ -332,6 +335,123 @@ def make_calibration(out):
     write_dds(os.path.join(out, "calibration.dds"), pic, "RGBA")
 
 
+def make_scanlines(out):
+    """One scanline period every four texel rows: two bright rows, a dim one
+    either side of them, and the darkest between lines."""
+    rows = [150, 255, 255, 150, 60, 30, 30, 60]
+    pic = [[(v, v, v, 255)] * 8 for v in rows]
+    write_dds(os.path.join(out, "scanlines.dds"), pic, "RGBA")
+
+
+def make_menu_quad(out):
+    """A button's background: a white panel with rounded corners whose
+    alpha falls off towards its edges."""
+    size = 64
+    pic = canvas(size, size, CLEAR_WHITE)
+    for y in range(size):
+        for x in range(size):
+            dx = max(0.0, abs(x + 0.5 - size / 2) - (size / 2 - 16))
+            dy = max(0.0, abs(y + 0.5 - size / 2) - (size / 2 - 16))
+            edge = 1.0 - min(1.0, math.hypot(dx, dy) / 16.0)
+            pic[y][x] = (255, 255, 255, int(round(255 * edge * 0.85)))
+    write_dds(os.path.join(out, "menu_quad.dds"), pic, "RGBA")
+
+
+# ---- Effects ----------------------------------------------------------------------
+
+BLENDS = {
+    "none": "AlphaBlendEnable = False\n",
+    "alpha": "AlphaBlendEnable = True\nSrcBlend = SrcAlpha\nDestBlend = InvSrcAlpha\n",
+    "add": "AlphaBlendEnable = True\nSrcBlend = One\nDestBlend = One\n",
+}
+DEPTHS = {"on": "ZEnable = True\nZWriteEnable = True\n", "off": "ZEnable = False\nZWriteEnable = False\n"}
+
+
+def read_effect_list():
+    """[(effect, technique, entry)] in file order."""
+    effects = configparser.ConfigParser(interpolation=None)
+    effects.optionxform = str
+    effects.read(EFFECT_LIST)
+    listed = []
+    for section in effects.sections():
+        effect, _, technique = section.partition("/")
+        if not effect or not technique:
+            raise SystemExit("%s: section %s is not effect/technique" % (EFFECT_LIST, section))
+        listed.append((effect, technique, effects[section]))
+    return listed
+
+
+def effect_names():
+    names = []
+    for effect, _, _ in read_effect_list():
+        if effect not in names:
+            names.append(effect)
+    return names
+
+
+def pairs(text):
+    """The items of a comma list, each split at its blanks."""
+    return [item.split() for item in text.replace("\n", " ").split(",") if item.strip()]
+
+
+def shader_text(source, defines):
+    """A source with the technique's defines after its version line."""
+    with open(os.path.join(SHADERS, source)) as f:
+        text = f.read()
+    lines = ["#define %s" % d.strip() for d in defines.split(",") if d.strip()]
+    version, rest = text.split("\n", 1)
+    if not version.startswith("#version"):
+        raise SystemExit(source + " does not start with its version line")
+    return version + "\n" + "".join(line + "\n" for line in lines) + rest
+
+
+def state_text(entry):
+    text = "[RenderStates]\n" + BLENDS[entry["blend"]] + DEPTHS[entry["depth"]] + "CullMode = None\n\n[Attributes]\n"
+    text += "".join("%s = %s\n" % (name, semantic) for name, semantic in pairs(entry["attributes"]))
+    text += "\n[Uniforms]\n"
+    textures = []
+    for item in pairs(entry["uniforms"]):
+        name, kind = item[0], item[1]
+        scope = item[2] if len(item) > 2 else "material"
+        text += "%s = %s,1,%s\n" % (name, kind, scope)
+        if kind == "texture":
+            textures.append(name)
+    wrapped = entry.get("wrap", "").split()
+    for name in textures:
+        address = "Wrap" if name in wrapped else "Clamp"
+        filtering = entry["filter"]
+        text += "\n[%s]\nAddressU = %s\nAddressV = %s\n" % (name, address, address)
+        text += "MagFilter = %s\nMinFilter = %s\nMipFilter = Point\n" % (filtering, filtering)
+    return text
+
+
+def effect_outputs():
+    names = []
+    for effect, technique, _ in read_effect_list():
+        if effect + "_GLSL.xml" not in names:
+            names.append(effect + "_GLSL.xml")
+        names += ["%s_%s_P0%s" % (effect, technique, s) for s in ("_VS.glsl", "_PS.glsl", "_State.ini")]
+    return names
+
+
+def write_effects(out):
+    """Every effect: its description and, per technique, the pass's two
+    programs and its state file."""
+    listed = read_effect_list()
+    for effect in effect_names():
+        with open(os.path.join(out, effect + "_GLSL.xml"), "w") as f:
+            for name, technique, _ in listed:
+                if name == effect:
+                    f.write('<technique name="%s">\n    <pass name="P0"/>\n</technique>\n' % technique)
+    for effect, technique, entry in listed:
+        stem = os.path.join(out, "%s_%s_P0" % (effect, technique))
+        for stage, suffix in (("vertex", "_VS.glsl"), ("fragment", "_PS.glsl")):
+            with open(stem + suffix, "w") as f:
+                f.write(shader_text(entry[stage], entry.get("defines", "")))
+        with open(stem + "_State.ini", "w") as f:
+            f.write(state_text(entry))
+
+
 # ---- Strings ----------------------------------------------------------------------
 
 def string_files():
@@ -349,6 +469,8 @@ def outputs():
         names += [font + ".uv", font + ".dds"]
     names += sound_names()
     names += ["tiles.bmp", "ega_tiles.bmp", "tiles_thumbs.bmp", "splash.bmp", "ega_splash.bmp", "calibration.dds"]
+    names += ["scanlines.dds", "menu_quad.dds"]
+    names += effect_outputs()
     names += string_files()
     return names
 
@@ -367,6 +489,9 @@ def main(argv):
     make_tiles(out)
     make_splash(out, read_font_design(FONT_DESIGN))
     make_calibration(out)
+    make_scanlines(out)
+    make_menu_quad(out)
+    write_effects(out)
     copy_strings(out)
     return 0
 

@@ -1,0 +1,30 @@
+#version 110
+// The CRT glass: the composite frame, enlarged about its centre by the
+// overscan factor with black beyond its edges, darkened between scanlines,
+// with a specular highlight of the room light and a little falloff with depth.
+uniform sampler2D compFrameMap;
+uniform sampler2D scanlinesMap;
+uniform float overscan;
+uniform vec4 camPos;
+uniform vec4 lightPos;
+uniform float lightBrightness;
+
+varying vec3 worldPos;
+varying vec3 worldNormal;
+varying vec2 texCoord;
+varying float depth;
+
+void main()
+{
+    vec2 uv = (texCoord - 0.5) / overscan + 0.5;
+    float inside = step(0.0, uv.x) * step(uv.x, 1.0) * step(0.0, uv.y) * step(uv.y, 1.0);
+    vec3 picture = texture2D(compFrameMap, uv).rgb * inside;
+    // One scanline period per row of the 320 x 200 frame.
+    vec3 lines = texture2D(scanlinesMap, vec2(uv.x * 40.0, uv.y * 50.0)).rgb;
+    vec3 n = normalize(worldNormal);
+    vec3 toLight = normalize(lightPos.xyz - worldPos);
+    vec3 toEye = normalize(camPos.xyz - worldPos);
+    float highlight = pow(max(dot(reflect(-toLight, n), toEye), 0.0), 24.0) * lightBrightness;
+    vec3 colour = picture * lines * (1.0 - 0.2 * depth) + vec3(highlight);
+    gl_FragColor = vec4(clamp(colour, 0.0, 1.0), 1.0);
+}

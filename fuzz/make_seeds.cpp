@@ -133,6 +133,18 @@ bool SeedXML()
     return fclose(out) == 0 && wrote && Seed(folder, "raw.xml", text);
 }
 
+bool SeedRooms()
+{
+    const std::string folder = TargetFolder("rooms");
+    return Seed(folder, "rooms.xml",
+                "<entity name=\"coin\" type=\"treasure\" subtype=\"red\" boxwidth=\"4\" />"
+                "<room x=\"0\" y=\"0\" title=\"Hall\" listening=\"1\" word=\"open\" dynhints=\"1\">"
+                "<remap dx=\"1\" dy=\"0\" x=\"4\" y=\"4\" /><entity template=\"coin\" x=\"8\" />"
+                "<entity type=\"teleport\" dx=\"3\" dy=\"4\" dynchar=\"A\" /></room>"
+                "<replace x=\"5\" y=\"0\" newx=\"1\" cond=\"red\"><entity type=\"hazard\" /></replace>"
+                "<select x=\"1\" y=\"2\" run=\"3\" /><anim x=\"4\" frames=\"2\" time=\"0.5\" />");
+}
+
 bool SeedConfig()
 {
     const std::string folder = TargetFolder("config");
@@ -421,6 +433,7 @@ int main(int argc, char** argv)
     ok = SeedINI() && ok;
     ok = SeedHTTP() && ok;
     ok = SeedXML() && ok;
+    ok = SeedRooms() && ok;
     ok = SeedConfig() && ok;
     ok = SeedDefinitions() && ok;
     ok = SeedSavedState() && ok;

@@ -23,6 +23,7 @@
 #include "game/GrisumWorld.h"
 
 class FuturaFont;
+class Player;
 class GameFont;
 class TitleFont;
 class NAudioInterface;
@@ -152,6 +153,8 @@ public:
     // The "PCSpeaker" stream; the audio manager owns it.
     NAudioInterface* pcSpeaker = nullptr;
     GrisumWorld world;
+    // The player entity; made and deleted by the work that builds it, null until then.
+    Player* player = nullptr;
     bool hardMode = false;
     NString campaignPath;
     bool continueCampaign = false;

@@ -42,6 +42,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "$build/fuzz/make_seeds" "$work"
 # Picture files laid out apart from the engine's writers, damaged ones too.
 python3 tests/fixtures/make_image_fixtures.py --corpus "$work"
+# Map files laid out apart from the engine's writer, cut and hostile ones too.
+python3 tests/fixtures/make_map_fixtures.py --corpus "$work"
 
 # One target per core at a time; each writes its own log.
 run_target() {

@@ -23,9 +23,6 @@
 #include <cstdio>
 #include <cstring>
 
-// Connected to the sprite animation component's fixup where the game links it.
-GrisumWorld::AnimFixup GrisumWorld::AnimFixupHook = nullptr;
-
 namespace
 {
 using RoomColumn = NUtilMap<GrisumRoom, int>;

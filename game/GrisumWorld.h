@@ -137,13 +137,6 @@ public:
     static constexpr size_t RoomRecordSize10 = 7868;
     static constexpr size_t RecordSize10 = 8 + RoomRecordSize10;
 
-    // Builds the animation of a definition's sprite on a new entity: frames,
-    // duration, the mirrored variant, and whether it plays once (checkpoints).
-    // The sprite animation component supplies it; while it is unset the
-    // factory builds entities without an animation.
-    using AnimFixup = void (*)(NEntity* entity, int frames, float time, bool mirrored, bool once);
-    static AnimFixup AnimFixupHook;
-
     GrisumWorld();
 
     // ---- Rooms and the map file ---------------------------------------------

@@ -5,6 +5,7 @@
 #include "game/GrisumWorld.h"
 
 #include "app/NConsoleOutput.h"
+#include "components/NAnimComponent.h"
 #include "content/NXMLTools.h"
 #include "core/NAtomicFile.h"
 #include "core/NCore.h"
@@ -50,11 +51,11 @@ void HandOverSprite(GameEntity& entity, const XMLDef_Entity& def, bool moving)
     entity.spatial->Init();
 }
 
+// One unnamed sequence across the sheet: mirrored sheets show their top
+// half, checkpoints play once.
 void FixUpAnimation(NEntity* entity, const XMLDef_Entity& def, bool mirrored, bool once)
 {
-    // The one point where the factory reaches the sprite animation component.
-    if (GrisumWorld::AnimFixupHook)
-        GrisumWorld::AnimFixupHook(entity, def.animframes, def.animtime, mirrored, once);
+    entity->AddComponent<NAnimComponent>()->HACK_GrisumFixup(def.animframes, def.animtime, mirrored, once);
 }
 
 int PowerupKind(const NString& subtype)

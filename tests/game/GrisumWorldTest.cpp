@@ -6,6 +6,7 @@
 
 #include "app/NConsoleOutput.h"
 #include "app/RegisteredGameTest.h"
+#include "components/NAnimComponent.h"
 #include "content/NStreamMgr.h"
 #include "content/NXMLTools.h"
 #include "core/NAtomicFile.h"
@@ -514,26 +515,40 @@ TEST_F(GrisumWorldTest, TheFactoryBuildsByTypeDifficultyAndPlayerState)
     }
 }
 
-TEST_F(GrisumWorldTest, AnimationsGoThroughTheFixupPointWhenConnected)
+TEST_F(GrisumWorldTest, AnimatedEntitiesGetOneSequenceAcrossTheirSheet)
 {
-    static std::vector<std::string> calls;
-    calls.clear();
-    GrisumWorld::AnimFixupHook = [](NEntity*, int frames, float time, bool mirrored, bool once) {
-        calls.push_back(std::to_string(frames) + " " + std::to_string(int(time * 10)) + (mirrored ? " m" : "") +
-                        (once ? " once" : ""));
-    };
     GrisumWorld& world = World();
     NXMLFile file;
     Parse(file, "<entity type=\"hazard\" animframes=\"4\" animtime=\"0.5\" mirrored=\"1\" />"
                 "<entity type=\"checkpoint\" animframes=\"3\" animtime=\"1\" /><entity type=\"treasure\" />");
-    for (const NXMLTree* tree : file.Trees)
+    // (frames, duration, half height, loops) of each, or none for no animation.
+    struct Expected
     {
+        bool animated;
+        uint32_t frames;
+        float duration, height;
+        bool loop;
+    };
+    const Expected expected[] = {{true, 4, 0.5f, 0.5f, true}, {true, 3, 1.0f, 1.0f, false}, {false, 0, 0, 0, false}};
+    ASSERT_EQ(file.Trees.count, 3u);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
         XMLDef_Entity def;
-        world.ParseEntityNode(*tree, def);
-        delete world.GetEntity(def);
+        world.ParseEntityNode(*file.Trees[i], def);
+        const std::unique_ptr<NEntity> made(world.GetEntity(def));
+        ASSERT_NE(made, nullptr);
+        NAnimComponent* const anim = made->GetComponent<NAnimComponent>();
+        ASSERT_EQ(anim != nullptr, expected[i].animated);
+        if (anim == nullptr)
+            continue;
+        const AnimSequence* const sequence = anim->GetSequence(gNullStr);
+        ASSERT_NE(sequence, nullptr);
+        EXPECT_EQ(sequence->frames.count, expected[i].frames);
+        EXPECT_FLOAT_EQ(sequence->duration, expected[i].duration);
+        EXPECT_FLOAT_EQ(sequence->frames[0].H, expected[i].height);
+        EXPECT_EQ(sequence->loop, expected[i].loop);
     }
-    GrisumWorld::AnimFixupHook = nullptr;
-    EXPECT_EQ(calls, (std::vector<std::string>{"4 5 m", "3 10 once"}));
 }
 
 // Rooms XML for the collation tests: titles, remaps, flags and entities.

@@ -759,6 +759,127 @@ def picture_outputs():
     return names
 
 
+# ---- Painted pictures -------------------------------------------------------------
+
+PICTURES = os.path.join(DATA, "pictures", "Pictures.txt")
+# Layer kind -> the number of values after it.
+LAYERS = {"sky": 2, "disc": 4, "ring": 5, "star": 5, "hills": 5, "stars": 3, "towers": 4, "band": 3}
+
+
+def read_pictures(path):
+    """[(file, width, height, [(layer, [values])])]; colours become tuples."""
+    pictures = []
+    with open(path) as f:
+        for number, raw in enumerate(f, 1):
+            words = raw.split(";")[0].split()
+            if not words:
+                continue
+            try:
+                if words[0] == "picture" and len(words) == 4:
+                    pictures.append((words[1], int(words[2]), int(words[3]), []))
+                    continue
+                if words[0] not in LAYERS or len(words) != LAYERS[words[0]] + 1 or not pictures:
+                    raise ValueError
+                values = [tuple(int(v) for v in w.split(",")) if "," in w else float(w) for w in words[1:]]
+            except ValueError:
+                raise SystemExit("%s:%d: not a picture or a known layer with its values" % (path, number))
+            pictures[-1][3].append((words[0], values))
+    return pictures
+
+
+def paint(width, height, layers):
+    pic = canvas(width, height, (0, 0, 0))
+    for kind, v in layers:
+        if kind == "sky":
+            for y in range(height):
+                f = y / max(1, height - 1)
+                colour = tuple(int(round(a + (b - a) * f)) for a, b in zip(v[0], v[1]))
+                pic[y] = [colour] * width
+        elif kind == "band":
+            box(pic, 0, int(v[0] * height), width, int(v[1] * height), v[2])
+        elif kind == "disc":
+            disc(pic, v[0] * width, v[1] * height, v[2] * height, v[3])
+        elif kind == "ring":
+            ring(pic, v[0] * width, v[1] * height, v[2] * height, v[3] * height, v[4])
+        elif kind == "star":
+            cx, cy, r, points = v[0] * width, v[1] * height, v[2] * height, int(v[3])
+            step = 2 if points % 2 else 1  # odd: a star drawn in one line, even: a polygon
+            tips = [(cx + r * math.sin(2 * math.pi * i / points), cy - r * math.cos(2 * math.pi * i / points))
+                    for i in range(points)]
+            for i in range(points):
+                (x0, y0), (x1, y1) = tips[i], tips[(i + step) % points]
+                steps = int(max(abs(x1 - x0), abs(y1 - y0)) * 2) + 1
+                for n in range(steps + 1):
+                    x, y = x0 + (x1 - x0) * n / steps, y0 + (y1 - y0) * n / steps
+                    box(pic, int(x) - 1, int(y) - 1, int(x) + 2, int(y) + 2, v[4])
+        elif kind == "hills":
+            base, amplitude, waves, phase = v[0] * height, v[1] * height, v[2], v[3]
+            for x in range(width):
+                top = base - amplitude * math.sin(2 * math.pi * waves * x / width + phase)
+                for y in range(max(0, int(top)), height):
+                    pic[y][x] = v[4]
+        elif kind == "stars":
+            noise = Noise(int(v[1]))
+            for _ in range(int(v[0])):
+                x = int((noise.next() + 1) / 2 * width) % width
+                y = int((noise.next() + 1) / 4 * height) % height
+                pic[y][x] = v[2]
+        elif kind == "towers":
+            noise = Noise(int(v[1]))
+            count = int(v[0])
+            for i in range(count):
+                x0 = int(i * width / count)
+                top = int((v[2] + 0.15 * noise.next()) * height)
+                box(pic, x0, top, x0 + int(width / count) - 1, height, v[3])
+                for wy in range(top + 4, height - 8, 8):
+                    if noise.next() > 0.2:
+                        box(pic, x0 + 3, wy, x0 + 5, wy + 3, (250, 220, 120))
+    return [[p + (255,) for p in row] for row in pic]
+
+
+def make_pictures(out):
+    for name, width, height, layers in read_pictures(PICTURES):
+        write_dds(os.path.join(out, name), paint(width, height, layers), "RGBA")
+
+
+def make_carousel_mask(out):
+    """The carousel's mask, read by its shader: red is the picture's frame
+    (opaque inside a rounded rectangle, fading over its last few texels),
+    green the light wedge (a cone widening from the left edge's middle to
+    the whole right edge, brightest along its axis)."""
+    width, height, corner, fade = 256, 192, 16.0, 4.0
+    pic = canvas(width, height, (0, 0, 0, 255))
+    for y in range(height):
+        for x in range(width):
+            dx = max(0.0, abs(x + 0.5 - width / 2) - (width / 2 - corner))
+            dy = max(0.0, abs(y + 0.5 - height / 2) - (height / 2 - corner))
+            inside = corner - math.hypot(dx, dy)
+            red = int(round(255 * max(0.0, min(1.0, inside / fade))))
+            u = (x + 0.5) / width
+            spread = abs(y + 0.5 - height / 2) / (height / 2)
+            green = int(round(255 * max(0.0, 1.0 - spread / max(u, 1e-6)) * min(1.0, u * 4)))
+            pic[y][x] = (red, green, 0, 255)
+    write_dds(os.path.join(out, "car_mask.dds"), pic, "RGBA")
+
+
+def make_carousel_grain(out):
+    """Film grain: grey noise around the middle grey the shader subtracts."""
+    size = 128
+    noise = Noise(0x9A1)
+    pic = []
+    for _ in range(size):
+        row = []
+        for _ in range(size):
+            grey = int(round(128 + 96 * noise.next() * abs(noise.next())))
+            row.append((grey, grey, grey, 255))
+        pic.append(row)
+    write_dds(os.path.join(out, "car_grain.dds"), pic, "RGBA")
+
+
+def painted_outputs():
+    return [entry[0] for entry in read_pictures(PICTURES)] + ["car_mask.dds", "car_grain.dds"]
+
+
 # ---- Effects ----------------------------------------------------------------------
 
 BLENDS = {
@@ -873,6 +994,7 @@ def outputs():
     names += ["tiles.bmp", "ega_tiles.bmp", "tiles_thumbs.bmp", "splash.bmp", "ega_splash.bmp", "calibration.dds"]
     names += ["scanlines.dds", "menu_quad.dds"]
     names += picture_outputs()
+    names += painted_outputs()
     names += effect_outputs()
     names += string_files()
     return names
@@ -896,6 +1018,9 @@ def main(argv):
     make_menu_quad(out)
     make_figures(out)
     make_sheets(out)
+    make_pictures(out)
+    make_carousel_mask(out)
+    make_carousel_grain(out)
     write_effects(out)
     copy_strings(out)
     return 0

@@ -2,8 +2,10 @@
 
 The game's three fonts (glyph tables and atlases drawn from the team's
 bitmap design in data/game/fonts), its menu sound and key clicks
-(synthesised here), the tile sheets and the start-up pictures, with the
-string tables of data/game/strings copied beside them. With --outputs it only
+(synthesised here), the tile sheets and the start-up pictures, the sprite
+sheets with their EGA twins (data/game/sprites), the painted sigil and
+carousel textures (data/game/pictures) and the effects, with the string
+tables of data/game/strings copied beside them. With --outputs it only
 prints the names of the files it writes, one a line, for the build to
 declare. The output is byte-identical from run to run.
 """

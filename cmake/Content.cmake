@@ -44,6 +44,9 @@ execute_process(
 if(NOT game_content_listed EQUAL 0)
   message(FATAL_ERROR "tools/make_game_content.py could not list its outputs")
 endif()
+# The list is read at configure time, so a change to the generator or its
+# descriptions configures again and a new file is declared.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${game_content_tool})
 string(REPLACE "\n" ";" game_content_names "${game_content_names}")
 list(TRANSFORM game_content_names PREPEND ${GRISUM_CONTENT_DIR}/ OUTPUT_VARIABLE game_content_outputs)
 file(GLOB_RECURSE game_content_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/game/*)

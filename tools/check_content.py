@@ -10,6 +10,10 @@ Each game effect offers the techniques its materials ask for, and each pass
 state file declares exactly the uniforms those materials answer (the GL
 linker drops a uniform the program ignores, so the GL tests then prove each
 one is really read).
+Every file a part of the game loads by a fixed name is present (the game's
+own and the engine's, which share the folder); every drawn bitmap has its
+"ega_" twin of the same size in the sixteen EGA colours only; bitmap and DDS
+headers agree with their file sizes.
 The generator is run twice into scratch folders and must write the same
 bytes. Prints each problem and exits 1 when there is any.
 """
@@ -93,6 +97,20 @@ STRINGS = {
 STRING_FONTS = {"GrisumGame.txt": "PC_Senior_6.uv", "GrisumMenus.txt": "Futura_32_1024.uv",
                 "Editor.txt": "Futura_32_1024.uv", "Controls.txt": "Futura_32_1024.uv"}
 
+# Files the game loads by a fixed name, whoever writes them.
+NAMED = (["capmansheet.bmp", "swagmansheet.bmp", "catmansheet.bmp", "effect_land.bmp", "effect_teleport.bmp",
+          "effect_grab.bmp", "effect_cashgrab.bmp", "savedisk.bmp", "effect_hit.bmp", "tiles.bmp", "splash.bmp"]
+         + ["tiles_thumbs.bmp", "calibration.dds", "scanlines.dds", "sigil_end.dds", "sigil_egg.dds", "car_mask.dds",
+            "car_grain.dds", "menu_quad.dds", "menu_underlay.dds", "mod_white.dds", "Screen.m3d", "Monitor.m3d",
+            "Skybox.m3d"]
+         + ["car%d.dds" % i for i in range(10)]
+         + [table for table, _, _ in FONTS] + [table[:-len(".uv")] + ".dds" for table, _, _ in FONTS])
+# Bitmaps the game reads as data, never drawn in the EGA look.
+NO_TWIN = {"tiles_thumbs.bmp"}
+EGA = {(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0),
+       (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85), (255, 85, 255),
+       (255, 255, 85), (255, 255, 255)}
+
 CONVERSION = re.compile(r"%([-+ #0]*)(\d+)?(\.\d+)?([a-zA-Z%])")
 
 
@@ -166,19 +184,6 @@ def check(folder, problems):
         if len(data) < 44 or data[:4] != b"RIFF" or data[8:16] != b"WAVEfmt " or \
                 struct.unpack_from("<H", data, 20)[0] != 1 or struct.unpack_from("<H", data, 34)[0] != 16:
             fail("%s: not 16-bit PCM WAV" % name)
-    for name in make_game_content.outputs():
-        path = os.path.join(folder, name)
-        if not os.path.isfile(path):
-            continue
-        if name.endswith(".bmp"):
-            data = open(path, "rb").read(54)
-            if data[:2] != b"BM" or struct.unpack_from("<H", data, 28)[0] != 24 or struct.unpack_from("<I", data, 30)[0]:
-                fail("%s: not an uncompressed 24-bit bitmap" % name)
-        elif name.endswith(".dds"):
-            data = open(path, "rb").read(128)
-            flags, fourcc, bits, r, g, b, a = struct.unpack_from("<IIIIIII", data, 80)
-            if data[:4] != b"DDS " or flags != 0x41 or fourcc or bits != 32 or (r, g, b, a) != (0xFF, 0xFF00, 0xFF0000, 0xFF000000):
-                fail("%s: not uncompressed 32-bit RGBA" % name)
     for name, sections in STRINGS.items():
         try:
             table = read_strings(os.path.join(folder, name))
@@ -199,6 +204,76 @@ def check(folder, problems):
                 for ch in text.replace("\\n", ""):
                     if glyphs and ord(ch) not in glyphs:
                         fail("%s: %r has no glyph in %s" % (name, ch, STRING_FONTS[name]))
+
+
+def read_bmp(path):
+    """(width, height, set of colours) of a 24-bit bitmap whose header
+    agrees with its size; ValueError otherwise."""
+    data = open(path, "rb").read()
+    if len(data) < 54 or data[:2] != b"BM":
+        raise ValueError("not a bitmap")
+    file_size, offset = struct.unpack_from("<I", data, 2)[0], struct.unpack_from("<I", data, 10)[0]
+    info, width, height, planes, bits, compression = struct.unpack_from("<IiiHHI", data, 14)
+    if info < 40 or planes != 1 or bits != 24 or compression or width <= 0 or height == 0:
+        raise ValueError("not an uncompressed 24-bit bitmap")
+    stride, rows = (width * 3 + 3) & ~3, abs(height)
+    if file_size != len(data) or offset + stride * rows > len(data):
+        raise ValueError("header sizes do not match the file")
+    colours = set()
+    for y in range(rows):
+        line = data[offset + y * stride:offset + y * stride + width * 3]
+        colours.update((line[i + 2], line[i + 1], line[i]) for i in range(0, len(line), 3))
+    return width, rows, colours
+
+
+def check_dds(path):
+    """ValueError unless an uncompressed 32-bit RGBA DDS whose header agrees
+    with its size (each mip level half the one before)."""
+    data = open(path, "rb").read()
+    if len(data) < 128 or data[:4] != b"DDS " or struct.unpack_from("<I", data, 4)[0] != 124:
+        raise ValueError("not a DDS file")
+    height, width, pitch, _, levels = struct.unpack_from("<IIIII", data, 12)
+    size, flags, fourcc, bits, r, g, b, a = struct.unpack_from("<IIIIIIII", data, 76)
+    if size != 32 or flags != 0x41 or fourcc or bits != 32 or (r, g, b, a) != (0xFF, 0xFF00, 0xFF0000, 0xFF000000):
+        raise ValueError("not uncompressed 32-bit RGBA")
+    if not width or not height or pitch != width * 4:
+        raise ValueError("size %d x %d with a pitch of %d" % (width, height, pitch))
+    expected, w, h = 128, width, height
+    for _ in range(max(1, levels)):
+        expected += w * h * 4
+        w, h = max(1, w // 2), max(1, h // 2)
+    if expected != len(data):
+        raise ValueError("%d bytes, its header asks for %d" % (len(data), expected))
+
+
+def check_pictures(folder, problems):
+    for name in NAMED:
+        if not os.path.isfile(os.path.join(folder, name)):
+            problems.append("missing: %s, which the game loads by name" % name)
+    for name in sorted(set(make_game_content.outputs())):
+        path = os.path.join(folder, name)
+        if not os.path.isfile(path):
+            continue
+        try:
+            if name.endswith(".dds"):
+                check_dds(path)
+                continue
+            if not name.endswith(".bmp") or name.startswith("ega_"):
+                continue
+            width, height, _ = read_bmp(path)
+            if name in NO_TWIN:
+                continue
+            twin = "ega_" + name
+            if not os.path.isfile(os.path.join(folder, twin)):
+                problems.append("%s has no EGA twin %s" % (name, twin))
+                continue
+            twin_width, twin_height, colours = read_bmp(os.path.join(folder, twin))
+            if (twin_width, twin_height) != (width, height):
+                problems.append("%s is %d x %d, its twin %d x %d" % (name, width, height, twin_width, twin_height))
+            if colours - EGA:
+                problems.append("%s holds colours outside the EGA palette: %s" % (twin, sorted(colours - EGA)[:4]))
+        except (OSError, ValueError, struct.error) as error:
+            problems.append("%s: %s" % (name, error))
 
 
 def read_uniforms(path):
@@ -257,6 +332,7 @@ def main(argv):
     problems = []
     check(argv[1], problems)
     check_effects(argv[1], problems)
+    check_pictures(argv[1], problems)
     check_repeatable(problems)
     for problem in problems:
         print(problem)

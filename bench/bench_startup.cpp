@@ -1,11 +1,15 @@
 // Time from process start to the first presented frame: the engine's whole
 // start-up (content sources, preferences, window, render device, every engine
 // asset loaded from the engine's content, the first frame of the loop) side by
-// side with a bare SDL program that opens the same window and context (800 x
-// 600, the engine's window on the 1280 x 720 test display) and presents one
-// cleared frame. Each repetition starts this binary again as a child process
-// in one of the two roles; the child reports the moment its first frame was
-// presented. Needs a display (run under Xvfb).
+// side with bare SDL programs that open the engine's context and present one
+// cleared frame. The first opens an 800 x 600 window (the engine's default
+// windowed size on the 1280 x 720 test display). The second opens the window
+// the engine opens with its default preferences: as large as the desktop, then
+// switched to fullscreen on the desktop. Without a window manager (Xvfb) SDL
+// waits 100 ms for one to answer that switch, in the engine as in the second
+// program. Each repetition starts this binary again as a child process in one
+// of the roles; the child reports the moment its first frame was presented.
+// Needs a display (run under Xvfb).
 
 #include "app/NBaseGame.h"
 #include "content/NStreamMgr.h"
@@ -44,10 +48,20 @@ void ReportPresented(int fd)
         _exit(3);
 }
 
-int RunBare(int fd)
+// With desktop set, the window takes the desktop's size and goes fullscreen
+// on the desktop once its context exists, as the engine's window does.
+int RunBare(int fd, bool desktop)
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return 1;
+    int width = 800;
+    int height = 600;
+    SDL_DisplayMode mode;
+    if (desktop && SDL_GetCurrentDisplayMode(0, &mode) == 0)
+    {
+        width = mode.w;
+        height = mode.h;
+    }
     // The engine's context: OpenGL 2.0 without a profile bit (a compatibility
     // context), 8-bit colour channels, depth 24, stencil 8, double buffered.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -59,12 +73,14 @@ int RunBare(int fd)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* const window = SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
-                                                SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    SDL_Window* const window = SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                                height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr)
         return 1;
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr)
+        return 1;
+    if (desktop && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         return 1;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -150,9 +166,12 @@ void Measure(benchmark::State& state, const char* role)
 }
 
 void BM_FirstFrame_BareSDL(benchmark::State& state) { Measure(state, "bare"); }
+void BM_FirstFrame_BareSDLDesktop(benchmark::State& state) { Measure(state, "desktop"); }
 void BM_FirstFrame_Engine(benchmark::State& state) { Measure(state, "engine"); }
 
 BENCHMARK(BM_FirstFrame_BareSDL)->Iterations(1)->Repetitions(10)->UseManualTime()->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame_BareSDLDesktop)->Iterations(1)->Repetitions(10)->UseManualTime()->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrame_Engine)->Iterations(1)->Repetitions(10)->UseManualTime()->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
@@ -168,7 +187,9 @@ int main(int argc, char** argv)
             return 2;
         const int fd = std::atoi(colon + 1);
         if (std::strncmp(role, "bare:", 5) == 0)
-            return RunBare(fd);
+            return RunBare(fd, false);
+        if (std::strncmp(role, "desktop:", 8) == 0)
+            return RunBare(fd, true);
         if (std::strncmp(role, "engine:", 7) == 0)
             return RunEngine(fd);
         return 2;

@@ -1,7 +1,8 @@
 #pragma once
 // An off-screen surface: a colour texture, a framebuffer object and a
 // depth-24 / stencil-8 buffer, made by the renderer. The renderer keeps every
-// target in its list and rebuilds it around a device reset.
+// target in its list and rebuilds it around a device reset (a target whose
+// size did not change keeps its device objects through it).
 
 #include "core/NColor.h"
 #include "core/NHashedString.h"

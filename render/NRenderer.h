@@ -139,6 +139,10 @@ public:
     // The GL internal format for a texture format (-1 as unsigned for none).
     static unsigned GetGLFormat(NTextureFormat format);
 
+    // Make and release a target's framebuffer, colour texture and
+    // depth-stencil buffer. During a reset, a target whose objects still have
+    // its size and format keeps them: the release leaves them in place and
+    // the rebuild takes them as they are, content included.
     void initRenderTarget(NRenderTarget* target, void*& framebuffer, void*& colour, void*& depthStencil,
                           bool duringReset);
     void freeRenderTarget(NRenderTarget* target, void*& framebuffer, void*& colour, void*& depthStencil,

@@ -308,12 +308,25 @@ void Release(void*& handle)
     NGLObjMgr::GetInstance()->ReleaseObject(static_cast<NGLObject*>(handle));
     handle = nullptr;
 }
+
+// The device objects of a target still serve it while all three exist and
+// the colour texture has the target's size and format.
+bool StorageFits(const NRenderTarget& target, const void* framebuffer, const void* colour,
+                 const void* depthStencil)
+{
+    const NGLObjectTexture* const texture = static_cast<const NGLObjectTexture*>(colour);
+    return framebuffer && depthStencil && texture && texture->width == target.width &&
+           texture->height == target.height && texture->internalFormat == NRenderer::GetGLFormat(target.format);
+}
 }
 
 void NRenderer::initRenderTarget(NRenderTarget* target, void*& framebuffer, void*& colour, void*& depthStencil,
                                  bool duringReset)
 {
     if (!target)
+        return;
+    // Storage that the reset kept (see freeRenderTarget) is used as it is.
+    if (duringReset && glContext && StorageFits(*target, framebuffer, colour, depthStencil))
         return;
     if (glContext) {
         int levels = 0;
@@ -360,6 +373,13 @@ void NRenderer::initRenderTarget(NRenderTarget* target, void*& framebuffer, void
 void NRenderer::freeRenderTarget(NRenderTarget* target, void*& framebuffer, void*& colour, void*& depthStencil,
                                  bool duringReset)
 {
+    // A reset keeps the device objects of a target whose size and format did
+    // not change, for the rebuild that follows to use again: a GL context
+    // loses nothing in a reset, while new colour and depth-stencil storage is
+    // fresh memory the driver clears (tens of milliseconds for a target the
+    // size of the window under a software rasteriser).
+    if (duringReset && glContext && target && StorageFits(*target, framebuffer, colour, depthStencil))
+        return;
     const Framebuffers fbo{arbFramebufferObjects};
     if (colour) {
         FreeTexture(colour);

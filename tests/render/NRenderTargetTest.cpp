@@ -156,6 +156,38 @@ TEST_F(NRenderTargetDevice, DrawnTargetSampledIntoAnotherShowsItsColours)
     TestDrawing::Destroy(wholeIndices);
 }
 
+TEST_F(NRenderTargetDevice, ResetKeepsTheStorageOfATargetWhoseSizeHoldsAndRebuildsTheOthers)
+{
+    NRenderTarget* kept = Make();
+    NRenderTarget* resized = Make();
+    for (NRenderTarget* target : {kept, resized}) {
+        target->setAsActiveTarget(0);
+        renderer->clearColor(NColor8(9, 8, 7, 6));
+    }
+    const void* const keptTexture = kept->colourTexture;
+    const void* const keptFramebuffer = kept->framebuffer;
+    const void* const keptDepth = kept->depthStencil;
+    resized->width = Side / 2;
+    renderer->reset(GLTest::Window(), width, height, vsync, fullscreenKept);
+
+    EXPECT_EQ(kept->colourTexture, keptTexture);
+    EXPECT_EQ(kept->framebuffer, keptFramebuffer);
+    EXPECT_EQ(kept->depthStencil, keptDepth);
+    for (const RGBA& pixel : Read(*kept)) {
+        EXPECT_EQ(pixel.r, 9);
+        EXPECT_EQ(pixel.g, 8);
+        EXPECT_EQ(pixel.b, 7);
+        EXPECT_EQ(pixel.a, 6);
+    }
+    const auto* const rebuilt = static_cast<const NGLObjectTexture*>(resized->colourTexture);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->width, Side / 2);
+    EXPECT_EQ(rebuilt->height, Side);
+    EXPECT_EQ(Status(*resized), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(Status(*kept), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(renderer->renderTargets.count, 2u);
+}
+
 TEST_F(NRenderTargetDevice, ResetRebuildsEveryTargetInPlace)
 {
     NRenderTarget* first = Make();

@@ -57,3 +57,28 @@ add_custom_command(
   COMMENT "Writing the game's content"
   VERBATIM)
 add_custom_target(game_content ALL DEPENDS ${game_content_outputs})
+
+# The demo campaigns: tile sheets, maps, campaign, content and definition
+# files, written by tools/make_world.py from the text of data/world. Its
+# outputs are declared the same way, so a deleted file is written again; the
+# game's content target builds them too.
+set(world_content_tool ${CMAKE_SOURCE_DIR}/tools/make_world.py)
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} ${world_content_tool} --outputs
+  OUTPUT_VARIABLE world_content_names
+  RESULT_VARIABLE world_content_listed
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT world_content_listed EQUAL 0)
+  message(FATAL_ERROR "tools/make_world.py could not list its outputs")
+endif()
+string(REPLACE "\n" ";" world_content_names "${world_content_names}")
+list(TRANSFORM world_content_names PREPEND ${GRISUM_CONTENT_DIR}/ OUTPUT_VARIABLE world_content_outputs)
+file(GLOB_RECURSE world_content_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/world/*)
+add_custom_command(
+  OUTPUT ${world_content_outputs}
+  COMMAND Python3::Interpreter ${world_content_tool} ${GRISUM_CONTENT_DIR}
+  DEPENDS ${world_content_tool} ${CMAKE_SOURCE_DIR}/tools/bmpwriter.py ${world_content_data}
+  COMMENT "Writing the demo campaigns"
+  VERBATIM)
+add_custom_target(world_content ALL DEPENDS ${world_content_outputs})
+add_dependencies(game_content world_content)

@@ -2,10 +2,11 @@
 
 The game's three fonts (glyph tables and atlases drawn from the team's
 bitmap design in data/game/fonts), its menu sound and key clicks
-(synthesised here), the tile sheets and the start-up pictures, the sprite
-sheets with their EGA twins (data/game/sprites), the painted sigil and
-carousel textures (data/game/pictures) and the effects, with the string
-tables of data/game/strings copied beside them. With --outputs it only
+(synthesised here), the start-up pictures, the sprite sheets with their
+EGA twins (data/game/sprites), the painted sigil and carousel textures
+(data/game/pictures) and the effects, with the string tables of
+data/game/strings copied beside them. The tile sheets come from the world
+generator (make_world.py). With --outputs it only
 prints the names of the files it writes, one a line, for the build to
 declare. The output is byte-identical from run to run.
 """
@@ -226,74 +227,6 @@ def nearest_ega(colour):
 
 def ega_twin(picture):
     return [[nearest_ega(p) for p in row] for row in picture]
-
-
-# Tile sheet: 16 x 16 tiles of 8 x 8 pixels. Each tile kind: its thumbnail
-# colour (the cell type the room compiler reads) and its drawing.
-TILE_KINDS = [
-    ((0, 0, 0), "empty"),
-    ((120, 72, 40), "brick"),
-    ((170, 0, 0), "spikes"),
-    ((85, 85, 255), "fallback"),
-    ((170, 85, 0), "respawn"),
-    ((170, 170, 170), "ledge"),
-    ((85, 85, 85), "grate"),
-    ((170, 0, 170), "red"),
-    ((0, 170, 170), "blue"),
-    ((60, 60, 140), "stone"),
-]
-
-
-def draw_tile(kind, colour, variant):
-    t = canvas(8, 8, (0, 0, 0))
-    c = tuple(min(255, v + 20 * (variant % 3)) for v in colour)
-    dark = tuple(v // 2 for v in c)
-    if kind in ("brick", "stone"):
-        for y in range(8):
-            for x in range(8):
-                mortar = y % 4 == 3 or (x + (4 if (y // 4) % 2 else 0) + variant) % 8 == 0
-                t[y][x] = dark if mortar else c
-    elif kind == "spikes":
-        for y in range(8):
-            for x in range(8):
-                if abs((x % 4) - 1.5) * 2 <= y - 1:
-                    t[y][x] = c
-    elif kind in ("fallback", "respawn"):
-        for y in range(2, 6):
-            for x in range(2, 6):
-                t[y][x] = c
-    elif kind == "ledge":
-        for x in range(8):
-            t[0][x] = c
-            t[1][x] = dark
-    elif kind == "grate":
-        for y in range(8):
-            for x in range(8):
-                if x % 2 == 0 or y % 2 == 0:
-                    t[y][x] = c
-    elif kind in ("red", "blue"):
-        for y in range(8):
-            for x in range(8):
-                edge = x in (0, 7) or y in (0, 7)
-                t[y][x] = c if edge or (x + y) % 3 == 0 else dark
-    return t
-
-
-def make_tiles(out):
-    sheet = canvas(128, 128, (0, 0, 0))
-    thumbs = canvas(16, 16, (0, 0, 0))
-    for row in range(16):
-        for column in range(16):
-            colour, kind = TILE_KINDS[column % len(TILE_KINDS)] if column < len(TILE_KINDS) else TILE_KINDS[0]
-            if kind == "empty":
-                continue
-            tile = draw_tile(kind, colour, row)
-            for y in range(8):
-                sheet[row * 8 + y][column * 8:column * 8 + 8] = tile[y]
-            thumbs[row][column] = colour
-    write_bmp(os.path.join(out, "tiles.bmp"), sheet)
-    write_bmp(os.path.join(out, "ega_tiles.bmp"), ega_twin(sheet))
-    write_bmp(os.path.join(out, "tiles_thumbs.bmp"), thumbs)
 
 
 def make_splash(out, design):
@@ -993,7 +926,7 @@ def outputs():
     for font in FONTS:
         names += [font + ".uv", font + ".dds"]
     names += sound_names()
-    names += ["tiles.bmp", "ega_tiles.bmp", "tiles_thumbs.bmp", "splash.bmp", "ega_splash.bmp", "calibration.dds"]
+    names += ["splash.bmp", "ega_splash.bmp", "calibration.dds"]
     names += ["scanlines.dds", "menu_quad.dds"]
     names += picture_outputs()
     names += painted_outputs()
@@ -1013,7 +946,6 @@ def main(argv):
     os.makedirs(out, exist_ok=True)
     make_fonts(out)
     make_sounds(out)
-    make_tiles(out)
     make_splash(out, read_font_design(FONT_DESIGN))
     make_calibration(out)
     make_scanlines(out)

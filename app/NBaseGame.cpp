@@ -2,6 +2,7 @@
 
 #include "app/NConsoleOutput.h"
 #include "app/NHTTPMgr.h"
+#include "app/NMenuService.h"
 #include "app/NShutdown.h"
 #include "app/NSteamworks.h"
 #include "app/NStartup.h"
@@ -35,6 +36,8 @@
 #include "render/NDepthBackdropMaterial.h"
 #include "render/NDepthBackdropQuad.h"
 #include "render/NFinalPassMaterial.h"
+#include "render/NHUDMaterialFactory.h"
+#include "render/NMenuUnderlayMaterial.h"
 #include "render/NGLObjectTechniquePass.h"
 #include "render/NPreHUDPassMaterial.h"
 #include "render/NRenderer.h"
@@ -757,7 +760,8 @@ void NBaseGame::upkeep()
     ticks->Tick_CalcUpdate(engineDelta, TickGroup_Engine);
     ticks->Tick_CommitUpdate(engineDelta, TickGroup_Engine);
     NSubroutineMgr::GetInstance()->Update_Engine(engineTime, engineDelta);
-    // The menu manager's update comes with the menus.
+    if (NMenuService* const menus = NMenuService::Installed)
+        menus->Update(engineTime);
     NSteamworks::GetInstance()->Tick();
 }
 
@@ -802,10 +806,11 @@ void NBaseGame::update_engine()
     const NHashedString utility = NEngineControls::Utility();
     static const NHashedString pauseName("Pause");
     static const NHashedString screenshotName("Screenshot");
-    // The menu input comes with the menus.
     const bool pausePressed = controls->IsDownEdge(general, pauseName, 0.5f);
     if (!HandleConsoleToggle(pausePressed) && !GamePaused() && pausePressed)
         HandlePause();
+    if (NMenuService* const menus = NMenuService::Installed)
+        menus->DoInput();
 
     HandleAltShortcuts();
     if (WantsToQuit)
@@ -993,10 +998,54 @@ void NBaseGame::OnPauseGame(bool)
         TryCooperativeLevelChange(false);
 }
 
-bool NBaseGame::GamePaused() { return editMode || console.IsOpen(); }
+bool NBaseGame::GamePaused()
+{
+    NMenuService* const menus = NMenuService::Installed;
+    return editMode || console.IsOpen() || (menus != nullptr && !menus->Empty());
+}
 
-// The pause menu opens here once menus exist.
-void NBaseGame::HandlePause() {}
+void NBaseGame::HandlePause()
+{
+    // Without a manager to own it a menu would be lost: none is made then.
+    if (NMenuService* const menus = NMenuService::Installed)
+        menus->OpenMenu(GetPauseMenu());
+}
+
+NColor8 NBaseGame::GetMenuColor()
+{
+    NMenuService* const menus = NMenuService::Installed;
+    return menus != nullptr ? menus->MenuColor() : NCore::GetMenuColor();
+}
+
+float NBaseGame::GetMenuSlideOffset()
+{
+    NMenuService* const menus = NMenuService::Installed;
+    return menus != nullptr ? menus->SlideOffset() : NCore::GetMenuSlideOffset();
+}
+
+float NBaseGame::GetMenuBackdropOpacity()
+{
+    NMenuService* const menus = NMenuService::Installed;
+    return menus != nullptr ? menus->BackdropOpacity() : NCore::GetMenuBackdropOpacity();
+}
+
+void NBaseGame::OverrideMenuTitleYOffset(float& offset)
+{
+    if (NMenuService* const menus = NMenuService::Installed)
+        menus->OverrideTitleYOffset(offset);
+}
+
+void NBaseGame::OverrideMenuXOffset(float& offset)
+{
+    if (NMenuService* const menus = NMenuService::Installed)
+        menus->OverrideXOffset(offset);
+}
+
+void NBaseGame::OverrideMenuYOffset(float& offset)
+{
+    if (NMenuService* const menus = NMenuService::Installed)
+        menus->OverrideYOffset(offset);
+}
 
 void NBaseGame::QuitGame()
 {
@@ -1015,7 +1064,8 @@ void NBaseGame::ToggleEditMode()
 {
     if (!AllowEditMode())
         return;
-    // The menus close here once they exist.
+    if (NMenuService* const menus = NMenuService::Installed)
+        menus->CloseAll();
     if (console.IsOpen())
         console.Toggle();
     editMode = !editMode;
@@ -1303,7 +1353,10 @@ NGameMenu* NBaseGame::GetTextEntryMenu(bool) { return nullptr; }
 bool NBaseGame::AllowConsoleInDemoMode() { return false; }
 NPreHUDPassMaterial* NBaseGame::GetNewPreHUDPassMaterial() { return new NPreHUDPassMaterial(FXAA); }
 NFinalPassMaterial* NBaseGame::GetNewFinalPassMaterial() { return new NFinalPassMaterial(); }
-NMenuUnderlayMaterial* NBaseGame::GetMeshUnderlayMaterial() { return nullptr; }
+NMenuUnderlayMaterial* NBaseGame::GetMeshUnderlayMaterial()
+{
+    return NHUDMaterialFactory::BuildHUDMaterial<NMenuUnderlayMaterial>();
+}
 NSubroutine* NBaseGame::GetSplashCinematic() { return new NZRBIntroSplashShiny(); }
 
 void NBaseGame::ToggleDynamicEntityVisibility(bool visible)

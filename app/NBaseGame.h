@@ -102,6 +102,14 @@ public:
     float GetMenuPixelHeight() const override { return menuPixelHeight; }
     float GetMenuBorderX() const override { return menuBorderX; }
     float GetMenuBorderY() const override { return menuBorderY; }
+    // The menu manager's drawing state, through the installed menu service;
+    // NCore's "no menu open" answers while none is installed.
+    NColor8 GetMenuColor() override;
+    float GetMenuSlideOffset() override;
+    float GetMenuBackdropOpacity() override;
+    void OverrideMenuTitleYOffset(float& offset) override;
+    void OverrideMenuXOffset(float& offset) override;
+    void OverrideMenuYOffset(float& offset) override;
     // The resolution-sensitive registry, resolutionSensitives.
     void RegisterResolutionSensitive(NResolutionSensitive* object) override;
     void UnregisterResolutionSensitive(NResolutionSensitive* object) override;
@@ -438,8 +446,8 @@ public:
     virtual void EndGame(bool flag);
     virtual void OnNewGameStart();
     virtual void OnTitleScreenOpened(NGameMenu* menu);
-    // True while edit mode is on or the console is open (and, once menus
-    // exist, while a menu is open). The pause count only drives OnPauseGame.
+    // True while edit mode is on, the console is open or a menu is open or
+    // about to open. The pause count only drives OnPauseGame.
     bool GamePaused() override;
     virtual NCamera* GetCamera();
     virtual NCamera* GetDefaultCameraForComponents();

@@ -6,6 +6,7 @@
 #include "audio/NAudioMgr.h"
 #include "audio/NStreamingAudio_PCS.h"
 #include "components/NDepthBackdrop.h"
+#include "menus/NMenuMgr.h"
 #include "content/NConfigFile.h"
 #include "content/NLocMgr.h"
 #include "content/NStreamMgr.h"
@@ -129,6 +130,7 @@ GrisumGame::GrisumGame()
 {
     // The engine's makers of gameplay-layer objects the application asks for.
     NDepthBackdrop::InstallFactory();
+    NMenuMgr::InstallHooks();
 }
 
 GrisumGame::~GrisumGame()
@@ -288,6 +290,7 @@ void GrisumGame::CreateAssets()
     NAudioMgr* const audio = NAudioMgr::GetInstance();
     RequireContent("menu.wav");
     audio->LoadSound("menu.wav", MenuSoundName(), GetAudioGroupSFX(), false);
+    NMenuMgr::GetInstance()->MenuSound = MenuSoundName();
 
     // 5. The key clicks the typed texts play.
     for (const TypedFont::Click* click : TypedFont::AllClicks)

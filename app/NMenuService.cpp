@@ -1,0 +1,3 @@
+#include "app/NMenuService.h"
+
+NMenuService* NMenuService::Installed = nullptr;

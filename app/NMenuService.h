@@ -1,0 +1,34 @@
+#pragma once
+// What the application asks of the menu manager, which lives in a layer
+// above this one. The menus layer installs its manager here when it starts
+// (NMenuMgr::InstallHooks); until then the application behaves as if no
+// menu were ever open, and the answers below are those of that state.
+
+#include "core/NColor.h"
+
+class NGameMenu;
+
+class NMenuService
+{
+public:
+    // The installed service, or null. Not owned.
+    static NMenuService* Installed;
+
+    virtual ~NMenuService() = default;
+
+    // Once per frame from upkeep, and once per frame from update_engine.
+    virtual void Update(float engineTime) = 0;
+    virtual void DoInput() = 0;
+    // No menu open and none about to open.
+    virtual bool Empty() = 0;
+    // Queue an open (forward) or a close of every menu (back).
+    virtual void OpenMenu(NGameMenu* menu) = 0;
+    virtual void CloseAll() = 0;
+    // The drawing state the materials read.
+    virtual NColor8 MenuColor() = 0;
+    virtual float SlideOffset() = 0;
+    virtual float BackdropOpacity() = 0;
+    virtual void OverrideXOffset(float& offset) = 0;
+    virtual void OverrideYOffset(float& offset) = 0;
+    virtual void OverrideTitleYOffset(float& offset) = 0;
+};

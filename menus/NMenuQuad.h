@@ -1,0 +1,15 @@
+#pragma once
+// The unit quad every menu background and underlay is drawn on: (0, 0) to
+// (1, 1) with matching texture coordinates, two triangles. Each kind shares
+// one such mesh among its owners and frees it with the last of them.
+
+class NMaterialInterface;
+class NMesh;
+
+namespace NMenuQuad
+{
+// A new mesh that owns its buffers; material becomes its material.
+NMesh* Build(NMaterialInterface* material);
+// Deletes the mesh's material, its buffers and the mesh.
+void Free(NMesh* mesh);
+}

@@ -1,0 +1,109 @@
+#pragma once
+// What the menu tests share: an application object that counts its pauses,
+// a renderer without a window holding the menus' groups, the menu manager
+// installed as the application's menu service, and a menu that records
+// every message it gets (with an optional reaction) and counts how many
+// such menus are alive.
+
+#include "app/NBaseGame.h"
+#include "app/NDefaultSplashCinematic.h"
+#include "app/NMenuService.h"
+#include "app/NShutdown.h"
+#include "app/NSubroutineMgr.h"
+#include "audio/NAudioMgr.h"
+#include "core/NTickable.h"
+#include "menus/NGameMenu.h"
+#include "menus/NMenuMgr.h"
+#include "render/NRenderer.h"
+#include "support/RenderSingletons.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class PauseCountingGame : public NBaseGame
+{
+public:
+    void PauseGame(bool pause) override
+    {
+        (pause ? pauses : resumes)++;
+        NBaseGame::PauseGame(pause);
+    }
+    int pauses = 0;
+    int resumes = 0;
+};
+
+using MessageLog = std::vector<std::pair<std::string, int>>;
+
+class RecordingMenu : public NGameMenu
+{
+public:
+    RecordingMenu(std::string menuName, MessageLog* messages) : name(std::move(menuName)), log(messages) { ++Alive; }
+    ~RecordingMenu() override { --Alive; }
+
+    void Handle(const EMenuMessage& code, void* data) override
+    {
+        // Every frame's update would drown the sequences.
+        if (log != nullptr && code != MenuMsg_Update)
+            log->emplace_back(name, static_cast<int>(code));
+        NGameMenu::Handle(code, data);
+        if (react)
+            react(code);
+    }
+
+    static inline int Alive = 0;
+    std::string name;
+    MessageLog* log;
+    std::function<void(int)> react;
+};
+
+class MenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NRenderer::ShutDown = false;
+        NCore::Instance = game = new PauseCountingGame();
+        NRenderer* const renderer = NRenderer::GetInstance();
+        renderer->CreateRenderGroup(game->GetMenuBackdropGroupName());
+        renderer->CreateRenderGroup(game->GetMenuUnderlayGroupName());
+        renderer->CreateRenderGroup(game->GetDefaultTitleScreenGroupName());
+        NMenuMgr::InstallHooks();
+        mgr = NMenuMgr::GetInstance();
+        RecordingMenu::Alive = 0;
+    }
+    void TearDown() override
+    {
+        NMenuMgr::DestroyInstance();
+        EXPECT_EQ(RecordingMenu::Alive, 0) << "a menu outlived its manager";
+        NMenuService::Installed = nullptr;
+        NShutdown::DestroyMenuMgr = nullptr;
+        NDefaultSplashCinematic::OpenTitleMenu = nullptr;
+        delete NCore::Instance;
+        NSubroutineMgr::DestroyInstance();
+        NAudioMgr::DestroyInstance();
+        RenderSingletons::DestroyAll();
+        NTickableManager::DestroyInstance();
+    }
+
+    RecordingMenu* Make(const std::string& name) { return new RecordingMenu(name, &log); }
+    // Runs frames 0.1 s apart until no fade runs and nothing is queued.
+    void Settle()
+    {
+        for (int i = 0; i < 20 && (mgr->FadeState != MenuState_Idle || mgr->MessageQueue.count > 0); ++i)
+            Frame();
+    }
+    void Frame()
+    {
+        now += 0.1f;
+        mgr->Update(now);
+    }
+
+    PauseCountingGame* game = nullptr;
+    NMenuMgr* mgr = nullptr;
+    MessageLog log;
+    float now = 0.0f;
+};

@@ -106,6 +106,41 @@ TEST_F(NHUDMaterialParams, AMenuMaterialFollowsTheMenuLayoutAndItsSlide)
     EXPECT_FLOAT_EQ(Answer(material, "yOffset"), 0.0625f + 0.25f);
 }
 
+TEST_F(NHUDMaterialParams, TheUnderlayMaterialFadesWithTheMenusAndGivesItsPictureLayout)
+{
+    core.menuPixelWidth = 0.125f;
+    core.menuBorderY = 0.0625f;
+    core.menuColour = NColor8(255, 255, 255, 51);
+    NMenuUnderlayMaterial material;
+    material.SetNames(NMenuUnderlayMaterial::Names);
+    std::vector<UniformCall> calls;
+    for (const char* name : {"OpacityColor", "TexSize", "TexSplit", "CenterScale", "elemTex"}) {
+        RecordingMapping mapping(name, ShaderParamType_Unknown, calls);
+        EXPECT_TRUE(material.SetParam(&mapping, gNullStr, &material)) << name;
+    }
+    ASSERT_EQ(calls.size(), 5u);
+    ASSERT_EQ(calls[0].kind, "vector");
+    ASSERT_EQ(calls[0].values.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(calls[0].values[i], i < 3 ? 1.0f : 0.2f, 1e-6f) << "the manager's colour, byte over 255";
+    calls.erase(calls.begin());
+    const std::vector<UniformCall> expected = {
+        {"TexSize", "float", {64}},
+        {"TexSplit", "float", {0.25f}},
+        {"CenterScale", "float", {3}},
+        {"elemTex", "texture", {float(NHashedString("MENU_UNDERLAY_TEXTURE").GetId())}},
+    };
+    EXPECT_EQ(calls, expected);
+    // The menu placement as every menu material answers it.
+    EXPECT_FLOAT_EQ(Answer(material, "invHalfScreenWidth"), 0.125f);
+    EXPECT_FLOAT_EQ(Answer(material, "yOffset"), 0.0625f);
+    core.menuColour = NColor8(255, 255, 255, 255);
+    calls.clear();
+    RecordingMapping opaque("OpacityColor", ShaderParamType_Vector, calls);
+    material.SetParam(&opaque, gNullStr, &material);
+    EXPECT_EQ(calls, (std::vector<UniformCall>{{"OpacityColor", "vector", {1, 1, 1, 1}}}));
+}
+
 TEST_F(NHUDMaterialParams, UnknownNamesGoDownTheChain)
 {
     NDefaultHUDMaterial plain;

@@ -19,6 +19,7 @@ public:
     float GetMenuBorderX() const override { return menuBorderX; }
     float GetMenuBorderY() const override { return menuBorderY; }
     float GetMenuSlideOffset() override { return slide; }
+    NColor8 GetMenuColor() override { return menuColour; }
     void OverrideMenuXOffset(float& offset) override
     {
         if (xOverride)
@@ -39,6 +40,7 @@ public:
     float menuBorderY = 0.0f;
     // The menu manager's slide and the top menu's offset overrides.
     float slide = 0.0f;
+    NColor8 menuColour = NColor8(255, 255, 255, 255);
     void (*xOverride)(float& offset) = nullptr;
     void (*yOverride)(float& offset) = nullptr;
 

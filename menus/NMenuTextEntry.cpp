@@ -83,7 +83,10 @@ void NMenuTextEntry::UpdateInternal()
     {
         float w = 0.0f, h = 0.0f;
         MeasureAtScale(w, h, Scale);
-        if (w > MaxWidth)
+        // A field shrunk to fit measures a rounding step either side of the
+        // widest width afterwards: that is a fit, not a reason to shrink
+        // again.
+        if (w > MaxWidth * (1.0f + 1e-5f))
             Scale = Scale * MaxWidth / w;
     }
     NMenuButton::UpdateInternal();

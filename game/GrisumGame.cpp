@@ -6,6 +6,7 @@
 #include "audio/NAudioMgr.h"
 #include "audio/NStreamingAudio_PCS.h"
 #include "components/NDepthBackdrop.h"
+#include "components/NGameplayHooks.h"
 #include "content/NConfigFile.h"
 #include "content/NLocMgr.h"
 #include "content/NStreamMgr.h"
@@ -129,6 +130,8 @@ GrisumGame::GrisumGame()
 {
     // The engine's makers of gameplay-layer objects the application asks for.
     NDepthBackdrop::InstallFactory();
+    // The gameplay components' hooks, installed by start-up.
+    NGameplayHooks::Register();
 }
 
 GrisumGame::~GrisumGame()

@@ -27,10 +27,10 @@ private:
     int& destroyed;
 };
 
-class RecordingMapping : public NShaderParamMapping
+class MatrixRecordingMapping : public NShaderParamMapping
 {
 public:
-    explicit RecordingMapping(const char* name)
+    explicit MatrixRecordingMapping(const char* name)
         : NShaderParamMapping(nullptr, NHashedString(name), ShaderParamType_Unknown, 1)
     {
     }

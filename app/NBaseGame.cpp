@@ -226,6 +226,8 @@ bool NBaseGame::preinit()
     GetSortedDisplaySettings(displaySizes);
     NString::SeedStandardSymbols();
     InstallEngineHooks();
+    if (GameplayStartup != nullptr)
+        GameplayStartup();
     // The engine's default creation and action callbacks are registered here
     // once they exist.
     ApplyLanguage(false);
@@ -605,6 +607,8 @@ void NBaseGame::deinit()
     NLogger::GetInstance()->ShutDown();
     NHTTPMgr::Shutdown(2.0);
     WaitForWorkerThreads();
+    if (GameplayShutdown != nullptr)
+        GameplayShutdown();
     RemoveEngineHooks();
     {
         NShutdown shutdown;
@@ -1288,7 +1292,12 @@ const char* NBaseGame::GetScriptHost() { return "grisum.example"; }
 void NBaseGame::CreateSubfolders() {}
 void NBaseGame::CloseWindow() {}
 void NBaseGame::ResetGame(bool flag) { InitGame(flag); }
-void NBaseGame::InitGame(bool flag) { EndGame(flag); }
+void NBaseGame::InitGame(bool flag)
+{
+    EndGame(flag);
+    if (GameplayNewGame != nullptr)
+        GameplayNewGame();
+}
 void NBaseGame::EndGame(bool) { ClearDynamicEntities(false); }
 void NBaseGame::OnNewGameStart() { ToggleDynamicEntityVisibility(true); }
 

@@ -462,6 +462,14 @@ public:
     static NDepthBackdrop* (*DepthBackdropFactory)();
     // The depth backdrop as the entity it is; the same layer installs it.
     static NEntity* (*DepthBackdropEntity)(NDepthBackdrop* backdrop);
+    // The gameplay layer's share of start-up, shutdown and a new game: its
+    // hooks into the layers below, installed at the end of preinit and removed
+    // in deinit before the singletons go, and its run-wide counts, reset by
+    // InitGame. That layer sets these (NGameplayHooks::Register); unset, each
+    // is skipped.
+    static void (*GameplayStartup)();
+    static void (*GameplayShutdown)();
+    static void (*GameplayNewGame)();
     NDepthBackdropMaterial* GetNewDepthBackdropMaterial() override;
     virtual NDepthBackdropQuad* GetNewDepthBackdropRenderable();
     virtual void StageScreenshot();

@@ -123,6 +123,9 @@ const NHashedString& DepthBackdropKey()
 } // namespace
 
 NRenderableInterface* (*NBaseGame::EntityRenderableHook)(NEntity* entity, NHashedString name) = nullptr;
+void (*NBaseGame::GameplayStartup)() = nullptr;
+void (*NBaseGame::GameplayShutdown)() = nullptr;
+void (*NBaseGame::GameplayNewGame)() = nullptr;
 
 // ---- Passes, in the order the renderer draws them -------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "entity/NLogicApplicator.h"
 
 NUtilVector<LogicCoreAction> NLogicCore::DeferredActions;
+NUtilVector<LogicCoreCall> NLogicCore::DeferredCalls;
 NLogicCore::AllegianceLookupFn NLogicCore::AllegianceLookup = nullptr;
 NLogicCore::CollectLookupFn NLogicCore::CollectLookup = nullptr;
 
@@ -222,20 +223,37 @@ void NLogicCore::DeferAction(const NString& text, NHandle self, NHandle other)
     DeferredActions.push(entry);
 }
 
+void NLogicCore::DeferCall(void (*function)(NHandle target), NHandle target)
+{
+    if (function != nullptr)
+        DeferredCalls.push(LogicCoreCall{function, target});
+}
+
 void NLogicCore::RunDeferredActions()
 {
-    // The count is read afresh every step: actions deferred by the ones that
-    // run here run in the same pass. Each entry is copied first, because such a
-    // deferral can move the queue's storage while the entry's action runs.
-    for (uint32_t i = 0; i < DeferredActions.count; ++i)
+    // The counts are read afresh every step: work deferred by the work that
+    // runs here runs in the same pass. Each entry is copied first, because such
+    // a deferral can move the queue's storage while the entry runs.
+    uint32_t action = 0;
+    uint32_t call = 0;
+    while (action < DeferredActions.count || call < DeferredCalls.count)
     {
-        const LogicCoreAction entry = DeferredActions.items[i];
-        Action(entry.text, entry.self, entry.other);
+        for (; action < DeferredActions.count; ++action)
+        {
+            const LogicCoreAction entry = DeferredActions.items[action];
+            Action(entry.text, entry.self, entry.other);
+        }
+        for (; call < DeferredCalls.count && action == DeferredActions.count; ++call)
+        {
+            const LogicCoreCall entry = DeferredCalls.items[call];
+            entry.function(entry.target);
+        }
     }
     // Release the texts of the spent entries before the slots are reused.
     for (uint32_t i = 0; i < DeferredActions.count; ++i)
         DeferredActions.items[i] = LogicCoreAction();
     DeferredActions.clear();
+    DeferredCalls.clear();
 }
 
 bool NLogicCore::Query(const NString& text, NHandle self, NHandle other)

@@ -28,11 +28,22 @@ struct LogicCoreAction
     NHandle other;
 };
 
+// One queued call of work that must not run inside the logic that asked for
+// it (rebuilding the entity whose component is running), with the object it
+// is for, found again by its handle when the call runs.
+struct LogicCoreCall
+{
+    void (*function)(NHandle target) = nullptr;
+    NHandle target;
+};
+
 class NLogicCore
 {
 public:
     // Actions queued by DeferAction, run and emptied by RunDeferredActions.
     static NUtilVector<LogicCoreAction> DeferredActions;
+    // Calls queued by DeferCall, run after the deferred actions.
+    static NUtilVector<LogicCoreCall> DeferredCalls;
 
     // Deepest nesting of actions run from inside other actions (an event that
     // raises an event ...). A line past it is dropped with a message instead of
@@ -63,8 +74,10 @@ public:
     static void Action(const NString& text, NHandle self, NHandle other);
     // Queues one action line, untouched, for the next RunDeferredActions.
     static void DeferAction(const NString& text, NHandle self, NHandle other);
-    // Runs the queue in order, including actions deferred while it runs, then
-    // empties it.
+    // Queues function(target) for the next RunDeferredActions.
+    static void DeferCall(void (*function)(NHandle target), NHandle target);
+    // Runs the queued actions in order, then the queued calls in order,
+    // including whatever either queues while they run, then empties both.
     static void RunDeferredActions();
 
     // Evaluates "left operator right"; false for anything malformed.

@@ -6,7 +6,7 @@
 #include "audio/NAudioMgr.h"
 #include "audio/NStreamingAudio_PCS.h"
 #include "components/NDepthBackdrop.h"
-#include "menus/NMenuMgr.h"
+#include "components/NGameplayHooks.h"
 #include "content/NConfigFile.h"
 #include "content/NLocMgr.h"
 #include "content/NStreamMgr.h"
@@ -22,6 +22,7 @@
 #include "game/TitleFont.h"
 #include "game/TitleFontMaterial.h"
 #include "game/TypedFont.h"
+#include "menus/NMenuMgr.h"
 #include "render/NCamera.h"
 #include "render/NHUDMaterialFactory.h"
 #include "render/NIndBuf.h"
@@ -131,6 +132,8 @@ GrisumGame::GrisumGame()
     // The engine's makers of gameplay-layer objects the application asks for.
     NDepthBackdrop::InstallFactory();
     NMenuMgr::InstallHooks();
+    // The gameplay components' hooks, installed by start-up.
+    NGameplayHooks::Register();
 }
 
 GrisumGame::~GrisumGame()

@@ -70,6 +70,7 @@ void InstallTestCallbacks()
     NString::SeedStandardSymbols();
     NDefinedComponent::Logic = NDefinedComponent::LogicDispatch();
     NLogicCore::DeferredActions.clear();
+    NLogicCore::DeferredCalls.clear();
     NLogicApplicator::ActionCallbacks.clear();
     NDefinitionApplicator::CreationCallbacks.clear();
     NLogicApplicator::AddActionCallback(&TestActions);

@@ -1,31 +1,10 @@
-# The engine's content folder: textures, glyph table and stinger drawn by
-# tools/make_content.py and the meshes of tools/make_meshes.cpp, with the
-# hand-written effects, string tables and version file of data/, all placed
-# flat beside the executable (the top of the build folder), which is the
-# executable's first content source.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# The engine's content folder (see ContentFolder.cmake), placed flat beside
+# the executable (the top of the build folder), which is the executable's
+# first content source.
+include(${CMAKE_CURRENT_LIST_DIR}/ContentFolder.cmake)
 
 set(GRISUM_CONTENT_DIR ${CMAKE_BINARY_DIR})
-file(GLOB content_tools CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.py)
-file(GLOB_RECURSE content_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
-set(content_stamp ${CMAKE_BINARY_DIR}/CMakeFiles/engine_content.stamp)
-add_custom_command(
-  OUTPUT ${content_stamp}
-  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/make_content.py ${GRISUM_CONTENT_DIR}
-  COMMAND ${CMAKE_COMMAND} -E touch ${content_stamp}
-  DEPENDS ${content_tools} ${content_data}
-  COMMENT "Writing the engine's content folder"
-  VERBATIM)
-# Meshes are built by the engine's own shape generator and saved through its
-# own mesh writer: a small program of the render library, run at build time.
 add_executable(make_meshes ${CMAKE_SOURCE_DIR}/tools/make_meshes.cpp)
 target_link_libraries(make_meshes PRIVATE render)
 set_target_properties(make_meshes PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-set(mesh_content ${GRISUM_CONTENT_DIR}/zrb.m3d)
-add_custom_command(
-  OUTPUT ${mesh_content}
-  COMMAND make_meshes ${GRISUM_CONTENT_DIR}
-  DEPENDS make_meshes
-  COMMENT "Writing the engine's meshes"
-  VERBATIM)
-add_custom_target(engine_content ALL DEPENDS ${content_stamp} ${mesh_content})
+grisum_content_folder(engine_content ${GRISUM_CONTENT_DIR} make_meshes)

@@ -22,7 +22,28 @@ mkdir -p "$logs"
 rm -f "$logs"/*.log
 failures=()
 
-phase() { echo "==> $*"; }
+# Each phase's line on the console; its wall and CPU seconds (this script's
+# and its children's, as `times` counts them) go to phases.log.
+phase_started=$SECONDS
+phase_cpu=0
+cpu_seconds() {
+  times | awk '{ for (i = 1; i <= NF; ++i) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] } }
+               END { printf "%.0f", total }'
+}
+end_phase() {
+  local cpu
+  cpu=$(cpu_seconds)
+  if [ -n "${phase_name:-}" ]; then
+    echo "$phase_name: $((SECONDS - phase_started)) s wall, $((cpu - phase_cpu)) CPU-seconds" >>"$logs/phases.log"
+  fi
+  phase_started=$SECONDS
+  phase_cpu=$cpu
+}
+phase() {
+  end_phase
+  phase_name=$1
+  echo "==> $*"
+}
 
 # Adds to the failures the names that a sed script picks out of a log, or the
 # fallback text when it picks none.
@@ -190,12 +211,15 @@ for binary in "${binaries[@]}"; do
   fi
 done
 
+end_phase
+phase_name="Fuzzing"
 fuzz_status=0
 bash scripts/fuzz.sh --short | tee "$logs/fuzz-console.log" || fuzz_status=$?
 if [ "$fuzz_status" -ne 0 ]; then
   add_failures "fuzzing (see build/fuzz)" 's/^\(fuzz_[A-Za-z0-9_]*\) FAILED.*/\1/p' "$logs/fuzz-console.log"
 fi
 
+end_phase
 echo "${summary:-CTest printed no summary (see $logs/ctest.log)}"
 if [ ${#failures[@]} -eq 0 ]; then
   echo "PASSED: every test, every shuffled binary and every fuzz target"

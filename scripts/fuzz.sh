@@ -19,12 +19,7 @@ build=build/fuzz
 mkdir -p "$build"
 # A second build, with clang and libFuzzer: its output goes to a log.
 echo "==> Building the fuzz targets with clang (log: $build/build.log)"
-# A folder configured before keeps its generator; a new one gets Ninja.
-generator=Ninja
-if [ -f "$build/CMakeCache.txt" ]; then
-  generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build/CMakeCache.txt")
-fi
-if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -G "$generator" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
          -DGRISUM_FUZZ=ON -DGRISUM_TESTS=OFF -DGRISUM_BENCH=OFF &&
        cmake --build "$build" -j "$(nproc)" --target fuzz_all; } >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log"

@@ -57,21 +57,10 @@ add_failures() {
   fi
 }
 
-# A folder configured before keeps its generator; a new one gets Ninja and
-# clang, which build this code in about half the time of make and g++. Line
-# tables are all the debug information the sanitizers' reports use.
-generator_for() {
-  local cache=$1/CMakeCache.txt
-  if [ -f "$cache" ]; then
-    sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache"
-  else
-    echo Ninja
-  fi
-}
-export CC="${CC:-clang}" CXX="${CXX:-clang++}"
-
+# Line tables are all the debug information the sanitizers' reports use, and
+# they cut the compile and link time.
 phase "Building with the sanitizers (log: $logs/build.log)"
-if ! { cmake -S . -B "$build" -G "$(generator_for "$build")" -DCMAKE_BUILD_TYPE=Debug \
+if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug \
          -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DGRISUM_SANITIZE=ON -DGRISUM_BENCH=OFF &&
        cmake --build "$build" -j "$jobs"; } >"$logs/build.log" 2>&1; then
   tail -n 40 "$logs/build.log"

@@ -26,13 +26,13 @@ failures=()
 # and its children's, as `times` counts them) go to phases.log.
 phase_started=$SECONDS
 phase_cpu=0
-cpu_seconds() {
-  times | awk '{ for (i = 1; i <= NF; ++i) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] } }
-               END { printf "%.0f", total }'
-}
 end_phase() {
   local cpu
-  cpu=$(cpu_seconds)
+  # `times` runs in this shell (in a command substitution it would count a
+  # subshell's time); a redirection keeps it there.
+  times >"$logs/times.txt"
+  cpu=$(awk '{ for (i = 1; i <= NF; ++i) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] } }
+             END { printf "%.0f", total }' "$logs/times.txt")
   if [ -n "${phase_name:-}" ]; then
     echo "$phase_name: $((SECONDS - phase_started)) s wall, $((cpu - phase_cpu)) CPU-seconds" >>"$logs/phases.log"
   fi

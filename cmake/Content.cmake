@@ -1,35 +1,13 @@
-# The engine's content folder: textures, glyph table and stinger drawn by
-# tools/make_content.py and the meshes of tools/make_meshes.cpp, with the
-# hand-written effects, string tables and version file of data/, all placed
-# flat beside the executable (the top of the build folder), which is the
-# executable's first content source.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# The engine's content folder (see ContentFolder.cmake), placed flat beside
+# the executable (the top of the build folder), which is the executable's
+# first content source.
+include(${CMAKE_CURRENT_LIST_DIR}/ContentFolder.cmake)
 
 set(GRISUM_CONTENT_DIR ${CMAKE_BINARY_DIR})
-file(GLOB content_tools CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.py)
-file(GLOB_RECURSE content_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
-set(content_stamp ${CMAKE_BINARY_DIR}/CMakeFiles/engine_content.stamp)
-add_custom_command(
-  OUTPUT ${content_stamp}
-  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/make_content.py ${GRISUM_CONTENT_DIR}
-  COMMAND ${CMAKE_COMMAND} -E touch ${content_stamp}
-  DEPENDS ${content_tools} ${content_data}
-  COMMENT "Writing the engine's content folder"
-  VERBATIM)
-# Meshes are built by the engine's own shape generator and saved through its
-# own mesh writer: a small program of the render library, run at build time.
 add_executable(make_meshes ${CMAKE_SOURCE_DIR}/tools/make_meshes.cpp)
 target_link_libraries(make_meshes PRIVATE render)
 set_target_properties(make_meshes PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-set(mesh_content ${GRISUM_CONTENT_DIR}/zrb.m3d ${GRISUM_CONTENT_DIR}/Screen.m3d ${GRISUM_CONTENT_DIR}/Monitor.m3d
-                 ${GRISUM_CONTENT_DIR}/Skybox.m3d)
-add_custom_command(
-  OUTPUT ${mesh_content}
-  COMMAND make_meshes ${GRISUM_CONTENT_DIR}
-  DEPENDS make_meshes
-  COMMENT "Writing the engine's meshes"
-  VERBATIM)
-add_custom_target(engine_content ALL DEPENDS ${content_stamp} ${mesh_content})
+grisum_content_folder(engine_content ${GRISUM_CONTENT_DIR} make_meshes)
 
 # The game's content: its fonts, sounds, tile sheets, start-up pictures and
 # string tables, written by tools/make_game_content.py into the same folder.
@@ -50,10 +28,11 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${game_content_to
 string(REPLACE "\n" ";" game_content_names "${game_content_names}")
 list(TRANSFORM game_content_names PREPEND ${GRISUM_CONTENT_DIR}/ OUTPUT_VARIABLE game_content_outputs)
 file(GLOB_RECURSE game_content_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/game/*)
+file(GLOB game_content_tools CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.py)
 add_custom_command(
   OUTPUT ${game_content_outputs}
   COMMAND Python3::Interpreter ${game_content_tool} ${GRISUM_CONTENT_DIR}
-  DEPENDS ${content_tools} ${game_content_data}
+  DEPENDS ${game_content_tools} ${game_content_data}
   COMMENT "Writing the game's content"
   VERBATIM)
 add_custom_target(game_content ALL DEPENDS ${game_content_outputs})

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config python3
   libsdl2-dev libglew-dev libgl1-mesa-dev libgl1-mesa-dri
-  xvfb xauth
+  xvfb xauth util-linux
   libgtest-dev libgmock-dev libbenchmark-dev libtinyxml2-dev
   clang libclang-rt-14-dev
 )

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds every library and test with AddressSanitizer
-# and UndefinedBehaviorSanitizer, and runs the whole suite headless (a virtual
-# X display for GL tests, SDL's dummy audio driver): each test case in its own
-# process through CTest, then each test binary once whole in a shuffled order,
-# then every file reader's fuzz target for a short while.
+# and UndefinedBehaviorSanitizer, and runs the whole suite headless (one
+# virtual X display for every GL test, SDL's dummy audio driver): each test
+# case in its own process through CTest, then each test binary once whole in
+# a shuffled order, then every file reader's fuzz target for a short while.
 #
 # The console gets one line per phase and the details of what failed; the full
 # logs stay in build/asan/logs. The last two lines are CTest's summary and the
@@ -19,10 +19,31 @@ logs="$build/logs"
 jobs=$(nproc)
 seed="${GRISUM_SHUFFLE_SEED:-20261214}"
 mkdir -p "$logs"
-rm -f "$logs"/*.log "$logs"/*.log.first
+rm -f "$logs"/*.log
 failures=()
 
-phase() { echo "==> $*"; }
+# Each phase's line on the console; its wall and CPU seconds (this script's
+# and its children's, as `times` counts them) go to phases.log.
+phase_started=$SECONDS
+phase_cpu=0
+end_phase() {
+  local cpu
+  # `times` runs in this shell (in a command substitution it would count a
+  # subshell's time); a redirection keeps it there.
+  times >"$logs/times.txt"
+  cpu=$(awk '{ for (i = 1; i <= NF; ++i) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] } }
+             END { printf "%.0f", total }' "$logs/times.txt")
+  if [ -n "${phase_name:-}" ]; then
+    echo "$phase_name: $((SECONDS - phase_started)) s wall, $((cpu - phase_cpu)) CPU-seconds" >>"$logs/phases.log"
+  fi
+  phase_started=$SECONDS
+  phase_cpu=$cpu
+}
+phase() {
+  end_phase
+  phase_name=$1
+  echo "==> $*"
+}
 
 # Adds to the failures the names that a sed script picks out of a log, or the
 # fallback text when it picks none.
@@ -36,8 +57,11 @@ add_failures() {
   fi
 }
 
+# Line tables are all the debug information the sanitizers' reports use, and
+# they cut the compile and link time.
 phase "Building with the sanitizers (log: $logs/build.log)"
-if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DGRISUM_SANITIZE=ON -DGRISUM_BENCH=OFF &&
+if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug \
+         -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DGRISUM_SANITIZE=ON -DGRISUM_BENCH=OFF &&
        cmake --build "$build" -j "$jobs"; } >"$logs/build.log" 2>&1; then
   tail -n 40 "$logs/build.log"
   echo "FAILED: the sanitizer build (see $logs/build.log)"
@@ -48,24 +72,92 @@ export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/leak_suppressions.txt
-headless=(xvfb-run -a -s "-screen 0 1280x720x24")
+
+# One virtual display for the whole run. By default the server resets itself
+# whenever its last client leaves, and a connection made during that reset is
+# refused; -noreset keeps it serving. The server claims its display number
+# itself (its lock file decides between servers started at the same moment)
+# and writes it to the -displayfd file once it accepts connections.
+xvfb_pid=
+stop_display() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+}
+trap stop_display EXIT
+start_display() {
+  local auth="$PWD/$build/xvfb.auth" ready="$build/xvfb.ready" number waited
+  : >"$auth"
+  for number in $(seq 99 298); do
+    [ -e "/tmp/.X$number-lock" ] && continue
+    xauth -f "$auth" add ":$number" . "$(mcookie)" >/dev/null
+    : >"$ready"
+    Xvfb ":$number" -screen 0 1280x720x24 -nolisten tcp -noreset -auth "$auth" -displayfd 3 \
+      3>"$ready" >>"$logs/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for waited in $(seq 300); do
+      if [ -s "$ready" ]; then
+        export DISPLAY=":$number" XAUTHORITY="$auth"
+        return 0
+      fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    # Taken by another server (or too slow to start): try the next number.
+    stop_display
+    xvfb_pid=
+  done
+  echo "FAILED: no virtual display could be started (see $logs/xvfb.log)"
+  exit 1
+}
+start_display
+
+# What SDL says when the display refuses a connection (the x11 driver is the
+# one the GL tests ask for) and what Xlib says when the server is full: a run
+# that failed saying one of these is run once more, and no other.
+refused='x11 not available|Maximum number of clients reached'
 
 count=$(ctest --test-dir "$build" -N 2>/dev/null | sed -n 's/^Total Tests: //p')
 phase "Running ${count:-all} tests, each in its own process (log: $logs/ctest.log)"
 ctest_status=0
-# The virtual display now and then refuses a new connection (SDL then falls
-# back to a driver that draws nowhere), so a test that fails runs once more;
-# a test that fails twice fails the run.
-"${headless[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2 \
-  >"$logs/ctest.log" 2>&1 || ctest_status=$?
+ctest --test-dir "$build" --output-on-failure -j "$jobs" >"$logs/ctest.log" 2>&1 || ctest_status=$?
 summary=$(grep -E '^[0-9]+% tests passed' "$logs/ctest.log" | tail -n 1 || true)
-if [ "$ctest_status" -ne 0 ]; then
-  # The output of each failed test, as CTest printed it.
+# Prints each failed test's output, as CTest printed it, from a CTest log.
+failed_output() {
   awk '/^ *Start +[0-9]+:/ || /tests passed,/ { show = 0 }
        /^ *[0-9]+\/[0-9]+ Test +#/ { show = /\*\*\*|Not Run/ }
-       show' "$logs/ctest.log"
-  add_failures "ctest (see $logs/ctest.log)" \
-    '/The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \([^ ]*\).*/\1/p' "$logs/ctest.log"
+       show' "$1"
+}
+# "NUMBER NAME" of each test a CTest log lists as failed.
+failed_tests() {
+  sed -n '/The following tests FAILED:/,$ s/^[[:space:]]*\([0-9]*\) - \([^ ]*\).*/\1 \2/p' "$1"
+}
+if [ "$ctest_status" -ne 0 ]; then
+  failed_output "$logs/ctest.log"
+  mapfile -t failed < <(failed_tests "$logs/ctest.log")
+  # The failed tests whose output says the display refused them run once more.
+  mapfile -t again < <(awk -v refused="$refused" '
+       /^ *Start +[0-9]+:/ || /tests passed,/ { show = 0 }
+       /^ *[0-9]+\/[0-9]+ Test +#/ { show = /\*\*\*|Not Run/; split($0, f, "#"); split(f[2], n, ":"); test = n[1] + 0 }
+       show && $0 ~ refused { print test }' "$logs/ctest.log" | sort -un)
+  if [ ${#again[@]} -gt 0 ]; then
+    echo "    ${#again[@]} of them failed because the display refused them: run once more (log: $logs/ctest-again.log)"
+    ctest --test-dir "$build" --output-on-failure -I "0,0,0,$(IFS=,; echo "${again[*]}")" \
+      >"$logs/ctest-again.log" 2>&1 || failed_output "$logs/ctest-again.log"
+    mapfile -t still < <(failed_tests "$logs/ctest-again.log")
+    remaining=()
+    for entry in "${failed[@]}"; do
+      if [[ " ${again[*]} " != *" ${entry%% *} "* ]]; then remaining+=("$entry"); fi
+    done
+    failed=("${remaining[@]}" "${still[@]}")
+    summary="$(( (count - ${#failed[@]}) * 100 / count ))% tests passed, ${#failed[@]} tests failed out of $count"
+  fi
+  if [ ${#failed[@]} -gt 0 ]; then
+    failures+=("${failed[@]#* }")
+  elif [ ${#again[@]} -eq 0 ]; then
+    failures+=("ctest (see $logs/ctest.log)")
+  fi
 fi
 
 binaries=()
@@ -73,27 +165,50 @@ for binary in "$build"/tests/test_*; do
   [ -f "$binary" ] && [ -x "$binary" ] && binaries+=("$binary")
 done
 phase "Running ${#binaries[@]} test binaries whole, shuffled with seed $seed (replay: GRISUM_SHUFFLE_SEED=$seed)"
-# The same seed gives the same order, so a second run keeps every fault of
-# order and only passes over a connection the virtual display refused.
+# Runs one binary whole; a run that failed because the display refused it runs
+# once more in the same order. Writes the exit status beside the log.
 run_shuffled() {
-  "${headless[@]}" "$1" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$2" 2>&1
+  local binary=$1 log=$2 status=0
+  "$binary" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ] && grep -qE "$refused" "$log"; then
+    mv "$log" "$log.refused"
+    status=0
+    "$binary" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$log" 2>&1 || status=$?
+  fi
+  echo "$status" >"$log.status"
 }
+# As many binaries at once as there are cores, largest first.
+pending=()
+while read -r _ binary; do pending+=("$binary"); done < <(stat -c '%s %n' "${binaries[@]}" | sort -rn)
+running=0
+for binary in "${pending[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_shuffled "$binary" "$logs/shuffled-$(basename "$binary").log" &
+  running=$((running + 1))
+done
+wait
 for binary in "${binaries[@]}"; do
   name=$(basename "$binary")
   log="$logs/shuffled-$name.log"
-  if ! run_shuffled "$binary" "$log" && ! { mv "$log" "$log.first" && run_shuffled "$binary" "$log"; }; then
-    echo "$name, run whole and shuffled, failed twice ($log):"
+  if [ "$(cat "$log.status" 2>/dev/null || echo 1)" -ne 0 ]; then
+    echo "$name, run whole and shuffled, failed ($log):"
     grep -E '^\[  FAILED  \] [A-Za-z_].*\)$' "$log" || tail -n 20 "$log"
     failures+=("$name shuffled")
   fi
 done
 
+end_phase
+phase_name="Fuzzing"
 fuzz_status=0
 bash scripts/fuzz.sh --short | tee "$logs/fuzz-console.log" || fuzz_status=$?
 if [ "$fuzz_status" -ne 0 ]; then
   add_failures "fuzzing (see build/fuzz)" 's/^\(fuzz_[A-Za-z0-9_]*\) FAILED.*/\1/p' "$logs/fuzz-console.log"
 fi
 
+end_phase
 echo "${summary:-CTest printed no summary (see $logs/ctest.log)}"
 if [ ${#failures[@]} -eq 0 ]; then
   echo "PASSED: every test, every shuffled binary and every fuzz target"

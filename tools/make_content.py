@@ -1,12 +1,15 @@
 """Writes the engine's content folder: python3 make_content.py OUTPUT_FOLDER
+Names every file it writes, one a line:  python3 make_content.py --list
 
 Textures, the default font's glyph table and the splash stinger are drawn
 here from the font rows of fontdesign.py and simple shapes; the hand-written
 effects, string tables and version file of data/ are copied beside them. The
 engine finds every file by its bare name, so the folder is flat. The output
-is byte-identical from run to run.
+is byte-identical from run to run. The build declares the listed names as
+what this script makes, so it runs the script again when one is missing.
 """
 import configparser
+import functools
 import math
 import os
 import shutil
@@ -99,7 +102,7 @@ def font_cell(index):
     return (index % FONT_COLUMNS) * FONT_CELL_WIDTH, (index // FONT_COLUMNS) * FONT_HEIGHT
 
 
-def make_font(out):
+def font_atlas_and_glyphs():
     atlas = canvas(FONT_ATLAS, FONT_ATLAS)
     glyphs = []
     # Printable ASCII and the dialog option marker "\u00bb" (Latin-1 187).
@@ -116,8 +119,15 @@ def make_font(out):
         coords = (x0 / FONT_ATLAS, y0 / FONT_ATLAS, (x0 + width) / FONT_ATLAS, (y0 + FONT_HEIGHT) / FONT_ATLAS)
         glyphs.append((code, width, coords, 0, 1))
     atlas = [[p if p[3] else (255, 255, 255, 0) for p in row] for row in atlas]
-    write_dds(os.path.join(out, "Font_Tahoma_8_256.dds"), atlas, "RGBA")
-    write_uv(os.path.join(out, "Font_Tahoma_8_256.uv"), FONT_HEIGHT, glyphs)
+    return atlas, glyphs
+
+
+def make_font_atlas(path):
+    write_dds(path, font_atlas_and_glyphs()[0], "RGBA")
+
+
+def make_font_table(path):
+    write_uv(path, FONT_HEIGHT, font_atlas_and_glyphs()[1])
 
 
 # ---- Controller glyph atlases -----------------------------------------------------
@@ -163,11 +173,11 @@ def make_glyph_atlas(path, rounded):
 
 # ---- Screen pictures -------------------------------------------------------------
 
-def make_white(out):
-    write_dds(os.path.join(out, "mod_white.dds"), canvas(4, 4, WHITE), "RGBA")
+def make_white(path):
+    write_dds(path, canvas(4, 4, WHITE), "RGBA")
 
 
-def make_menu_underlay(out):
+def make_menu_underlay(path):
     size = 256
     pic = canvas(size, size, (10, 14, 24, 200))
     for y in range(size):
@@ -177,10 +187,10 @@ def make_menu_underlay(out):
                 pic[y][x] = (150, 170, 210, 255)
             elif edge < 12:
                 pic[y][x] = (10, 14, 24, 200 - (12 - edge) * 6)
-    write_dds(os.path.join(out, "menu_underlay.dds"), pic, "DXT5", 0)
+    write_dds(path, pic, "DXT5", 0)
 
 
-def make_calibration(out):
+def make_calibration(path):
     """Square picture: sixteen grey steps, a barely visible mark on black and
     a barely visible mark on white, for judging the brightness setting."""
     size = 256
@@ -192,20 +202,19 @@ def make_calibration(out):
     fill_rect(pic, 128, 96, 256, 256, (255, 255, 255, 255))
     draw_text_centred(pic, "OK", 64, 176, 6, (12, 12, 12, 255))
     draw_text_centred(pic, "OK", 192, 176, 6, (243, 243, 243, 255))
-    write_dds(os.path.join(out, "default_calibration.dds"), pic, "RGB")
+    write_dds(path, pic, "RGB")
 
 
-def make_title(out):
+def make_title(path):
     width, height = 512, 128
     pic = canvas(width, height)
     draw_text_centred(pic, "GRISUM", width // 2 + 4, height // 2 + 4, 12, (0, 0, 0, 160))
     draw_text_centred(pic, "GRISUM", width // 2, height // 2, 12, (240, 232, 200, 255))
-    write_dds(os.path.join(out, "default_title.dds"), pic, "DXT5", 0)
+    write_dds(path, pic, "DXT5", 0)
 
 
-def make_splash(out):
-    """Engine emblem: three rings around a solid core, and a grid for the
-    emblem's solid form."""
+def make_emblem(path):
+    """Engine emblem: three rings around a solid core."""
     width, height = 256, 128
     pic = canvas(width, height, (0, 0, 0, 255))
     cx, cy = width // 2, height // 2
@@ -214,17 +223,20 @@ def make_splash(out):
             d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
             if d < 16 or 26 <= d < 32 or 42 <= d < 46 or 56 <= d < 58:
                 pic[y][x] = (230, 230, 240, 255)
-    write_dds(os.path.join(out, "zrb.dds"), pic, "DXT1", 0)
+    write_dds(path, pic, "DXT1", 0)
 
+
+def make_emblem_grid(path):
+    """A grid for the emblem's solid form."""
     grid = canvas(64, 64, (24, 40, 72, 255))
     for i in range(64):
         for j in range(64):
             if i % 16 < 2 or j % 16 < 2:
                 grid[j][i] = (120, 200, 255, 255)
-    write_dds(os.path.join(out, "zrb_grid.dds"), grid, "DXT1", 0)
+    write_dds(path, grid, "DXT1", 0)
 
 
-def make_stinger(out):
+def make_stinger(path):
     """A short rising two-note chime with a quick attack and a long decay."""
     samples = []
     for n in range(STINGER_FRAMES):
@@ -233,7 +245,7 @@ def make_stinger(out):
         envelope = min(1.0, t / 0.005) * math.exp(-4.0 * t)
         value = envelope * (0.7 * math.sin(2 * math.pi * freq * t) + 0.2 * math.sin(4 * math.pi * freq * t))
         samples.append(int(round(value * 20000)))
-    write_wav(os.path.join(out, "zrb.wav"), samples, STINGER_RATE)
+    write_wav(path, samples, STINGER_RATE)
 
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
@@ -254,49 +266,80 @@ def shader_text(source, defines):
     return version + "\n" + "\n".join(lines) + "\n" + rest
 
 
-def write_effects(out):
+def write_description(path, technique):
+    with open(path, "w") as f:
+        f.write('<technique name="%s">\n    <pass name="P0"/>\n</technique>\n' % technique)
+
+
+def write_shader(path, source, defines):
+    with open(path, "w") as f:
+        f.write(shader_text(source, defines))
+
+
+def effect_files():
     """Every effect of the list: its description and its pass's two shaders."""
     effects = configparser.ConfigParser(interpolation=None)
     effects.optionxform = str
     effects.read(EFFECT_LIST)
+    files = []
     for base in effects.sections():
         entry = effects[base]
         technique = entry["technique"]
         stem = "%s_%s_P0" % (base, technique)
         if not os.path.exists(os.path.join(DATA, "effects", stem + "_State.ini")):
             raise SystemExit("no pass state file " + stem + "_State.ini")
-        with open(os.path.join(out, base + "_GLSL.xml"), "w") as f:
-            f.write('<technique name="%s">\n    <pass name="P0"/>\n</technique>\n' % technique)
+        files.append((base + "_GLSL.xml", functools.partial(write_description, technique=technique)))
         for stage, suffix in (("vertex", "_VS.glsl"), ("fragment", "_PS.glsl")):
-            with open(os.path.join(out, stem + suffix), "w") as f:
-                f.write(shader_text(entry[stage], entry.get("defines", "")))
+            files.append((stem + suffix, functools.partial(write_shader, source=entry[stage],
+                                                           defines=entry.get("defines", ""))))
+    return files
 
 
-def copy_data(out):
+def data_files():
     """The hand-written files the engine reads as they are."""
+    files = []
     for folder, pattern in (("effects", "_State.ini"), ("strings", ".txt"), (".", ".ini")):
         for name in sorted(os.listdir(os.path.join(DATA, folder))):
             if name.endswith(pattern) and name != "Effects.ini":
-                shutil.copyfile(os.path.join(DATA, folder, name), os.path.join(out, name))
+                files.append((name, functools.partial(shutil.copyfile, os.path.join(DATA, folder, name))))
+    return files
+
+
+def content_files():
+    """Every file of the folder: its bare name and the function that writes it
+    to a path."""
+    files = [
+        ("Font_Tahoma_8_256.dds", make_font_atlas),
+        ("Font_Tahoma_8_256.uv", make_font_table),
+        ("xbox_dxt5.dds", functools.partial(make_glyph_atlas, rounded=True)),
+        ("gen_dxt5.dds", functools.partial(make_glyph_atlas, rounded=False)),
+        ("mod_white.dds", make_white),
+        ("menu_underlay.dds", make_menu_underlay),
+        ("default_calibration.dds", make_calibration),
+        ("default_title.dds", make_title),
+        ("zrb.dds", make_emblem),
+        ("zrb_grid.dds", make_emblem_grid),
+        ("zrb.wav", make_stinger),
+    ] + effect_files() + data_files()
+    names = [name for name, _ in files]
+    for name in names:
+        if names.count(name) > 1:
+            raise SystemExit("two content files are named " + name)
+    return files
 
 
 def main(argv):
     if len(argv) != 2:
-        sys.stderr.write("usage: make_content.py OUTPUT_FOLDER\n")
+        sys.stderr.write("usage: make_content.py OUTPUT_FOLDER | --list\n")
         return 2
+    files = content_files()
+    if argv[1] == "--list":
+        sys.stdout.write("".join(name + "\n" for name, _ in files))
+        return 0
     out = argv[1]
     os.makedirs(out, exist_ok=True)
-    make_font(out)
-    make_glyph_atlas(os.path.join(out, "xbox_dxt5.dds"), True)
-    make_glyph_atlas(os.path.join(out, "gen_dxt5.dds"), False)
-    make_white(out)
-    make_menu_underlay(out)
-    make_calibration(out)
-    make_title(out)
-    make_splash(out)
-    make_stinger(out)
-    write_effects(out)
-    copy_data(out)
+    for name, write in files:
+        write(os.path.join(out, name))
     return 0
 
 

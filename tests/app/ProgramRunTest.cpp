@@ -79,6 +79,14 @@ ProgramRun RunProgram(const std::vector<Variable>& variables, const std::string&
         dup2(pipeEnds[1], STDERR_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
+        // The signals this test sends reach the program as they would from a
+        // terminal, whatever this process inherited: a shell ignores SIGINT
+        // in the jobs it starts in the background, and exec keeps that.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        sigset_t unblocked;
+        sigemptyset(&unblocked);
+        sigprocmask(SIG_SETMASK, &unblocked, nullptr);
         // Boxes are printed instead of waiting for a click nobody makes.
         setenv("CI", "1", 1);
         // Leaks of the system libraries under SDL are not the program's.

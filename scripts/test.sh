@@ -180,16 +180,21 @@ run_shuffled() {
 # As many binaries at once as there are cores, largest first.
 pending=()
 while read -r _ binary; do pending+=("$binary"); done < <(stat -c '%s %n' "${binaries[@]}" | sort -rn)
-running=0
+# Waits for these runs by their ids: the display server is a child too.
+runs=()
 for binary in "${pending[@]}"; do
-  if [ "$running" -ge "$jobs" ]; then
-    wait -n || true
-    running=$((running - 1))
-  fi
+  while [ ${#runs[@]} -ge "$jobs" ]; do
+    wait -n "${runs[@]}" || true
+    alive=()
+    for pid in "${runs[@]}"; do
+      if kill -0 "$pid" 2>/dev/null; then alive+=("$pid"); fi
+    done
+    runs=("${alive[@]}")
+  done
   run_shuffled "$binary" "$logs/shuffled-$(basename "$binary").log" &
-  running=$((running + 1))
+  runs+=($!)
 done
-wait
+for pid in "${runs[@]}"; do wait "$pid" || true; done
 for binary in "${binaries[@]}"; do
   name=$(basename "$binary")
   log="$logs/shuffled-$name.log"

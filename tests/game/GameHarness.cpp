@@ -9,15 +9,13 @@
 #include "input/NNamedControl.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
+#include "support/ChildProcess.h"
 
 #include <filesystem>
 #include <fstream>
 
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -168,58 +166,6 @@ std::string BoxLine(const RecordingMessageBoxSink::Box& box)
     return line;
 }
 
-namespace
-{
-// Runs body in a forked child that ends through exit, so that the leak
-// checker's end-of-process pass runs (a leak makes the status non-zero),
-// and hands back the lines it reported and its exit status (-1 when it did
-// not exit by itself).
-std::vector<std::string> InChildToExit(const std::function<void(std::vector<std::string>&)>& body, int& status)
-{
-    status = -1;
-    std::vector<std::string> lines;
-    int ends[2];
-    fflush(stdout);
-    fflush(stderr);
-    if (pipe(ends) != 0)
-        return lines;
-    const pid_t pid = fork();
-    if (pid < 0)
-        return lines;
-    if (pid == 0)
-    {
-        close(ends[0]);
-        std::vector<std::string> report;
-        body(report);
-        std::string text;
-        for (const std::string& line : report)
-            text += line + "\n";
-        for (size_t written = 0; written < text.size();)
-        {
-            const ssize_t step = write(ends[1], text.data() + written, text.size() - written);
-            if (step <= 0)
-                break;
-            written += static_cast<size_t>(step);
-        }
-        close(ends[1]);
-        std::exit(0);
-    }
-    close(ends[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(got));
-    close(ends[0]);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-} // namespace
-
 std::vector<std::string> RunGame(const std::string& home, const HarnessOptions& options,
                                  const std::function<void(GameHarness&, std::vector<std::string>&)>& body)
 {
@@ -230,7 +176,7 @@ std::vector<std::string> RunGame(const std::string& home, const HarnessOptions& 
                                          << "[Video]\r\nFullscreen: 0\r\nVSync: 0\r\nDelayPresentation: 1\r\n"
                                          << options.video;
     int status = -1;
-    std::vector<std::string> lines = InChildToExit(
+    std::vector<std::string> lines = InChildProcess(
         [&](std::vector<std::string>& report) {
             GameHarness harness(options);
             const bool started = harness.Start();
@@ -242,7 +188,7 @@ std::vector<std::string> RunGame(const std::string& home, const HarnessOptions& 
             for (const RecordingMessageBoxSink::Box& box : harness.Boxes.Boxes)
                 report.push_back("box=" + BoxLine(box));
         },
-        status);
+        status, true);
     // The leak checker ends a process that leaked with a status of its own.
     lines.push_back("status=" + std::to_string(status));
     return lines;

@@ -1,8 +1,7 @@
 // The meshes of the engine's content folder, as the build writes them beside
 // the executable: read through LoadM3D like the splash reads them.
 
-#include "GLTestEnvironment.h"
-#include "MeshReadback.h"
+#include "ContentMeshTest.h"
 
 #include "content/NStreamMgr.h"
 #include "render/NM3D.h"
@@ -16,23 +15,8 @@
 
 namespace
 {
-class EngineMeshContentTest : public RendererTest
+class EngineMeshContentTest : public ContentMeshTest
 {
-protected:
-    void SetUp() override
-    {
-        RendererTest::SetUp();
-        NStreamMgr::GetInstance()->AddSourceFolder(GRISUM_CONTENT_DIR);
-    }
-
-    void TearDown() override
-    {
-        MeshReadback::Release(mesh);
-        NStreamMgr::DestroyInstance();
-        RendererTest::TearDown();
-    }
-
-    NMesh mesh;
 };
 }
 

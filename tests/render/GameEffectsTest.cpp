@@ -5,8 +5,7 @@
 // effects draw a generated picture texel for texel through a full-screen
 // quad, the sprites leaving the mask black out.
 
-#include "GLTestEnvironment.h"
-#include "TestApplication.h"
+#include "ContentPictureTest.h"
 
 #include "content/NStreamMgr.h"
 #include "core/NLogger.h"
@@ -188,45 +187,24 @@ public:
     NShader* shader = nullptr;
 };
 
-class GameEffects : public RendererTest
+class GameEffects : public ContentPictureTest
 {
 protected:
-    void SetUp() override
+    GameEffects() : ContentPictureTest(Side) {}
+
+    // The test's picture is read from a folder of its own.
+    void AddSources() override
     {
-        RendererTest::SetUp();
-        if (HasFatalFailure())
-            return;
         folder = std::make_unique<TempUserFolder>("grisum-game-effects");
         ASSERT_TRUE(folder->IsValid());
         std::ofstream(folder->Path("picture.bmp"), std::ios::binary) << Bitmap(Picture());
         NStreamMgr::GetInstance()->AddSourceFolder((folder->Path("") + "/").c_str());
-        NStreamMgr::GetInstance()->AddSourceFolder(GRISUM_CONTENT_DIR "/");
-        boxes = std::make_unique<RecordingMessageBoxSink>();
-        app = new TestApplication();
-        app->SetSize(Side, Side);
-        output = std::make_unique<NRenderTarget>(gNullStr, Side, Side, NTextureFormat_RGBA, false, false);
     }
 
     void TearDown() override
     {
-        if (renderer) {
-            renderer->DestroyAllRenderPasses();
-            renderer->DestroyAllRenderGroups();
-        }
-        if (output)
-            output->free(false);
-        output.reset();
-        delete app;
-        NShaderMgr::DestroyInstance();
-        NTexMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-        if (boxes)
-            for (const auto& box : boxes->Boxes)
-                ADD_FAILURE() << box.Title << ": " << box.Text;
-        boxes.reset();
-        NLogger::DestroyInstance();
+        ContentPictureTest::TearDown();
         folder.reset();
-        RendererTest::TearDown();
     }
 
     // Draws a full-screen quad with the effect's technique over the
@@ -262,9 +240,6 @@ protected:
     }
 
     std::unique_ptr<TempUserFolder> folder;
-    std::unique_ptr<RecordingMessageBoxSink> boxes;
-    TestApplication* app = nullptr;
-    std::unique_ptr<NRenderTarget> output;
 };
 
 TEST_F(GameEffects, EveryTechniqueLinksWithEveryAnsweredParameterActive)

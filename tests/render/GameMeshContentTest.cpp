@@ -2,8 +2,7 @@
 // through LoadM3D as the game reads them: each faces the camera that looks
 // at it from (-2.35, 0, 0) along +x and lies where that camera sees it.
 
-#include "GLTestEnvironment.h"
-#include "MeshReadback.h"
+#include "ContentMeshTest.h"
 
 #include "content/NStreamMgr.h"
 #include "render/NM3D.h"
@@ -17,23 +16,8 @@
 
 namespace
 {
-class GameMeshContentTest : public RendererTest
+class GameMeshContentTest : public ContentMeshTest
 {
-protected:
-    void SetUp() override
-    {
-        RendererTest::SetUp();
-        NStreamMgr::GetInstance()->AddSourceFolder(GRISUM_CONTENT_DIR);
-    }
-
-    void TearDown() override
-    {
-        MeshReadback::Release(mesh);
-        NStreamMgr::DestroyInstance();
-        RendererTest::TearDown();
-    }
-
-    NMesh mesh;
 };
 
 const NVec3 Camera(-2.35f, 0.0f, 0.0f);

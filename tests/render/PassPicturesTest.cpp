@@ -3,8 +3,7 @@
 // size, the console and menu bands and the depth backdrop, read back from
 // render targets.
 
-#include "GLTestEnvironment.h"
-#include "TestApplication.h"
+#include "ContentPictureTest.h"
 #include "TestDrawing.h"
 
 #include "content/NStreamMgr.h"
@@ -37,41 +36,10 @@ struct Rgb
     int r, g, b;
 };
 
-class PassPictures : public RendererTest
+class PassPictures : public ContentPictureTest
 {
 protected:
-    void SetUp() override
-    {
-        RendererTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        NStreamMgr::GetInstance()->AddSourceFolder(GRISUM_CONTENT_DIR "/");
-        boxes = std::make_unique<RecordingMessageBoxSink>();
-        app = new TestApplication();
-        app->SetSize(Side, Side);
-        output = std::make_unique<NRenderTarget>(gNullStr, Side, Side, NTextureFormat_RGBA, false, false);
-    }
-
-    void TearDown() override
-    {
-        if (renderer) {
-            renderer->DestroyAllRenderPasses();
-            renderer->DestroyAllRenderGroups();
-        }
-        if (output)
-            output->free(false);
-        output.reset();
-        delete app;
-        NShaderMgr::DestroyInstance();
-        NTexMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-        if (boxes)
-            for (const auto& box : boxes->Boxes)
-                ADD_FAILURE() << box.Title << ": " << box.Text;
-        boxes.reset();
-        NLogger::DestroyInstance();
-        RendererTest::TearDown();
-    }
+    PassPictures() : ContentPictureTest(Side) {}
 
     // Paints the target with the mesh's coloured quads.
     void Paint(NRenderTarget& target, const TestDrawing::Mesh& mesh)
@@ -127,9 +95,6 @@ protected:
         EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
     }
 
-    std::unique_ptr<RecordingMessageBoxSink> boxes;
-    TestApplication* app = nullptr;
-    std::unique_ptr<NRenderTarget> output;
 };
 
 TEST_F(PassPictures, FinalPassTurnsTheFrameByTheRotationAndKeepsColoursAtNeutralBrightness)

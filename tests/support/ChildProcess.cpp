@@ -1,5 +1,7 @@
 #include "support/ChildProcess.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <grp.h>
 #include <pwd.h>
@@ -7,11 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-std::vector<std::string> InChildProcess(const std::function<void(std::vector<std::string>&)>& body, int& status)
+std::vector<std::string> InChildProcess(const std::function<void(std::vector<std::string>&)>& body, int& status,
+                                        bool endThroughExit)
 {
     status = -1;
     std::vector<std::string> lines;
     int ends[2];
+    // What is buffered now would be written twice, once by each process.
+    fflush(stdout);
+    fflush(stderr);
     if (pipe(ends) != 0)
         return lines;
     const pid_t pid = fork();
@@ -34,6 +40,8 @@ std::vector<std::string> InChildProcess(const std::function<void(std::vector<std
             written += static_cast<size_t>(step);
         }
         close(ends[1]);
+        if (endThroughExit)
+            std::exit(0);
         _exit(0);
     }
     close(ends[1]);

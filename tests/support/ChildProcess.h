@@ -8,8 +8,11 @@
 #include <vector>
 
 // Runs body in a child process and hands back the lines it reported. The
-// child's status is 0 when it ran body to its end.
-std::vector<std::string> InChildProcess(const std::function<void(std::vector<std::string>&)>& body, int& status);
+// child's status is 0 when it ran body to its end. A child that ends through
+// exit runs the process's exit work (static destructors, the leak check);
+// otherwise it ends at once.
+std::vector<std::string> InChildProcess(const std::function<void(std::vector<std::string>&)>& body, int& status,
+                                        bool endThroughExit = false);
 
 // The same for a body that needs file permissions to hold for it. The tests
 // run as root here, which reads any file; so when the process is root the

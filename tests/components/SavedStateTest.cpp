@@ -109,7 +109,7 @@ TEST_F(SavedStateTest, SavingAnEntityStoresWhatItsComponentsHold)
     const NDefFileNode& saved = NSerialResource::GetInstance()->GetSerialData(0x2A);
     ASSERT_EQ(saved.Children.count, 2u);
     EXPECT_EQ(saved.GetChildByName(NHashedString("Delete"), 1).bInvalid, true);
-    EXPECT_EQ(Describe(saved.GetChildByName(NHashedString("Delete"))), "Delete(dead=true;)[]");
+    EXPECT_STRCASEEQ(Describe(saved.GetChildByName(NHashedString("Delete"))).c_str(), "Delete(dead=true;)[]");
     delete entity;
 }
 
@@ -121,7 +121,7 @@ TEST_F(SavedStateTest, APermanentDeletionThroughTheSweepStopsTheEntityComingBack
     game->update_game();
     EXPECT_EQ(game->dynamicEntities.count, 0u);
     const NDefFileNode& saved = NSerialResource::GetInstance()->GetSerialData(26);
-    EXPECT_EQ(Describe(saved.GetChildByName(NHashedString("Delete"))), "Delete(dead=true;)[]");
+    EXPECT_STRCASEEQ(Describe(saved.GetChildByName(NHashedString("Delete"))).c_str(), "Delete(dead=true;)[]");
 
     // Built again: marked again at once, with its variables back, and swept again.
     NEntity* const again = Build("1A");

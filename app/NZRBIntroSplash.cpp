@@ -69,14 +69,7 @@ void NZRBIntroSplash::ReleaseMesh(NMesh*& mesh)
         renderer->RemoveRenderableFromAll(mesh);
     delete mesh->material;
     mesh->material = nullptr;
-    if (mesh->vertexBuffer != nullptr)
-        mesh->vertexBuffer->free();
-    delete mesh->vertexBuffer;
-    mesh->vertexBuffer = nullptr;
-    if (mesh->indexBuffer != nullptr)
-        mesh->indexBuffer->free();
-    delete mesh->indexBuffer;
-    mesh->indexBuffer = nullptr;
+    mesh->DeleteBuffers();
     delete mesh;
     mesh = nullptr;
 }

@@ -74,14 +74,7 @@ void DeleteMesh(NMesh*& mesh)
 {
     if (mesh == nullptr)
         return;
-    if (mesh->vertexBuffer != nullptr)
-        mesh->vertexBuffer->free();
-    delete mesh->vertexBuffer;
-    mesh->vertexBuffer = nullptr;
-    if (mesh->indexBuffer != nullptr)
-        mesh->indexBuffer->free();
-    delete mesh->indexBuffer;
-    mesh->indexBuffer = nullptr;
+    mesh->DeleteBuffers();
     DeleteDrawn(mesh);
 }
 

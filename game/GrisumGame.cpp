@@ -13,6 +13,7 @@
 #include "core/NFileIO.h"
 #include "core/NMessageBox.h"
 #include "core/NText.h"
+#include "components/NPlainEntity.h"
 #include "entity/NEntity.h"
 #include "game/FuturaFont.h"
 #include "game/FuturaFontMaterial.h"
@@ -78,7 +79,8 @@ void DeleteMesh(NMesh*& mesh)
     DeleteDrawn(mesh);
 }
 
-void DeleteEntity(NEntity*& entity)
+template <class Entity>
+void DeleteEntity(Entity*& entity)
 {
     delete entity;
     entity = nullptr;
@@ -282,6 +284,10 @@ void GrisumGame::CreateAssets()
         camera->setTargetAspectRatio(1.333333f);
     }
 
+    // 3. The render graph's targets, quads and presentation objects; the
+    // main camera takes its place among them.
+    CreateRenderGraphObjects();
+
     // 4. The menu sound.
     NAudioMgr* const audio = NAudioMgr::GetInstance();
     RequireContent("menu.wav");
@@ -310,13 +316,6 @@ void GrisumGame::CreateAssets()
     pcSpeaker = audio->LoadSound(nullptr, PCSpeakerName(), GetAudioGroupBGM(), true);
     if (pcSpeaker != nullptr)
         audio->PlaySound(PCSpeakerName(), true);
-
-    if (camera != nullptr)
-    {
-        camera->setPos(NVec3(-2.35f, 0.0f, 0.0f));
-        camera->setForward(NVec3(1.0f, 0.0f, 0.0f));
-        camera->update();
-    }
     ReportMissingContent();
 }
 
@@ -345,6 +344,8 @@ void GrisumGame::DeleteAssets()
 
 void GrisumGame::DeleteRenderGraphObjects()
 {
+    // The passes outlive the targets: they must not keep pointers to them.
+    DetachRenderPassTargets();
     delete colorBuffer;
     colorBuffer = nullptr;
     delete bloomBuffer;
@@ -355,15 +356,17 @@ void GrisumGame::DeleteRenderGraphObjects()
     DeleteTarget(compositeFrame1);
     DeleteTarget(compositeFrame2);
     DeleteTarget(cleanFrame);
-    DeleteMesh(compositeMesh);
+    // Each entity goes before the meshes it shows, so that it never holds a
+    // deleted one; the sky-box entity shows the monitor frame too.
     DeleteEntity(compositeEntity);
-    DeleteMesh(screenMesh);
+    DeleteMesh(compositeMesh);
     DeleteEntity(screenEntity);
+    DeleteMesh(screenMesh);
     DeleteDrawn(noCRTQuad);
-    DeleteMesh(monitorMesh);
     DeleteEntity(monitorEntity);
-    DeleteMesh(skyBoxMesh);
     DeleteEntity(skyBoxEntity);
+    DeleteMesh(monitorMesh);
+    DeleteMesh(skyBoxMesh);
 }
 
 void GrisumGame::DeleteFonts()
@@ -415,7 +418,7 @@ void GrisumGame::ReportMissingContent()
 void GrisumGame::OnTitleScreenOpened(NGameMenu* menu)
 {
     NBaseGame::OnTitleScreenOpened(menu);
-    // The presentation's assets are hidden here once the render graph exists.
+    ToggleGameAssetVisibility(false);
     ClearDynamicEntities(false);
     NSubroutineMgr::GetInstance()->FinishAllSubroutines();
     if (pcSpeaker != nullptr)
@@ -442,5 +445,4 @@ void GrisumGame::ConfigCallback_ShowBorder()
     game->monitorMesh->visible = game->ShowBorder;
 }
 
-void GrisumGame::ConfigCallback_CRTSim() {}
 void GrisumGame::ConfigCallback_EGAMode() {}

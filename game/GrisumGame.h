@@ -14,8 +14,9 @@
 //              the engine assets), then CreateAssets.
 //   postinit - the base's, then the fade level 0 (the title screen fades in).
 //   deinit   - DeleteAssets, then the base's.
-// Objects of the render graph, the world entities and the player are made by
-// the work that builds them; until then their fields stay null and
+// The render graph (its passes, groups, targets and the CRT frame chain)
+// is in GrisumGameRenderGraph.cpp. The world entities and the player are
+// made by the work that builds them; until then their fields stay null and
 // DeleteAssets passes over them.
 
 #include "app/NBaseGame.h"
@@ -29,6 +30,7 @@ class TitleFont;
 class NAudioInterface;
 class NCamera;
 class NMesh;
+class NPlainEntity;
 class NRenderTarget;
 class NResSensQuad;
 class NResSensTarget;
@@ -64,6 +66,17 @@ public:
     const char* GetProjectVersion() override;
     void CloseWindow() override;
     void OnTitleScreenOpened(NGameMenu* menu) override;
+    // The composite exchange, then the base's engine step.
+    void update_engine() override;
+    // The eleven passes, then the base's.
+    void CreateRenderPasses() override;
+    // The eleven groups, then the base's.
+    void CreateRenderGroups() override;
+    // The groups of the game's passes, the two of the default pass, then the base's.
+    void AssignGroupsToPasses() override;
+    // Under an open menu the bloom passes give way to their paused
+    // variants; otherwise the bloom passes run while CRTSim is on.
+    void OnPauseGame(bool paused) override;
     bool GameWantsDepthBackdrop() override;
     void BuildSuppressedContentList(NUtilVector<NString>& list) override;
     void PreLoadEngineAssets() override;
@@ -84,13 +97,22 @@ public:
     virtual bool IsUTF8();
 
     // Builds the game's start-up objects, in order: the tile images, the
-    // main camera, the menu sound, the key clicks, the room camera and the
+    // main camera, the render graph's targets, quads and presentation
+    // objects, the menu sound, the key clicks, the room camera and the
     // PC-speaker stream. A file no content source holds is noted on the way
     // and all of them are reported in one warning box at the end.
     void CreateAssets();
     // Deletes what CreateAssets and PreLoadEngineAssets made, in order;
     // objects never made are passed over. Harmless when repeated.
     void DeleteAssets();
+
+    // Shows or hides the game's own drawables: the game font (and the room's
+    // meshes and the player's sprite once they exist), then the dynamic entities.
+    void ToggleGameAssetVisibility(bool visible);
+    // Once a frame, before it is drawn: the "Quad Pass" writes the composite
+    // frame the parity names, the composite and screen materials learn which
+    // that is, and the parity turns over.
+    void ExchangeCompositeFrames();
 
     // Loads count key-click sounds "name_1.wav" .. "name_count.wav" under
     // their file names into the sound-effect group.
@@ -133,14 +155,14 @@ public:
     NResSensQuad* useBloomQuad = nullptr;
     NResSensQuad* postProcessQuad = nullptr;
     NMesh* compositeMesh = nullptr;
-    NEntity* compositeEntity = nullptr;
+    NPlainEntity* compositeEntity = nullptr;
     NMesh* screenMesh = nullptr;
-    NEntity* screenEntity = nullptr;
+    NPlainEntity* screenEntity = nullptr;
     NMesh* monitorMesh = nullptr;
     // Carries no renderable: it marks that the presentation objects exist.
-    NEntity* monitorEntity = nullptr;
+    NPlainEntity* monitorEntity = nullptr;
     NMesh* skyBoxMesh = nullptr;
-    NEntity* skyBoxEntity = nullptr;
+    NPlainEntity* skyBoxEntity = nullptr;
     NResSensQuad* noCRTQuad = nullptr;
 
     // The orthographic camera of the 320 x 200 room picture.
@@ -167,7 +189,13 @@ private:
     void RequireContent(const char* file);
     void ReportMissingContent();
     void DeleteFonts();
+    // The render part of CreateAssets and of DeleteAssets.
+    void CreateRenderGraphObjects();
     void DeleteRenderGraphObjects();
+    // The targets, clears, viewports and enabled flags of the game's passes.
+    void ApplyRenderPassSettings();
+    // Takes the targets out of the game's passes before they are deleted.
+    void DetachRenderPassTargets();
 
     NUtilVector<NString> missingContent;
     // Whether CreateAssets loaded the sounds DeleteAssets gives back.

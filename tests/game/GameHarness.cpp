@@ -1,5 +1,7 @@
 #include "game/GameHarness.h"
 
+#include "app/NMenuService.h"
+#include "app/NSubroutineMgr.h"
 #include "content/NStreamMgr.h"
 #include "core/NRandom.h"
 #include "core/NTimer.h"
@@ -10,6 +12,8 @@
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
 #include "support/ChildProcess.h"
+
+#include <GL/glew.h>
 
 #include <filesystem>
 #include <fstream>
@@ -90,6 +94,20 @@ void GameHarness::Frame(bool draw)
     game->DispatchCachedSDLEvents();
 }
 
+bool GameHarness::CloseEverything()
+{
+    NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        NMenuService* const menus = NMenuService::Installed;
+        if (menus == nullptr || menus->Empty())
+            return true;
+        menus->CloseAll();
+        Frame(false);
+    }
+    return false;
+}
+
 void GameHarness::Step(int n)
 {
     // The clock moves by exactly one step a frame, so each frame runs one.
@@ -145,6 +163,26 @@ bool GameHarness::ReadTarget(const char* name, int& width, int& height, std::vec
         return true;
     }
     return false;
+}
+
+bool GameHarness::ReadWindow(int& width, int& height, std::vector<NColor8>& pixels)
+{
+    NRenderer* const renderer = NRenderer::Instance;
+    if (renderer == nullptr || !renderer->HasContext())
+        return false;
+    width = renderer->backBufferWidth;
+    height = renderer->backBufferHeight;
+    std::vector<NColor8> bottomUp(static_cast<size_t>(width) * static_cast<size_t>(height));
+    renderer->restoreBackBuffer();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    pixels.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * width + x] = bottomUp[static_cast<size_t>(height - 1 - y) * width + x];
+    }
+    return true;
 }
 
 void GameHarness::Shutdown()

@@ -58,6 +58,9 @@ public:
     // preinit, init and postinit, then frames until start-up throttling is
     // over; false when a phase failed.
     bool Start();
+    // Ends the splash and every subroutine and closes every menu, stepping
+    // until no menu is open; false when one stays open.
+    bool CloseEverything();
     // Runs n fixed steps of 1/60 s, each in a frame of its own (upkeep, the
     // step, the engine and render updates) without drawing.
     void Step(int n);
@@ -68,6 +71,10 @@ public:
     // The render target of that name as RGBA, top row first; false when the
     // renderer holds no such target.
     bool ReadTarget(const char* name, int& width, int& height, std::vector<NColor8>& pixels);
+    // The window's picture as RGBA, top row first, as the last drawn frame
+    // left it in the back buffer (the harness's preferences delay the
+    // presentation until the next frame); false without a renderer.
+    bool ReadWindow(int& width, int& height, std::vector<NColor8>& pixels);
     // deinit and the deletion of the game object.
     void Shutdown();
 

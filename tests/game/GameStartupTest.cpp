@@ -11,7 +11,6 @@
 
 #include "audio/NAudioMgr.h"
 #include "content/NConfigFile.h"
-#include "entity/NEntity.h"
 #include "render/NCamera.h"
 #include "render/NMesh.h"
 
@@ -44,12 +43,15 @@ protected:
 };
 
 // Every file the game's start-up reads: the fonts' glyph tables and
-// textures, the tile images, the menu sound and the key clicks.
+// textures, the tile images, the screen, sky-box and monitor models with the
+// scanlines, the menu sound and the key clicks.
 std::vector<std::string> GameContentFiles()
 {
     std::vector<std::string> files = {"Futura_32_1024.uv", "Futura_32_1024.dds", "PC_Senior_6.uv",
                                       "PC_Senior_6.dds",   "PC_Senior_24.uv",    "PC_Senior_24.dds",
-                                      "tiles.bmp",         "tiles_thumbs.bmp",   "menu.wav"};
+                                      "tiles.bmp",         "tiles_thumbs.bmp",   "Screen.m3d",
+                                      "Skybox.m3d",        "Monitor.m3d",        "scanlines.dds",
+                                      "menu.wav"};
     for (const TypedFont::Click* click : TypedFont::AllClicks)
     {
         for (int i = 1; i <= click->variants; ++i)
@@ -179,9 +181,8 @@ TEST_F(GameStartupTest, ShowBorderActsOnTheMonitorOnlyOnceItExists)
         RunGame(user.DataHome(), options, [](GameHarness& harness, std::vector<std::string>& report) {
             GrisumGame& game = harness.Game();
             report.push_back(std::string("loaded=") + (game.ShowBorder ? "on" : "off"));
-            // The presentation objects as the render graph makes them.
-            game.monitorMesh = new NMesh();
-            game.monitorEntity = new NEntity();
+            // The render graph made the monitor hidden, as the preference says.
+            report.push_back(std::string("made=") + (game.monitorMesh->visible ? "shown" : "hidden"));
             const NHashedString key("ShowBorder");
             NBaseGame::PrefsFile.SetVariableValue(gNullStr, key, "true");
             report.push_back(std::string("shown=") + (game.monitorMesh->visible ? "yes" : "no"));
@@ -190,6 +191,7 @@ TEST_F(GameStartupTest, ShowBorderActsOnTheMonitorOnlyOnceItExists)
         });
     EXPECT_EQ(Reported(lines, "started"), "yes");
     EXPECT_EQ(Reported(lines, "loaded"), "off");
+    EXPECT_EQ(Reported(lines, "made"), "hidden");
     EXPECT_EQ(Reported(lines, "shown"), "yes");
     EXPECT_EQ(Reported(lines, "hidden"), "yes");
     EXPECT_EQ(Reported(lines, "shutdown"), "done") << "shutdown deletes the monitor objects";

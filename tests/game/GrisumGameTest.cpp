@@ -12,7 +12,7 @@
 #include "content/NPackFile.h"
 #include "content/NStreamMgr.h"
 #include "core/NFileIO.h"
-#include "entity/NEntity.h"
+#include "components/NPlainEntity.h"
 #include "render/NMesh.h"
 
 #include "support/RecordingAchievements.h"
@@ -95,7 +95,7 @@ TEST_F(GrisumGameTest, ShowBorderChangesNothingWhileThereIsNoMonitor)
     EXPECT_TRUE(game.monitorMesh->visible);
 
     // Once the monitor entity exists the mesh follows at once.
-    game.monitorEntity = new NEntity();
+    game.monitorEntity = new NPlainEntity();
     Set("", "ShowBorder", "false");
     EXPECT_FALSE(game.monitorMesh->visible);
     Set("", "ShowBorder", "true");

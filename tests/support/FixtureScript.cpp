@@ -5,13 +5,17 @@
 
 extern char** environ;
 
-::testing::AssertionResult RunFixtureScript(const char* script, const std::string& outputFolder)
+::testing::AssertionResult RunFixtureScript(const char* script, const std::string& outputFolder,
+                                            const std::vector<std::string>& arguments)
 {
     std::string path = __FILE__;
     path = path.substr(0, path.rfind('/')) + "/../fixtures/" + script;
-    char* argv[] = {const_cast<char*>("python3"), path.data(), const_cast<char*>(outputFolder.c_str()), nullptr};
+    std::vector<char*> argv = {const_cast<char*>("python3"), path.data(), const_cast<char*>(outputFolder.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawnp(&child, "python3", nullptr, nullptr, argv, environ) != 0)
+    if (posix_spawnp(&child, "python3", nullptr, nullptr, argv.data(), environ) != 0)
         return ::testing::AssertionFailure() << "python3 is needed to run " << path;
     int status = 0;
     if (waitpid(child, &status, 0) != child)

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-// Runs tests/fixtures/<script> with the output folder as its argument;
-// success when it exits with status 0.
-::testing::AssertionResult RunFixtureScript(const char* script, const std::string& outputFolder);
+// Runs tests/fixtures/<script> with the output folder as its argument,
+// followed by the further arguments; success when it exits with status 0.
+::testing::AssertionResult RunFixtureScript(const char* script, const std::string& outputFolder,
+                                            const std::vector<std::string>& arguments = {});

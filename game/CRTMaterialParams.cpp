@@ -1,0 +1,92 @@
+#include "game/CRTMaterialParams.h"
+
+#include "app/NBaseGame.h"
+#include "core/NVecMath.h"
+#include "game/GrisumGame.h"
+#include "menus/NMenuMgr.h"
+#include "render/NCamera.h"
+#include "render/NShaderParams.h"
+
+namespace CRTMaterialParams
+{
+NCamera* GameCamera()
+{
+    NBaseGame* const app = NBaseGame::GetInstance();
+    return app != nullptr ? app->GetCamera() : nullptr;
+}
+
+const GrisumGame* Game()
+{
+    return dynamic_cast<const GrisumGame*>(NCore::Instance);
+}
+
+bool SetNearPlaneDepth(NShaderParamMapping* mapping)
+{
+    const NCamera* const camera = GameCamera();
+    if (camera == nullptr)
+        return false;
+    mapping->SetFloatValue(camera->getNearClip());
+    return true;
+}
+
+bool SetInvNearFarPlaneDepth(NShaderParamMapping* mapping)
+{
+    const NCamera* const camera = GameCamera();
+    if (camera == nullptr)
+        return false;
+    mapping->SetFloatValue(1.0f / (camera->getFarClip() - camera->getNearClip()));
+    return true;
+}
+
+bool SetCameraPosition(NShaderParamMapping* mapping)
+{
+    const NCamera* const camera = GameCamera();
+    if (camera == nullptr)
+        return false;
+    const NVec3& position = camera->getPos();
+    mapping->SetVectorValue(NVec4(position.x, position.y, position.z, 0.0f));
+    return true;
+}
+
+bool SetOverscan(NShaderParamMapping* mapping)
+{
+    const GrisumGame* const game = Game();
+    if (game == nullptr)
+        return false;
+    mapping->SetFloatValue(1.0f / game->OverscanPercent);
+    return true;
+}
+
+bool SetLightBrightness(NShaderParamMapping* mapping)
+{
+    const GrisumGame* const game = Game();
+    if (game == nullptr)
+        return false;
+    mapping->SetFloatValue(game->SpecularLight);
+    return true;
+}
+
+bool SetBloomScale(NShaderParamMapping* mapping)
+{
+    const NCore* const app = NCore::Instance;
+    if (app == nullptr || app->GetGameWidth() == 0)
+        return false;
+    const float width = static_cast<float>(app->GetGameWidth());
+    const float height = static_cast<float>(app->GetGameHeight());
+    mapping->SetVectorValue(NVec4(0.025f * (height / width), 0.025f, 0.0f, 0.0f));
+    return true;
+}
+
+bool SetPauseOpacity(NShaderParamMapping* mapping)
+{
+    const NMenuMgr* const menus = NMenuMgr::Existing();
+    mapping->SetFloatValue(menus != nullptr ? menus->GetOpacityForBackdrop() : 0.0f);
+    return true;
+}
+
+bool SetTexture(NShaderParamMapping* mapping, NHashedString texture)
+{
+    mapping->SetStringValue(texture);
+    return true;
+}
+} // namespace CRTMaterialParams

@@ -1,0 +1,41 @@
+#pragma once
+// The values the materials of the CRT frame chain answer alike, read from
+// their sources at every draw: the game camera's depth range and position,
+// the game's settings, the bloom step for the current game size and the
+// menus' backdrop opacity. Each setter leaves the parameter unset when its
+// source is missing, so the effect keeps the value it was last given.
+
+#include "core/NHashedString.h"
+
+class GrisumGame;
+class NCamera;
+class NShaderParamMapping;
+
+namespace CRTMaterialParams
+{
+// The application's camera, or null without an application or a camera.
+NCamera* GameCamera();
+// The application object as the game, or null when it is something else.
+const GrisumGame* Game();
+
+// "nearPlaneDepth": the game camera's near clip distance.
+bool SetNearPlaneDepth(NShaderParamMapping* mapping);
+// "invNearFarPlaneDepth": 1 / (far clip - near clip) of the game camera.
+bool SetInvNearFarPlaneDepth(NShaderParamMapping* mapping);
+// "camPos": the game camera's position as (x, y, z, 0).
+bool SetCameraPosition(NShaderParamMapping* mapping);
+// "overscan": 1 / OverscanPercent, a plain float division (0 gives infinity).
+bool SetOverscan(NShaderParamMapping* mapping);
+// "lightBrightness": SpecularLight.
+bool SetLightBrightness(NShaderParamMapping* mapping);
+// "BloomScale": (0.025 * H / W, 0.025, 0, 0) for the current game size W x H.
+// While the width is 0 (a minimised window) nothing is sent: the effect
+// keeps the last step rather than an infinite one.
+bool SetBloomScale(NShaderParamMapping* mapping);
+// "PauseOpacity": the menus' backdrop opacity, 0 with no menu open.
+bool SetPauseOpacity(NShaderParamMapping* mapping);
+// A texture parameter bound to the render target or texture of that name.
+bool SetTexture(NShaderParamMapping* mapping, NHashedString texture);
+
+// Each answers true when it set the parameter.
+} // namespace CRTMaterialParams

@@ -1,0 +1,409 @@
+// The frame chain's pictures at 1280 x 720 under the virtual display: a
+// room of the demo campaign with a player sprite and a text line, drawn
+// into the clean frame and through the plain path or the CRT chain to the
+// window, compared with the tile and sprite sheets as an independent reader
+// (tests/fixtures/dump_bmp.py) decodes them. With GRISUM_TEST_PICTURES set
+// to a folder, the read-backs are also saved there as bitmaps.
+
+#include "game/GameHarness.h"
+
+#include "content/NConfigFile.h"
+#include "game/GameFont.h"
+#include "game/GrisumRenderNames.h"
+#include "render/NImage.h"
+#include "render/NMesh.h"
+
+#include "game/SceneStandIns.h"
+#include "support/ChildProcess.h"
+#include "support/FixtureScript.h"
+#include "support/TempUserFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Names = GrisumRenderNames;
+
+constexpr int WindowWidth = 1280;
+constexpr int WindowHeight = 720;
+// Where the stand-in player stands: its 16 x 16 sprite covers x 92-107, y 52-67.
+const NVec3 PlayerAt(100.0f, 60.0f, 0.0f);
+constexpr const char* TextLine = "GRISUM 42";
+constexpr float TextX = 8.0f;
+constexpr float TextY = 192.0f;
+
+// A picture, top row first.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<NColor8> pixels;
+
+    NColor8 At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// A sheet as dump_bmp.py wrote it.
+bool ReadDump(const std::string& path, Picture& picture)
+{
+    std::ifstream in(path);
+    if (!(in >> picture.width >> picture.height) || picture.width <= 0 || picture.height <= 0)
+        return false;
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    for (NColor8& pixel : picture.pixels)
+    {
+        int r = 0;
+        int g = 0;
+        int b = 0;
+        if (!(in >> r >> g >> b))
+            return false;
+        pixel = NColor8(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255);
+    }
+    return true;
+}
+
+std::string Rgb(const NColor8& c)
+{
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+bool SameRgb(const NColor8& a, const NColor8& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+void SavePicture(const Picture& picture, const char* name)
+{
+    const char* const folder = std::getenv("GRISUM_TEST_PICTURES");
+    if (folder == nullptr)
+        return;
+    NImage image;
+    if (!image.init(picture.width, picture.height, 3, -1))
+        return;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            image.setPixel(x, y, picture.At(x, y));
+    image.saveBMP((std::string(folder) + "/" + name + ".bmp").c_str());
+}
+
+class FrameChainPictureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+        ASSERT_TRUE(user.IsValid());
+        const std::string folder = user.Path("sheets");
+        const std::string content = GRISUM_CONTENT_DIR "/";
+        ASSERT_TRUE(RunFixtureScript("dump_bmp.py", folder,
+                                     {content + "tiles.bmp", content + "ega_tiles.bmp",
+                                      content + StandInPlayerSprite::Sheet}));
+        ASSERT_TRUE(ReadDump(folder + "/tiles.bmp.txt", tiles));
+        ASSERT_TRUE(ReadDump(folder + "/ega_tiles.bmp.txt", egaTiles));
+        ASSERT_TRUE(ReadDump(folder + "/" + StandInPlayerSprite::Sheet + ".txt", playerSheet));
+    }
+
+    using Body = std::function<void(GameHarness&, std::vector<std::string>&, const std::function<void()>&)>;
+
+    // The game at 1280 x 720 with the video lines added, showing the demo
+    // campaign's first room (as reshape leaves it), the stand-in player and
+    // the text line; body runs once all of it is in place, with a function
+    // that runs and draws one frame.
+    std::vector<std::string> Run(const std::string& video, const Body& body,
+                                 const std::function<void(GrisumRoom&)>& reshape = nullptr)
+    {
+        HarnessOptions options;
+        options.video = "WidthWindowed: 1280\r\nHeightWindowed: 720\r\n" + video;
+        return RunGame(user.DataHome(), options, [&](GameHarness& harness, std::vector<std::string>& report) {
+            GrisumGame& game = harness.Game();
+            report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
+            // The title screen raises the fade as it opens; there is none here.
+            game.fadeOut = 1.0f;
+            game.world.OpenMapFile("demo.map");
+            GrisumRoom* const room = game.world.FindRoom(0, 0);
+            report.push_back(std::string("room=") + (room != nullptr ? "found" : "missing"));
+            if (room == nullptr)
+                return;
+            if (reshape)
+                reshape(*room);
+            StandInRoomTiles roomTiles(*room);
+            StandInPlayerSprite player(PlayerAt);
+            SceneStandIns::DressScreenGroup(game);
+            const auto frame = [&harness, &game] {
+                harness.Step(1);
+                game.gameFont->DrawText(TextLine, static_cast<int>(strlen(TextLine)), TextX, TextY, 1.0f, 1.0f,
+                                        NColor8(255, 255, 255, 255), NColor8(255, 255, 255, 255), false, 0.0f,
+                                        0.0f);
+                harness.DrawFrame();
+            };
+            body(harness, report, frame);
+        });
+    }
+
+    static Picture Window(GameHarness& harness)
+    {
+        Picture picture;
+        harness.ReadWindow(picture.width, picture.height, picture.pixels);
+        return picture;
+    }
+
+    static Picture Target(GameHarness& harness, const char* name)
+    {
+        Picture picture;
+        harness.ReadTarget(name, picture.width, picture.height, picture.pixels);
+        return picture;
+    }
+
+    // Every cell of the room whose centre in the window shows another colour
+    // than the centre of its tile in the sheet, as report lines (the first
+    // few) and a count. The cells whose centres the player covers are left out.
+    static void CompareCells(const Picture& window, const Picture& sheet, const GrisumRoom& room,
+                             std::vector<std::string>& report, const std::string& key)
+    {
+        int mismatches = 0;
+        for (int x = 0; x < GrisumRoom::Width; ++x)
+        {
+            for (int y = 0; y < GrisumRoom::Height; ++y)
+            {
+                // The frame's pixel (8x + 4, 8y + 4), sampled at its centre.
+                const bool underPlayer = std::abs(8.0f * x + 4.0f - PlayerAt.x) < 8.0f &&
+                                         std::abs(8.0f * y + 4.0f - PlayerAt.y) < 8.0f;
+                if (underPlayer)
+                    continue;
+                const int wx = static_cast<int>((8.0f * x + 4.5f) * window.width / 320.0f);
+                const int wy = static_cast<int>((8.0f * y + 4.5f) * window.height / 200.0f);
+                const NColor8 want = sheet.At(8 * room.cells[x][y][0] + 4, 8 * room.cells[x][y][1] + 4);
+                const NColor8 got = window.At(wx, wy);
+                if (SameRgb(got, want))
+                    continue;
+                if (++mismatches <= 5)
+                    report.push_back(key + " cell=" + std::to_string(x) + "," + std::to_string(y) + " got " +
+                                     Rgb(got) + " want " + Rgb(want));
+            }
+        }
+        report.push_back(key + "=" + std::to_string(mismatches));
+    }
+
+    TempUserFolder user{"grisum-pictures"};
+    Picture tiles;
+    Picture egaTiles;
+    Picture playerSheet;
+};
+} // namespace
+
+TEST_F(FrameChainPictureTest, WithoutTheCRTTheWindowShowsTheRoomTileForTile)
+{
+    const std::vector<std::string> lines =
+        Run("CRTSim: 0\r\nOverscanPercent: 1\r\n",
+            [this](GameHarness& harness, std::vector<std::string>& report, const std::function<void()>& frame) {
+                GrisumGame& game = harness.Game();
+                const GrisumRoom& room = *game.world.FindRoom(0, 0);
+                frame();
+                const Picture window = Window(harness);
+                SavePicture(window, "nocrt_window");
+                report.push_back("window=" + std::to_string(window.width) + "x" + std::to_string(window.height));
+                CompareCells(window, tiles, room, report, "tiles");
+
+                // The player's sprite where its position puts it: every
+                // texel of its first frame but the black mask.
+                const Picture clean = Target(harness, Names::CleanFrame);
+                SavePicture(clean, "nocrt_clean");
+                int spriteTexels = 0;
+                int spriteMismatches = 0;
+                for (int v = 0; v < 16; ++v)
+                {
+                    for (int u = 0; u < 16; ++u)
+                    {
+                        const NColor8 texel = playerSheet.At(u, v);
+                        if (texel.r == 0 && texel.g == 0 && texel.b == 0)
+                            continue;
+                        ++spriteTexels;
+                        const NColor8 got = clean.At(static_cast<int>(PlayerAt.x) - 8 + u,
+                                                     static_cast<int>(PlayerAt.y) - 8 + v);
+                        spriteMismatches += SameRgb(got, texel) ? 0 : 1;
+                    }
+                }
+                report.push_back("sprite texels=" + std::to_string(spriteTexels));
+                report.push_back("sprite mismatches=" + std::to_string(spriteMismatches));
+
+                // The bottom 8 rows hold the text line and nothing else.
+                int lit = 0;
+                int outside = 0;
+                float textWidth = 0.0f;
+                float textHeight = 0.0f;
+                game.gameFont->MeasureText(TextLine, static_cast<int>(strlen(TextLine)), textWidth, textHeight, 1.0f,
+                                           1.0f, 0.0f, 0.0f);
+                for (int y = 192; y < 200; ++y)
+                {
+                    for (int x = 0; x < 320; ++x)
+                    {
+                        const NColor8 pixel = clean.At(x, y);
+                        if ((pixel.r | pixel.g | pixel.b) == 0)
+                            continue;
+                        ++lit;
+                        const bool inText = x >= TextX && x < TextX + textWidth && pixel.r == pixel.g &&
+                                            pixel.g == pixel.b;
+                        outside += inText ? 0 : 1;
+                    }
+                }
+                report.push_back("text lit=" + std::to_string(lit));
+                report.push_back("text outside=" + std::to_string(outside));
+
+                // The EGA sheet at once, without rebuilding anything.
+                NBaseGame::PrefsFile.SetVariableValue(NHashedString("Video"), NHashedString("EGAMode"), "true");
+                frame();
+                const Picture ega = Window(harness);
+                SavePicture(ega, "nocrt_ega_window");
+                CompareCells(ega, egaTiles, room, report, "ega tiles");
+            });
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    ASSERT_EQ(Reported(lines, "room"), "found");
+    EXPECT_EQ(Reported(lines, "menus"), "closed");
+    EXPECT_EQ(Reported(lines, "window"), "1280x720");
+    EXPECT_EQ(Reported(lines, "tiles"), "0") << ::testing::PrintToString(AllReported(lines, "tiles cell"));
+    EXPECT_EQ(Reported(lines, "ega tiles"), "0") << ::testing::PrintToString(AllReported(lines, "ega tiles cell"));
+    EXPECT_GT(std::stoi(Reported(lines, "sprite texels")), 50);
+    EXPECT_EQ(Reported(lines, "sprite mismatches"), "0");
+    EXPECT_GT(std::stoi(Reported(lines, "text lit")), 20);
+    EXPECT_EQ(Reported(lines, "text outside"), "0");
+    EXPECT_EQ(Reported(lines, "shutdown"), "done");
+}
+
+TEST_F(FrameChainPictureTest, WithTheCRTTheCleanFrameIsTheSameAndTheMonitorFrameFollowsShowBorder)
+{
+    const std::vector<std::string> lines =
+        Run("CRTSim: 1\r\n", [](GameHarness& harness, std::vector<std::string>& report, const std::function<void()>& frame) {
+            // Persistence blends each frame into the one before: a still
+            // picture settles after a few frames.
+            for (int i = 0; i < 4; ++i)
+                frame();
+            const Picture clean = Target(harness, Names::CleanFrame);
+            const Picture bordered = Window(harness);
+            SavePicture(bordered, "crt_window");
+
+            NBaseGame::PrefsFile.SetVariableValue(gNullStr, NHashedString("ShowBorder"), "false");
+            frame();
+            const Picture borderless = Window(harness);
+            SavePicture(borderless, "crt_window_noborder");
+            // The monitor's pixels: where the two pictures differ. Without
+            // the border the dim sky box shows there instead.
+            int monitor = 0;
+            int stillBright = 0;
+            int notBrighter = 0;
+            for (size_t i = 0; i < bordered.pixels.size(); ++i)
+            {
+                const NColor8 on = bordered.pixels[i];
+                const NColor8 off = borderless.pixels[i];
+                if (SameRgb(on, off))
+                    continue;
+                ++monitor;
+                stillBright += std::max({off.r, off.g, off.b}) > 40 ? 1 : 0;
+                notBrighter += on.r + on.g + on.b <= off.r + off.g + off.b ? 1 : 0;
+            }
+            report.push_back("monitor share=" + std::to_string(monitor * 100 / int(bordered.pixels.size())));
+            report.push_back("still bright=" + std::to_string(stillBright));
+            report.push_back("not brighter=" + std::to_string(notBrighter));
+
+            NBaseGame::PrefsFile.SetVariableValue(NHashedString("Video"), NHashedString("CRTSim"), "false");
+            frame();
+            const Picture plain = Target(harness, Names::CleanFrame);
+            int differing = 0;
+            for (size_t i = 0; i < clean.pixels.size() && i < plain.pixels.size(); ++i)
+                differing += SameRgb(clean.pixels[i], plain.pixels[i]) ? 0 : 1;
+            report.push_back("clean=" + std::to_string(clean.width) + "x" + std::to_string(clean.height) + ", " +
+                             std::to_string(differing) + " differ");
+        });
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    ASSERT_EQ(Reported(lines, "room"), "found");
+    EXPECT_EQ(Reported(lines, "clean"), "320x200, 0 differ") << "the CRT chain leaves the clean frame as it is";
+    EXPECT_GE(std::stoi(Reported(lines, "monitor share")), 20) << "the monitor frame takes a good part of the window";
+    EXPECT_EQ(Reported(lines, "still bright"), "0") << "no monitor pixel stays without the border";
+    EXPECT_EQ(Reported(lines, "not brighter"), "0");
+    EXPECT_EQ(Reported(lines, "shutdown"), "done");
+}
+
+TEST_F(FrameChainPictureTest, WithTheCRTTheWindowsCentreShowsTheRoomsColour)
+{
+    // A room of the demo's wall tile alone: its colour is the room's.
+    const std::vector<std::string> lines = Run(
+        "CRTSim: 1\r\n",
+        [](GameHarness& harness, std::vector<std::string>& report, const std::function<void()>& frame) {
+            for (int i = 0; i < 4; ++i)
+                frame();
+            const Picture window = Window(harness);
+            SavePicture(window, "crt_wall_window");
+            // The mean of a 160 x 120 region about the window's centre.
+            double sum[3] = {};
+            int count = 0;
+            for (int y = WindowHeight / 2 - 60; y < WindowHeight / 2 + 60; ++y)
+            {
+                for (int x = WindowWidth / 2 - 80; x < WindowWidth / 2 + 80; ++x)
+                {
+                    const NColor8 pixel = window.At(x, y);
+                    sum[0] += pixel.r;
+                    sum[1] += pixel.g;
+                    sum[2] += pixel.b;
+                    ++count;
+                }
+            }
+            char mean[64];
+            snprintf(mean, sizeof mean, "%.1f %.1f %.1f", sum[0] / count, sum[1] / count, sum[2] / count);
+            report.push_back(std::string("centre=") + mean);
+            const GrisumRoom* const room = harness.Game().world.FindRoom(0, 0);
+            report.push_back("wall=" + std::to_string(room->cells[0][0][0]) + " " + std::to_string(room->cells[0][0][1]));
+        },
+        [](GrisumRoom& room) {
+            const int column = room.cells[0][0][0];
+            const int row = room.cells[0][0][1];
+            for (auto& cells : room.cells)
+                for (auto& cell : cells)
+                {
+                    cell[0] = column;
+                    cell[1] = row;
+                }
+        });
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    ASSERT_EQ(Reported(lines, "room"), "found");
+    // The wall tile's dominant colour, as the independent reader sees it.
+    GrisumTile wall;
+    ASSERT_EQ(sscanf(Reported(lines, "wall").c_str(), "%d %d", &wall.x, &wall.y), 2);
+    std::map<uint32_t, int> counts;
+    for (int v = 0; v < 8; ++v)
+        for (int u = 0; u < 8; ++u)
+        {
+            const NColor8 texel = tiles.At(8 * wall.x + u, 8 * wall.y + v);
+            ++counts[uint32_t(texel.r) << 16 | uint32_t(texel.g) << 8 | texel.b];
+        }
+    uint32_t dominant = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most)
+        {
+            dominant = colour;
+            most = count;
+        }
+    const double want[3] = {double(dominant >> 16), double((dominant >> 8) & 255), double(dominant & 255)};
+    ASSERT_GT(std::max({want[0], want[1], want[2]}), 0.0) << "the wall tile is not black";
+    double got[3] = {};
+    ASSERT_EQ(sscanf(Reported(lines, "centre").c_str(), "%lf %lf %lf", &got[0], &got[1], &got[2]), 3);
+    // Scanlines darken and bloom brightens the picture: its brightness may
+    // differ, its hue may not.
+    const double wantPeak = std::max({want[0], want[1], want[2]});
+    const double gotPeak = std::max({got[0], got[1], got[2]});
+    EXPECT_GT(gotPeak, 0.3 * wantPeak) << Reported(lines, "centre");
+    EXPECT_LT(gotPeak, 1.3 * wantPeak + 10.0) << Reported(lines, "centre");
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(got[c] / gotPeak, want[c] / wantPeak, 0.12) << "channel " << c << ": " << Reported(lines, "centre");
+    EXPECT_EQ(Reported(lines, "shutdown"), "done");
+}

@@ -27,6 +27,7 @@
 #include "render/NRenderer.h"
 #include "render/NResSensQuad.h"
 #include "render/NResSensTarget.h"
+#include "render/RecordingMapping.h"
 
 #include "game/SceneStandIns.h"
 #include "support/AllocationCounter.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -284,6 +286,15 @@ TEST_F(RenderGraphTest, TheCRTSwitchAndThePauseMenuShareTheBloomPasses)
             NMenuService::Installed->OpenMenu(new NGameMenu());
             harness.Step(2);
             report.push_back(std::string("menu=") + (game.GamePaused() ? "paused " : "running ") + Switches());
+            // Both bloom materials dim the picture by the menus' backdrop.
+            for (NMaterialInterface* material : {game.makeBloomQuad->material, game.useBloomQuad->material})
+            {
+                std::vector<UniformCall> calls;
+                RecordingMapping opacity("PauseOpacity", ShaderParamType_Float, calls);
+                material->SetParam(&opacity, gNullStr, material);
+                report.push_back(std::string("opacity=") +
+                                 (calls.size() == 1 && calls[0].values[0] > 0.0f ? "above 0" : "none"));
+            }
             SetPreference("Video", "CRTSim", "false");
             report.push_back(std::string("off under menu=") + Switches() + (game.noCRTQuad->visible ? " plain" : ""));
             SetPreference("Video", "CRTSim", "true");
@@ -312,6 +323,7 @@ TEST_F(RenderGraphTest, TheCRTSwitchAndThePauseMenuShareTheBloomPasses)
     EXPECT_EQ(Reported(lines, "closed"), "yes");
     EXPECT_EQ(Reported(lines, "playing"), "1111010");
     EXPECT_EQ(Reported(lines, "menu"), "paused 1110101");
+    EXPECT_EQ(AllReported(lines, "opacity"), std::vector<std::string>({"above 0", "above 0"}));
     EXPECT_EQ(Reported(lines, "off under menu"), "0010101 plain");
     EXPECT_EQ(Reported(lines, "on under menu"), "1110101") << "the laid-back bloom waits for the game to resume";
     EXPECT_EQ(Reported(lines, "closed again"), "yes");
@@ -323,6 +335,26 @@ TEST_F(RenderGraphTest, TheCRTSwitchAndThePauseMenuShareTheBloomPasses)
     // The first bloom pass keeps its state through the switch: it follows
     // the setting again at the next pause or resume.
     EXPECT_EQ(Reported(lines, "on playing"), "1110010");
+    EXPECT_EQ(Reported(lines, "shutdown"), "done");
+}
+
+TEST_F(RenderGraphTest, TheGamesDrawablesAreHiddenWithTheTitleScreenAndShownAgain)
+{
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
+            GrisumGame& game = harness.Game();
+            const auto shown = [&game] { return std::string(game.gameFont->visible ? "font shown" : "font hidden"); };
+            game.ToggleGameAssetVisibility(false);
+            report.push_back("hidden=" + shown());
+            game.ToggleGameAssetVisibility(true);
+            report.push_back("shown=" + shown());
+            game.OnTitleScreenOpened(nullptr);
+            report.push_back("title=" + shown());
+        });
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "hidden"), "font hidden");
+    EXPECT_EQ(Reported(lines, "shown"), "font shown");
+    EXPECT_EQ(Reported(lines, "title"), "font hidden");
     EXPECT_EQ(Reported(lines, "shutdown"), "done");
 }
 
@@ -419,5 +451,83 @@ TEST_F(RenderGraphTest, TheCRTSwitchTouchesOnlyWhatExists)
     EXPECT_EQ(Reported(lines, "after delete"), "0001010");
     EXPECT_EQ(Reported(lines, "and back"), "0001010");
     EXPECT_EQ(Reported(lines, "drawn"), "yes");
+    EXPECT_EQ(Reported(lines, "shutdown"), "done");
+}
+
+TEST_F(RenderGraphTest, AThousandFramesWithResizesKeepTheFullResolutionObjectsInStep)
+{
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
+            GrisumGame& game = harness.Game();
+            harness.CloseEverything();
+            constexpr int Cycles = 10;
+            // Per cycle: the game size, then width and height of the colour
+            // and bloom buffers, the use-bloom, post-process, no-CRT and
+            // make-bloom quads and the clean frame. Kept in place, so that
+            // the counts below see only the game's own blocks.
+            int sizes[Cycles][16] = {};
+            const uint32_t targets = NRenderer::Instance->renderTargets.count;
+            std::unique_ptr<AllocationCounter> counter;
+            uint64_t steadyFrames = 0;
+            for (int cycle = 0; cycle < Cycles; ++cycle)
+            {
+                // Four cycles warm up both paths at both sizes; the blocks
+                // held after the last six are compared with those held before.
+                if (cycle == 4)
+                    counter = std::make_unique<AllocationCounter>();
+                const bool large = cycle % 2 == 0;
+                // Both paths follow the size: the chain, and the plain quad.
+                SetPreference("Video", "CRTSim", cycle % 4 < 2 ? "true" : "false");
+                game.SetResolution(large ? 1280 : 640, large ? 720 : 400);
+                const int measured[16] = {game.gameWidth,
+                                          game.gameHeight,
+                                          game.colorBuffer->width,
+                                          game.colorBuffer->height,
+                                          game.bloomBuffer->width,
+                                          game.bloomBuffer->height,
+                                          game.useBloomQuad->GetBuiltWidth(),
+                                          game.useBloomQuad->GetBuiltHeight(),
+                                          game.postProcessQuad->GetBuiltWidth(),
+                                          game.postProcessQuad->GetBuiltHeight(),
+                                          game.noCRTQuad->GetBuiltWidth(),
+                                          game.noCRTQuad->GetBuiltHeight(),
+                                          game.makeBloomQuad->GetBuiltWidth(),
+                                          game.makeBloomQuad->GetBuiltHeight(),
+                                          game.cleanFrame->width,
+                                          game.cleanFrame->height};
+                std::copy(std::begin(measured), std::end(measured), sizes[cycle]);
+                for (int frame = 0; frame < 100; ++frame)
+                {
+                    const uint64_t before = counter ? counter->Count() : 0;
+                    harness.Step(1);
+                    harness.DrawFrame();
+                    // After the first frames at a size nothing more is made.
+                    if (counter && frame >= 3)
+                        steadyFrames += counter->Count() - before;
+                }
+            }
+            const int64_t held = int64_t(counter->Count()) - int64_t(counter->Frees());
+            counter.reset();
+            for (const auto& cycle : sizes)
+            {
+                std::string line;
+                for (int i = 0; i < 16; i += 2)
+                    line += (i > 0 ? " " : "") + std::to_string(cycle[i]) + "x" + std::to_string(cycle[i + 1]);
+                report.push_back("cycle=" + line);
+            }
+            report.push_back("steady allocations=" + std::to_string(steadyFrames));
+            report.push_back("held=" + std::to_string(held));
+            report.push_back("targets=" + std::to_string(NRenderer::Instance->renderTargets.count - targets));
+        });
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    const std::string large = "1280x720 1280x720 80x45 1280x720 1280x720 1280x720 80x45 320x200";
+    const std::string small = "640x400 640x400 40x25 640x400 640x400 640x400 40x25 320x200";
+    std::vector<std::string> expected;
+    for (int cycle = 0; cycle < 10; ++cycle)
+        expected.push_back(cycle % 2 == 0 ? large : small);
+    EXPECT_EQ(AllReported(lines, "cycle"), expected);
+    EXPECT_EQ(Reported(lines, "steady allocations"), "0") << "a drawn frame allocates nothing";
+    EXPECT_EQ(Reported(lines, "held"), "0") << "six resizes and 600 frames keep no block";
+    EXPECT_EQ(Reported(lines, "targets"), "0");
     EXPECT_EQ(Reported(lines, "shutdown"), "done");
 }

@@ -1,9 +1,12 @@
 #version 110
-// Bloom: a nine-tap blur of the source a bloom-scale step apart. Making it
-// keeps only what is brighter than a threshold; while paused under a menu the
-// whole picture is blurred and darkened by the backdrop's opacity instead.
-// Using it adds the blurred bloom back, or while paused lays the blurred,
-// darkened picture over the frame with the backdrop's opacity.
+// Bloom. Making it, at a sixteenth of the screen: a nine-tap blur of the
+// colour buffer a bloom-scale step apart that keeps only what is brighter
+// than a threshold; while paused under a menu the whole picture is blurred
+// and darkened by the backdrop's opacity instead. Using it, at the full
+// screen, where every tap costs: two filtered taps of the small bloom
+// buffer half a step either side, which the enlargement smooths, added back
+// over the frame, or while paused the blurred, darkened picture laid over
+// the frame with the backdrop's opacity.
 uniform sampler2D SOURCE;
 uniform vec4 BloomScale;
 uniform float PauseOpacity;
@@ -19,16 +22,21 @@ vec3 Blur()
     return sum / 9.0;
 }
 
+vec3 Enlarged()
+{
+    vec2 half_step = 0.5 * BloomScale.xy;
+    return 0.5 * (texture2D(SOURCE, texCoord + half_step).rgb + texture2D(SOURCE, texCoord - half_step).rgb);
+}
+
 void main()
 {
-    vec3 blurred = Blur();
 #if defined(MAKE) && !defined(PAUSED)
-    gl_FragColor = vec4(max(blurred - 0.6, 0.0) * 2.5 * (1.0 - PauseOpacity), 1.0);
+    gl_FragColor = vec4(max(Blur() - 0.6, 0.0) * 2.5 * (1.0 - PauseOpacity), 1.0);
 #elif defined(MAKE)
-    gl_FragColor = vec4(blurred * (1.0 - 0.5 * PauseOpacity), 1.0);
+    gl_FragColor = vec4(Blur() * (1.0 - 0.5 * PauseOpacity), 1.0);
 #elif !defined(PAUSED)
-    gl_FragColor = vec4(blurred * (1.0 - PauseOpacity), 1.0);
+    gl_FragColor = vec4(Enlarged() * (1.0 - PauseOpacity), 1.0);
 #else
-    gl_FragColor = vec4(blurred, PauseOpacity);
+    gl_FragColor = vec4(Enlarged(), PauseOpacity);
 #endif
 }

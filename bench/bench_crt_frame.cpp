@@ -1,0 +1,209 @@
+// One whole game frame at 1280 x 720 showing a room of the demo campaign
+// with a player sprite, with the CRT frame chain on and with it off, each
+// beside bare GL full-screen blits written here, in the same window and
+// context: three for the CRT frame (one per full-resolution pass of the
+// chain: the screen, the bloom laid back, the final quad) and one for the
+// plain frame, then the swap. The scene drawables other work builds are
+// given by the tests' stand-ins where the game has none yet. Needs a display
+// (run under Xvfb); VSync off.
+
+#include "content/NConfigFile.h"
+#include "content/NStreamMgr.h"
+#include "game/GrisumGame.h"
+#include "tests/game/SceneStandIns.h"
+
+#include <GL/glew.h>
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr int Width = 1280;
+constexpr int Height = 720;
+
+class FrameGame : public GrisumGame
+{
+public:
+    NSubroutine* GetSplashCinematic() override { return nullptr; }
+    void render() override
+    {
+        GrisumGame::render();
+        if (measuring)
+            return;
+        // Start-up is over: the benchmarks run inside the loop's first frame.
+        measuring = true;
+        Dress();
+        benchmark::RunSpecifiedBenchmarks();
+        room.reset();
+        player.reset();
+        QuitGame();
+    }
+
+    // The room, the player and the monitor's scenery, lit as in play.
+    void Dress()
+    {
+        fadeOut = 1.0f;
+        world.OpenMapFile("demo.map");
+        if (const GrisumRoom* const first = world.FindRoom(0, 0))
+            room = std::make_unique<StandInRoomTiles>(*first);
+        player = std::make_unique<StandInPlayerSprite>(NVec3(100.0f, 60.0f, 0.0f));
+        SceneStandIns::DressScreenGroup(*this);
+    }
+
+    bool measuring = false;
+    std::unique_ptr<StandInRoomTiles> room;
+    std::unique_ptr<StandInPlayerSprite> player;
+};
+
+FrameGame* Game = nullptr;
+
+void SetCRT(bool on)
+{
+    NBaseGame::PrefsFile.SetVariableValue(NHashedString("Video"), NHashedString("CRTSim"), on ? "true" : "false");
+}
+
+void GameFrame(benchmark::State& state, bool crt)
+{
+    SetCRT(crt);
+    for (int i = 0; i < 5; ++i)
+        Game->RunFrame();
+    for (auto _ : state)
+        Game->RunFrame();
+    glFinish();
+    state.counters["game_width"] = Game->gameWidth;
+    state.counters["game_height"] = Game->gameHeight;
+}
+
+void BM_CRTFrame(benchmark::State& state) { GameFrame(state, true); }
+void BM_PlainFrame(benchmark::State& state) { GameFrame(state, false); }
+
+GLuint Compile(GLenum type, const char* source)
+{
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+struct Target
+{
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+
+    void Make()
+    {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, Width, Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void Free()
+    {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+    }
+};
+
+// blits textured full-screen quads, each from the texture the one before
+// drew, the last into the window, then the swap.
+void Blits(benchmark::State& state, int blits)
+{
+    SDL_Window* const window = SDL_GL_GetCurrentWindow();
+    Target targets[2];
+    for (Target& target : targets)
+        target.Make();
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, Compile(GL_VERTEX_SHADER, "#version 110\nattribute vec2 position;\nvarying vec2 uv;\n"
+                                                      "void main() { uv = position * 0.5 + 0.5; "
+                                                      "gl_Position = vec4(position, 0.0, 1.0); }\n"));
+    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, "#version 110\nuniform sampler2D picture;\nvarying vec2 uv;\n"
+                                                        "void main() { gl_FragColor = texture2D(picture, uv); }\n"));
+    glBindAttribLocation(program, 0, "position");
+    glLinkProgram(program);
+    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glViewport(0, 0, Width, Height);
+
+    for (auto _ : state)
+    {
+        for (int blit = 0; blit < blits; ++blit)
+        {
+            const bool last = blit == blits - 1;
+            glBindFramebuffer(GL_FRAMEBUFFER, last ? 0 : targets[blit % 2].framebuffer);
+            glBindTexture(GL_TEXTURE_2D, targets[(blit + 1) % 2].texture);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        SDL_GL_SwapWindow(window);
+    }
+    glFinish();
+    glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &buffer);
+    glUseProgram(0);
+    glDeleteProgram(program);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (Target& target : targets)
+        target.Free();
+}
+
+void BM_ThreeBlits(benchmark::State& state) { Blits(state, 3); }
+void BM_OneBlit(benchmark::State& state) { Blits(state, 1); }
+
+BENCHMARK(BM_CRTFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreeBlits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneBlit)->Unit(benchmark::kMillisecond);
+
+// A per-user folder of its own with the frame's preferences.
+bool PrepareUserFolder()
+{
+    char pattern[] = "/tmp/grisum-bench-crt-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return false;
+    setenv("XDG_DATA_HOME", pattern, 1);
+    const std::filesystem::path config =
+        std::filesystem::path(pattern) / "Grisum Team" / GrisumGame::ProductTitle / "Config";
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "Config.ini") << "[Video]\r\nFullscreen: 0\r\nVSync: 0\r\nWidthWindowed: " << Width
+                                         << "\r\nHeightWindowed: " << Height << "\r\n";
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!PrepareUserFolder())
+        return 1;
+    NStreamMgr::GetInstance()->AddSourceFolder((std::string(GRISUM_CONTENT_DIR) + "/").c_str());
+    Game = new FrameGame();
+    NCore::Instance = Game;
+    const int result = Game->run(nullptr, nullptr, "", 1);
+    delete Game;
+    NCore::Instance = nullptr;
+    benchmark::Shutdown();
+    return result;
+}

@@ -3,13 +3,18 @@
 // beside bare GL full-screen blits written here, in the same window and
 // context: three for the CRT frame (one per full-resolution pass of the
 // chain: the screen, the bloom laid back, the final quad) and one for the
-// plain frame, then the swap. The scene drawables other work builds are
-// given by the tests' stand-ins where the game has none yet. Needs a display
-// (run under Xvfb); VSync off.
+// plain frame, then the swap; and the engine's share of the frame (its
+// pre-HUD and final copies, clears and mipmaps), measured with the game's
+// passes off. The scene drawables other work builds are given by the tests'
+// stand-ins where the game has none yet. Needs a display (run under Xvfb);
+// VSync off.
 
 #include "content/NConfigFile.h"
 #include "content/NStreamMgr.h"
 #include "game/GrisumGame.h"
+#include "render/NRenderGroup.h"
+#include "render/NRenderPass.h"
+#include "render/NRenderer.h"
 #include "tests/game/SceneStandIns.h"
 
 #include <GL/glew.h>
@@ -82,6 +87,37 @@ void GameFrame(benchmark::State& state, bool crt)
 
 void BM_CRTFrame(benchmark::State& state) { GameFrame(state, true); }
 void BM_PlainFrame(benchmark::State& state) { GameFrame(state, false); }
+
+// The engine's share of either frame: the same frame with the game's passes
+// and the game's two groups of the default pass switched off.
+void BM_EngineShare(benchmark::State& state)
+{
+    NRenderer* const renderer = NRenderer::Instance;
+    const NRenderPass* const defaultPass = renderer->GetRenderPass(Game->GetDefaultPassName());
+    NUtilVector<NRenderPass*> gamePasses;
+    for (NRenderPass* pass : renderer->renderPasses)
+    {
+        if (pass == defaultPass)
+            break;
+        if (!pass->targetSetter && pass->enabled)
+            gamePasses.push(pass);
+    }
+    NRenderGroup* const gameGroups[] = {renderer->GetRenderGroup(NHashedString("Postprocess Objects")),
+                                        renderer->GetRenderGroup(NHashedString("No CRT Group"))};
+    for (NRenderPass* pass : gamePasses)
+        pass->enabled = false;
+    for (NRenderGroup* group : gameGroups)
+        group->enabled = false;
+    for (int i = 0; i < 5; ++i)
+        Game->RunFrame();
+    for (auto _ : state)
+        Game->RunFrame();
+    glFinish();
+    for (NRenderPass* pass : gamePasses)
+        pass->enabled = true;
+    for (NRenderGroup* group : gameGroups)
+        group->enabled = true;
+}
 
 GLuint Compile(GLenum type, const char* source)
 {
@@ -176,6 +212,7 @@ BENCHMARK(BM_CRTFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThreeBlits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneBlit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineShare)->Unit(benchmark::kMillisecond);
 
 // A per-user folder of its own with the frame's preferences.
 bool PrepareUserFolder()

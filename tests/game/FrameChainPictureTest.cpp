@@ -96,6 +96,24 @@ void SavePicture(const Picture& picture, const char* name)
     image.saveBMP((std::string(folder) + "/" + name + ".bmp").c_str());
 }
 
+// The mean colour of the picture's rectangle [x0, x1) x [y0, y1) as "r g b".
+std::string Mean(const Picture& picture, int x0, int y0, int x1, int y1)
+{
+    double sum[3] = {};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const NColor8 pixel = picture.At(x, y);
+            sum[0] += pixel.r;
+            sum[1] += pixel.g;
+            sum[2] += pixel.b;
+        }
+    const double count = double(x1 - x0) * double(y1 - y0);
+    char text[64];
+    snprintf(text, sizeof text, "%.1f %.1f %.1f", sum[0] / count, sum[1] / count, sum[2] / count);
+    return text;
+}
+
 class FrameChainPictureTest : public ::testing::Test
 {
 protected:
@@ -291,6 +309,10 @@ TEST_F(FrameChainPictureTest, WithTheCRTTheCleanFrameIsTheSameAndTheMonitorFrame
             const Picture clean = Target(harness, Names::CleanFrame);
             const Picture bordered = Window(harness);
             SavePicture(bordered, "crt_window");
+            // The right way up on the screen: the room's brick floor at the
+            // bottom of the glass, its empty top left above.
+            report.push_back("floor=" + Mean(bordered, 320, 575, 900, 625));
+            report.push_back("top=" + Mean(bordered, 320, 95, 600, 140));
 
             NBaseGame::PrefsFile.SetVariableValue(gNullStr, NHashedString("ShowBorder"), "false");
             frame();
@@ -327,6 +349,13 @@ TEST_F(FrameChainPictureTest, WithTheCRTTheCleanFrameIsTheSameAndTheMonitorFrame
     ASSERT_EQ(Reported(lines, "started"), "yes");
     ASSERT_EQ(Reported(lines, "room"), "found");
     EXPECT_EQ(Reported(lines, "clean"), "320x200, 0 differ") << "the CRT chain leaves the clean frame as it is";
+    double floor[3] = {};
+    double top[3] = {};
+    ASSERT_EQ(sscanf(Reported(lines, "floor").c_str(), "%lf %lf %lf", &floor[0], &floor[1], &floor[2]), 3);
+    ASSERT_EQ(sscanf(Reported(lines, "top").c_str(), "%lf %lf %lf", &top[0], &top[1], &top[2]), 3);
+    EXPECT_GT(floor[0], 40.0) << "brick red at the bottom: " << Reported(lines, "floor");
+    EXPECT_GT(floor[0], 1.5 * floor[2]) << Reported(lines, "floor");
+    EXPECT_LT(top[0] + top[1] + top[2], 30.0) << "dark at the top: " << Reported(lines, "top");
     EXPECT_GE(std::stoi(Reported(lines, "monitor share")), 20) << "the monitor frame takes a good part of the window";
     EXPECT_EQ(Reported(lines, "still bright"), "0") << "no monitor pixel stays without the border";
     EXPECT_EQ(Reported(lines, "not brighter"), "0");
@@ -343,23 +372,9 @@ TEST_F(FrameChainPictureTest, WithTheCRTTheWindowsCentreShowsTheRoomsColour)
                 frame();
             const Picture window = Window(harness);
             SavePicture(window, "crt_wall_window");
-            // The mean of a 160 x 120 region about the window's centre.
-            double sum[3] = {};
-            int count = 0;
-            for (int y = WindowHeight / 2 - 60; y < WindowHeight / 2 + 60; ++y)
-            {
-                for (int x = WindowWidth / 2 - 80; x < WindowWidth / 2 + 80; ++x)
-                {
-                    const NColor8 pixel = window.At(x, y);
-                    sum[0] += pixel.r;
-                    sum[1] += pixel.g;
-                    sum[2] += pixel.b;
-                    ++count;
-                }
-            }
-            char mean[64];
-            snprintf(mean, sizeof mean, "%.1f %.1f %.1f", sum[0] / count, sum[1] / count, sum[2] / count);
-            report.push_back(std::string("centre=") + mean);
+            // A 160 x 120 region about the window's centre.
+            report.push_back("centre=" + Mean(window, WindowWidth / 2 - 80, WindowHeight / 2 - 60,
+                                              WindowWidth / 2 + 80, WindowHeight / 2 + 60));
             const GrisumRoom* const room = harness.Game().world.FindRoom(0, 0);
             report.push_back("wall=" + std::to_string(room->cells[0][0][0]) + " " + std::to_string(room->cells[0][0][1]));
         },

@@ -1,4 +1,3 @@
-#include "collision/NCollisionTriMesh.h"
 #include "collision/NGameOctree.h"
 #include "collision/NSpatialComponent.h"
 #include "components/NCameraComponent.h"
@@ -9,38 +8,12 @@
 
 #include "collision/CollisionTestSupport.h"
 #include "components/ComponentDoubles.h"
+#include "components/HandPlacedQuad.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// A square floor of two triangles placed by hand around the point the test
-// names, its front facing the normal the corners give. One triangle alone
-// covers only half of its square: a probe beside the diagonal would miss.
-class HandPlacedFloor
-{
-public:
-    // Corners counter-clockwise seen from the front.
-    HandPlacedFloor(const NVec3& a, const NVec3& b, const NVec3& c, const NVec3& d)
-    {
-        const NVec3 corners[4] = {a, b, c, d};
-        const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
-        EXPECT_TRUE(mesh.SetGeometry(corners, 4, triangles, 6));
-        mesh.SetController(&controller);
-        mesh.SetBlocksCallback(&AlwaysBlocks);
-    }
-    // A level floor at height z reaching `half` units each way from (x, y).
-    static HandPlacedFloor Level(float x, float y, float z, float half)
-    {
-        return HandPlacedFloor({x - half, y - half, z}, {x + half, y - half, z}, {x + half, y + half, z},
-                               {x - half, y + half, z});
-    }
-
-private:
-    TestController controller;
-    NCollisionTriMesh mesh;
-};
-
 class ShadowTest : public ::testing::Test
 {
 protected:
@@ -80,7 +53,7 @@ TEST_F(ShadowTest, TheShadowScalesWithTheEntityAndItsSize)
 TEST_F(ShadowTest, NothingBelowLeavesTheShadowAtTheDrawnPosition)
 {
     // Right below, but beyond the probe's reach.
-    const HandPlacedFloor farFloor = HandPlacedFloor::Level(1.0f, 2.0f, 3.0f - NShadowComponent::ProbeDepth - 1.0f, 50.0f);
+    const HandPlacedQuad farFloor = HandPlacedQuad::Level(1.0f, 2.0f, 3.0f - NShadowComponent::ProbeDepth - 1.0f, 50.0f);
     PlaceAt(NVec3(1.0f, 2.0f, 3.0f));
     const NVec3 at = Translation(shadow->GetWorldMat());
     EXPECT_FLOAT_EQ(at.x, 1.0f);
@@ -123,7 +96,7 @@ TEST_F(ShadowTest, TheShadowLiesOnTheFirstSurfaceBelowTurnedToItsNormal)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const HandPlacedFloor floor(c.corners[0], c.corners[1], c.corners[2], c.corners[3]);
+        const HandPlacedQuad floor(c.corners[0], c.corners[1], c.corners[2], c.corners[3]);
         PlaceAt(c.entity);
         const NMat4 world = shadow->GetWorldMat();
         // The probe's contact stands off the surface by the skin measured

@@ -157,6 +157,44 @@ TEST_F(FrobTest, TheProbeFindsTheFirstFrobbableAheadOrWhereTheSeekerStands)
     EXPECT_EQ(Seeker()->GetCanFrobCallback(), &Refuses);
 }
 
+TEST_F(FrobTest, AProbeStartedFromInsideAnotherKeepsItsResultsApart)
+{
+    // A seeker whose probe primitive has a controller of its own, which
+    // starts another seeker's probe whenever the sweep reports a contact.
+    NEntity outer;
+    NSpatialComponent* const outerSpatial = outer.AddComponent<NSpatialComponent>();
+    outerSpatial->Init();
+    TestController probeController;
+    NCollisionBox* const probe = new NCollisionBox(NVec3(0.25f, 0.25f, 0.0f));
+    probe->SetController(&probeController);
+    outer.AddComponent<NCollisionComponent>()->AddPrimitive(probe, NHashedString("Probe"));
+    outer.AddComponent<NFacingComponent>()->facing = NFacingComponent::Facing_Right;
+    NFrobComponent* const outerFrob = outer.AddComponent<NFrobComponent>();
+    outerFrob->probeName = NHashedString("Probe");
+
+    facing->facing = NFacingComponent::Facing_Right;
+    seeker->spatial->current.position = NVec3(0.0f, 10.0f, 0.0f);
+    seeker->spatial->Init();
+    Boxed innerTarget(0.0f);
+    innerTarget.spatial->current.position = NVec3(0.7f, 10.0f, 0.0f);
+    innerTarget.spatial->Init();
+    int nested = 0;
+    probeController.OnOverrideResult = [&](NCollisionResult&) {
+        if (nested < 10)
+        {
+            ++nested;
+            Seeker()->Update();
+        }
+    };
+    Boxed first(0.6f);
+    Boxed second(0.9f);
+
+    outerFrob->Update();
+    EXPECT_EQ(outerFrob->GetTarget(), first.entity.GetHandle());
+    EXPECT_EQ(Seeker()->GetTarget(), innerTarget.entity.GetHandle());
+    EXPECT_LT(nested, 10) << "each contact of the outer probe is reported once";
+}
+
 TEST_F(FrobTest, AFrobRunsTheTargetsCallbackThenItsEventWithTheSeekerAsOther)
 {
     EXPECT_FALSE(Seeker()->Frob()) << "no target yet";

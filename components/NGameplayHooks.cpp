@@ -1,10 +1,12 @@
 #include "components/NGameplayHooks.h"
 
 #include "app/NBaseGame.h"
+#include "components/NAllegianceComponent.h"
 #include "components/NRespawnComponent.h"
 #include "components/NScriptComponent.h"
 #include "components/NSpawnComponent.h"
 #include "entity/NEntityFactory.h"
+#include "entity/NLogicCore.h"
 
 void NGameplayHooks::Register()
 {
@@ -17,6 +19,7 @@ void NGameplayHooks::Install()
 {
     NEntityFactory::ScriptPostSerial = &NScriptComponent::PostSerialEntity;
     NEntityFactory::RespawnRecord = &NRespawnComponent::RecordDefinition;
+    NLogicCore::AllegianceLookup = &NAllegianceComponent::LookUpTeam;
 }
 
 void NGameplayHooks::Remove()
@@ -25,6 +28,8 @@ void NGameplayHooks::Remove()
         NEntityFactory::ScriptPostSerial = nullptr;
     if (NEntityFactory::RespawnRecord == &NRespawnComponent::RecordDefinition)
         NEntityFactory::RespawnRecord = nullptr;
+    if (NLogicCore::AllegianceLookup == &NAllegianceComponent::LookUpTeam)
+        NLogicCore::AllegianceLookup = nullptr;
 }
 
 void NGameplayHooks::NewGame() { NSpawnComponent::ResetTotalSpawnedCount(); }

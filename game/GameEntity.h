@@ -52,6 +52,7 @@ public:
     // The render group every entity sprite is drawn in.
     static const NHashedString& SpriteGroupName();
 
+    ~GameEntity() override;
     GameEntity(const GameEntity&) = delete;
     GameEntity& operator=(const GameEntity&) = delete;
 
@@ -100,7 +101,6 @@ public:
 
 protected:
     explicit GameEntity(int tickPriority);
-    ~GameEntity() override;
 
     // Adds the component and records it as the next one.
     template <class T>

@@ -22,6 +22,7 @@
 #include "game/GrisumSprite.h"
 #include "game/GrisumVersion.h"
 #include "game/Player.h"
+#include "game/PlayerSprite.h"
 #include "game/TitleFont.h"
 #include "game/TitleFontMaterial.h"
 #include "game/TypedFont.h"
@@ -314,6 +315,8 @@ void GrisumGame::CreateAssets()
     roomCamera->update();
 
     // 8. The player, drawn with the quad through the room camera.
+    for (const PlayerSprite::Sheet& sheet : PlayerSprite::Sheets)
+        RequireContent(sheet.file);
     delete player;
     player = new Player();
 

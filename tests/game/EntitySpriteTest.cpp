@@ -173,6 +173,27 @@ TEST_F(EntitySpriteTest, AnimatedEntitiesShowTheirAnimationsFrame)
     }
 }
 
+TEST_F(EntitySpriteTest, DrawnFramesBlendTheSpatialStateAndADyingPlayerStaysPut)
+{
+    Teleport teleport;
+    Player player;
+    for (GameEntity* const entity : {static_cast<GameEntity*>(&teleport), static_cast<GameEntity*>(&player)})
+    {
+        entity->spatial->current.position = NVec3(10.0f, 20.0f, 0.0f);
+        entity->spatial->Init();
+        entity->spatial->current.position = NVec3(30.0f, 20.0f, 0.0f);
+    }
+    player.deathTimer = 0.5f;
+    game.interpolation = 0.25f;
+    game.gameDelta = 1.0f / 60.0f;
+    game.update_render();
+    EXPECT_EQ(teleport.spatial->render.position, NVec3(15.0f, 20.0f, 0.0f));
+    EXPECT_EQ(player.spatial->render.position, NVec3(10.0f, 20.0f, 0.0f));
+    player.deathTimer = 0.0f;
+    game.update_render();
+    EXPECT_EQ(player.spatial->render.position, NVec3(15.0f, 20.0f, 0.0f));
+}
+
 TEST_F(EntitySpriteTest, ATreasureShowsTheQuarterOfItsKind)
 {
     Treasure treasure;

@@ -160,7 +160,11 @@ TEST_F(PassiveEntitiesTest, AnimationsWithoutFramesOrTimeShowTheirFirstFrame)
     Checkpoint* const checkpoint = Cast<Checkpoint>(game.dynamicEntities[2]);
     ASSERT_NE(checkpoint, nullptr);
     checkpoint->Activate();
+    // An effect of no frames still ends with its one pass.
+    const Effect::Look frameless = {"effect_hit.bmp", "Texture_Hit", NVec3(8.0f, 8.0f, 1.0f), 0, 0.1f};
+    const NHandle effect = Effect::Spawn(frameless, NVec3(10.0f, 10.0f, 0.0f))->GetHandle();
     Frames(600);
+    EXPECT_EQ(effect.Get(), nullptr);
     for (NEntity* const entity : game.dynamicEntities)
     {
         GameEntity* const drawn = static_cast<GameEntity*>(entity);

@@ -42,10 +42,10 @@ public:
     int techniqueAsks = 0;
 };
 
-class RecordingMapping : public NShaderParamMapping
+class AnswerRecorder : public NShaderParamMapping
 {
 public:
-    explicit RecordingMapping(const char* name)
+    explicit AnswerRecorder(const char* name)
         : NShaderParamMapping(nullptr, NHashedString(name), ShaderParamType_Unknown, 1)
     {
     }
@@ -133,7 +133,7 @@ protected:
     // then down its informant chain.
     static Answer Ask(NRenderableInterface* sprite, const char* name)
     {
-        RecordingMapping mapping(name);
+        AnswerRecorder mapping(name);
         Answer answer;
         answer.answered = sprite->SetParam(&mapping, gNullStr, sprite);
         answer.matrix = mapping.matrix;

@@ -207,6 +207,38 @@ TEST_F(EntitySpriteTest, ATreasureShowsTheQuarterOfItsKind)
     }
 }
 
+TEST_F(EntitySpriteTest, APlatformShowsItsCrumblingFrameFromTheTop)
+{
+    Platform platform;
+    struct Case
+    {
+        bool crumbles;
+        int frames;
+        float time, elapsed;
+        // The sheet's rows shown: from top to bottom, as fractions.
+        float top, bottom;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {false, 4, 0.5f, 0.3f, 0.0f, 1.0f},  {true, 4, 0.5f, 0.0f, 0.0f, 0.25f},
+        {true, 4, 0.5f, 0.2f, 0.25f, 0.5f},  {true, 4, 0.5f, 0.49f, 0.75f, 1.0f},
+        {true, 4, 0.5f, 0.6f, 0.75f, 1.0f},  {true, 0, 0.5f, 0.2f, 0.0f, 1.0f},
+        {true, 4, 0.0f, 0.2f, 0.0f, 0.25f},  {true, 4, 0.5f, nan, 0.0f, 0.25f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.crumbles << " " << c.frames << " " << c.time << " " << c.elapsed);
+        platform.crumbles = c.crumbles;
+        platform.crumbleFrames = c.frames;
+        platform.crumbleTime = c.time;
+        platform.crumbleElapsed = c.elapsed;
+        const NMat4 m = Ask(platform.sprite, "uvMat").matrix;
+        EXPECT_FLOAT_EQ(Frame(m, 0.0f, 0.0f).y, c.top);
+        EXPECT_FLOAT_EQ(Frame(m, 1.0f, 1.0f).y, c.bottom);
+        EXPECT_FLOAT_EQ(Frame(m, 1.0f, 1.0f).x, 1.0f);
+    }
+}
+
 TEST_F(EntitySpriteTest, ThePlayersPoseTableInItsOrderForBothFacings)
 {
     Player player;

@@ -14,15 +14,17 @@
 //              the engine assets), then CreateAssets.
 //   postinit - the base's, then the fade level 0 (the title screen fades in).
 //   deinit   - DeleteAssets, then the base's.
-// Objects of the render graph, the world entities and the player are made by
-// the work that builds them; until then their fields stay null and
-// DeleteAssets passes over them.
+// Objects of the render graph and the world entities are made by the work
+// that builds them; until then their fields stay null and DeleteAssets
+// passes over them.
 
 #include "app/NBaseGame.h"
 #include "content/NXMLTools.h"
 #include "game/GrisumWorld.h"
 
 class FuturaFont;
+class GrisumSprite;
+class NMaterialInterface;
 class Player;
 class GameFont;
 class TitleFont;
@@ -84,8 +86,8 @@ public:
     virtual bool IsUTF8();
 
     // Builds the game's start-up objects, in order: the tile images, the
-    // main camera, the menu sound, the key clicks, the room camera and the
-    // PC-speaker stream. A file no content source holds is noted on the way
+    // main camera, the menu sound, the key clicks, the sprite quad, the room
+    // camera, the player and the PC-speaker stream. A file no content source holds is noted on the way
     // and all of them are reported in one warning box at the end.
     void CreateAssets();
     // Deletes what CreateAssets and PreLoadEngineAssets made, in order;
@@ -143,6 +145,11 @@ public:
     NEntity* skyBoxEntity = nullptr;
     NResSensQuad* noCRTQuad = nullptr;
 
+    // The unit quad every entity sprite is drawn with, and the material they
+    // share (made with the scene's materials; until then null, and the
+    // sprites have none).
+    GrisumSprite* spriteTemplate = nullptr;
+    NMaterialInterface* spriteMaterial = nullptr;
     // The orthographic camera of the 320 x 200 room picture.
     NCamera* roomCamera = nullptr;
 
@@ -153,7 +160,7 @@ public:
     // The "PCSpeaker" stream; the audio manager owns it.
     NAudioInterface* pcSpeaker = nullptr;
     GrisumWorld world;
-    // The player entity; made and deleted by the work that builds it, null until then.
+    // The player entity, from CreateAssets to DeleteAssets.
     Player* player = nullptr;
     bool hardMode = false;
     NString campaignPath;

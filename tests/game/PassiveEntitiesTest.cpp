@@ -100,8 +100,9 @@ TEST_F(PassiveEntitiesTest, DefinitionsGiveTheirDataExactly)
             EXPECT_EQ(treasure->kind, c.kind);
             EXPECT_EQ(treasure->id, 0);
         }
-        if (Powerup* const powerup = Cast<Powerup>(made.get()))
+        if (Powerup* const powerup = Cast<Powerup>(made.get())) {
             EXPECT_EQ(powerup->kind, c.kind);
+        }
     }
 
     // A teleport's destination, letter and flag; one without a letter has none.

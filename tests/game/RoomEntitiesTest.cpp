@@ -139,8 +139,9 @@ TEST_F(RoomEntitiesTest, EachDemoRoomPlacesItsEntitiesAndTheNextRoomFreesThem)
             }
         }
         EXPECT_GT(rooms, 0);
-        if (std::string(campaign) == "demo.gam")
+        if (std::string(campaign) == "demo.gam") {
             EXPECT_GT(entities, 30);
+        }
         // Leaving the last room frees everything placed.
         game.ClearDynamicEntities(false);
         EXPECT_EQ(CountTextures(), before);

@@ -15,6 +15,7 @@
 
 #include "collision/CollisionTestSupport.h"
 #include "components/HandPlacedQuad.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,7 @@ protected:
     void TearDown() override
     {
         NRandom::SetSource(nullptr);
+        owner.RemoveAllComponents();
         ResetCollisionWorld();
         NTickableManager::DestroyInstance();
     }
@@ -436,4 +438,26 @@ TEST_F(AIComponentTest, ADotJustAboveOneLeavesEveryTimerFinite)
         EXPECT_TRUE(std::isfinite(brain->attackTimer)) << step;
     }
     EXPECT_EQ(brain->action, AIAction_Walk);
+}
+
+TEST_F(AIComponentTest, WanderingAndLookingStepsAllocateNothingOnceWarm)
+{
+    // A candidate ahead behind a wall: every step may turn, wait, sweep for
+    // a walk and sweep for sight, and never stops wandering.
+    std::unique_ptr<HandPlacedQuad> wall = WallAt(6.0f);
+    Standing candidate(NVec3(12.0f, 0.0f, 0.0f));
+    NAIComponent* const brain = MakeBrain();
+    brain->SetCandidate(candidate.entity.GetHandle());
+    for (int step = 0; step < 600; ++step)
+        brain->Tick(0.1f);
+    AllocationCounter counter;
+    int walks = 0;
+    for (int step = 0; step < 600; ++step)
+    {
+        brain->Tick(0.1f);
+        walks += brain->action == AIAction_Walk;
+    }
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_GT(walks, 0);
+    EXPECT_NE(brain->action, AIAction_Attack);
 }

@@ -46,7 +46,7 @@ public:
     void CycleNext(NUtilVector<NEntity*>& hand) { Cycle(hand, +1); }
     void CyclePrev(NUtilVector<NEntity*>& hand) { Cycle(hand, -1); }
     // Stores the item in hand (the first entry of hand, if any) and takes out
-    // the next one in the direction (its sign). An item in hand without a
+    // the next one in the direction (+1 forward, -1 back). An item in hand without a
     // pickup component cannot be stored, and nothing happens.
     void Cycle(NUtilVector<NEntity*>& hand, int direction);
     // The owner calls it after throwing the item in hand: the next cycle

@@ -2,6 +2,7 @@
 
 #include "app/NBaseGame.h"
 #include "components/NAllegianceComponent.h"
+#include "components/NCollectComponent.h"
 #include "components/NRespawnComponent.h"
 #include "components/NScriptComponent.h"
 #include "components/NSpawnComponent.h"
@@ -20,6 +21,7 @@ void NGameplayHooks::Install()
     NEntityFactory::ScriptPostSerial = &NScriptComponent::PostSerialEntity;
     NEntityFactory::RespawnRecord = &NRespawnComponent::RecordDefinition;
     NLogicCore::AllegianceLookup = &NAllegianceComponent::LookUpTeam;
+    NLogicCore::CollectLookup = &NCollectComponent::LookUpFlags;
 }
 
 void NGameplayHooks::Remove()
@@ -30,6 +32,8 @@ void NGameplayHooks::Remove()
         NEntityFactory::RespawnRecord = nullptr;
     if (NLogicCore::AllegianceLookup == &NAllegianceComponent::LookUpTeam)
         NLogicCore::AllegianceLookup = nullptr;
+    if (NLogicCore::CollectLookup == &NCollectComponent::LookUpFlags)
+        NLogicCore::CollectLookup = nullptr;
 }
 
 void NGameplayHooks::NewGame() { NSpawnComponent::ResetTotalSpawnedCount(); }

@@ -22,6 +22,8 @@
 #include "game/TitleFont.h"
 #include "game/TitleFontMaterial.h"
 #include "game/TypedFont.h"
+#include "game/WorldEntity.h"
+#include "game/WorldMesh.h"
 #include "menus/NMenuMgr.h"
 #include "render/NCamera.h"
 #include "render/NHUDMaterialFactory.h"
@@ -67,6 +69,18 @@ void DeleteDrawn(T*& drawn)
     drawn->material = nullptr;
     delete drawn;
     drawn = nullptr;
+}
+
+// A room entity: its material's cached parameters are dropped before it goes.
+template <class T>
+void DeleteWorldEntity(T*& entity)
+{
+    if (entity == nullptr)
+        return;
+    if (NMesh* const mesh = entity->GetMesh())
+        mesh->FlushParams();
+    delete entity;
+    entity = nullptr;
 }
 
 // A mesh of the presentation with the buffers it was given.
@@ -306,6 +320,12 @@ void GrisumGame::CreateAssets()
     roomCamera->setFarClip(33.0f);
     roomCamera->update();
 
+    // 8. The entities that draw the room's tiles and hold its collision lines.
+    delete worldEntity;
+    worldEntity = new WorldEntity();
+    delete dynWorldEntity;
+    dynWorldEntity = new DynWorldEntity();
+
     // 9. The PC-speaker stream the game's tunes are queued on.
     pcSpeaker = audio->LoadSound(nullptr, PCSpeakerName(), GetAudioGroupBGM(), true);
     if (pcSpeaker != nullptr)
@@ -328,8 +348,8 @@ void GrisumGame::DeleteAssets()
     ClearDynamicEntities(false);
     delete roomCamera;
     roomCamera = nullptr;
-    // The world entities' materials are flushed before the entities go once
-    // they exist.
+    DeleteWorldEntity(worldEntity);
+    DeleteWorldEntity(dynWorldEntity);
     NAudioMgr* const audio = NAudioMgr::Instance;
     if (audio != nullptr && soundsLoaded)
     {

@@ -16,4 +16,6 @@ public:
         Heart = 3,
     };
     int kind = Gold;
+    // The treasure's number in the world, given when its room is compiled.
+    int id = 0;
 };

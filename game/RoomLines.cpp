@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 GrisumTileType GrisumTileTypeOf(const NColor8& pixel, bool redOn, bool blueOn)
@@ -130,16 +131,14 @@ void MergeRoomLines(GrisumLineList& lines)
     const uint32_t n = lines.count;
     if (n < 2)
         return;
-    const auto startOf = [&](uint32_t i) { return StartKey(lines[i]); };
-
     // Each line's successor is the line that starts where it ends, with its
     // direction and type; the lines sorted by start find it by bisection.
     // Runs cannot close into a loop: along a run one coordinate grows (or
     // shrinks) strictly.
-    std::vector<uint32_t> byStart(n);
+    std::vector<std::pair<JoinKey, uint32_t>> byStart(n);
     for (uint32_t i = 0; i < n; ++i)
-        byStart[i] = i;
-    std::sort(byStart.begin(), byStart.end(), [&](uint32_t a, uint32_t b) { return startOf(a) < startOf(b); });
+        byStart[i] = {StartKey(lines[i]), i};
+    std::sort(byStart.begin(), byStart.end());
 
     // Lines outside the contract take part in no join.
     std::vector<char> loose(n, 0);
@@ -147,8 +146,8 @@ void MergeRoomLines(GrisumLineList& lines)
         loose[i] = lines[i].x0 == lines[i].x1 && lines[i].y0 == lines[i].y1;
     for (uint32_t s = 1; s < n; ++s)
     {
-        if (startOf(byStart[s - 1]) == startOf(byStart[s]))
-            loose[byStart[s - 1]] = loose[byStart[s]] = 1;
+        if (byStart[s - 1].first == byStart[s].first)
+            loose[byStart[s - 1].second] = loose[byStart[s].second] = 1;
     }
 
     constexpr uint32_t None = UINT32_MAX;
@@ -159,11 +158,12 @@ void MergeRoomLines(GrisumLineList& lines)
         if (loose[i])
             continue;
         const JoinKey wanted = EndKey(lines[i]);
-        const auto found = std::lower_bound(byStart.begin(), byStart.end(), wanted,
-                                            [&](uint32_t candidate, const JoinKey& key) { return startOf(candidate) < key; });
-        if (found == byStart.end() || startOf(*found) != wanted || loose[*found])
+        const auto found = std::lower_bound(
+            byStart.begin(), byStart.end(), wanted,
+            [](const std::pair<JoinKey, uint32_t>& candidate, const JoinKey& key) { return candidate.first < key; });
+        if (found == byStart.end() || found->first != wanted || loose[found->second])
             continue;
-        const uint32_t j = *found;
+        const uint32_t j = found->second;
         if (previous[j] != None)
         {
             // Two lines end where j starts: all three stay as they are.

@@ -79,10 +79,26 @@ WorldEntity::~WorldEntity()
 {
     Hide(*this);
     // The lines go before the spatial component they are placed by.
-    if (NCollisionComponent* const collision = GetComponent<NCollisionComponent>())
-        collision->DeletePrimitives();
+    DeleteLines();
     delete mesh;
     delete material;
+}
+
+void WorldEntity::DeleteLines()
+{
+    NCollisionComponent* const collision = GetComponent<NCollisionComponent>();
+    if (collision == nullptr)
+        return;
+    // The component files the lines and nothing else. When someone changed
+    // that (deleted them through it, say), it deletes what it holds itself.
+    if (uint32_t(collision->primitives.count) == lineDefs.count)
+    {
+        collision->primitives.clear();
+        for (uint32_t i = lineDefs.count; i-- > 0;)
+            delete lineDefs[i];
+    }
+    lineDefs.count = 0;
+    collision->DeletePrimitives();
 }
 
 void WorldEntity::ConstructMeshFromLineDefs(const GrisumLineList& lines, const GrisumWorld& world, int roomX,
@@ -90,7 +106,7 @@ void WorldEntity::ConstructMeshFromLineDefs(const GrisumLineList& lines, const G
 {
     NCollisionComponent* const collision = AddComponent<NCollisionComponent>();
     NSpatialComponent* const spatial = AddComponent<NSpatialComponent>();
-    collision->DeletePrimitives();
+    DeleteLines();
     for (uint32_t i = 0; i < lines.count; ++i)
     {
         const GrisumLineDef& line = lines[i];
@@ -107,7 +123,9 @@ void WorldEntity::ConstructMeshFromLineDefs(const GrisumLineList& lines, const G
         }
         char name[32];
         std::snprintf(name, sizeof name, "LD_%u", i);
-        collision->AddPrimitive(new CollisionLineDef(start, end, int(line.type), spatial), NHashedString(name));
+        CollisionLineDef* const primitive = new CollisionLineDef(start, end, int(line.type), spatial);
+        lineDefs.push(primitive);
+        collision->AddPrimitive(primitive, NHashedString(name));
     }
     mesh->ConstructFromLineDefs(world, roomX, roomY);
 }

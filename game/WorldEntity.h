@@ -13,10 +13,12 @@
 // mesh joins the render group "World Background Group" (it is drawn once a
 // pass lists that group) and the renderable component under the empty name.
 
+#include "core/NUtilVector.h"
 #include "entity/NEntity.h"
 #include "game/RoomLines.h"
 #include "render/NShaderParamInformant.h"
 
+class CollisionLineDef;
 class DebugMaterial;
 class DynWorldMesh;
 class GrisumWorld;
@@ -45,8 +47,16 @@ public:
     WorldMesh* GetMesh() const { return mesh; }
 
 private:
+    // Deletes the lines, newest first: each is then the collision world's
+    // last entry, so a room of many lines goes in linear time. The component
+    // deletes them itself when its entries are no longer just the lines.
+    void DeleteLines();
+
     WorldMesh* mesh = nullptr;
     DebugMaterial* material = nullptr;
+    // The lines filed in the collision component, in the order they were
+    // made; the component holds nothing else.
+    NUtilVector<CollisionLineDef*> lineDefs;
 };
 
 class DynWorldEntity : public NEntity, public NShaderParamInformant

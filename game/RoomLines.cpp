@@ -18,10 +18,14 @@ GrisumTileType GrisumTileTypeOf(const NColor8& pixel, bool redOn, bool blueOn)
         GrisumTileType type;
     };
     static constexpr Entry table[] = {
-        {0, 0, 0, GrisumTile_Empty},          {170, 0, 0, GrisumTile_Hazard},
-        {85, 85, 255, GrisumTile_FallbackRespawn}, {170, 85, 0, GrisumTile_Respawn},
-        {170, 170, 170, GrisumTile_OneWay},   {85, 85, 85, GrisumTile_PlayerOnly},
-        {170, 0, 170, GrisumTile_Red},        {0, 170, 170, GrisumTile_Blue},
+        {0, 0, 0, GrisumTile_Empty},
+        {170, 0, 0, GrisumTile_Hazard},
+        {85, 85, 255, GrisumTile_FallbackRespawn},
+        {170, 85, 0, GrisumTile_Respawn},
+        {170, 170, 170, GrisumTile_OneWay},
+        {85, 85, 85, GrisumTile_PlayerOnly},
+        {170, 0, 170, GrisumTile_Red},
+        {0, 170, 170, GrisumTile_Blue},
     };
     for (const Entry& entry : table)
     {

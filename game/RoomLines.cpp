@@ -1,10 +1,12 @@
 #include "game/RoomLines.h"
 
+#include "core/NCore.h"
+#include "game/GrisumGame.h"
 #include "game/GrisumWorld.h"
+#include "game/Player.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -47,17 +49,26 @@ GrisumRoomCells::GrisumRoomCells()
 
 void GrisumRoomCells::Read(const GrisumWorld& world, int roomX, int roomY)
 {
-    for (int x = -1; x <= Width; ++x)
+    // The room itself in one pass; the ring cell by cell, through the
+    // rooms over.
+    GrisumTile tiles[Width][Height];
+    world.GetRoomTiles(roomX, roomY, tiles);
+    const GrisumGame* const game = dynamic_cast<const GrisumGame*>(NCore::Instance);
+    const Player* const player = game != nullptr ? game->player : nullptr;
+    const bool redOn = player != nullptr && player->redOn;
+    const bool blueOn = player != nullptr && player->blueOn;
+    for (int x = 0; x < Width; ++x)
+        for (int y = 0; y < Height; ++y)
+            SetType(x, y, static_cast<GrisumTileType>(world.GetTileType(tiles[x][y], redOn, blueOn)));
+    for (int x = 0; x < Width; ++x)
     {
-        for (int y = -1; y <= Height; ++y)
-        {
-            const bool ringX = x < 0 || x == Width;
-            const bool ringY = y < 0 || y == Height;
-            // The ring's corners border no cell of the room.
-            if (ringX && ringY)
-                continue;
-            SetType(x, y, static_cast<GrisumTileType>(world.GetCellType(roomX, roomY, x, y)));
-        }
+        SetType(x, -1, static_cast<GrisumTileType>(world.GetCellType(roomX, roomY, x, -1)));
+        SetType(x, Height, static_cast<GrisumTileType>(world.GetCellType(roomX, roomY, x, Height)));
+    }
+    for (int y = 0; y < Height; ++y)
+    {
+        SetType(-1, y, static_cast<GrisumTileType>(world.GetCellType(roomX, roomY, -1, y)));
+        SetType(Width, y, static_cast<GrisumTileType>(world.GetCellType(roomX, roomY, Width, y)));
     }
 }
 
@@ -116,18 +127,36 @@ void BuildRoomLines(const GrisumRoomCells& cells, GrisumLineList& lines)
 
 namespace
 {
-// What joins two lines: a point, the direction's signs and the type.
-using JoinKey = std::tuple<int, int, int, int, int>;
-
-JoinKey StartKey(const GrisumLineDef& l)
+// What joins two lines: a point, and the direction's signs with the type.
+struct JoinKey
 {
-    return {l.x0, l.y0, Sign(l.x1 - l.x0), Sign(l.y1 - l.y0), int(l.type)};
+    uint64_t point = 0;
+    uint64_t kind = 0;
+
+    bool operator==(const JoinKey& o) const { return point == o.point && kind == o.kind; }
+    bool operator!=(const JoinKey& o) const { return !(*this == o); }
+    bool operator<(const JoinKey& o) const { return point < o.point || (point == o.point && kind < o.kind); }
+};
+
+JoinKey Key(int x, int y, const GrisumLineDef& l)
+{
+    JoinKey key;
+    key.point = (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
+    key.kind = (uint64_t(Sign(l.x1 - l.x0) + 1) << 40) | (uint64_t(Sign(l.y1 - l.y0) + 1) << 36) |
+               uint64_t(uint32_t(l.type));
+    return key;
 }
 
-JoinKey EndKey(const GrisumLineDef& l)
+JoinKey StartKey(const GrisumLineDef& l) { return Key(l.x0, l.y0, l); }
+JoinKey EndKey(const GrisumLineDef& l) { return Key(l.x1, l.y1, l); }
+
+struct Filed
 {
-    return {l.x1, l.y1, Sign(l.x1 - l.x0), Sign(l.y1 - l.y0), int(l.type)};
-}
+    JoinKey key;
+    uint32_t line = 0;
+
+    bool operator<(const Filed& o) const { return key < o.key || (key == o.key && line < o.line); }
+};
 } // namespace
 
 void MergeRoomLines(GrisumLineList& lines)
@@ -139,9 +168,9 @@ void MergeRoomLines(GrisumLineList& lines)
     // direction and type; the lines sorted by start find it by bisection.
     // Runs cannot close into a loop: along a run one coordinate grows (or
     // shrinks) strictly.
-    std::vector<std::pair<JoinKey, uint32_t>> byStart(n);
+    std::vector<Filed> byStart(n);
     for (uint32_t i = 0; i < n; ++i)
-        byStart[i] = {StartKey(lines[i]), i};
+        byStart[i] = Filed{StartKey(lines[i]), i};
     std::sort(byStart.begin(), byStart.end());
 
     // Lines outside the contract take part in no join.
@@ -150,8 +179,8 @@ void MergeRoomLines(GrisumLineList& lines)
         loose[i] = lines[i].x0 == lines[i].x1 && lines[i].y0 == lines[i].y1;
     for (uint32_t s = 1; s < n; ++s)
     {
-        if (byStart[s - 1].first == byStart[s].first)
-            loose[byStart[s - 1].second] = loose[byStart[s].second] = 1;
+        if (byStart[s - 1].key == byStart[s].key)
+            loose[byStart[s - 1].line] = loose[byStart[s].line] = 1;
     }
 
     constexpr uint32_t None = UINT32_MAX;
@@ -162,12 +191,11 @@ void MergeRoomLines(GrisumLineList& lines)
         if (loose[i])
             continue;
         const JoinKey wanted = EndKey(lines[i]);
-        const auto found = std::lower_bound(
-            byStart.begin(), byStart.end(), wanted,
-            [](const std::pair<JoinKey, uint32_t>& candidate, const JoinKey& key) { return candidate.first < key; });
-        if (found == byStart.end() || found->first != wanted || loose[found->second])
+        const auto found = std::lower_bound(byStart.begin(), byStart.end(), wanted,
+                                            [](const Filed& candidate, const JoinKey& key) { return candidate.key < key; });
+        if (found == byStart.end() || found->key != wanted || loose[found->line])
             continue;
-        const uint32_t j = found->second;
+        const uint32_t j = found->line;
         if (previous[j] != None)
         {
             // Two lines end where j starts: all three stay as they are.

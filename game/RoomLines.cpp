@@ -135,7 +135,6 @@ struct JoinKey
 
     bool operator==(const JoinKey& o) const { return point == o.point && kind == o.kind; }
     bool operator!=(const JoinKey& o) const { return !(*this == o); }
-    bool operator<(const JoinKey& o) const { return point < o.point || (point == o.point && kind < o.kind); }
 };
 
 JoinKey Key(int x, int y, const GrisumLineDef& l)
@@ -150,12 +149,57 @@ JoinKey Key(int x, int y, const GrisumLineDef& l)
 JoinKey StartKey(const GrisumLineDef& l) { return Key(l.x0, l.y0, l); }
 JoinKey EndKey(const GrisumLineDef& l) { return Key(l.x1, l.y1, l); }
 
-struct Filed
+// The lines by their start: open addressing over a power-of-two table at
+// most half full, so that finding a line's successor takes constant time.
+class StartTable
 {
-    JoinKey key;
-    uint32_t line = 0;
+public:
+    explicit StartTable(uint32_t lines)
+    {
+        uint32_t size = 16;
+        while (size < 2ull * lines && size < (1u << 31))
+            size *= 2;
+        slots.assign(size, None);
+        mask = size - 1;
+    }
 
-    bool operator<(const Filed& o) const { return key < o.key || (key == o.key && line < o.line); }
+    // Files line i under its start; answers the line filed there before
+    // under the same key, or None.
+    uint32_t Add(const JoinKey& key, uint32_t i, const GrisumLineList& lines)
+    {
+        for (uint32_t s = Slot(key);; s = (s + 1) & mask)
+        {
+            if (slots[s] == None)
+            {
+                slots[s] = i;
+                return None;
+            }
+            if (StartKey(lines[slots[s]]) == key)
+                return slots[s];
+        }
+    }
+
+    // The line filed under the key, or None.
+    uint32_t Find(const JoinKey& key, const GrisumLineList& lines) const
+    {
+        for (uint32_t s = Slot(key);; s = (s + 1) & mask)
+        {
+            if (slots[s] == None || StartKey(lines[slots[s]]) == key)
+                return slots[s];
+        }
+    }
+
+    static constexpr uint32_t None = UINT32_MAX;
+
+private:
+    uint32_t Slot(const JoinKey& key) const
+    {
+        const uint64_t h = key.point * 0x9E3779B97F4A7C15ull ^ (key.kind + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+        return uint32_t(h >> 32) & mask;
+    }
+
+    std::vector<uint32_t> slots;
+    uint32_t mask = 0;
 };
 } // namespace
 
@@ -165,22 +209,17 @@ void MergeRoomLines(GrisumLineList& lines)
     if (n < 2)
         return;
     // Each line's successor is the line that starts where it ends, with its
-    // direction and type; the lines sorted by start find it by bisection.
-    // Runs cannot close into a loop: along a run one coordinate grows (or
-    // shrinks) strictly.
-    std::vector<Filed> byStart(n);
-    for (uint32_t i = 0; i < n; ++i)
-        byStart[i] = Filed{StartKey(lines[i]), i};
-    std::sort(byStart.begin(), byStart.end());
-
-    // Lines outside the contract take part in no join.
+    // direction and type, found through a table of the lines by start. Runs
+    // cannot close into a loop: along a run one coordinate grows (or
+    // shrinks) strictly. Lines outside the contract take part in no join.
     std::vector<char> loose(n, 0);
+    StartTable byStart(n);
     for (uint32_t i = 0; i < n; ++i)
-        loose[i] = lines[i].x0 == lines[i].x1 && lines[i].y0 == lines[i].y1;
-    for (uint32_t s = 1; s < n; ++s)
     {
-        if (byStart[s - 1].key == byStart[s].key)
-            loose[byStart[s - 1].line] = loose[byStart[s].line] = 1;
+        loose[i] = lines[i].x0 == lines[i].x1 && lines[i].y0 == lines[i].y1;
+        const uint32_t same = byStart.Add(StartKey(lines[i]), i, lines);
+        if (same != StartTable::None)
+            loose[same] = loose[i] = 1;
     }
 
     constexpr uint32_t None = UINT32_MAX;
@@ -190,12 +229,9 @@ void MergeRoomLines(GrisumLineList& lines)
     {
         if (loose[i])
             continue;
-        const JoinKey wanted = EndKey(lines[i]);
-        const auto found = std::lower_bound(byStart.begin(), byStart.end(), wanted,
-                                            [](const Filed& candidate, const JoinKey& key) { return candidate.key < key; });
-        if (found == byStart.end() || found->key != wanted || loose[found->line])
+        const uint32_t j = byStart.Find(EndKey(lines[i]), lines);
+        if (j == StartTable::None || loose[j])
             continue;
-        const uint32_t j = found->line;
         if (previous[j] != None)
         {
             // Two lines end where j starts: all three stay as they are.

@@ -586,6 +586,10 @@ bool NBaseGame::postinit()
 
 void NBaseGame::deinit()
 {
+    // The run is over, however it ended: what the tear-down finishes (a
+    // splash still running opens the title menu when it ends) starts nothing
+    // new.
+    WantsToQuit = true;
     NShaderMgr::GetInstance()->ClearAllParams();
     NSteamworks::GetInstance()->StoreStats();
     ClearDynamicEntities(false);
@@ -615,7 +619,6 @@ void NBaseGame::deinit()
     }
     delete window;
     window = nullptr;
-    WantsToQuit = true;
 }
 
 bool NBaseGame::WaitForWorkerThreads()

@@ -18,6 +18,7 @@
 #include "menus/NDefaultTitleScreenMenu.h"
 #include "menus/NMenuTextEntry.h"
 #include "render/NMesh.h"
+#include "support/AllocationCounter.h"
 
 #include <cstring>
 
@@ -358,4 +359,24 @@ TEST_F(TitleTextTest, TheProjectNameIsDrawnAcross768UnitsAndAnEmptyNameNotAtAll)
         EXPECT_FLOAT_EQ(text.y, 192.0f - lineH / 2.0f);
         delete title;
     }
+}
+
+TEST_F(TitleTextTest, AFrameOfTheTitleMenuAllocatesNothing)
+{
+    Open(game->GetTitleScreenMenu(false));
+    game->engineDelta = 0.1f;
+    for (int i = 0; i < 4; ++i)
+    {
+        font.Tick_CommitUpdate(0.0f, 0);
+        Frame();
+    }
+    ASSERT_GT(font.GetQueue().count, 6u) << "the buttons and the name are drawn";
+    AllocationCounter counter;
+    for (int i = 0; i < 20; ++i) // through the end of the scene's fade-in
+    {
+        font.Tick_CommitUpdate(0.0f, 0);
+        Frame();
+    }
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(game->fadeOut, 1.0f);
 }

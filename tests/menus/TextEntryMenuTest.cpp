@@ -4,12 +4,14 @@
 
 #include "StockMenuFixture.h"
 
+#include "content/NStreamMgr.h"
 #include "core/NTimer.h"
+#include "game/FuturaFont.h"
 #include "input/NInputHandler.h"
 #include "menus/NDefaultTextEntryMenu.h"
 #include "menus/NMenuTextEntry.h"
+#include "support/AllocationCounter.h"
 #include "support/FakeClock.h"
-#include "support/FakeInputBackend.h"
 
 namespace
 {
@@ -108,4 +110,46 @@ TEST_F(TextEntryMenuTest, AcceptKeepsTheEditedTextAndCancelRestoresIt)
     // Not editing, keys do nothing to the field.
     Type(SDL_SCANCODE_Q);
     EXPECT_STREQ(field->Text.c_str(), "fooxy");
+}
+
+namespace
+{
+class DrawnTextEntryMenuTest : public TextEntryMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        TextEntryMenuTest::SetUp();
+        NStreamMgr::GetInstance()->AddSourceFolder((std::string(GRISUM_CONTENT_DIR) + "/").c_str());
+        font.LoadMapping(FuturaFont::GlyphTable);
+        ASSERT_GT(font.metrics.height, 0) << "the menu font's glyph table was not found";
+        Game().font = &font;
+    }
+    void TearDown() override
+    {
+        TextEntryMenuTest::TearDown();
+        NStreamMgr::DestroyInstance();
+    }
+    FuturaFont font;
+};
+} // namespace
+
+TEST_F(DrawnTextEntryMenuTest, AFrameOfAFieldBeingEditedAndDrawnAllocatesNothing)
+{
+    auto* const menu = Open(static_cast<NDefaultTextEntryMenu*>(game->GetTextEntryMenu(true)));
+    menu->Field->SetHintText("hint");
+    menu->Selection = int(menu->Buttons.count) - 1;
+    Accept();
+    ASSERT_TRUE(menu->Field->Editing);
+    auto frame = [this] {
+        font.Tick_CommitUpdate(0.0f, 0); // the font's per-frame reset
+        KeyFrame();
+    };
+    for (int i = 0; i < 4; ++i)
+        frame();
+    ASSERT_GT(font.GetQueue().count, 0u) << "the menu is drawn";
+    AllocationCounter counter;
+    for (int i = 0; i < 8; ++i)
+        frame();
+    EXPECT_EQ(counter.Count(), 0u);
 }

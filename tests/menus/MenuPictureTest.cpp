@@ -188,7 +188,8 @@ TEST_F(MenuPictureTest, TheBackgroundQuadCoversTheTextRectangleGrownByAQuarterOn
             const NColor8 c = picture.At(shown, x, y);
             if (c.r == 0 && c.g == 0 && c.b == 0)
                 continue;
-            lit = {std::min(lit.left, x), std::min(lit.top, y), std::max(lit.right, x + 1), std::max(lit.bottom, y + 1)};
+            lit = {std::min(lit.left, x), std::min(lit.top, y), std::max(lit.right, x + 1),
+                   std::max(lit.bottom, y + 1)};
         }
     ASSERT_LT(lit.left, lit.right) << "no quad drawn";
     EXPECT_GE(lit.left, grown.left);

@@ -4,9 +4,11 @@
 #include "audio/NAudioMgr.h"
 #include "audio/NSoundGroup.h"
 #include "core/NText.h"
+#include "menus/NDefaultConfirmationMenu.h"
 #include "menus/NMenuButton.h"
 #include "menus/NMenuMgr.h"
-#include "menus/NOptionMenuParts.h"
+#include "menus/NMenuUnderlay.h"
+#include "menus/NStockMenuParts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,8 +36,8 @@ const NHashedString& BGMName()
 
 NDefaultAudioMenu::NDefaultAudioMenu()
 {
-    using namespace NOptionMenuParts;
-    AddOptionButton(*this, MenuString(Section, "Back"), 512.0f, 576.0f, gNullStr, PlainButton);
+    using namespace NStockMenuParts;
+    Add(*this, new NMenuButton(), MenuText(Section, "Back"), 512.0f, 576.0f, 1.0f, gNullStr);
     SuppressCancelClose = true;
     bChangesMade = false;
     if (const NBaseGame* const game = NBaseGame::GetInstance())
@@ -44,11 +46,12 @@ NDefaultAudioMenu::NDefaultAudioMenu()
         SFXVolumeStep = StepOfVolume(game->SoundVolume);
         BGMVolumeStep = StepOfVolume(game->MusicVolume);
     }
-    AddOptionButton(*this, SpinnerText("MasterVolume", MasterVolumeStep), 512.0f, 256.0f, MasterName(),
-                    HorizontalSpinner);
-    AddOptionButton(*this, SpinnerText("VolumeSFX", SFXVolumeStep), 512.0f, 320.0f, SFXName(), HorizontalSpinner);
-    AddOptionButton(*this, SpinnerText("VolumeBGM", BGMVolumeStep), 512.0f, 384.0f, BGMName(), HorizontalSpinner);
-    AddOptionPanel(*this, 960.0f);
+    AddSpinner(*this, SpinnerText("MasterVolume", MasterVolumeStep), 512.0f, 256.0f, MasterName());
+    AddSpinner(*this, SpinnerText("VolumeSFX", SFXVolumeStep), 512.0f, 320.0f, SFXName());
+    AddSpinner(*this, SpinnerText("VolumeBGM", BGMVolumeStep), 512.0f, 384.0f, BGMName());
+    NMenuUnderlay* const panel = AddEncompassingUnderlay(NVec2(80.0f, 64.0f));
+    if (panel->width <= 960.0f)
+        panel->SetDimensions(960.0f, panel->height);
 }
 
 int32_t NDefaultAudioMenu::StepOfVolume(float volume)
@@ -63,13 +66,13 @@ float NDefaultAudioMenu::VolumeOfStep(int32_t step) { return std::clamp(static_c
 
 NString NDefaultAudioMenu::SpinnerText(const char* key, int32_t step)
 {
-    return NString(Text("< %s: %d%% >", NOptionMenuParts::MenuString(Section, key).c_str(), step * 5));
+    return NString(Text("< %s: %d%% >", NStockMenuParts::MenuText(Section, key).c_str(), step * 5));
 }
 
 void NDefaultAudioMenu::Handle(const EMenuMessage& code, void* data)
 {
     NGameMenu::Handle(code, data);
-    const NHashedString selected = NOptionMenuParts::SelectedName(*this);
+    const NHashedString selected = NStockMenuParts::SelectedName(*this);
     switch (code)
     {
     case MenuMsg_Right:
@@ -104,7 +107,7 @@ void NDefaultAudioMenu::TrySpin(int32_t& step, NHashedString spinner, const char
 {
     // A refused step still counts: the player tried to change something.
     bChangesMade = true;
-    NMenuButton* const button = NOptionMenuParts::SelectedButton(*this);
+    NMenuButton* const button = NStockMenuParts::Selected(*this);
     if (button == nullptr || button->Name != spinner)
         return;
     if ((direction < 0 && step < 1) || direction == 0 || (direction > 0 && step > FullStep - 1))
@@ -115,8 +118,7 @@ void NDefaultAudioMenu::TrySpin(int32_t& step, NHashedString spinner, const char
 
 void NDefaultAudioMenu::TryConfirmChanges()
 {
-    // The confirmation flow is wired in below, once it exists.
-    NMenuMgr::GetInstance()->CloseMenu(MenuNav_Back);
+    NDefaultConfirmationMenu::TryConfirmChanges(this, bChangesMade, Section, &OnAcceptedChanges, &OnRejectedChanges);
 }
 
 void NDefaultAudioMenu::OnAcceptedChanges(NGameMenu* menu)

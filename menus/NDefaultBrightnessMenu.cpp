@@ -2,10 +2,11 @@
 
 #include "app/NBaseGame.h"
 #include "core/NText.h"
+#include "menus/NDefaultConfirmationMenu.h"
 #include "menus/NMenuButton.h"
 #include "menus/NMenuMgr.h"
 #include "menus/NMenuUnderlay.h"
-#include "menus/NOptionMenuParts.h"
+#include "menus/NStockMenuParts.h"
 #include "render/NDefaultCalibrationMaterial.h"
 #include "render/NMesh.h"
 #include "render/NRenderer.h"
@@ -37,7 +38,7 @@ const uint16_t Indices[6] = {0, 2, 1, 1, 2, 3};
 
 NDefaultBrightnessMenu::NDefaultBrightnessMenu()
 {
-    using namespace NOptionMenuParts;
+    using namespace NStockMenuParts;
     CalibrationQuad = new NMesh();
     const NVertStr streams[2] = {
         NVertStr{Positions, sizeof Positions[0], StreamUsage_Position, false},
@@ -51,13 +52,13 @@ NDefaultBrightnessMenu::NDefaultBrightnessMenu()
     if (group != gNullStr)
         NRenderer::GetInstance()->AddRenderableToRenderGroup(CalibrationQuad, group);
 
-    AddOptionButton(*this, MenuString(Section, "Back"), 512.0f, 672.0f, gNullStr, PlainButton);
+    Add(*this, new NMenuButton(), MenuText(Section, "Back"), 512.0f, 672.0f, 1.0f, gNullStr);
     SuppressCancelClose = true;
     bChangesMade = false;
     if (const NBaseGame* const game = NBaseGame::GetInstance())
         CurrentBrightness = SavedBrightness = game->Brightness;
-    AddOptionButton(*this, SpinnerText(CurrentBrightness), 512.0f, 608.0f, SpinnerName(), HorizontalSpinner);
-    AddOptionPanel(*this, 0.0f);
+    AddSpinner(*this, SpinnerText(CurrentBrightness), 512.0f, 608.0f, SpinnerName());
+    AddEncompassingUnderlay(NVec2(80.0f, 64.0f));
 
     // The frame around the picture. Without a picture its ratio is 0: the
     // frame is the margin alone.
@@ -85,7 +86,7 @@ NDefaultBrightnessMenu::~NDefaultBrightnessMenu()
 
 NString NDefaultBrightnessMenu::SpinnerText(float brightness)
 {
-    return NString(Text("< %s: %+4.2f >", NOptionMenuParts::MenuString(Section, "Brightness").c_str(),
+    return NString(Text("< %s: %+4.2f >", NStockMenuParts::MenuText(Section, "Brightness").c_str(),
                         static_cast<double>(brightness)));
 }
 
@@ -115,7 +116,7 @@ void NDefaultBrightnessMenu::TrySpin_Brightness(float delta)
 {
     // A refused step still counts: the player tried to change something.
     bChangesMade = true;
-    NMenuButton* const button = NOptionMenuParts::SelectedButton(*this);
+    NMenuButton* const button = NStockMenuParts::Selected(*this);
     if (button == nullptr || button->Name != SpinnerName())
         return;
     if ((delta < 0.0f && CurrentBrightness <= -0.995f) || (delta > 0.0f && CurrentBrightness >= 0.995f) ||
@@ -137,8 +138,7 @@ void NDefaultBrightnessMenu::Apply(float brightness)
 
 void NDefaultBrightnessMenu::TryConfirmChanges()
 {
-    // The confirmation flow is wired in below, once it exists.
-    NMenuMgr::GetInstance()->CloseMenu(MenuNav_Back);
+    NDefaultConfirmationMenu::TryConfirmChanges(this, bChangesMade, Section, &OnAcceptedChanges, &OnRejectedChanges);
 }
 
 void NDefaultBrightnessMenu::OnAcceptedChanges(NGameMenu* menu)

@@ -2,9 +2,11 @@
 
 #include "app/NBaseGame.h"
 #include "core/NText.h"
+#include "menus/NDefaultConfirmationMenu.h"
 #include "menus/NMenuButton.h"
 #include "menus/NMenuMgr.h"
-#include "menus/NOptionMenuParts.h"
+#include "menus/NMenuUnderlay.h"
+#include "menus/NStockMenuParts.h"
 
 #include <cstdint>
 
@@ -42,7 +44,7 @@ int32_t Wrapped(int32_t value, int direction, int32_t first, int32_t last)
 
 NString Pair(const char* key, const NString& value)
 {
-    return NString(Text("< %s: %s >", NOptionMenuParts::MenuString(Section, key).c_str(), value.c_str()));
+    return NString(Text("< %s: %s >", NStockMenuParts::MenuText(Section, key).c_str(), value.c_str()));
 }
 
 // The size of the display mode in use.
@@ -55,9 +57,9 @@ void CurrentSize(const NBaseGame& game, int& width, int& height)
 
 NDefaultVideoMenu::NDefaultVideoMenu()
 {
-    using namespace NOptionMenuParts;
+    using namespace NStockMenuParts;
     const Names& names = Name();
-    AddOptionButton(*this, MenuString(Section, "Back"), 512.0f, 496.0f, names.back, PlainButton);
+    Add(*this, new NMenuButton(), MenuText(Section, "Back"), 512.0f, 496.0f, 1.0f, names.back);
     SuppressCancelClose = true;
     bChangesMade = false;
     AvailResIndex = -1;
@@ -74,11 +76,13 @@ NDefaultVideoMenu::NDefaultVideoMenu()
     }
     OfferedSizes(game != nullptr ? game->displaySizes : none, width, height, Resolutions);
     FindBestAvailResIndex();
-    AddOptionButton(*this, SpinnerText(names.resolution), 512.0f, 272.0f, names.resolution, HorizontalSpinner);
-    AddOptionButton(*this, SpinnerText(names.windowing), 512.0f, 328.0f, names.windowing, HorizontalSpinner);
-    AddOptionButton(*this, SpinnerText(names.vsync), 512.0f, 384.0f, names.vsync, HorizontalSpinner);
-    AddOptionButton(*this, MenuString(Section, "Brightness"), 512.0f, 440.0f, names.brightness, PlainButton);
-    AddOptionPanel(*this, 960.0f);
+    AddSpinner(*this, SpinnerText(names.resolution), 512.0f, 272.0f, names.resolution);
+    AddSpinner(*this, SpinnerText(names.windowing), 512.0f, 328.0f, names.windowing);
+    AddSpinner(*this, SpinnerText(names.vsync), 512.0f, 384.0f, names.vsync);
+    Add(*this, new NMenuButton(), MenuText(Section, "Brightness"), 512.0f, 440.0f, 1.0f, names.brightness);
+    NMenuUnderlay* const panel = AddEncompassingUnderlay(NVec2(80.0f, 64.0f));
+    if (panel->width <= 960.0f)
+        panel->SetDimensions(960.0f, panel->height);
 }
 
 NDefaultVideoMenu::~NDefaultVideoMenu() { Resolutions.free(); }
@@ -139,14 +143,14 @@ void NDefaultVideoMenu::GetResSpinnerText(NString& text) const
     if (AvailResIndex >= 0 && AvailResIndex < static_cast<int32_t>(Resolutions.count))
         size = Resolutions[AvailResIndex];
     const AspectRatio ratio = RatioOf(size.width, size.height);
-    text = NString(Text("< %s: %ux%u (%s%u:%u) >", NOptionMenuParts::MenuString(Section, "Resolution").c_str(),
+    text = NString(Text("< %s: %ux%u (%s%u:%u) >", NStockMenuParts::MenuText(Section, "Resolution").c_str(),
                         size.width, size.height, ratio.approximate ? "~" : "", ratio.width, ratio.height));
 }
 
 NString NDefaultVideoMenu::SpinnerText(NHashedString name) const
 {
     const Names& names = Name();
-    using NOptionMenuParts::MenuString;
+    using NStockMenuParts::MenuText;
     if (name == names.resolution)
     {
         NString text;
@@ -154,15 +158,15 @@ NString NDefaultVideoMenu::SpinnerText(NHashedString name) const
         return text;
     }
     if (name == names.windowing)
-        return Pair("Windowing", MenuString(Section, Text("Windowing%d", WindowingSetting)));
+        return Pair("Windowing", MenuText(Section, Text("Windowing%d", WindowingSetting)));
     if (name == names.antialias)
-        return Pair("Antialias", MenuString(Section, Text("Antialias%d", AntialiasSetting)));
+        return Pair("Antialias", MenuText(Section, Text("Antialias%d", AntialiasSetting)));
     if (name == names.vsync)
-        return Pair("VSync", MenuString(Section, bVSyncSetting ? "On" : "Off"));
+        return Pair("VSync", MenuText(Section, bVSyncSetting ? "On" : "Off"));
     if (name == names.tate)
     {
         static const char* const Keys[4] = {"TateNone", "TateRight", "Tate180", "TateLeft"};
-        return Pair("Tate", MenuString(Section, Keys[TateSetting >= 0 && TateSetting < 4 ? TateSetting : 0]));
+        return Pair("Tate", MenuText(Section, Keys[TateSetting >= 0 && TateSetting < 4 ? TateSetting : 0]));
     }
     return NString();
 }
@@ -177,7 +181,7 @@ void NDefaultVideoMenu::Handle(const EMenuMessage& code, void* data)
     case MenuMsg_Left: TrySpin(-1); break;
     case MenuMsg_Accept:
     {
-        const NHashedString selected = NOptionMenuParts::SelectedName(*this);
+        const NHashedString selected = NStockMenuParts::SelectedName(*this);
         if (selected == names.back)
             TryConfirmChanges();
         else if (selected == names.windowing || selected == names.antialias || selected == names.vsync ||
@@ -199,7 +203,7 @@ void NDefaultVideoMenu::TrySpin(int direction)
 {
     // Any left or right counts as a change, whatever is selected.
     bChangesMade = true;
-    NMenuButton* const button = NOptionMenuParts::SelectedButton(*this);
+    NMenuButton* const button = NStockMenuParts::Selected(*this);
     if (button == nullptr)
         return;
     const Names& names = Name();
@@ -221,8 +225,7 @@ void NDefaultVideoMenu::TrySpin(int direction)
 
 void NDefaultVideoMenu::TryConfirmChanges()
 {
-    // The confirmation flow is wired in below, once it exists.
-    NMenuMgr::GetInstance()->CloseMenu(MenuNav_Back);
+    NDefaultConfirmationMenu::TryConfirmChanges(this, bChangesMade, Section, &OnAcceptedChanges, &OnRejectedChanges);
 }
 
 void NDefaultVideoMenu::OnAcceptedChanges(NGameMenu* menu)

@@ -20,6 +20,8 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,8 +33,7 @@ namespace
 constexpr int Width = 640;
 constexpr int Height = 480;
 
-// An application without a splash whose video and brightness factories
-// answer the stock pages.
+// An application without a splash, reading the build's content.
 class OptionsRunGame : public NBaseGame
 {
 public:
@@ -43,8 +44,6 @@ public:
         NStreamMgr::GetInstance()->AddSourceFolder(GRISUM_CONTENT_DIR "/");
         NBaseGame::addStreamSources();
     }
-    NGameMenu* GetVideoMenu() override { return new NDefaultVideoMenu(); }
-    NGameMenu* GetBrightnessMenu() override { return new NDefaultBrightnessMenu(); }
 };
 
 // A rectangle of the presented frame in pixels from the top left, right and
@@ -112,7 +111,8 @@ public:
         glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
         std::vector<NColor8> pixels(bottomUp.size());
         for (int y = 0; y < Height; ++y)
-            std::copy_n(bottomUp.begin() + ptrdiff_t(Height - 1 - y) * Width, Width, pixels.begin() + ptrdiff_t(y) * Width);
+            std::copy_n(bottomUp.begin() + ptrdiff_t(Height - 1 - y) * Width, Width,
+                        pixels.begin() + ptrdiff_t(y) * Width);
         return pixels;
     }
 
@@ -133,6 +133,19 @@ int Brightest(const std::vector<NColor8>& pixels, const Area& area)
             best = std::max({best, int(c.r), int(c.g), int(c.b)});
         }
     return best;
+}
+
+// The darkest channel inside the area.
+int Darkest(const std::vector<NColor8>& pixels, const Area& area)
+{
+    int least = 255;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+        {
+            const NColor8 c = pixels[size_t(y) * Width + x];
+            least = std::min({least, int(c.r), int(c.g), int(c.b)});
+        }
+    return least;
 }
 
 // The mean of the red, green and blue channels over the area, rounded.
@@ -207,17 +220,18 @@ TEST(OptionMenusRun, BrightnessScalesThePresentedFrameAndThePictureShowsOnlyWhil
                 const auto note = [&](const std::string& when) {
                     const std::vector<NColor8> frame = frames.Presented();
                     report.push_back(when + " picture=" + std::to_string(Mean(frame, WhiteQuarter)));
+                    report.push_back(when + " darkest=" + std::to_string(Darkest(frame, WhiteQuarter)));
                     report.push_back(when + " grey=" + std::to_string(Mean(frame, GreyStep)));
                     report.push_back(when + " back=" + std::to_string(Brightest(frame, BackLine)));
                     report.push_back(when + " vsync=" + std::to_string(Brightest(frame, VSyncLine)));
                 };
                 mgr->OpenMenu(game.GetVideoMenu(), MenuNav_Forward);
                 frames.Settle();
-                note("video");
-
                 // The video page's Brightness button opens the page on top.
                 NGameMenu* const video = mgr->TopMenu();
                 video->Selection = 4;
+                frames.Run(1);
+                note("video");
                 mgr->MessageInputHandler(MenuMsg_Accept, nullptr);
                 frames.Settle();
                 auto* const page = dynamic_cast<NDefaultBrightnessMenu*>(mgr->TopMenu());
@@ -255,11 +269,11 @@ TEST(OptionMenusRun, BrightnessScalesThePresentedFrameAndThePictureShowsOnlyWhil
     EXPECT_EQ(Reported(lines, "brightness"), "1.000000");
     EXPECT_EQ(Reported(lines, "brightness after"), "0.000000");
 
-    // The picture: only while the page is on top.
-    EXPECT_GE(Value(lines, "opened picture"), 250);
+    // The picture, white but for a faint mark: only while the page is on top.
+    EXPECT_GE(Value(lines, "opened darkest"), 240);
     for (const char* when : {"video", "covered", "rejected"})
-        EXPECT_LT(Value(lines, std::string(when) + " picture"), 60) << when;
-    EXPECT_NEAR(Value(lines, "revealed picture"), 128, 3) << "uncovered at brightness 1";
+        EXPECT_LT(Value(lines, std::string(when) + " darkest"), 60) << when;
+    EXPECT_GE(Value(lines, "revealed darkest"), 115) << "uncovered at brightness 1";
 
     // At brightness 1 the presented frame is halved: the picture's white and
     // its grey step of 136, and the page's unselected Back line.
@@ -278,4 +292,100 @@ TEST(OptionMenusRun, BrightnessScalesThePresentedFrameAndThePictureShowsOnlyWhil
     // Rejected: the factor is 1 again, the video page drawn as before.
     EXPECT_EQ(Value(lines, "rejected vsync"), Value(lines, "video vsync"));
     EXPECT_GT(Value(lines, "video vsync"), 100);
+}
+
+namespace
+{
+// The saved preferences file of the per-user folder, whole.
+std::string SavedPreferences(const TempUserFolder& user)
+{
+    std::ifstream in(std::filesystem::path(user.DataHome()) / "Grisum Team/DRUX Base Game/Config/Config.ini",
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The value of "name: value" in the file's section, as a number; NaN when absent.
+double SavedValue(const std::string& file, const std::string& section, const std::string& name)
+{
+    const size_t start = file.find("[" + section + "]");
+    if (start == std::string::npos)
+        return std::nan("");
+    const size_t end = file.find("\r\n[", start);
+    const size_t at = file.find("\r\n" + name + ":", start);
+    if (at == std::string::npos || at > end)
+        return std::nan("");
+    return std::atof(file.c_str() + at + 2 + name.size() + 1);
+}
+
+// Starts with the volumes at one half, opens the stock audio page, moves
+// the master volume up two steps and the effects volume down one, leaves,
+// answers the question with the choice (-1: leaves without moving
+// anything), and quits.
+int RunAudioPage(const TempUserFolder& user, int answer)
+{
+    WritePreferences(user, "[Audio]\r\nMasterVolume: 0.5\r\nSoundVolume: 0.5\r\nMusicVolume: 0.5\r\n");
+    int status = -1;
+    const std::vector<std::string> lines = InChildProcess(
+        [answer](std::vector<std::string>& report) {
+            RunStarted(report, [&](OptionsRunGame& game, Frames& frames) {
+                NMenuMgr* const mgr = NMenuMgr::GetInstance();
+                mgr->OpenMenu(game.GetAudioMenu(), MenuNav_Forward);
+                frames.Settle();
+                NGameMenu* const page = mgr->TopMenu();
+                if (answer >= 0)
+                {
+                    page->Selection = 1;
+                    mgr->MessageInputHandler(MenuMsg_Right, nullptr);
+                    mgr->MessageInputHandler(MenuMsg_Right, nullptr);
+                    page->Selection = 2;
+                    mgr->MessageInputHandler(MenuMsg_Left, nullptr);
+                }
+                mgr->MessageInputHandler(MenuMsg_Cancel, nullptr);
+                frames.Settle();
+                if (answer >= 0)
+                {
+                    report.push_back(std::string("asked=") + (mgr->TopMenu() != page ? "yes" : "no"));
+                    mgr->TopMenu()->Selection = answer;
+                    mgr->MessageInputHandler(MenuMsg_Accept, nullptr);
+                    frames.Settle();
+                }
+                report.push_back(std::string("closed=") + (mgr->TopMenu() == nullptr ? "yes" : "no"));
+            });
+        },
+        status);
+    EXPECT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "closed"), "yes");
+    if (answer >= 0)
+    {
+        EXPECT_EQ(Reported(lines, "asked"), "yes");
+    }
+    return status;
+}
+} // namespace
+
+TEST(OptionMenusRun, AcceptedVolumesReachThePreferencesFileAtQuit)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+    TempUserFolder user("grisum-options-run");
+    ASSERT_TRUE(user.IsValid());
+    ASSERT_EQ(RunAudioPage(user, 0), 0);
+    const std::string saved = SavedPreferences(user);
+    EXPECT_NEAR(SavedValue(saved, "Audio", "MasterVolume"), 0.6, 1e-6) << saved;
+    EXPECT_NEAR(SavedValue(saved, "Audio", "SoundVolume"), 0.45, 1e-6);
+    EXPECT_NEAR(SavedValue(saved, "Audio", "MusicVolume"), 0.5, 1e-6);
+}
+
+TEST(OptionMenusRun, RejectedVolumesLeaveThePreferencesFileAsItWas)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+    TempUserFolder user("grisum-options-run");
+    ASSERT_TRUE(user.IsValid());
+    // What a run that changes nothing leaves, then a run that rejects.
+    ASSERT_EQ(RunAudioPage(user, -1), 0);
+    const std::string unchanged = SavedPreferences(user);
+    EXPECT_NEAR(SavedValue(unchanged, "Audio", "MasterVolume"), 0.5, 1e-6) << unchanged;
+    ASSERT_EQ(RunAudioPage(user, 1), 0);
+    EXPECT_EQ(SavedPreferences(user), unchanged);
 }

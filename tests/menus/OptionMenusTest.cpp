@@ -11,16 +11,20 @@
 #include "input/NInputHandler.h"
 #include "menus/NDefaultAudioMenu.h"
 #include "menus/NDefaultBrightnessMenu.h"
+#include "menus/NDefaultConfirmationMenu.h"
 #include "menus/NDefaultVideoMenu.h"
 #include "menus/NMenuButton.h"
 #include "menus/NMenuUnderlay.h"
 #include "render/NCalibrationImageInterface.h"
+#include "render/NDefaultCalibrationMaterial.h"
 #include "render/NMesh.h"
 #include "render/NRenderGroup.h"
 #include "support/FakeInputBackend.h"
 #include "support/RecordingMessageBoxSink.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +47,6 @@ public:
         calls.push_back(VideoCall{width, height, vsync, fullscreen, fullscreenWindowed, stretch, fxaa, tate});
         NBaseGame::SetAllVideoOptions(width, height, vsync, fullscreen, fullscreenWindowed, stretch, fxaa, tate);
     }
-    NGameMenu* GetBrightnessMenu() override { return new NDefaultBrightnessMenu(); }
     const char* GetDefaultCalibrationTextureFilename() override
     {
         return calibrationFile.empty() ? NBaseGame::GetDefaultCalibrationTextureFilename() : calibrationFile.c_str();
@@ -752,7 +755,141 @@ TEST_F(OptionMenuTest, CalibrationFrameFitsThePictureAndIsTheMarginAloneWithoutO
         EXPECT_FLOAT_EQ(frame->height, scale * 768.0f + 128.0f);
         EXPECT_FLOAT_EQ(frame->y, 384.0f - game->GetDefaultCalibrationOffset() * 384.0f);
         EXPECT_FLOAT_EQ(frame->x, 512.0f);
+        // Without a picture the quad is placed with no width: x scales to 0.
+        const NMat4 placement = NDefaultCalibrationMaterial::Placement(material->GetImageRatio(), 4.0f / 3.0f, 0.0f,
+                                                                        scale, game->GetDefaultCalibrationOffset());
+        EXPECT_EQ(placement.m[0] == 0.0f, row.ratio == 0.0f);
+        for (const float element : placement.m)
+            EXPECT_TRUE(std::isfinite(element));
     }
+}
+
+// ---- Leaving through the confirmation ---------------------------------------------------------
+
+// A page as the confirm-changes flow sees it: how it is made, one change of
+// it, and whether that change has been stored (and applied).
+struct Page
+{
+    const char* name;
+    const char* question;
+    std::function<NGameMenu*(OptionsGame&)> make;
+    std::function<void(OptionsGame&)> prepare;
+    std::function<bool(OptionsGame&)> stored;
+    // What the change left in force before the question is answered.
+    std::function<bool(OptionsGame&)> pending;
+};
+
+std::vector<Page> Pages()
+{
+    return {
+        {"audio", "Keep the new volumes?", [](OptionsGame& g) { return g.GetAudioMenu(); },
+         [](OptionsGame& g) { g.MasterVolume = 0.5f; },
+         [](OptionsGame& g) { return std::fabs(g.MasterVolume - 0.55f) < 1e-6f; },
+         [](OptionsGame& g) { return g.MasterVolume == 0.5f; }},
+        {"video", "Apply the new video settings?", [](OptionsGame& g) { return g.GetVideoMenu(); },
+         [](OptionsGame& g) {
+             SetModes(g, {{1280, 720}, {1920, 1080}});
+             SetWindowed(g, 1280, 720);
+             g.calls.clear();
+         },
+         [](OptionsGame& g) { return g.calls.size() == 1 && g.calls[0].width == 1920; },
+         [](OptionsGame& g) { return g.calls.empty() && g.WidthWindowed == 1280; }},
+        // Brightness is applied at each step, so the pending value is in force.
+        {"brightness", "Keep the new brightness?", [](OptionsGame& g) { return g.GetBrightnessMenu(); },
+         [](OptionsGame& g) { g.Brightness = 0.0f; }, [](OptionsGame& g) { return g.Brightness == 0.05f; },
+         [](OptionsGame& g) { return g.Brightness == 0.05f; }},
+    };
+}
+
+TEST_F(OptionMenuTest, LeavingWithChangesAsksAndEachAnswerDoesItsPart)
+{
+    // The answer chosen in the question, and what follows: the page still
+    // open, and whether the change is stored.
+    const struct
+    {
+        const char* answer;
+        int selection; // -1: the cancel key
+        bool pageStays;
+        bool stored; // when the page has closed
+    } answers[] = {
+        {"Yes", 0, false, true},
+        {"No", 1, false, false},
+        {"Cancel", 2, true, false},
+        {"the cancel key", -1, true, false},
+    };
+    for (const Page& page : Pages())
+        for (const auto& answer : answers)
+        {
+            SCOPED_TRACE(std::string(page.name) + ", " + answer.answer);
+            page.prepare(*game);
+            NGameMenu* const menu = Open(page.make(*game));
+            ASSERT_NE(menu, nullptr);
+            menu->Selection = 1;
+            Send(menu, MenuMsg_Right);
+            // Leaving by cancel asks; nothing is stored yet.
+            Send(menu, MenuMsg_Cancel);
+            Settle();
+            auto* const question = dynamic_cast<NDefaultConfirmationMenu*>(mgr->TopMenu());
+            ASSERT_NE(question, nullptr);
+            EXPECT_EQ(TextOf(question->QuestionLabel), page.question);
+            EXPECT_EQ(question->UserMenu, menu);
+            EXPECT_EQ(question->Selection, 2) << "Cancel is offered and selected first";
+            EXPECT_TRUE(page.pending(*game));
+
+            if (answer.selection < 0)
+                mgr->MessageInputHandler(MenuMsg_Cancel, nullptr);
+            else
+            {
+                question->Selection = answer.selection;
+                mgr->MessageInputHandler(MenuMsg_Accept, nullptr);
+            }
+            Settle();
+            if (!answer.pageStays)
+            {
+                EXPECT_EQ(page.stored(*game), answer.stored);
+                EXPECT_EQ(mgr->TopMenu(), nullptr) << "the question and the page close together";
+                continue;
+            }
+            ASSERT_EQ(mgr->TopMenu(), menu);
+            EXPECT_TRUE(page.pending(*game)) << "the pending change is kept";
+            // Leaving again (by Back) asks again.
+            menu->Selection = 0;
+            Send(menu, MenuMsg_Accept);
+            Settle();
+            EXPECT_NE(dynamic_cast<NDefaultConfirmationMenu*>(mgr->TopMenu()), nullptr);
+            mgr->CloseAll(MenuNav_Back);
+            Settle();
+        }
+}
+
+TEST_F(OptionMenuTest, RejectedBrightnessComesBackToTheValueReadAtOpening)
+{
+    game->Brightness = -0.4f;
+    NDefaultBrightnessMenu* const page = Open(new NDefaultBrightnessMenu());
+    page->Selection = 1;
+    for (int i = 0; i < 5; ++i)
+        Send(page, MenuMsg_Right);
+    EXPECT_NEAR(game->Brightness, -0.15f, 1e-5f);
+    Send(page, MenuMsg_Cancel);
+    Settle();
+    ASSERT_NE(dynamic_cast<NDefaultConfirmationMenu*>(mgr->TopMenu()), nullptr);
+    EXPECT_FALSE(page->GetCalibrationQuad()->visible) << "the question covers the picture";
+    EXPECT_NEAR(game->Brightness, -0.15f, 1e-5f) << "the live value stays while asked";
+    mgr->TopMenu()->Selection = 1;
+    mgr->MessageInputHandler(MenuMsg_Accept, nullptr);
+    Settle();
+    EXPECT_EQ(game->Brightness, -0.4f);
+    EXPECT_FLOAT_EQ(game->brightnessFactor, std::pow(2.0f, 0.4f));
+}
+
+TEST_F(OptionMenuTest, TheApplicationsFactoriesMakeTheStockPages)
+{
+    const std::unique_ptr<NGameMenu> audio(game->GetAudioMenu());
+    const std::unique_ptr<NGameMenu> video(game->GetVideoMenu());
+    const std::unique_ptr<NGameMenu> brightness(game->GetBrightnessMenu());
+    EXPECT_NE(dynamic_cast<NDefaultAudioMenu*>(audio.get()), nullptr);
+    EXPECT_NE(dynamic_cast<NDefaultVideoMenu*>(video.get()), nullptr);
+    EXPECT_NE(dynamic_cast<NDefaultBrightnessMenu*>(brightness.get()), nullptr);
 }
 
 // ---- Layout and texts ------------------------------------------------------------------------
@@ -818,8 +955,8 @@ TEST_F(OptionMenuTest, EveryTextThePagesLookUpIsInTheStringTable)
     for (const auto& row : rows)
         for (const char* key : row.keys)
         {
-            const NString text =
-                NLocMgr::GetInstance()->GetString(NHashedString("Menus"), NHashedString(row.section), NHashedString(key));
+            const NString text = NLocMgr::GetInstance()->GetString(NHashedString("Menus"), NHashedString(row.section),
+                                                                   NHashedString(key));
             EXPECT_EQ(strstr(text.c_str(), "not found"), nullptr) << row.section << " " << key;
             EXPECT_EQ(strchr(text.c_str(), '%'), nullptr) << "texts go in as arguments: " << key;
         }

@@ -5,6 +5,7 @@
 
 #include "menus/NTextEntryBackend.h"
 
+#include "app/NConsoleOutput.h"
 #include "core/NTimer.h"
 #include "input/NInputHandler.h"
 #include "support/FakeClock.h"
@@ -265,9 +266,17 @@ TEST_F(LineEditorTest, ACharacterOfTwoBytesIsNeverCutInTwo)
 
 TEST_F(LineEditorTest, ABufferOfNoBytesIsRefused)
 {
+    struct Lines final : NConsoleOutputSink
+    {
+        void Line(const char* line) override { lines.emplace_back(line); }
+        std::vector<std::string> lines;
+    } console;
+    NConsoleOutput::SetSink(&console);
     for (int size : {0, -5})
     {
+        console.lines.clear();
         NTextEntryBackend made(size);
+        EXPECT_EQ(console.lines.size(), 1u) << "a refused size is said";
         EXPECT_EQ(made.GetBufferSize(), NTextEntryBackend::DefaultSize) << size;
         made.SetText("abc");
         EXPECT_STREQ(made.GetText().c_str(), "abc");
@@ -275,6 +284,7 @@ TEST_F(LineEditorTest, ABufferOfNoBytesIsRefused)
         EXPECT_EQ(made.GetBufferSize(), NTextEntryBackend::DefaultSize);
         EXPECT_STREQ(made.GetText().c_str(), "abc") << "a refused size loses nothing";
     }
+    NConsoleOutput::SetSink(nullptr);
 }
 
 TEST_F(LineEditorTest, EveryChangeOfTextOrCursorRestartsTheBlink)

@@ -1368,9 +1368,9 @@ NGameMenu* NBaseGame::GetMouseControlsMenu() { return nullptr; }
 NGameMenu* NBaseGame::GetOptionsMenu() { return StockMenu(NMenuService::StockMenu::Options); }
 NGameMenu* NBaseGame::GetAboutMenu() { return StockMenu(NMenuService::StockMenu::About); }
 NGameMenu* NBaseGame::GetSupportMenu() { return nullptr; }
-NGameMenu* NBaseGame::GetVideoMenu() { return nullptr; }
-NGameMenu* NBaseGame::GetBrightnessMenu() { return nullptr; }
-NGameMenu* NBaseGame::GetAudioMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetVideoMenu() { return StockMenu(NMenuService::StockMenu::Video); }
+NGameMenu* NBaseGame::GetBrightnessMenu() { return StockMenu(NMenuService::StockMenu::Brightness); }
+NGameMenu* NBaseGame::GetAudioMenu() { return StockMenu(NMenuService::StockMenu::Audio); }
 NGameMenu* NBaseGame::GetGameOptionsMenu() { return StockMenu(NMenuService::StockMenu::GameOptions); }
 NGameMenu* NBaseGame::GetConfirmationMenu(bool flag)
 {

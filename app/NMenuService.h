@@ -42,6 +42,9 @@ public:
         GameOptions,
         Confirmation,
         TextEntry,
+        Video,
+        Brightness,
+        Audio,
     };
     // A new menu of that kind, owned by the caller; flag is the factory's
     // argument.

@@ -9,12 +9,15 @@
 #include "input/NEngineControls.h"
 #include "input/NInputHandler.h"
 #include "menus/NDefaultAboutMenu.h"
+#include "menus/NDefaultAudioMenu.h"
+#include "menus/NDefaultBrightnessMenu.h"
 #include "menus/NDefaultConfirmationMenu.h"
 #include "menus/NDefaultGameOptionsMenu.h"
 #include "menus/NDefaultOptionsMenu.h"
 #include "menus/NDefaultPauseMenu.h"
 #include "menus/NDefaultTextEntryMenu.h"
 #include "menus/NDefaultTitleScreenMenu.h"
+#include "menus/NDefaultVideoMenu.h"
 #include "menus/NGameMenu.h"
 #include "render/NConsoleBackdropMaterial.h"
 #include "render/NMenuBackdrop.h"
@@ -86,6 +89,9 @@ public:
         case StockMenu::GameOptions: return new NDefaultGameOptionsMenu();
         case StockMenu::Confirmation: return new NDefaultConfirmationMenu(flag);
         case StockMenu::TextEntry: return new NDefaultTextEntryMenu(flag);
+        case StockMenu::Video: return new NDefaultVideoMenu();
+        case StockMenu::Brightness: return new NDefaultBrightnessMenu();
+        case StockMenu::Audio: return new NDefaultAudioMenu();
         }
         return nullptr;
     }

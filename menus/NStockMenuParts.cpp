@@ -30,3 +30,17 @@ NHashedString NStockMenuParts::SelectedName(const NGameMenu& menu)
     const NMenuButton* const button = menu.Buttons[menu.Selection];
     return button != nullptr ? button->Name : gNullStr;
 }
+
+NMenuButton* NStockMenuParts::AddSpinner(NGameMenu& menu, const NString& text, float x, float y, NHashedString name)
+{
+    NMenuButton* const button = Add(menu, new NMenuButton(), text, x, y, 1.0f, name);
+    button->Kind = 1;
+    return button;
+}
+
+NMenuButton* NStockMenuParts::Selected(const NGameMenu& menu)
+{
+    if (menu.Selection < 0 || menu.Selection >= static_cast<int32_t>(menu.Buttons.count))
+        return nullptr;
+    return menu.Buttons[menu.Selection];
+}

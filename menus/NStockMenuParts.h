@@ -22,4 +22,10 @@ NMenuButton* Add(NGameMenu& menu, NMenuButton* button, const NString& text, floa
 
 // The name of the selected button, the null name when none is selected.
 NHashedString SelectedName(const NGameMenu& menu);
+
+// Add for a horizontal spinner: a click on its left half sends left, on its
+// right half right.
+NMenuButton* AddSpinner(NGameMenu& menu, const NString& text, float x, float y, NHashedString name);
+// The selected button, or null when none is selected.
+NMenuButton* Selected(const NGameMenu& menu);
 }

@@ -26,6 +26,8 @@
 #include "game/TitleFont.h"
 #include "game/TitleFontMaterial.h"
 #include "game/TypedFont.h"
+#include "game/WorldEntity.h"
+#include "game/WorldMesh.h"
 #include "menus/NMenuMgr.h"
 #include "render/NCamera.h"
 #include "render/NHUDMaterialFactory.h"
@@ -71,6 +73,18 @@ void DeleteDrawn(T*& drawn)
     drawn->material = nullptr;
     delete drawn;
     drawn = nullptr;
+}
+
+// A room entity: its material's cached parameters are dropped before it goes.
+template <class T>
+void DeleteWorldEntity(T*& entity)
+{
+    if (entity == nullptr)
+        return;
+    if (NMesh* const mesh = entity->GetMesh())
+        mesh->FlushParams();
+    delete entity;
+    entity = nullptr;
 }
 
 // A mesh of the presentation with the buffers it was given.
@@ -314,11 +328,16 @@ void GrisumGame::CreateAssets()
     roomCamera->setFarClip(33.0f);
     roomCamera->update();
 
-    // 8. The player, drawn with the quad through the room camera.
+    // 8. The player, drawn with the quad through the room camera, then the
+    // entities that draw the room's tiles and hold its collision lines.
     for (const PlayerSprite::Sheet& sheet : PlayerSprite::Sheets)
         RequireContent(sheet.file);
     delete player;
     player = new Player();
+    delete worldEntity;
+    worldEntity = new WorldEntity();
+    delete dynWorldEntity;
+    dynWorldEntity = new DynWorldEntity();
 
     // 9. The PC-speaker stream the game's tunes are queued on.
     pcSpeaker = audio->LoadSound(nullptr, PCSpeakerName(), GetAudioGroupBGM(), true);
@@ -351,8 +370,8 @@ void GrisumGame::DeleteAssets()
     spriteMaterial = nullptr;
     delete roomCamera;
     roomCamera = nullptr;
-    // The world entities' materials are flushed before the entities go once
-    // they exist.
+    DeleteWorldEntity(worldEntity);
+    DeleteWorldEntity(dynWorldEntity);
     NAudioMgr* const audio = NAudioMgr::Instance;
     if (audio != nullptr && soundsLoaded)
     {

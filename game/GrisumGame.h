@@ -14,13 +14,13 @@
 //              the engine assets), then CreateAssets.
 //   postinit - the base's, then the fade level 0 (the title screen fades in).
 //   deinit   - DeleteAssets, then the base's.
-// Objects of the render graph and the world entities are made by the work
-// that builds them; until then their fields stay null and DeleteAssets
-// passes over them.
+// Objects of the render graph are made by the work that builds them; until
+// then their fields stay null and DeleteAssets passes over them.
 
 #include "app/NBaseGame.h"
 #include "content/NXMLTools.h"
 #include "game/GrisumWorld.h"
+#include "game/RoomLines.h"
 
 class FuturaFont;
 class GrisumSprite;
@@ -34,6 +34,8 @@ class NMesh;
 class NRenderTarget;
 class NResSensQuad;
 class NResSensTarget;
+class DynWorldEntity;
+class WorldEntity;
 
 class GrisumGame : public NBaseGame
 {
@@ -87,7 +89,7 @@ public:
 
     // Builds the game's start-up objects, in order: the tile images, the
     // main camera, the menu sound, the key clicks, the sprite quad, the room
-    // camera, the player and the PC-speaker stream. A file no content source holds is noted on the way
+    // camera, the player, the two world entities and the PC-speaker stream. A file no content source holds is noted on the way
     // and all of them are reported in one warning box at the end.
     void CreateAssets();
     // Deletes what CreateAssets and PreLoadEngineAssets made, in order;
@@ -101,6 +103,18 @@ public:
 
     // The files CreateAssets looked for and found in no source, in order.
     const NUtilVector<NString>& GetMissingContent() const { return missingContent; }
+
+    // Rebuilds everything of the current room (the world's curRoomX,
+    // curRoomY; callers set it first), in order: the player off any
+    // platform; the visit and its achievements; the dynamic entities
+    // cleared; the respawn point; the collision lines, joined; both world
+    // entities; the room's entities (a collected treasure is not placed);
+    // the puzzle prompt; the player's ranks.
+    void CompileRoom();
+    // Hands a ready line list to both world entities.
+    void HAX_PropEditorLevelToGame(const GrisumLineList& lines, const GrisumWorld& fromWorld, int roomX, int roomY);
+    // True when a differs from b and a is not empty.
+    static bool NeedsLineDef(GrisumTileType a, GrisumTileType b);
 
     static void ConfigCallback_ShowBorder();
     static void ConfigCallback_CRTSim();
@@ -162,6 +176,9 @@ public:
     GrisumWorld world;
     // The player entity, from CreateAssets to DeleteAssets.
     Player* player = nullptr;
+    // The room's static tiles and collision lines, and its animated tiles.
+    WorldEntity* worldEntity = nullptr;
+    DynWorldEntity* dynWorldEntity = nullptr;
     bool hardMode = false;
     NString campaignPath;
     bool continueCampaign = false;

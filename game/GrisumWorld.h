@@ -177,6 +177,11 @@ public:
     void GetNextRoomOver(int x, int y, int dx, int dy, int& outX, int& outY) const;
     void WrapCoords(int& roomX, int& roomY, int& cellX, int& cellY) const;
     NColor8 GetThumbColorForTile(const GrisumTile& tile) const;
+    // The GrisumTileType of a cell: coordinates outside the room are read
+    // from the room over (remaps included), the tile as GetTileAt gives it,
+    // its thumbnail pixel with the player's switches. A tile outside the
+    // thumbnail sheet's 32 x 32 tiles reads as solid.
+    int GetCellType(int roomX, int roomY, int cellX, int cellY) const;
 
     // ---- Definitions --------------------------------------------------------------
     void ParseEntityNode(const NXMLTree& tree, XMLDef_Entity& def) const;

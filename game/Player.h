@@ -14,7 +14,17 @@
 // Its controls, motion and rules come with the player's own work.
 
 #include "core/NString.h"
+#include "core/NUtilVector.h"
 #include "game/GameEntity.h"
+
+#include <cstdint>
+
+// A room by its coordinates.
+struct POINT
+{
+    int32_t x = 0;
+    int32_t y = 0;
+};
 
 class Player : public GameEntity
 {
@@ -77,4 +87,8 @@ public:
     bool hasWallJump = false;
     bool redOn = false;
     bool blueOn = false;
+    // The treasure collected, by number, and the rooms entered, as room
+    // compilation records them.
+    NUtilVector<int> treasureIds;
+    NUtilVector<POINT> visitedRooms;
 };

@@ -32,5 +32,6 @@ public:
     NMat4 TextureMatrix() const override;
 
     int kind = Gold;
+    // The treasure's number in the world, given when its room is compiled.
     int id = 0;
 };

@@ -13,6 +13,8 @@
 #include "game/Hazard.h"
 #include "game/HazardSpawner.h"
 
+#include "support/AllocationCounter.h"
+
 #include <cmath>
 #include <set>
 
@@ -436,4 +438,42 @@ TEST_F(HazardTest, TheDemosRoomOfSpikesRunsHalfAMinute)
     EXPECT_EQ(launches, 15);
     EXPECT_EQ(TunesOfPriority(1), launches);
     EXPECT_GE(mostAlive, 1);
+}
+
+TEST_F(HazardTest, StepsOfMovingPlatformsAndHazardsAllocateNothingOnceSettled)
+{
+    BoxRoom();
+    // Platforms rebounding from each other and the walls, one carrying the
+    // player, hazards crossing them, and a rock bouncing for ever.
+    MakePlatform(60.0f, 60.0f, 1.0f, 0.0f, 50.0f);
+    MakePlatform(140.0f, 60.0f, -1.0f, 0.0f, 40.0f);
+    Platform* const lift = MakePlatform(200.0f, 120.0f, 1.0f, 0.0f, 45.0f);
+    Land(NVec3(200.0f, 109.0f, 0.0f));
+    ASSERT_EQ(ThePlayer().basing->base, lift);
+    for (int i = 0; i < 4; ++i)
+        Make<Hazard>("<entity type=\"hazard\" texfile=\"hazard_bat.bmp\" texname=\"Texture_Saw\" width=\"16\" "
+                     "height=\"16\" boxwidth=\"12\" boxheight=\"12\" dx=\"1\" dy=\"" +
+                     std::to_string(i % 2 == 0 ? 1 : -1) + "\" speed=\"50\" animframes=\"4\" animtime=\"0.4\" x=\"" +
+                     std::to_string(40 + 60 * i) + "\" y=\"30\" />");
+    MakeSpawner("x=\"100\" y=\"30\" dx=\"1\" dy=\"-1\" speed=\"80\" grav=\"240\" rate=\"1000\" stagger=\"0.00001\" "
+                "lifetime=\"100000\" bounces=\"100000000\"");
+    for (int frame = 0; frame < 300; ++frame)
+    {
+        Steps(2);
+        Draw(1.0f / 30.0f);
+    }
+    ASSERT_EQ(CountDynamic<SpawnedHazard>(), 1);
+    const int bouncesBefore = TheSpawned()->bounces;
+    uint64_t allocations = 0;
+    {
+        const AllocationCounter counter;
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            Steps(2);
+            Draw(1.0f / 30.0f);
+        }
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_LT(TheSpawned()->bounces, bouncesBefore) << "the steps did bounce";
 }

@@ -3,7 +3,8 @@
 // their GL buffers, the room's entities), side by side with reading that
 // room from a map file holding it alone through OpenMapFile, as the game
 // reads a campaign's map (the campaign's definition files collated, the
-// replace rules spread, the counts made). Every demo room is measured, and
+// replace rules spread, the counts made) and, harder on the ratio, with no
+// definition files held: the map alone. Every demo room is measured, and
 // two rooms made to be hard: a checkerboard (the most lines, no joins) and
 // full horizontal stripes (the most joins). "lines" is the room's line count
 // after joining. Needs an X display (Xvfb will do) for the GL buffers.
@@ -174,6 +175,19 @@ void OpenMapFile(benchmark::State& state, int x, int y)
     state.counters["rooms"] = double(world.totalRoomCount);
 }
 
+// The same with the game holding no definition files: the map read alone.
+void OpenMapFileAlone(benchmark::State& state, int x, int y)
+{
+    GrisumGame& game = *Shared().game;
+    NXMLFile* const files[] = {&game.tilesetsXML, &game.entitiesXML, &game.roomsXML};
+    NUtilVector<NXMLTree*> held[3];
+    for (int i = 0; i < 3; ++i)
+        std::swap(held[i], files[i]->Trees);
+    OpenMapFile(state, x, y);
+    for (int i = 0; i < 3; ++i)
+        std::swap(held[i], files[i]->Trees);
+}
+
 void RegisterAll()
 {
     for (const auto& [x, y] : Shared().rooms)
@@ -182,6 +196,8 @@ void RegisterAll()
         benchmark::RegisterBenchmark(("CompileRoom/" + label).c_str(), CompileRoom, x, y)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("OpenMapFile/" + label).c_str(), OpenMapFile, x, y)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("OpenMapFile/map alone/" + label).c_str(), OpenMapFileAlone, x, y)
             ->Unit(benchmark::kMicrosecond);
     }
 }

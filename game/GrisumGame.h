@@ -89,8 +89,9 @@ public:
 
     // Builds the game's start-up objects, in order: the tile images, the
     // main camera, the menu sound, the key clicks, the sprite quad, the room
-    // camera, the player, the two world entities and the PC-speaker stream. A file no content source holds is noted on the way
-    // and all of them are reported in one warning box at the end.
+    // camera, the player, the two world entities and the PC-speaker stream.
+    // A file no content source holds is noted on the way and all of them are
+    // reported in one warning box at the end.
     void CreateAssets();
     // Deletes what CreateAssets and PreLoadEngineAssets made, in order;
     // objects never made are passed over. Harmless when repeated.

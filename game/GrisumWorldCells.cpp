@@ -14,14 +14,17 @@ constexpr int SheetTiles = 32;
 int GrisumWorld::GetCellType(int roomX, int roomY, int cellX, int cellY) const
 {
     WrapCoords(roomX, roomY, cellX, cellY);
-    const GrisumTile tile = GetTileAt(roomX, roomY, cellX, cellY);
+    const GrisumGame* const game = dynamic_cast<const GrisumGame*>(NCore::Instance);
+    const Player* const player = game != nullptr ? game->player : nullptr;
+    return GetTileType(GetTileAt(roomX, roomY, cellX, cellY), player != nullptr && player->redOn,
+                       player != nullptr && player->blueOn);
+}
+
+int GrisumWorld::GetTileType(const GrisumTile& tile, bool redOn, bool blueOn) const
+{
     // Cells are stored as bytes while the sheet holds 32 x 32 tiles: a tile
     // past it is treated as a wall rather than read from beyond the picture.
     if (tile.x < 0 || tile.x >= SheetTiles || tile.y < 0 || tile.y >= SheetTiles)
         return GrisumTile_Solid;
-    const GrisumGame* const game = dynamic_cast<const GrisumGame*>(NCore::Instance);
-    const Player* const player = game != nullptr ? game->player : nullptr;
-    const bool redOn = player != nullptr && player->redOn;
-    const bool blueOn = player != nullptr && player->blueOn;
     return GrisumTileTypeOf(GetThumbColorForTile(tile), redOn, blueOn);
 }

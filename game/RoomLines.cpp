@@ -1,10 +1,12 @@
 #include "game/RoomLines.h"
 
+#include "core/NCore.h"
+#include "game/GrisumGame.h"
 #include "game/GrisumWorld.h"
+#include "game/Player.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -18,10 +20,14 @@ GrisumTileType GrisumTileTypeOf(const NColor8& pixel, bool redOn, bool blueOn)
         GrisumTileType type;
     };
     static constexpr Entry table[] = {
-        {0, 0, 0, GrisumTile_Empty},          {170, 0, 0, GrisumTile_Hazard},
-        {85, 85, 255, GrisumTile_FallbackRespawn}, {170, 85, 0, GrisumTile_Respawn},
-        {170, 170, 170, GrisumTile_OneWay},   {85, 85, 85, GrisumTile_PlayerOnly},
-        {170, 0, 170, GrisumTile_Red},        {0, 170, 170, GrisumTile_Blue},
+        {0, 0, 0, GrisumTile_Empty},
+        {170, 0, 0, GrisumTile_Hazard},
+        {85, 85, 255, GrisumTile_FallbackRespawn},
+        {170, 85, 0, GrisumTile_Respawn},
+        {170, 170, 170, GrisumTile_OneWay},
+        {85, 85, 85, GrisumTile_PlayerOnly},
+        {170, 0, 170, GrisumTile_Red},
+        {0, 170, 170, GrisumTile_Blue},
     };
     for (const Entry& entry : table)
     {
@@ -43,17 +49,26 @@ GrisumRoomCells::GrisumRoomCells()
 
 void GrisumRoomCells::Read(const GrisumWorld& world, int roomX, int roomY)
 {
-    for (int x = -1; x <= Width; ++x)
+    // The room itself in one pass; the ring cell by cell, through the
+    // rooms over.
+    GrisumTile tiles[Width][Height];
+    world.GetRoomTiles(roomX, roomY, tiles);
+    const GrisumGame* const game = dynamic_cast<const GrisumGame*>(NCore::Instance);
+    const Player* const player = game != nullptr ? game->player : nullptr;
+    const bool redOn = player != nullptr && player->redOn;
+    const bool blueOn = player != nullptr && player->blueOn;
+    for (int x = 0; x < Width; ++x)
+        for (int y = 0; y < Height; ++y)
+            SetType(x, y, static_cast<GrisumTileType>(world.GetTileType(tiles[x][y], redOn, blueOn)));
+    for (int x = 0; x < Width; ++x)
     {
-        for (int y = -1; y <= Height; ++y)
-        {
-            const bool ringX = x < 0 || x == Width;
-            const bool ringY = y < 0 || y == Height;
-            // The ring's corners border no cell of the room.
-            if (ringX && ringY)
-                continue;
-            SetType(x, y, static_cast<GrisumTileType>(world.GetCellType(roomX, roomY, x, y)));
-        }
+        SetType(x, -1, static_cast<GrisumTileType>(world.GetCellType(roomX, roomY, x, -1)));
+        SetType(x, Height, static_cast<GrisumTileType>(world.GetCellType(roomX, roomY, x, Height)));
+    }
+    for (int y = 0; y < Height; ++y)
+    {
+        SetType(-1, y, static_cast<GrisumTileType>(world.GetCellType(roomX, roomY, -1, y)));
+        SetType(Width, y, static_cast<GrisumTileType>(world.GetCellType(roomX, roomY, Width, y)));
     }
 }
 
@@ -112,18 +127,80 @@ void BuildRoomLines(const GrisumRoomCells& cells, GrisumLineList& lines)
 
 namespace
 {
-// What joins two lines: a point, the direction's signs and the type.
-using JoinKey = std::tuple<int, int, int, int, int>;
-
-JoinKey StartKey(const GrisumLineDef& l)
+// What joins two lines: a point, and the direction's signs with the type.
+struct JoinKey
 {
-    return {l.x0, l.y0, Sign(l.x1 - l.x0), Sign(l.y1 - l.y0), int(l.type)};
+    uint64_t point = 0;
+    uint64_t kind = 0;
+
+    bool operator==(const JoinKey& o) const { return point == o.point && kind == o.kind; }
+    bool operator!=(const JoinKey& o) const { return !(*this == o); }
+};
+
+JoinKey Key(int x, int y, const GrisumLineDef& l)
+{
+    JoinKey key;
+    key.point = (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
+    key.kind = (uint64_t(Sign(l.x1 - l.x0) + 1) << 40) | (uint64_t(Sign(l.y1 - l.y0) + 1) << 36) |
+               uint64_t(uint32_t(l.type));
+    return key;
 }
 
-JoinKey EndKey(const GrisumLineDef& l)
+JoinKey StartKey(const GrisumLineDef& l) { return Key(l.x0, l.y0, l); }
+JoinKey EndKey(const GrisumLineDef& l) { return Key(l.x1, l.y1, l); }
+
+// The lines by their start: open addressing over a power-of-two table at
+// most half full, so that finding a line's successor takes constant time.
+class StartTable
 {
-    return {l.x1, l.y1, Sign(l.x1 - l.x0), Sign(l.y1 - l.y0), int(l.type)};
-}
+public:
+    explicit StartTable(uint32_t lines)
+    {
+        uint32_t size = 16;
+        while (size < 2ull * lines && size < (1u << 31))
+            size *= 2;
+        slots.assign(size, None);
+        mask = size - 1;
+    }
+
+    // Files line i under its start; answers the line filed there before
+    // under the same key, or None.
+    uint32_t Add(const JoinKey& key, uint32_t i, const GrisumLineList& lines)
+    {
+        for (uint32_t s = Slot(key);; s = (s + 1) & mask)
+        {
+            if (slots[s] == None)
+            {
+                slots[s] = i;
+                return None;
+            }
+            if (StartKey(lines[slots[s]]) == key)
+                return slots[s];
+        }
+    }
+
+    // The line filed under the key, or None.
+    uint32_t Find(const JoinKey& key, const GrisumLineList& lines) const
+    {
+        for (uint32_t s = Slot(key);; s = (s + 1) & mask)
+        {
+            if (slots[s] == None || StartKey(lines[slots[s]]) == key)
+                return slots[s];
+        }
+    }
+
+    static constexpr uint32_t None = UINT32_MAX;
+
+private:
+    uint32_t Slot(const JoinKey& key) const
+    {
+        const uint64_t h = key.point * 0x9E3779B97F4A7C15ull ^ (key.kind + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+        return uint32_t(h >> 32) & mask;
+    }
+
+    std::vector<uint32_t> slots;
+    uint32_t mask = 0;
+};
 } // namespace
 
 void MergeRoomLines(GrisumLineList& lines)
@@ -132,22 +209,17 @@ void MergeRoomLines(GrisumLineList& lines)
     if (n < 2)
         return;
     // Each line's successor is the line that starts where it ends, with its
-    // direction and type; the lines sorted by start find it by bisection.
-    // Runs cannot close into a loop: along a run one coordinate grows (or
-    // shrinks) strictly.
-    std::vector<std::pair<JoinKey, uint32_t>> byStart(n);
-    for (uint32_t i = 0; i < n; ++i)
-        byStart[i] = {StartKey(lines[i]), i};
-    std::sort(byStart.begin(), byStart.end());
-
-    // Lines outside the contract take part in no join.
+    // direction and type, found through a table of the lines by start. Runs
+    // cannot close into a loop: along a run one coordinate grows (or
+    // shrinks) strictly. Lines outside the contract take part in no join.
     std::vector<char> loose(n, 0);
+    StartTable byStart(n);
     for (uint32_t i = 0; i < n; ++i)
-        loose[i] = lines[i].x0 == lines[i].x1 && lines[i].y0 == lines[i].y1;
-    for (uint32_t s = 1; s < n; ++s)
     {
-        if (byStart[s - 1].first == byStart[s].first)
-            loose[byStart[s - 1].second] = loose[byStart[s].second] = 1;
+        loose[i] = lines[i].x0 == lines[i].x1 && lines[i].y0 == lines[i].y1;
+        const uint32_t same = byStart.Add(StartKey(lines[i]), i, lines);
+        if (same != StartTable::None)
+            loose[same] = loose[i] = 1;
     }
 
     constexpr uint32_t None = UINT32_MAX;
@@ -157,13 +229,9 @@ void MergeRoomLines(GrisumLineList& lines)
     {
         if (loose[i])
             continue;
-        const JoinKey wanted = EndKey(lines[i]);
-        const auto found = std::lower_bound(
-            byStart.begin(), byStart.end(), wanted,
-            [](const std::pair<JoinKey, uint32_t>& candidate, const JoinKey& key) { return candidate.first < key; });
-        if (found == byStart.end() || found->first != wanted || loose[found->second])
+        const uint32_t j = byStart.Find(EndKey(lines[i]), lines);
+        if (j == StartTable::None || loose[j])
             continue;
-        const uint32_t j = found->second;
         if (previous[j] != None)
         {
             // Two lines end where j starts: all three stay as they are.

@@ -79,7 +79,7 @@ void BuildRoomLines(const GrisumRoomCells& cells, GrisumLineList& lines);
 // and direction starts, the first takes the second's end and the second
 // goes. The result is the list that repeatedly joining the first line (in
 // list order) that has such a partner with its first partner gives, in the
-// same order, in n log n time.
+// same order, in time linear in the number of lines.
 //
 // Needs lines as BuildRoomLines makes them: none of zero length, and no two
 // of one type and direction that share a start or an end. A line that breaks

@@ -50,6 +50,19 @@ void Hide(NEntity& entity)
         renderables->RemoveRenderables();
 }
 
+// "LD_<i>", interned once for every room.
+NHashedString LineName(uint32_t i)
+{
+    static NUtilVector<NHashedString> names;
+    while (names.count <= i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "LD_%u", names.count);
+        names.push(NHashedString(name));
+    }
+    return names[i];
+}
+
 bool AnswerViewProjection(NEntity& entity, NShaderParamMapping* mapping)
 {
     static const NHashedString WvpMat("wvpMat");
@@ -121,11 +134,9 @@ void WorldEntity::ConstructMeshFromLineDefs(const GrisumLineList& lines, const G
             start = start - outward * HazardInset + d * HazardInset;
             end = end - outward * HazardInset - d * HazardInset;
         }
-        char name[32];
-        std::snprintf(name, sizeof name, "LD_%u", i);
         CollisionLineDef* const primitive = new CollisionLineDef(start, end, int(line.type), spatial);
         lineDefs.push(primitive);
-        collision->AddPrimitive(primitive, NHashedString(name));
+        collision->AddPrimitive(primitive, LineName(i));
     }
     mesh->ConstructFromLineDefs(world, roomX, roomY);
 }

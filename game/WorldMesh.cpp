@@ -112,6 +112,8 @@ void WorldMesh::ConstructFromLineDefs(const GrisumWorld& world, int roomX, int r
     for (uint32_t r = 0; r < world.replaces.count; ++r)
         applies[r] = ConditionHolds(world.replaces[r].cond, room, player) ? 1 : 0;
 
+    GrisumTile tiles[GrisumRoom::Width][GrisumRoom::Height];
+    world.GetRoomTiles(roomX, roomY, tiles);
     std::vector<float> positions(size_t(Vertices) * 3);
     std::vector<float> uvs(size_t(Vertices) * 2);
     int quad = 0;
@@ -119,7 +121,7 @@ void WorldMesh::ConstructFromLineDefs(const GrisumWorld& world, int roomX, int r
     {
         for (int y = 0; y < GrisumRoom::Height; ++y, ++quad)
         {
-            GrisumTile tile = world.GetTileAt(roomX, roomY, x, y);
+            GrisumTile tile = tiles[x][y];
             for (uint32_t r = 0; r < world.replaces.count; ++r)
             {
                 const XMLDef_Replace& rule = world.replaces[r];
@@ -163,11 +165,13 @@ void DynWorldMesh::ConstructFromLineDefs(const GrisumWorld& newWorld, int roomX,
 {
     world = &newWorld;
     tiles.count = 0;
+    GrisumTile cells[GrisumRoom::Width][GrisumRoom::Height];
+    newWorld.GetRoomTiles(roomX, roomY, cells);
     for (int x = 0; x < GrisumRoom::Width; ++x)
     {
         for (int y = 0; y < GrisumRoom::Height; ++y)
         {
-            const GrisumTile tile = newWorld.GetTileAt(roomX, roomY, x, y);
+            const GrisumTile tile = cells[x][y];
             for (uint32_t a = 0; a < newWorld.anims.count; ++a)
             {
                 if (newWorld.anims[a].x != tile.x || newWorld.anims[a].y != tile.y)

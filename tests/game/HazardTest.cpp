@@ -159,8 +159,10 @@ TEST_F(HazardTest, AMirroredHazardShowsTheTopHalfMovingRightAndTheBottomHalfMovi
     EXPECT_NEAR(hazard->spatial->current.velocity.x, -48.0f, 1e-3f);
     EXPECT_EQ(RowTop(*hazard), 0.5f);
     Steps(60);
-    Draw(Step);
+    Draw(Step, 0.5f);
     EXPECT_EQ(RowTop(*hazard), 0.5f);
+    EXPECT_NEAR(hazard->spatial->render.position.x, hazard->spatial->current.position.x + 0.4f, 0.01f)
+        << "drawn half-way through the last step";
     // The 0.4 pixels of step 33 beyond the wall came back, then 60 steps left.
     EXPECT_NEAR(hazard->spatial->current.position.x, 306.0f - 0.4f - 0.8f * 60.0f, 0.05f);
 }
@@ -185,7 +187,7 @@ TEST_F(HazardTest, TouchingTheLivingPlayerKillsItOnce)
     Steps(60);
     EXPECT_GT(hazard->spatial->current.position.x, 210.0f);
     EXPECT_EQ(ThePlayer().deaths, 1);
-    EXPECT_EQ(TunesOfPriority(7), 1) << "the death tune";
+    EXPECT_EQ(NotesOfPriority(7), std::vector<int>{9}) << "the death tune: A2 B A B A B A B A";
     int deathsCounted = 0;
     for (const RecordingAchievements::Increment& increment : achievements.Increased)
         deathsCounted += increment.name == "stat_deaths" ? int(increment.amount) : 0;
@@ -236,7 +238,7 @@ TEST_F(HazardTest, ASpawnerLaunchesAfterStaggerTimesRateThenEveryRate)
         }
     }
     EXPECT_EQ(launchSteps, (std::vector<int>{31, 151, 271, 391}));
-    EXPECT_EQ(TunesOfPriority(1), 4);
+    EXPECT_EQ(NotesOfPriority(1), std::vector<int>(4, 2)) << "E4 E2 each";
 }
 
 TEST_F(HazardTest, ASpawnerOfRateZeroNeverLaunchesAndAHugeBacklogLaunchesABoundedNumber)
@@ -246,6 +248,16 @@ TEST_F(HazardTest, ASpawnerOfRateZeroNeverLaunchesAndAHugeBacklogLaunchesABounde
     Steps(600);
     EXPECT_EQ(CountDynamic<SpawnedHazard>(), 0);
     EXPECT_TRUE(audio.Tunes.empty());
+
+    // A step longer than the rate launches several: 1/60 s at a rate of
+    // 0.005 s from 0 is three, with 0.00167 s left over.
+    HazardSpawner* const fast = MakeSpawner("x=\"160\" y=\"40\" rate=\"0.005\" stagger=\"1\" lifetime=\"6\"");
+    Steps(1);
+    EXPECT_EQ(CountDynamic<SpawnedHazard>(), 3);
+    EXPECT_EQ(TunesOfPriority(1), 3);
+    EXPECT_NEAR(fast->spawnTimer, Step - 0.015f, 1e-5f);
+    fast->rate = 0.0f;
+    game.ClearDynamicEntities(false);
 
     // A stagger far below 0 puts a million launches due at once: one step
     // launches at most its bound and keeps the timer's phase.

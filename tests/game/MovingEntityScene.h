@@ -172,6 +172,15 @@ protected:
             n += entity != nullptr && Cast<T>(entity) != nullptr ? 1 : 0;
         return n;
     }
+    // The notes of the tunes of that priority, in the order they were played.
+    std::vector<int> NotesOfPriority(int priority) const
+    {
+        std::vector<int> notes;
+        for (const RecordingAudioObserver::Tune& tune : audio.Tunes)
+            if (tune.priority == priority)
+                notes.push_back(tune.notes);
+        return notes;
+    }
     int TunesOfPriority(int priority) const
     {
         int n = 0;

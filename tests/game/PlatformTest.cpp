@@ -102,6 +102,10 @@ TEST_F(PlatformTest, AHazardsBoxDoesNotStopAPlatform)
                                         "texname=\"Texture_Flame\" width=\"8\" height=\"8\" boxwidth=\"6\" "
                                         "boxheight=\"6\" x=\"140\" y=\"100\" animframes=\"4\" animtime=\"0.4\" />");
     Steps(60);
+    // A drawn frame a quarter of the way into the next step shows the
+    // platform a quarter of the last step's move on from where it began.
+    Draw(Step, 0.25f);
+    EXPECT_NEAR(platform->spatial->render.position.x, 159.0f + 0.25f, 0.01f);
     EXPECT_NEAR(platform->spatial->current.position.x, 160.0f, 0.05f);
     EXPECT_NEAR(platform->spatial->current.velocity.x, 60.0f, 1e-3f);
     EXPECT_EQ(hazard->spatial->current.position, NVec3(140.0f, 100.0f, 0.0f));
@@ -199,7 +203,8 @@ TEST_F(PlatformTest, ACrumblingPlatformVanishesAfterItsTimeOfDrawnFramesAndDrops
     EXPECT_FALSE(platform->sprite->visible);
     EXPECT_EQ(ThePlayer().basing->base, nullptr);
     EXPECT_EQ(platform->basing->children.count, 0u);
-    EXPECT_EQ(TunesOfPriority(2), 1) << "the collapse";
+    EXPECT_EQ(NotesOfPriority(2), std::vector<int>{4}) << "the collapse: E3 D C B2";
+    EXPECT_EQ(NotesOfPriority(3), std::vector<int>{4}) << "the start: G3 F E D";
     EXPECT_EQ(Rows(*platform), std::make_pair(0.75f, 1.0f)) << "the last frame stays";
     Draw(1.0f / 30.0f);
     EXPECT_EQ(TunesOfPriority(2), 1) << "once";

@@ -174,6 +174,9 @@ public:
     float respawnPoint[3] = {160.0f, 96.0f, 0.0f};
     // The "PCSpeaker" stream; the audio manager owns it.
     NAudioInterface* pcSpeaker = nullptr;
+    // Queues the play string as a tune of that priority, not looping, on the
+    // running game's PC speaker; nothing without a game or a speaker.
+    static void PlayTune(const char* playString, int priority);
     GrisumWorld world;
     // The player entity, from CreateAssets to DeleteAssets.
     Player* player = nullptr;

@@ -1,10 +1,12 @@
 #pragma once
-// A platform: a solid block the player stands on, that moves in a straight
-// line and may crumble a set time after the player first stands on it. It is
-// solid for the player and for other platforms only. Its sheet holds the
-// crumbling frames one under another. So far it has its shape, its sprite
-// and its blocking answers; motion, pushing and crumbling come with the
-// platforms' rules.
+// A platform: a solid block the player stands on. Each game step it moves
+// by its velocity through the collision world and rebounds from what stops
+// it (walls by their type, other platforms); what it runs into that does not
+// stop it and is the player is pushed out of the way by the part of the step
+// the platform did not travel. It carries the player standing on it (the
+// player's rules make the link). A crumbling platform, once first stood on,
+// counts down in drawn-frame time, then vanishes, drops its riders and plays
+// its tune. Its sheet holds the crumbling frames one under another.
 
 #include "game/GameEntity.h"
 
@@ -22,7 +24,19 @@ public:
     static bool BlocksOther(NCollisionInterface* self, NCollisionInterface* other);
     // Always.
     static bool PingsOther(NCollisionInterface* self, NCollisionInterface* other);
+    // For each hit of the platform's own move whose other side pings it: the
+    // player is swept by -n (1 - t) step |v| (n the hit normal, t the hit's
+    // fraction, v the platform's velocity); anything else is left alone.
     static void OnCollision(NEntity* self, const NCollisionResult& result);
+
+    // Drawn frames: the crumble countdown.
+    void Tick_CalcUpdate(float delta, unsigned char groups) override;
+    // Game steps: the move; drawn frames: the interpolation.
+    void Tick_CommitUpdate(float delta, unsigned char groups) override;
+    // One drawn frame of the countdown while crumbling: at its end the
+    // platform is marked for deletion and hidden, its riders are let go and
+    // the collapse tune plays, once.
+    void AdvanceCrumbling(float delta);
 
     // The whole sheet unless it crumbles; then the crumbling frame, from the
     // top, advancing with the countdown (the first before it starts, the

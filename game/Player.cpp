@@ -61,8 +61,6 @@ Player::Player() : GameEntity(0)
 bool Player::BlocksOther(NCollisionInterface*, NCollisionInterface*) { return false; }
 bool Player::PingsOther(NCollisionInterface*, NCollisionInterface*) { return true; }
 
-// The player's rules react to its touches; none are built yet.
-void Player::OnCollision(NEntity*, const NCollisionResult&) {}
 // Jump and landing tunes, statistics and the landing dust come with the
 // player's movement.
 void Player::OnJump(NEntity*, int) {}

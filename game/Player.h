@@ -48,7 +48,16 @@ public:
     // Everything but the player's own rules is a touch it reacts to.
     static bool BlocksOther(NCollisionInterface* self, NCollisionInterface* other);
     static bool PingsOther(NCollisionInterface* self, NCollisionInterface* other);
+    // The player's rules for each touch of its moves, in order, the first
+    // that applies ending the handling: a hazard cell's line kills; a hazard
+    // kills (a spawned one breaks on a living player); standing on top of a
+    // platform (normal y below -0.8) bases the player on it and starts a
+    // crumbling platform's countdown once. Teleports, power-ups, checkpoints
+    // and treasure come with the rest of the player's rules.
     static void OnCollision(NEntity* self, const NCollisionResult& result);
+    // Alive: counts the death ("stat_deaths", "ACH_DIED", deaths), starts
+    // the 0.6 s death timer and plays the death tune. Dying: nothing.
+    void Die();
     static void OnJump(NEntity* entity, int jumpIndex);
     static void OnLand(NEntity* entity, const NCollisionResult& result, bool hard);
     static void OnLift(NEntity* entity);

@@ -12,6 +12,8 @@
 #include "collision/NSpatialComponent.h"
 #include "components/NAnimComponent.h"
 #include "game/AdjustableSprite.h"
+#include "game/Hazard.h"
+#include "game/Platform.h"
 #include "game/Teleport.h"
 #include "game/Treasure.h"
 #include "render/NGLObjMgr.h"
@@ -232,5 +234,42 @@ TEST_F(SpritePictureTest, EntitiesDrawTheirFramesOfTheirSheetsAndTheEGATwins)
         EXPECT_EQ(outside, 0);
         EXPECT_EQ(CountTextures(), loaded);
     }
+    EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
+}
+
+TEST_F(SpritePictureTest, ACrumblingPlatformAndAMirroredHazardDrawTheirFrames)
+{
+    // A platform 0.3 s into a crumbling of four frames in 0.5 s: frame 2 of
+    // the sheet's four rows of 32 x 8.
+    Platform* const platform = new Platform();
+    platform->GetAdjustableSprite()->LoadTex(NString("platform_stone.bmp"), NHashedString("Texture_Crumbler"));
+    platform->crumbles = true;
+    platform->crumbling = true;
+    platform->crumbleFrames = 4;
+    platform->crumbleTime = 0.5f;
+    platform->crumbleElapsed = 0.3f;
+    platform->spatial->current.position = NVec3(100.0f, 50.0f, 0.0f);
+    platform->spatial->Init();
+    game.dynamicEntities.push(platform);
+
+    // A mirrored hazard moving left, 0.25 s into a pass of four frames in
+    // 0.4 s: frame 2 of the sheet's bottom half.
+    Hazard* const hazard = new Hazard();
+    hazard->GetAdjustableSprite()->LoadTex(NString("hazard_bat.bmp"), NHashedString("Texture_Saw"));
+    hazard->spatial->current.position = NVec3(200.0f, 100.0f, 0.0f);
+    hazard->spatial->current.velocity = NVec3(-48.0f, 0.0f, 0.0f);
+    hazard->spatial->current.scale = NVec3(16.0f, 16.0f, 1.0f);
+    hazard->spatial->Init();
+    hazard->anim->HACK_GrisumFixup(4, 0.4f, true, false);
+    hazard->anim->Advance(0.25f);
+    game.dynamicEntities.push(hazard);
+
+    const std::vector<NColor8> pixels = Draw("sprites_moving");
+    EXPECT_EQ(Mismatches(pixels, 84, 46, 32, 8, "platform_stone.bmp", 0, 16), 0);
+    EXPECT_EQ(Mismatches(pixels, 192, 92, 16, 16, "hazard_bat.bmp", 32, 16), 0);
+    // Moving right it shows the top half.
+    hazard->spatial->current.velocity = NVec3(48.0f, 0.0f, 0.0f);
+    const std::vector<NColor8> turned = Draw("sprites_moving_right");
+    EXPECT_EQ(Mismatches(turned, 192, 92, 16, 16, "hazard_bat.bmp", 32, 0), 0);
     EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
 }

@@ -5,6 +5,7 @@
 // room change frees them all and gives every texture reference back.
 
 #include "EntityFixture.h"
+#include "RoomFixtures.h"
 
 #include "collision/NCollisionBox.h"
 #include "collision/NSpatialComponent.h"
@@ -29,26 +30,9 @@ protected:
         game.player = new Player();
     }
 
-    static std::string Entry(const NINIFile& file, const char* key)
-    {
-        NString value;
-        EXPECT_TRUE(file.GetEntry(gNullStr, NHashedString(key), value)) << key;
-        return value.c_str();
-    }
-
     // The campaign's three definition files and its map, as a campaign start
     // reads them.
-    void OpenCampaign(const char* campaign)
-    {
-        NINIFile gam;
-        ASSERT_TRUE(gam.LoadINIFile(campaign, false, false, false)) << campaign;
-        NINIFile content;
-        ASSERT_TRUE(content.LoadINIFile(Entry(gam, "Content").c_str(), false, false, false));
-        ASSERT_TRUE(game.tilesetsXML.LoadXMLFile(Entry(content, "Tilesets").c_str(), false));
-        ASSERT_TRUE(game.entitiesXML.LoadXMLFile(Entry(content, "Entities").c_str(), false));
-        ASSERT_TRUE(game.roomsXML.LoadXMLFile(Entry(gam, "Rooms").c_str(), false));
-        game.world.OpenMapFile(Entry(gam, "Map").c_str());
-    }
+    void OpenCampaign(const char* campaign) { RoomFixtures::OpenCampaign(game, campaign); }
 
     // A room change: the room's entities leave with the dynamic entities,
     // then each definition the factory builds joins them, in order.

@@ -15,15 +15,16 @@
 //   postinit - the base's, then the fade level 0 (the title screen fades in).
 //   deinit   - DeleteAssets, then the base's.
 // The render graph (its passes, groups, targets and the CRT frame chain)
-// is in GrisumGameRenderGraph.cpp. The world entities and the player are
-// made by the work that builds them; until then their fields stay null and
-// DeleteAssets passes over them.
+// is in GrisumGameRenderGraph.cpp.
 
 #include "app/NBaseGame.h"
 #include "content/NXMLTools.h"
 #include "game/GrisumWorld.h"
+#include "game/RoomLines.h"
 
 class FuturaFont;
+class GrisumSprite;
+class NMaterialInterface;
 class Player;
 class GameFont;
 class TitleFont;
@@ -34,6 +35,8 @@ class NPlainEntity;
 class NRenderTarget;
 class NResSensQuad;
 class NResSensTarget;
+class DynWorldEntity;
+class WorldEntity;
 
 class GrisumGame : public NBaseGame
 {
@@ -66,7 +69,7 @@ public:
     const char* GetProjectVersion() override;
     void CloseWindow() override;
     void OnTitleScreenOpened(NGameMenu* menu) override;
-    // The composite exchange, then the base's engine step.
+    // The composite exchange, the heads-up display, then the base's engine step.
     void update_engine() override;
     // The eleven passes, then the base's.
     void CreateRenderPasses() override;
@@ -98,21 +101,26 @@ public:
 
     // Builds the game's start-up objects, in order: the tile images, the
     // main camera, the render graph's targets, quads and presentation
-    // objects, the menu sound, the key clicks, the room camera and the
-    // PC-speaker stream. A file no content source holds is noted on the way
-    // and all of them are reported in one warning box at the end.
+    // objects, the menu sound, the key clicks, the sprite material and quad,
+    // the room camera, the player, the two world entities and the PC-speaker
+    // stream. A file no content source holds is noted on the way and all of
+    // them are reported in one warning box at the end.
     void CreateAssets();
     // Deletes what CreateAssets and PreLoadEngineAssets made, in order;
     // objects never made are passed over. Harmless when repeated.
     void DeleteAssets();
 
-    // Shows or hides the game's own drawables: the game font (and the room's
-    // meshes and the player's sprite once they exist), then the dynamic entities.
+    // Shows or hides the game's own drawables: the room's two tile meshes,
+    // the player's sprite and the game font (each that exists), then the
+    // dynamic entities.
     void ToggleGameAssetVisibility(bool visible);
     // Once a frame, before it is drawn: the "Quad Pass" writes the composite
     // frame the parity names, the composite and screen materials learn which
     // that is, and the parity turns over.
     void ExchangeCompositeFrames();
+    // Once a frame, after the exchange: the text line of the room picture,
+    // drawn with the game font into the "HUD Pass".
+    void DrawHUD();
 
     // Loads count key-click sounds "name_1.wav" .. "name_count.wav" under
     // their file names into the sound-effect group.
@@ -121,6 +129,18 @@ public:
 
     // The files CreateAssets looked for and found in no source, in order.
     const NUtilVector<NString>& GetMissingContent() const { return missingContent; }
+
+    // Rebuilds everything of the current room (the world's curRoomX,
+    // curRoomY; callers set it first), in order: the player off any
+    // platform; the visit and its achievements; the dynamic entities
+    // cleared; the respawn point; the collision lines, joined; both world
+    // entities; the room's entities (a collected treasure is not placed);
+    // the puzzle prompt; the player's ranks.
+    void CompileRoom();
+    // Hands a ready line list to both world entities.
+    void HAX_PropEditorLevelToGame(const GrisumLineList& lines, const GrisumWorld& fromWorld, int roomX, int roomY);
+    // True when a differs from b and a is not empty.
+    static bool NeedsLineDef(GrisumTileType a, GrisumTileType b);
 
     static void ConfigCallback_ShowBorder();
     static void ConfigCallback_CRTSim();
@@ -165,6 +185,10 @@ public:
     NPlainEntity* skyBoxEntity = nullptr;
     NResSensQuad* noCRTQuad = nullptr;
 
+    // The unit quad every entity sprite is drawn with, and the material they
+    // share.
+    GrisumSprite* spriteTemplate = nullptr;
+    NMaterialInterface* spriteMaterial = nullptr;
     // The orthographic camera of the 320 x 200 room picture.
     NCamera* roomCamera = nullptr;
 
@@ -174,9 +198,15 @@ public:
     float respawnPoint[3] = {160.0f, 96.0f, 0.0f};
     // The "PCSpeaker" stream; the audio manager owns it.
     NAudioInterface* pcSpeaker = nullptr;
+    // Queues the play string as a tune of that priority, not looping, on the
+    // running game's PC speaker; nothing without a game or a speaker.
+    static void PlayTune(const char* playString, int priority);
     GrisumWorld world;
-    // The player entity; made and deleted by the work that builds it, null until then.
+    // The player entity, from CreateAssets to DeleteAssets.
     Player* player = nullptr;
+    // The room's static tiles and collision lines, and its animated tiles.
+    WorldEntity* worldEntity = nullptr;
+    DynWorldEntity* dynWorldEntity = nullptr;
     bool hardMode = false;
     NString campaignPath;
     bool continueCampaign = false;

@@ -16,10 +16,15 @@
 #include "game/GameFont.h"
 #include "game/GrisumRenderNames.h"
 #include "game/MakeBloomMaterial.h"
+#include "game/MonitorMaterial.h"
 #include "game/NoCRTMaterial.h"
+#include "game/Player.h"
 #include "game/PostProcessMaterial.h"
 #include "game/ScreenMaterial.h"
+#include "game/SkyBoxMaterial.h"
 #include "game/UseBloomMaterial.h"
+#include "game/WorldEntity.h"
+#include "game/WorldMesh.h"
 #include "render/NCamera.h"
 #include "render/NM3D.h"
 #include "render/NMaterialInterface.h"
@@ -127,19 +132,6 @@ NMesh* LoadMesh(const char* file)
     NMesh* const mesh = new NMesh();
     LoadM3D(file, mesh);
     return mesh;
-}
-
-// The scene materials of the sky box and the monitor frame are built beside
-// the tile and sprite materials; until they are, both models are drawn by
-// nothing and the renderer says so once in the log.
-NMaterialInterface* NewSkyBoxMaterial()
-{
-    return nullptr;
-}
-
-NMaterialInterface* NewMonitorMaterial()
-{
-    return nullptr;
 }
 
 template <class Material>
@@ -288,11 +280,11 @@ void GrisumGame::CreateRenderGraphObjects()
 
     skyBoxEntity = new NPlainEntity();
     skyBoxMesh = LoadMesh("Skybox.m3d");
-    skyBoxEntity->AddRenderable(skyBoxMesh, NewSkyBoxMaterial(), NHashedString(Names::ScreenGroup));
+    skyBoxEntity->AddRenderable(skyBoxMesh, new SkyBoxMaterial(), NHashedString(Names::ScreenGroup));
 
     monitorEntity = new NPlainEntity();
     monitorMesh = LoadMesh("Monitor.m3d");
-    skyBoxEntity->AddRenderable(monitorMesh, NewMonitorMaterial(), NHashedString(Names::ScreenGroup));
+    skyBoxEntity->AddRenderable(monitorMesh, new MonitorMaterial(), NHashedString(Names::ScreenGroup));
     monitorMesh->visible = ShowBorder;
 
     noCRTQuad = new NResSensQuad();
@@ -330,7 +322,12 @@ void GrisumGame::OnPauseGame(bool paused)
 
 void GrisumGame::ToggleGameAssetVisibility(bool visible)
 {
-    // The room's tile meshes and the player's sprite join these once they exist.
+    if (worldEntity != nullptr)
+        worldEntity->GetMesh()->visible = visible;
+    if (dynWorldEntity != nullptr)
+        dynWorldEntity->GetMesh()->visible = visible;
+    if (player != nullptr)
+        player->SetSpriteVisible(visible);
     if (gameFont != nullptr)
         gameFont->visible = visible;
     ToggleDynamicEntityVisibility(visible);
@@ -347,8 +344,13 @@ void GrisumGame::ExchangeCompositeFrames()
     compositeFlip = !compositeFlip;
 }
 
+// The room's titles, the completion and the lives come with the campaign's
+// flow; until then the text line stays empty.
+void GrisumGame::DrawHUD() {}
+
 void GrisumGame::update_engine()
 {
     ExchangeCompositeFrames();
+    DrawHUD();
     NBaseGame::update_engine();
 }

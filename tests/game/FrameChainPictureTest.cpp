@@ -1,19 +1,22 @@
 // The frame chain's pictures at 1280 x 720 under the virtual display: a
-// room of the demo campaign with a player sprite and a text line, drawn
-// into the clean frame and through the plain path or the CRT chain to the
-// window, compared with the tile and sprite sheets as an independent reader
+// room of the demo campaign compiled as the game compiles it, with the
+// player standing at its respawn point and a text line, drawn into the
+// clean frame and through the plain path or the CRT chain to the window,
+// compared with the tile and sprite sheets as an independent reader
 // (tests/fixtures/dump_bmp.py) decodes them. With GRISUM_TEST_PICTURES set
 // to a folder, the read-backs are also saved there as bitmaps.
 
 #include "game/GameHarness.h"
 
 #include "content/NConfigFile.h"
+#include "collision/NSpatialComponent.h"
 #include "game/GameFont.h"
 #include "game/GrisumRenderNames.h"
+#include "game/Player.h"
+#include "game/PlayerSprite.h"
 #include "render/NImage.h"
 #include "render/NMesh.h"
 
-#include "game/SceneStandIns.h"
 #include "support/ChildProcess.h"
 #include "support/FixtureScript.h"
 #include "support/TempUserFolder.h"
@@ -37,8 +40,8 @@ namespace Names = GrisumRenderNames;
 
 constexpr int WindowWidth = 1280;
 constexpr int WindowHeight = 720;
-// Where the stand-in player stands: its 16 x 16 sprite covers x 92-107, y 52-67.
-const NVec3 PlayerAt(100.0f, 60.0f, 0.0f);
+// The player's sheet in the Normal difficulty without the EGA look.
+const char* const PlayerSheet = PlayerSprite::Sheets[0].file;
 constexpr const char* TextLine = "GRISUM 42";
 constexpr float TextX = 8.0f;
 constexpr float TextY = 192.0f;
@@ -125,17 +128,17 @@ protected:
         const std::string folder = user.Path("sheets");
         const std::string content = GRISUM_CONTENT_DIR "/";
         ASSERT_TRUE(RunFixtureScript("dump_bmp.py", folder,
-                                     {content + "tiles.bmp", content + "ega_tiles.bmp",
-                                      content + StandInPlayerSprite::Sheet}));
+                                     {content + "tiles.bmp", content + "ega_tiles.bmp", content + PlayerSheet}));
         ASSERT_TRUE(ReadDump(folder + "/tiles.bmp.txt", tiles));
         ASSERT_TRUE(ReadDump(folder + "/ega_tiles.bmp.txt", egaTiles));
-        ASSERT_TRUE(ReadDump(folder + "/" + StandInPlayerSprite::Sheet + ".txt", playerSheet));
+        ASSERT_TRUE(ReadDump(folder + "/" + PlayerSheet + ".txt", playerSheet));
     }
 
     using Body = std::function<void(GameHarness&, std::vector<std::string>&, const std::function<void()>&)>;
 
     // The game at 1280 x 720 with the video lines added, showing the demo
-    // campaign's first room (as reshape leaves it), the stand-in player and
+    // campaign's first room (as reshape leaves it) compiled as the game
+    // compiles a room, the player settled at the room's respawn point and
     // the text line; body runs once all of it is in place, with a function
     // that runs and draws one frame.
     std::vector<std::string> Run(const std::string& video, const Body& body,
@@ -148,6 +151,9 @@ protected:
             report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
             // The title screen raises the fade as it opens; there is none here.
             game.fadeOut = 1.0f;
+            // The map alone: without the campaign's definitions the room has
+            // no animated tiles and no entities, so that every cell shows
+            // its one tile and only the player stands in front of them.
             game.world.OpenMapFile("demo.map");
             GrisumRoom* const room = game.world.FindRoom(0, 0);
             report.push_back(std::string("room=") + (room != nullptr ? "found" : "missing"));
@@ -155,9 +161,16 @@ protected:
                 return;
             if (reshape)
                 reshape(*room);
-            StandInRoomTiles roomTiles(*room);
-            StandInPlayerSprite player(PlayerAt);
-            SceneStandIns::DressScreenGroup(game);
+            game.world.curRoomX = 0;
+            game.world.curRoomY = 0;
+            game.CompileRoom();
+            // As a game in play shows them: the title screen hid them.
+            game.ToggleGameAssetVisibility(true);
+            Player& player = *game.player;
+            player.spatial->current.position = NVec3(game.respawnPoint[0], game.respawnPoint[1], game.respawnPoint[2]);
+            player.spatial->current.velocity = NVec3(0.0f, 0.0f, 0.0f);
+            player.spatial->Init();
+            harness.Step(GameHarness::StepsPerSecond);
             const auto frame = [&harness, &game] {
                 harness.Step(1);
                 game.gameFont->DrawText(TextLine, static_cast<int>(strlen(TextLine)), TextX, TextY, 1.0f, 1.0f,
@@ -168,6 +181,9 @@ protected:
             body(harness, report, frame);
         });
     }
+
+    // Where the player's sprite was drawn: the centre of its 16 x 16 quad.
+    static NVec3 DrawnAt(const GrisumGame& game) { return game.player->spatial->render.position; }
 
     static Picture Window(GameHarness& harness)
     {
@@ -184,24 +200,27 @@ protected:
     }
 
     // Every cell of the room whose centre in the window shows another colour
-    // than the centre of its tile in the sheet, as report lines (the first
-    // few) and a count. The cells whose centres the player covers are left out.
-    static void CompareCells(const Picture& window, const Picture& sheet, const GrisumRoom& room,
+    // than the centre of the tile the world shows there in the sheet, as
+    // report lines (the first few) and a count. The cells whose centres the
+    // player's sprite covers are left out.
+    static void CompareCells(const Picture& window, const Picture& sheet, const GrisumGame& game,
                              std::vector<std::string>& report, const std::string& key)
     {
+        const NVec3 player = DrawnAt(game);
         int mismatches = 0;
         for (int x = 0; x < GrisumRoom::Width; ++x)
         {
             for (int y = 0; y < GrisumRoom::Height; ++y)
             {
                 // The frame's pixel (8x + 4, 8y + 4), sampled at its centre.
-                const bool underPlayer = std::abs(8.0f * x + 4.0f - PlayerAt.x) < 8.0f &&
-                                         std::abs(8.0f * y + 4.0f - PlayerAt.y) < 8.0f;
+                const bool underPlayer = std::abs(8.0f * x + 4.5f - player.x) < 8.0f &&
+                                         std::abs(8.0f * y + 4.5f - player.y) < 8.0f;
                 if (underPlayer)
                     continue;
                 const int wx = static_cast<int>((8.0f * x + 4.5f) * window.width / 320.0f);
                 const int wy = static_cast<int>((8.0f * y + 4.5f) * window.height / 200.0f);
-                const NColor8 want = sheet.At(8 * room.cells[x][y][0] + 4, 8 * room.cells[x][y][1] + 4);
+                const GrisumTile tile = game.world.GetTileAt(0, 0, x, y);
+                const NColor8 want = sheet.At(8 * tile.x + 4, 8 * tile.y + 4);
                 const NColor8 got = window.At(wx, wy);
                 if (SameRgb(got, want))
                     continue;
@@ -226,30 +245,38 @@ TEST_F(FrameChainPictureTest, WithoutTheCRTTheWindowShowsTheRoomTileForTile)
         Run("CRTSim: 0\r\nOverscanPercent: 1\r\n",
             [this](GameHarness& harness, std::vector<std::string>& report, const std::function<void()>& frame) {
                 GrisumGame& game = harness.Game();
-                const GrisumRoom& room = *game.world.FindRoom(0, 0);
                 frame();
                 const Picture window = Window(harness);
                 SavePicture(window, "nocrt_window");
                 report.push_back("window=" + std::to_string(window.width) + "x" + std::to_string(window.height));
-                CompareCells(window, tiles, room, report, "tiles");
+                CompareCells(window, tiles, game, report, "tiles");
 
                 // The player's sprite where its position puts it: every
-                // texel of its first frame but the black mask.
+                // texel of its pose's frame but the black mask.
                 const Picture clean = Target(harness, Names::CleanFrame);
                 SavePicture(clean, "nocrt_clean");
+                const NVec3 at = DrawnAt(game);
+                const Player::Frame pose = game.player->PoseFrame();
+                report.push_back("player at=" + std::to_string(at.x) + " " + std::to_string(at.y));
+                // On whole pixels, so that each texel covers one pixel.
+                report.push_back(std::string("player on pixels=") +
+                                 (at.x == std::round(at.x) && at.y == std::round(at.y) ? "yes" : "no"));
+                const int frameX = static_cast<int>(pose.u * float(playerSheet.width));
+                const int frameY = static_cast<int>(pose.v * float(playerSheet.height));
                 int spriteTexels = 0;
                 int spriteMismatches = 0;
                 for (int v = 0; v < 16; ++v)
                 {
                     for (int u = 0; u < 16; ++u)
                     {
-                        const NColor8 texel = playerSheet.At(u, v);
+                        const NColor8 texel = playerSheet.At(frameX + u, frameY + v);
                         if (texel.r == 0 && texel.g == 0 && texel.b == 0)
                             continue;
                         ++spriteTexels;
-                        const NColor8 got = clean.At(static_cast<int>(PlayerAt.x) - 8 + u,
-                                                     static_cast<int>(PlayerAt.y) - 8 + v);
-                        spriteMismatches += SameRgb(got, texel) ? 0 : 1;
+                        const int x = static_cast<int>(std::lround(at.x)) - 8 + u;
+                        const int y = static_cast<int>(std::lround(at.y)) - 8 + v;
+                        const bool inside = x >= 0 && x < clean.width && y >= 0 && y < clean.height;
+                        spriteMismatches += inside && SameRgb(clean.At(x, y), texel) ? 0 : 1;
                     }
                 }
                 report.push_back("sprite texels=" + std::to_string(spriteTexels));
@@ -283,12 +310,13 @@ TEST_F(FrameChainPictureTest, WithoutTheCRTTheWindowShowsTheRoomTileForTile)
                 frame();
                 const Picture ega = Window(harness);
                 SavePicture(ega, "nocrt_ega_window");
-                CompareCells(ega, egaTiles, room, report, "ega tiles");
+                CompareCells(ega, egaTiles, game, report, "ega tiles");
             });
     ASSERT_EQ(Reported(lines, "started"), "yes");
     ASSERT_EQ(Reported(lines, "room"), "found");
     EXPECT_EQ(Reported(lines, "menus"), "closed");
     EXPECT_EQ(Reported(lines, "window"), "1280x720");
+    EXPECT_EQ(Reported(lines, "player on pixels"), "yes") << Reported(lines, "player at");
     EXPECT_EQ(Reported(lines, "tiles"), "0") << ::testing::PrintToString(AllReported(lines, "tiles cell"));
     EXPECT_EQ(Reported(lines, "ega tiles"), "0") << ::testing::PrintToString(AllReported(lines, "ega tiles cell"));
     EXPECT_GT(std::stoi(Reported(lines, "sprite texels")), 50);
@@ -368,6 +396,8 @@ TEST_F(FrameChainPictureTest, WithTheCRTTheWindowsCentreShowsTheRoomsColour)
     const std::vector<std::string> lines = Run(
         "CRTSim: 1\r\n",
         [](GameHarness& harness, std::vector<std::string>& report, const std::function<void()>& frame) {
+            // The player stays out of the picture.
+            harness.Game().player->SetSpriteVisible(false);
             for (int i = 0; i < 4; ++i)
                 frame();
             const Picture window = Window(harness);

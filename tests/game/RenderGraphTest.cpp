@@ -14,12 +14,16 @@
 #include "content/NConfigFile.h"
 #include "game/CompositeMaterial.h"
 #include "game/GameFont.h"
+#include "game/GameSprite.h"
 #include "game/GrisumRenderNames.h"
 #include "game/MakeBloomMaterial.h"
 #include "game/NoCRTMaterial.h"
+#include "game/Player.h"
 #include "game/PostProcessMaterial.h"
 #include "game/ScreenMaterial.h"
 #include "game/UseBloomMaterial.h"
+#include "game/WorldEntity.h"
+#include "game/WorldMesh.h"
 #include "render/NMesh.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderPass.h"
@@ -29,7 +33,6 @@
 #include "render/NResSensTarget.h"
 #include "render/RecordingMapping.h"
 
-#include "game/SceneStandIns.h"
 #include "support/AllocationCounter.h"
 #include "support/ChildProcess.h"
 #include "support/TempUserFolder.h"
@@ -79,10 +82,13 @@ std::string Known(const GrisumGame& game, const NRenderableInterface* renderable
         {game.makeBloomQuad, "makeBloomQuad"}, {game.useBloomQuad, "useBloomQuad"},
         {game.postProcessQuad, "postProcessQuad"}, {game.noCRTQuad, "noCRTQuad"},
         {game.gameFont, "gameFont"},
+        {game.worldEntity != nullptr ? game.worldEntity->GetMesh() : nullptr, "worldMesh"},
+        {game.dynWorldEntity != nullptr ? game.dynWorldEntity->GetMesh() : nullptr, "dynWorldMesh"},
+        {game.player != nullptr ? game.player->sprite : nullptr, "playerSprite"},
     };
     for (const auto& field : fields)
     {
-        if (field.object == renderable)
+        if (field.object != nullptr && field.object == renderable)
             return field.name;
     }
     return "other";
@@ -252,7 +258,8 @@ TEST_F(RenderGraphTest, AfterStartUpThePassesGroupsTargetsAndQuadsMatchTheTables
                   "Postprocess Objects, No CRT Group, then __DRUX_Default_Group | on");
         const std::string noCRT = crt ? " noCRTQuad(hidden)" : " noCRTQuad";
         EXPECT_EQ(AllReported(lines, "group"),
-                  std::vector<std::string>({"World Background Group:", "World Sprites Group:", "Font Group: gameFont",
+                  std::vector<std::string>({"World Background Group: dynWorldMesh worldMesh",
+                                            "World Sprites Group: playerSprite", "Font Group: gameFont",
                                             "Quad Group: compositeMesh",
                                             "Screen Group: monitorMesh screenMesh skyBoxMesh",
                                             "CarouselWedgeGroup:", "Make Bloom Objects: makeBloomQuad",
@@ -343,18 +350,46 @@ TEST_F(RenderGraphTest, TheGamesDrawablesAreHiddenWithTheTitleScreenAndShownAgai
     const std::vector<std::string> lines =
         RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
             GrisumGame& game = harness.Game();
-            const auto shown = [&game] { return std::string(game.gameFont->visible ? "font shown" : "font hidden"); };
+            // The shown flags of the room's two meshes, the player's sprite
+            // and the game font, in that order.
+            const auto shown = [&game] {
+                std::string flags;
+                for (const NRenderableInterface* drawn :
+                     {static_cast<const NRenderableInterface*>(game.worldEntity->GetMesh()),
+                      static_cast<const NRenderableInterface*>(game.dynWorldEntity->GetMesh()),
+                      static_cast<const NRenderableInterface*>(game.player->sprite),
+                      static_cast<const NRenderableInterface*>(game.gameFont)})
+                    flags += drawn->visible ? "1" : "0";
+                return flags;
+            };
             game.ToggleGameAssetVisibility(false);
             report.push_back("hidden=" + shown());
             game.ToggleGameAssetVisibility(true);
             report.push_back("shown=" + shown());
             game.OnTitleScreenOpened(nullptr);
             report.push_back("title=" + shown());
+
+            // Without the room's entities and the player (as before start-up
+            // made them, or after shutdown let them go) only the font changes.
+            WorldEntity* const worldEntity = game.worldEntity;
+            DynWorldEntity* const dynWorldEntity = game.dynWorldEntity;
+            Player* const player = game.player;
+            game.worldEntity = nullptr;
+            game.dynWorldEntity = nullptr;
+            game.player = nullptr;
+            game.ToggleGameAssetVisibility(true);
+            report.push_back(std::string("without them=") + (game.gameFont->visible ? "font shown" : "font hidden"));
+            game.worldEntity = worldEntity;
+            game.dynWorldEntity = dynWorldEntity;
+            game.player = player;
+            report.push_back("left alone=" + shown());
         });
     ASSERT_EQ(Reported(lines, "started"), "yes");
-    EXPECT_EQ(Reported(lines, "hidden"), "font hidden");
-    EXPECT_EQ(Reported(lines, "shown"), "font shown");
-    EXPECT_EQ(Reported(lines, "title"), "font hidden");
+    EXPECT_EQ(Reported(lines, "hidden"), "0000");
+    EXPECT_EQ(Reported(lines, "shown"), "1111");
+    EXPECT_EQ(Reported(lines, "title"), "0000");
+    EXPECT_EQ(Reported(lines, "without them"), "font shown");
+    EXPECT_EQ(Reported(lines, "left alone"), "0001");
     EXPECT_EQ(Reported(lines, "shutdown"), "done");
 }
 
@@ -364,13 +399,17 @@ TEST_F(RenderGraphTest, TwoFramesWriteTheTwoCompositeFramesInTurn)
         RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
             GrisumGame& game = harness.Game();
             harness.CloseEverything();
-            // A picture in the clean frame: one room of the demo campaign.
+            // A picture in the clean frame: one room of the demo campaign,
+            // shown as a game in play shows it (the title screen hid it).
             game.world.OpenMapFile("demo.map");
-            const GrisumRoom* const room = game.world.FindRoom(0, 0);
-            if (room == nullptr)
+            if (game.world.FindRoom(0, 0) == nullptr)
                 return;
-            StandInRoomTiles tiles(*room);
-            // The composites as the frames so far left them: the clean frame was empty.
+            game.world.curRoomX = 0;
+            game.world.curRoomY = 0;
+            game.CompileRoom();
+            game.ToggleGameAssetVisibility(true);
+            // The targets as the start-up's frames left them: at most the
+            // player's sprite, no room yet.
             const auto lit = [&](const char* target) {
                 int width = 0;
                 int height = 0;
@@ -404,7 +443,10 @@ TEST_F(RenderGraphTest, TwoFramesWriteTheTwoCompositeFramesInTurn)
             }
         });
     ASSERT_EQ(Reported(lines, "started"), "yes");
-    EXPECT_EQ(Reported(lines, "before"), "0 0 0") << "the frames so far drew an empty clean frame";
+    const std::vector<std::string> before = Split(Reported(lines, "before"), ' ');
+    ASSERT_EQ(before.size(), 3u);
+    for (const std::string& count : before)
+        EXPECT_LT(std::stoi(count), 400) << "the frames so far drew no room: " << Reported(lines, "before");
     // Each frame the quad pass writes the composite the parity names, the
     // composite material reads the other one and the screen the one written.
     EXPECT_EQ(Reported(lines, "first"), "Composite Frame 1, 00, flip");
@@ -416,7 +458,7 @@ TEST_F(RenderGraphTest, TwoFramesWriteTheTwoCompositeFramesInTurn)
     ASSERT_EQ(second.size(), 3u);
     EXPECT_GT(std::stoi(first[0]), 1000) << "the room is in the clean frame";
     EXPECT_EQ(first[1], first[0]) << "the first frame writes composite 1";
-    EXPECT_EQ(first[2], "0") << "and leaves composite 2 alone";
+    EXPECT_EQ(first[2], before[2]) << "and leaves composite 2 alone";
     EXPECT_EQ(second[1], first[0]);
     EXPECT_EQ(second[2], first[0]) << "the second frame writes composite 2";
     EXPECT_EQ(Reported(lines, "shutdown"), "done");

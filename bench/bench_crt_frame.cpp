@@ -5,17 +5,18 @@
 // chain: the screen, the bloom laid back, the final quad) and one for the
 // plain frame, then the swap; and the engine's share of the frame (its
 // pre-HUD and final copies, clears and mipmaps), measured with the game's
-// passes off. The scene drawables other work builds are given by the tests'
-// stand-ins where the game has none yet. Needs a display (run under Xvfb);
-// VSync off.
+// passes off. The room is compiled from the map alone (its tiles, no
+// entities) and the player stands at its respawn point. Needs a display
+// (run under Xvfb); VSync off.
 
+#include "collision/NSpatialComponent.h"
 #include "content/NConfigFile.h"
 #include "content/NStreamMgr.h"
 #include "game/GrisumGame.h"
+#include "game/Player.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderPass.h"
 #include "render/NRenderer.h"
-#include "tests/game/SceneStandIns.h"
 
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
@@ -24,7 +25,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 namespace
@@ -45,25 +45,26 @@ public:
         measuring = true;
         Dress();
         benchmark::RunSpecifiedBenchmarks();
-        room.reset();
-        player.reset();
         QuitGame();
     }
 
-    // The room, the player and the monitor's scenery, lit as in play.
+    // The room and the player, shown as in play.
     void Dress()
     {
         fadeOut = 1.0f;
         world.OpenMapFile("demo.map");
-        if (const GrisumRoom* const first = world.FindRoom(0, 0))
-            room = std::make_unique<StandInRoomTiles>(*first);
-        player = std::make_unique<StandInPlayerSprite>(NVec3(100.0f, 60.0f, 0.0f));
-        SceneStandIns::DressScreenGroup(*this);
+        world.curRoomX = 0;
+        world.curRoomY = 0;
+        CompileRoom();
+        ToggleGameAssetVisibility(true);
+        if (player != nullptr)
+        {
+            player->spatial->current.position = NVec3(respawnPoint[0], respawnPoint[1], respawnPoint[2]);
+            player->spatial->Init();
+        }
     }
 
     bool measuring = false;
-    std::unique_ptr<StandInRoomTiles> room;
-    std::unique_ptr<StandInPlayerSprite> player;
 };
 
 FrameGame* Game = nullptr;

@@ -246,6 +246,9 @@ public:
     // Applies the current pass's states for the sampler to the texture bound
     // on the active unit; the cached texture decides whether it has mipmaps.
     void UpdateTextureStates(NHashedString sampler, NHashedString texture);
+    // False when the current pass gives the sampler the mip filter "None":
+    // it reads a texture's first level alone, without filtering between levels.
+    bool SamplerReadsLevels(NHashedString sampler) const;
 
     // The state files' value keywords (compared ignoring case) as GL values.
     static unsigned GetCompareFunc(NHashedString value);

@@ -212,8 +212,11 @@ void NRenderer::UpdateTextureStates(NHashedString sampler, NHashedString texture
     static const NHashedString MipFilter = StateName("MipFilter");
     static const NHashedString BorderColor = StateName("BorderColor");
 
+    static const NHashedString NoMips("None");
+
     bool minGiven = false;
     bool mipGiven = false;
+    bool levelZeroOnly = false;
     GLenum minFilter = GL_LINEAR;
     GLenum mipFilter = GL_LINEAR;
     NUtilMapConstIter<NHashedString, NHashedString> entry(states->value);
@@ -232,6 +235,7 @@ void NRenderer::UpdateTextureStates(NHashedString sampler, NHashedString texture
         } else if (state == MipFilter) {
             mipGiven = true;
             mipFilter = GetFilterMode(value);
+            levelZeroOnly = value == NoMips;
         } else if (state == BorderColor) {
             float colour[4];
             // A malformed value was reported once when the pass was built.
@@ -242,8 +246,9 @@ void NRenderer::UpdateTextureStates(NHashedString sampler, NHashedString texture
     if (!minGiven || !mipGiven)
         return;
     const NTexture* cached = NTexMgr::GetInstance()->get(texture);
-    const bool mipmapped = cached && ((cached->renderTarget && cached->renderTarget->mipmapped) ||
-                                      (cached->mipCount != -1 && cached->mipCount != 1));
+    const bool mipmapped = !levelZeroOnly && cached &&
+                           ((cached->renderTarget && cached->renderTarget->mipmapped) ||
+                            (cached->mipCount != -1 && cached->mipCount != 1));
     GLenum filter = minFilter;
     if (mipmapped) {
         if (minFilter == GL_NEAREST)
@@ -252,6 +257,20 @@ void NRenderer::UpdateTextureStates(NHashedString sampler, NHashedString texture
             filter = mipFilter == GL_NEAREST ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(filter));
+}
+
+bool NRenderer::SamplerReadsLevels(NHashedString sampler) const
+{
+    static const NHashedString MipFilter = StateName("MipFilter");
+    static const NHashedString NoMips("None");
+    if (!currentPass)
+        return true;
+    const NUtilMap<NGLObjectTechniquePass::StateMap, NHashedString>::Node* states =
+        currentPass->samplerStateMap.find(sampler);
+    if (!states)
+        return true;
+    const NUtilMap<NHashedString, NHashedString>::Node* mip = states->value.find(MipFilter);
+    return !mip || mip->value != NoMips;
 }
 
 void NRenderer::setShaderTexture(const void* handle, NHashedString texture)
@@ -267,8 +286,10 @@ void NRenderer::setShaderTexture(const void* handle, NHashedString texture)
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
     const NGLObject* device = static_cast<const NGLObject*>(cached->handle);
     glBindTexture(GL_TEXTURE_2D, device ? device->glName : 0);
+    // Levels are rebuilt only for a sampler that reads them: one whose mip
+    // filter is "None" reads the drawn level alone (a copy at its own size).
     NRenderTarget* target = cached->renderTarget;
-    if (target && target->mipmapped && target->mipmapsStale) {
+    if (target && target->mipmapped && target->mipmapsStale && SamplerReadsLevels(uniform->sampler->samplerName)) {
         if (arbFramebufferObjects)
             glGenerateMipmap(GL_TEXTURE_2D);
         else

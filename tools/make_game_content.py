@@ -879,7 +879,10 @@ def state_text(entry):
         address = "Wrap" if name in wrapped else "Clamp"
         filtering = entry["filter"]
         text += "\n[%s]\nAddressU = %s\nAddressV = %s\n" % (name, address, address)
-        text += "MagFilter = %s\nMinFilter = %s\nMipFilter = Point\n" % (filtering, filtering)
+        # A texel-exact picture is read at its first level alone, so that a
+        # drawn target it reads never has its levels rebuilt for it.
+        levels = "None" if filtering == "Point" else "Point"
+        text += "MagFilter = %s\nMinFilter = %s\nMipFilter = %s\n" % (filtering, filtering, levels)
     return text
 
 

@@ -506,7 +506,7 @@ void main() { gl_FragColor = texture2D(first, uv) + texture2D(second, uv); }
     EXPECT_EQ(bound, 0);
 }
 
-TEST_F(NEffectCompile, ARenderTargetsStaleMipmapsAreRebuiltWhenItIsBound)
+TEST_F(NEffectCompile, ARenderTargetsStaleMipmapsAreRebuiltWhenASamplerThatReadsThemBindsIt)
 {
     const char* const fragment = R"(
 uniform sampler2D image;
@@ -514,35 +514,65 @@ varying vec2 uv;
 varying vec4 colour;
 void main() { gl_FragColor = texture2D(image, uv); }
 )";
-    WriteSimple("Target", fragment,
-                "[Uniforms]\nimage = texture,1,material\n[image]\nMinFilter = Linear\nMipFilter = Linear\n");
-    NGLObjectShader* effect = Compile("Target.fxo");
-    ASSERT_TRUE(boxes->Boxes.empty()) << boxes->Boxes[0].Text;
-    Reflect(effect);
-    NGLObjectTechniquePass* pass = PassOf(effect, 0, 0);
-    glUseProgram(pass->glName);
-    renderer->currentPass = pass;
+    // A sampler with the mip filter "None" reads the first level alone: the
+    // levels are neither rebuilt nor filtered for it.
+    struct Case
+    {
+        const char* effect;
+        const char* mipFilter;
+        bool mipmapped;
+        bool staleAfter;
+        GLint minFilter;
+    };
+    const Case cases[] = {
+        {"Levels", "Linear", true, false, GL_LINEAR_MIPMAP_LINEAR},
+        {"Levels", "Linear", false, true, GL_LINEAR},
+        {"FirstLevel", "None", true, true, GL_LINEAR},
+        {"FirstLevel", "None", false, true, GL_LINEAR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mipFilter) + (c.mipmapped ? " on levels" : " on one level"));
+        WriteSimple(c.effect, fragment,
+                    std::string("[Uniforms]\nimage = texture,1,material\n[image]\nMinFilter = Linear\nMipFilter = ") +
+                        c.mipFilter + "\n");
+        NGLObjectShader* effect = Compile((std::string(c.effect) + ".fxo").c_str());
+        ASSERT_TRUE(boxes->Boxes.empty()) << boxes->Boxes[0].Text;
+        Reflect(effect);
+        NGLObjectTechniquePass* pass = PassOf(effect, 0, 0);
+        glUseProgram(pass->glName);
+        renderer->currentPass = pass;
 
-    for (const bool mipmapped : {true, false}) {
-        SCOPED_TRACE(mipmapped);
-        NRenderTarget target(gNullStr, 32, 32, NTextureFormat_RGBA, mipmapped, false);
+        NRenderTarget target(gNullStr, 32, 32, NTextureFormat_RGBA, c.mipmapped, false);
         NTexMgr::GetInstance()->registerRenderTargetTexture(target.colourTexture, NHashedString("Drawn"), &target);
+        if (c.mipmapped) {
+            // Levels of an older picture, which only a rebuild replaces.
+            target.setAsActiveTarget(0);
+            renderer->clear(NColor8(255, 0, 0, 255), 1.0f);
+            renderer->restoreBackBuffer();
+            glBindTexture(GL_TEXTURE_2D,
+                          static_cast<NGLObject*>(NTexMgr::GetInstance()->get(NHashedString("Drawn"))->handle)->glName);
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
         target.setAsActiveTarget(0);
         renderer->clear(NColor8(0, 255, 0, 255), 1.0f);
         renderer->restoreBackBuffer();
         ASSERT_TRUE(target.mipmapsStale);
         renderer->setShaderTexture(Uniform(pass, "image"), NHashedString("Drawn"));
-        EXPECT_EQ(target.mipmapsStale, !mipmapped);
+        EXPECT_EQ(target.mipmapsStale, c.staleAfter);
         GLint filter = 0;
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
-        EXPECT_EQ(filter, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-        if (mipmapped) {
+        EXPECT_EQ(filter, c.minFilter);
+        if (c.mipmapped) {
             uint8_t texel[4] = {};
             glGetTexImage(GL_TEXTURE_2D, 5, GL_RGBA, GL_UNSIGNED_BYTE, texel); // the 1 x 1 level
-            EXPECT_EQ(texel[1], 255) << "the smallest level was generated from what was drawn";
+            if (c.staleAfter)
+                EXPECT_EQ(texel[0], 255) << "the levels were left as they were";
+            else
+                EXPECT_EQ(texel[1], 255) << "the smallest level was generated from what was drawn";
         }
         NTexMgr::GetInstance()->unloadTexture(NHashedString("Drawn"));
         target.free(false);
+        renderer->currentPass = nullptr;
     }
 }
 }

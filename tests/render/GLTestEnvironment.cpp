@@ -1,8 +1,7 @@
 #include "GLTestEnvironment.h"
 
+#include "core/NLoadedLibraries.h"
 #include "render/NGLObjMgr.h"
-
-#include "support/LoadedLibraries.h"
 
 #include <SDL2/SDL.h>
 
@@ -32,7 +31,7 @@ public:
 
     void TearDown() override
     {
-        GLTest::PinLoadedLibraries();
+        NLoadedLibraries::PinAll();
         if (SharedWindow)
             SDL_DestroyWindow(SharedWindow);
         SharedWindow = nullptr;
@@ -48,11 +47,6 @@ public:
 SDL_Window* GLTest::Window()
 {
     return SharedWindow;
-}
-
-void GLTest::PinLoadedLibraries()
-{
-    LoadedLibraries::Pin();
 }
 
 bool GLTest::IsChild()

@@ -19,10 +19,6 @@ constexpr int WindowHeight = 48;
 
 // The shared window; null when the display could not be opened.
 SDL_Window* Window();
-// Keeps every library loaded now (the GL driver among them) mapped until the
-// process ends. The driver keeps caches that only its own globals point at;
-// unloaded at SDL_Quit, they would read as leaks of an unknown module.
-void PinLoadedLibraries();
 // True in a binary started again to run one start-up case by itself.
 bool IsChild();
 }

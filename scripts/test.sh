@@ -58,10 +58,12 @@ add_failures() {
 }
 
 # Line tables are all the debug information the sanitizers' reports use, and
-# they cut the compile and link time.
+# they cut the compile and link time. One clang build makes both the tests and
+# the fuzz targets (libFuzzer needs clang's coverage): the libraries are
+# compiled once, and clang compiles them in about two thirds of g++'s time.
 phase "Building with the sanitizers (log: $logs/build.log)"
-if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug \
-         -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DGRISUM_SANITIZE=ON -DGRISUM_BENCH=OFF &&
+if ! { cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+         -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DGRISUM_SANITIZE=ON -DGRISUM_FUZZ=ON -DGRISUM_BENCH=OFF &&
        cmake --build "$build" -j "$jobs"; } >"$logs/build.log" 2>&1; then
   tail -n 40 "$logs/build.log"
   echo "FAILED: the sanitizer build (see $logs/build.log)"
@@ -208,7 +210,7 @@ done
 end_phase
 phase_name="Fuzzing"
 fuzz_status=0
-bash scripts/fuzz.sh --short | tee "$logs/fuzz-console.log" || fuzz_status=$?
+bash scripts/fuzz.sh --short --built "$build" | tee "$logs/fuzz-console.log" || fuzz_status=$?
 if [ "$fuzz_status" -ne 0 ]; then
   add_failures "fuzzing (see build/fuzz)" 's/^\(fuzz_[A-Za-z0-9_]*\) FAILED.*/\1/p' "$logs/fuzz-console.log"
 fi

@@ -586,6 +586,10 @@ bool NBaseGame::postinit()
 
 void NBaseGame::deinit()
 {
+    // The run is over, however it ended: what the tear-down finishes (a
+    // splash still running opens the title menu when it ends) starts nothing
+    // new.
+    WantsToQuit = true;
     NShaderMgr::GetInstance()->ClearAllParams();
     NSteamworks::GetInstance()->StoreStats();
     ClearDynamicEntities(false);
@@ -615,7 +619,6 @@ void NBaseGame::deinit()
     }
     delete window;
     window = nullptr;
-    WantsToQuit = true;
 }
 
 bool NBaseGame::WaitForWorkerThreads()
@@ -1299,7 +1302,11 @@ void NBaseGame::InitGame(bool flag)
         GameplayNewGame();
 }
 void NBaseGame::EndGame(bool) { ClearDynamicEntities(false); }
-void NBaseGame::OnNewGameStart() { ToggleDynamicEntityVisibility(true); }
+bool NBaseGame::OnNewGameStart()
+{
+    ToggleDynamicEntityVisibility(true);
+    return true;
+}
 
 void NBaseGame::OnTitleScreenOpened(NGameMenu*)
 {
@@ -1342,22 +1349,35 @@ void NBaseGame::OnSetFOV() {}
 void* NBaseGame::GetAppIcon() { return nullptr; }
 bool NBaseGame::GameWantsVisibleMouse() { return editMode; }
 
-NGameMenu* NBaseGame::GetTitleScreenMenu(bool) { return nullptr; }
-NGameMenu* NBaseGame::GetPauseMenu() { return nullptr; }
+namespace
+{
+// The menus layer's stock menu of that kind; none before it is installed.
+NGameMenu* StockMenu(NMenuService::StockMenu kind, bool flag = false)
+{
+    NMenuService* const menus = NMenuService::Installed;
+    return menus != nullptr ? menus->MakeStockMenu(kind, flag) : nullptr;
+}
+} // namespace
+
+NGameMenu* NBaseGame::GetTitleScreenMenu(bool flag) { return StockMenu(NMenuService::StockMenu::Title, flag); }
+NGameMenu* NBaseGame::GetPauseMenu() { return StockMenu(NMenuService::StockMenu::Pause); }
 NGameMenu* NBaseGame::GetTopLevelControlsMenu() { return nullptr; }
 NGameMenu* NBaseGame::GetControlGroupsMenu() { return nullptr; }
 NGameMenu* NBaseGame::GetJoysticksMenu() { return nullptr; }
 NGameMenu* NBaseGame::GetMouseControlsMenu() { return nullptr; }
-NGameMenu* NBaseGame::GetOptionsMenu() { return nullptr; }
-NGameMenu* NBaseGame::GetAboutMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetOptionsMenu() { return StockMenu(NMenuService::StockMenu::Options); }
+NGameMenu* NBaseGame::GetAboutMenu() { return StockMenu(NMenuService::StockMenu::About); }
 NGameMenu* NBaseGame::GetSupportMenu() { return nullptr; }
-NGameMenu* NBaseGame::GetVideoMenu() { return nullptr; }
-NGameMenu* NBaseGame::GetBrightnessMenu() { return nullptr; }
-NGameMenu* NBaseGame::GetAudioMenu() { return nullptr; }
-NGameMenu* NBaseGame::GetGameOptionsMenu() { return nullptr; }
-NGameMenu* NBaseGame::GetConfirmationMenu(bool) { return nullptr; }
+NGameMenu* NBaseGame::GetVideoMenu() { return StockMenu(NMenuService::StockMenu::Video); }
+NGameMenu* NBaseGame::GetBrightnessMenu() { return StockMenu(NMenuService::StockMenu::Brightness); }
+NGameMenu* NBaseGame::GetAudioMenu() { return StockMenu(NMenuService::StockMenu::Audio); }
+NGameMenu* NBaseGame::GetGameOptionsMenu() { return StockMenu(NMenuService::StockMenu::GameOptions); }
+NGameMenu* NBaseGame::GetConfirmationMenu(bool flag)
+{
+    return StockMenu(NMenuService::StockMenu::Confirmation, flag);
+}
 NGameMenu* NBaseGame::GetControlBindingsMenu(NHashedString, NHashedString) { return nullptr; }
-NGameMenu* NBaseGame::GetTextEntryMenu(bool) { return nullptr; }
+NGameMenu* NBaseGame::GetTextEntryMenu(bool flag) { return StockMenu(NMenuService::StockMenu::TextEntry, flag); }
 
 bool NBaseGame::AllowConsoleInDemoMode() { return false; }
 NPreHUDPassMaterial* NBaseGame::GetNewPreHUDPassMaterial() { return new NPreHUDPassMaterial(FXAA); }

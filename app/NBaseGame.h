@@ -444,7 +444,9 @@ public:
     virtual void ResetGame(bool flag);
     virtual void InitGame(bool flag);
     virtual void EndGame(bool flag);
-    virtual void OnNewGameStart();
+    // Starts a new game; false when it cannot start (the title menu then
+    // stays).
+    virtual bool OnNewGameStart();
     virtual void OnTitleScreenOpened(NGameMenu* menu);
     // True while edit mode is on, the console is open or a menu is open or
     // about to open. The pause count only drives OnPauseGame.

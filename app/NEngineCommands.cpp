@@ -5,6 +5,7 @@
 
 #include "app/NConsoleOutput.h"
 #include "app/NDisplayModes.h"
+#include "app/NMenuService.h"
 #include "app/NSteamworks.h"
 #include "app/NWindow.h"
 #include "content/NLocMgr.h"
@@ -549,9 +550,20 @@ void NBaseGame::CC_Clipboard(NUtilVector<char*>& tokens, void*)
     Log("\"clipboard\" action must be \"copy\" or \"paste\"");
 }
 
-// The text entry menu (GetTextEntryMenu(false), headed "enter 'update'
-// text") opens here through the menu manager once menus exist.
-void NBaseGame::CC_UITest(NUtilVector<char*>&, void*) {}
+// Opens the text entry menu without a cancel choice, to try the line editor.
+void NBaseGame::CC_UITest(NUtilVector<char*>&, void*)
+{
+    NBaseGame* const game = GetInstance();
+    NMenuService* const menus = NMenuService::Installed;
+    // Without a manager to own it a menu would be lost: none is made then.
+    if (game == nullptr || menus == nullptr)
+        return;
+    NGameMenu* const menu = game->GetTextEntryMenu(false);
+    if (menu == nullptr)
+        return;
+    menus->SetTextEntryHeader(menu, "enter 'update' text");
+    menus->OpenMenu(menu);
+}
 
 void NBaseGame::CC_SetLanguage(NUtilVector<char*>& tokens, void*)
 {

@@ -31,4 +31,25 @@ public:
     virtual void OverrideXOffset(float& offset) = 0;
     virtual void OverrideYOffset(float& offset) = 0;
     virtual void OverrideTitleYOffset(float& offset) = 0;
+
+    // The engine's stock menus, which the application's factories return.
+    enum class StockMenu
+    {
+        Title,
+        Pause,
+        Options,
+        About,
+        GameOptions,
+        Confirmation,
+        TextEntry,
+        Video,
+        Brightness,
+        Audio,
+    };
+    // A new menu of that kind, owned by the caller; flag is the factory's
+    // argument.
+    virtual NGameMenu* MakeStockMenu(StockMenu kind, bool flag) = 0;
+    // Gives a stock text entry menu its header line; any other menu is left
+    // as it is.
+    virtual void SetTextEntryHeader(NGameMenu* menu, const char* text) = 0;
 };

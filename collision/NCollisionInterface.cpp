@@ -4,7 +4,7 @@
 
 NCollisionInterface::NCollisionInterface()
 {
-    NGameOctree::GetInstance()->AddCollision(this);
+    NGameOctree::GetInstance()->AddNewCollision(this);
 }
 
 NCollisionInterface::~NCollisionInterface()

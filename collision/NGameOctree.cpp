@@ -46,9 +46,19 @@ void NGameOctree::AddCollision(NCollisionInterface* primitive)
     Primitives.pushUniqueElement(primitive);
 }
 
+void NGameOctree::AddNewCollision(NCollisionInterface* primitive)
+{
+    Primitives.push(primitive);
+}
+
 void NGameOctree::RemoveCollision(NCollisionInterface* primitive)
 {
-    Primitives.removeElement(primitive);
+    for (uint32_t i = Primitives.count; i-- > 0;) {
+        if (Primitives[i] == primitive) {
+            Primitives.erase(i, 1);
+            return;
+        }
+    }
 }
 
 // What the owner test needs of the mover, found once per query, and the

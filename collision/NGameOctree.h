@@ -33,7 +33,12 @@ public:
 
     // Appends unless the primitive is already listed.
     void AddCollision(NCollisionInterface* primitive);
-    // Removes the first entry equal to the primitive, if any.
+    // Appends a primitive being constructed, which cannot be listed yet,
+    // without searching the list: a room of many lines is made in linear time.
+    void AddNewCollision(NCollisionInterface* primitive);
+    // Removes the entry equal to the primitive (there is at most one), if any.
+    // The search runs from the end, where the newest primitives are: a
+    // room's lines and entities, made last and deleted first.
     void RemoveCollision(NCollisionInterface* primitive);
 
     float GetSkin() const { return Skin; }

@@ -1,17 +1,21 @@
 #pragma once
 // NGameplayHooks: what the gameplay components serve to the layers below
 // through their hooks: the script's and the respawn record's parts of
-// finishing a build (NEntityFactory::ScriptPostSerial and RespawnRecord), and
-// the reset of the spawners' run-wide count for a new game. The program's
-// game object calls Register once; the application then installs the hooks
-// at start-up, removes them at shutdown and resets for every new game.
+// finishing a build (NEntityFactory::ScriptPostSerial and RespawnRecord), the
+// allegiance lookup of the logic's "Enemy" and "Friend" (NLogicCore::
+// AllegianceLookup), the collect flags of its collection rule (NLogicCore::
+// CollectLookup), and the reset of the spawners' run-wide count for a new
+// game. The program's game object calls Register once; the application then
+// installs the hooks at start-up, removes them at shutdown and resets for
+// every new game.
 
 class NGameplayHooks
 {
 public:
     // Points the application's gameplay start-up, shutdown and new-game hooks here.
     static void Register();
-    // Installs the entity factory's script and respawn steps.
+    // Installs the entity factory's script and respawn steps and the logic's
+    // allegiance and collect lookups.
     static void Install();
     // Takes out what Install put in (and nothing another installed).
     static void Remove();

@@ -18,10 +18,16 @@
 #include "game/FuturaFontMaterial.h"
 #include "game/GameFont.h"
 #include "game/GameFontMaterial.h"
+#include "game/GameSprite.h"
+#include "game/GrisumSprite.h"
 #include "game/GrisumVersion.h"
+#include "game/Player.h"
+#include "game/PlayerSprite.h"
 #include "game/TitleFont.h"
 #include "game/TitleFontMaterial.h"
 #include "game/TypedFont.h"
+#include "game/WorldEntity.h"
+#include "game/WorldMesh.h"
 #include "menus/NMenuMgr.h"
 #include "render/NCamera.h"
 #include "render/NHUDMaterialFactory.h"
@@ -67,6 +73,18 @@ void DeleteDrawn(T*& drawn)
     drawn->material = nullptr;
     delete drawn;
     drawn = nullptr;
+}
+
+// A room entity: its material's cached parameters are dropped before it goes.
+template <class T>
+void DeleteWorldEntity(T*& entity)
+{
+    if (entity == nullptr)
+        return;
+    if (NMesh* const mesh = entity->GetMesh())
+        mesh->FlushParams();
+    delete entity;
+    entity = nullptr;
 }
 
 // A mesh of the presentation with the buffers it was given.
@@ -293,6 +311,10 @@ void GrisumGame::CreateAssets()
         LoadKeyboardAudio(click->name, click->variants);
     soundsLoaded = true;
 
+    // 6. The quad every entity sprite is drawn with.
+    delete spriteTemplate;
+    spriteTemplate = new GrisumSprite();
+
     // 7. The room camera: the 320 x 192 room with y growing downward.
     delete roomCamera;
     roomCamera = new NCamera(45.0f * 0.017453292f, 320.0f / 192.0f, 1.0f, 33.0f);
@@ -305,6 +327,17 @@ void GrisumGame::CreateAssets()
     roomCamera->setNearClip(1.0f);
     roomCamera->setFarClip(33.0f);
     roomCamera->update();
+
+    // 8. The player, drawn with the quad through the room camera, then the
+    // entities that draw the room's tiles and hold its collision lines.
+    for (const PlayerSprite::Sheet& sheet : PlayerSprite::Sheets)
+        RequireContent(sheet.file);
+    delete player;
+    player = new Player();
+    delete worldEntity;
+    worldEntity = new WorldEntity();
+    delete dynWorldEntity;
+    dynWorldEntity = new DynWorldEntity();
 
     // 9. The PC-speaker stream the game's tunes are queued on.
     pcSpeaker = audio->LoadSound(nullptr, PCSpeakerName(), GetAudioGroupBGM(), true);
@@ -324,12 +357,21 @@ void GrisumGame::DeleteAssets()
 {
     DeleteRenderGraphObjects();
     DeleteFonts();
-    // The player comes before the dynamic entities once it exists.
+    // Every sprite goes before the quad and the material it is drawn with.
+    delete player;
+    player = nullptr;
     ClearDynamicEntities(false);
+    delete spriteTemplate;
+    spriteTemplate = nullptr;
+    // A sprite still alive elsewhere lets go of the material, so that it
+    // never reaches into it once it is gone.
+    GameSprite::ForgetMaterial(spriteMaterial);
+    delete spriteMaterial;
+    spriteMaterial = nullptr;
     delete roomCamera;
     roomCamera = nullptr;
-    // The world entities' materials are flushed before the entities go once
-    // they exist.
+    DeleteWorldEntity(worldEntity);
+    DeleteWorldEntity(dynWorldEntity);
     NAudioMgr* const audio = NAudioMgr::Instance;
     if (audio != nullptr && soundsLoaded)
     {

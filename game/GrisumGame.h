@@ -14,15 +14,17 @@
 //              the engine assets), then CreateAssets.
 //   postinit - the base's, then the fade level 0 (the title screen fades in).
 //   deinit   - DeleteAssets, then the base's.
-// Objects of the render graph, the world entities and the player are made by
-// the work that builds them; until then their fields stay null and
-// DeleteAssets passes over them.
+// Objects of the render graph are made by the work that builds them; until
+// then their fields stay null and DeleteAssets passes over them.
 
 #include "app/NBaseGame.h"
 #include "content/NXMLTools.h"
 #include "game/GrisumWorld.h"
+#include "game/RoomLines.h"
 
 class FuturaFont;
+class GrisumSprite;
+class NMaterialInterface;
 class Player;
 class GameFont;
 class TitleFont;
@@ -32,6 +34,8 @@ class NMesh;
 class NRenderTarget;
 class NResSensQuad;
 class NResSensTarget;
+class DynWorldEntity;
+class WorldEntity;
 
 class GrisumGame : public NBaseGame
 {
@@ -84,9 +88,10 @@ public:
     virtual bool IsUTF8();
 
     // Builds the game's start-up objects, in order: the tile images, the
-    // main camera, the menu sound, the key clicks, the room camera and the
-    // PC-speaker stream. A file no content source holds is noted on the way
-    // and all of them are reported in one warning box at the end.
+    // main camera, the menu sound, the key clicks, the sprite quad, the room
+    // camera, the player, the two world entities and the PC-speaker stream.
+    // A file no content source holds is noted on the way and all of them are
+    // reported in one warning box at the end.
     void CreateAssets();
     // Deletes what CreateAssets and PreLoadEngineAssets made, in order;
     // objects never made are passed over. Harmless when repeated.
@@ -99,6 +104,18 @@ public:
 
     // The files CreateAssets looked for and found in no source, in order.
     const NUtilVector<NString>& GetMissingContent() const { return missingContent; }
+
+    // Rebuilds everything of the current room (the world's curRoomX,
+    // curRoomY; callers set it first), in order: the player off any
+    // platform; the visit and its achievements; the dynamic entities
+    // cleared; the respawn point; the collision lines, joined; both world
+    // entities; the room's entities (a collected treasure is not placed);
+    // the puzzle prompt; the player's ranks.
+    void CompileRoom();
+    // Hands a ready line list to both world entities.
+    void HAX_PropEditorLevelToGame(const GrisumLineList& lines, const GrisumWorld& fromWorld, int roomX, int roomY);
+    // True when a differs from b and a is not empty.
+    static bool NeedsLineDef(GrisumTileType a, GrisumTileType b);
 
     static void ConfigCallback_ShowBorder();
     static void ConfigCallback_CRTSim();
@@ -143,6 +160,11 @@ public:
     NEntity* skyBoxEntity = nullptr;
     NResSensQuad* noCRTQuad = nullptr;
 
+    // The unit quad every entity sprite is drawn with, and the material they
+    // share (made with the scene's materials; until then null, and the
+    // sprites have none).
+    GrisumSprite* spriteTemplate = nullptr;
+    NMaterialInterface* spriteMaterial = nullptr;
     // The orthographic camera of the 320 x 200 room picture.
     NCamera* roomCamera = nullptr;
 
@@ -152,9 +174,15 @@ public:
     float respawnPoint[3] = {160.0f, 96.0f, 0.0f};
     // The "PCSpeaker" stream; the audio manager owns it.
     NAudioInterface* pcSpeaker = nullptr;
+    // Queues the play string as a tune of that priority, not looping, on the
+    // running game's PC speaker; nothing without a game or a speaker.
+    static void PlayTune(const char* playString, int priority);
     GrisumWorld world;
-    // The player entity; made and deleted by the work that builds it, null until then.
+    // The player entity, from CreateAssets to DeleteAssets.
     Player* player = nullptr;
+    // The room's static tiles and collision lines, and its animated tiles.
+    WorldEntity* worldEntity = nullptr;
+    DynWorldEntity* dynWorldEntity = nullptr;
     bool hardMode = false;
     NString campaignPath;
     bool continueCampaign = false;

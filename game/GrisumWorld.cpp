@@ -316,13 +316,14 @@ void GrisumWorld::CalculateTreasure()
     });
 }
 
-GrisumTile GrisumWorld::GetTileAt(int roomX, int roomY, int cellX, int cellY) const
+namespace
 {
-    const GrisumRoom* const room = FindRoom(roomX, roomY);
+// The cell's tile in the room (none: tile (0, 0)) with the dynamic hints.
+GrisumTile HintedTile(const GrisumRoom* room, int cellX, int cellY, const GrisumGame* game)
+{
     if (!room || cellX < 0 || cellX >= GrisumRoom::Width || cellY < 0 || cellY >= GrisumRoom::Height)
         return GrisumTile();
     GrisumTile tile{room->cells[cellX][cellY][0], room->cells[cellX][cellY][1]};
-    const GrisumGame* const game = TheGame();
     if (!room->dynhints || !game || game->editMode || !game->player || cellX < 2 || cellX > 5)
         return tile;
     const Player& player = *game->player;
@@ -338,6 +339,21 @@ GrisumTile GrisumWorld::GetTileAt(int roomX, int roomY, int cellX, int cellY) co
             tile.x -= 2;
     }
     return tile;
+}
+} // namespace
+
+GrisumTile GrisumWorld::GetTileAt(int roomX, int roomY, int cellX, int cellY) const
+{
+    return HintedTile(FindRoom(roomX, roomY), cellX, cellY, TheGame());
+}
+
+void GrisumWorld::GetRoomTiles(int roomX, int roomY, GrisumTile (&tiles)[GrisumRoom::Width][GrisumRoom::Height]) const
+{
+    const GrisumRoom* const room = FindRoom(roomX, roomY);
+    const GrisumGame* const game = TheGame();
+    for (int x = 0; x < GrisumRoom::Width; ++x)
+        for (int y = 0; y < GrisumRoom::Height; ++y)
+            tiles[x][y] = HintedTile(room, x, y, game);
 }
 
 void GrisumWorld::GetNextRoomOver(int x, int y, int dx, int dy, int& outX, int& outY) const

@@ -174,9 +174,19 @@ public:
     // The tile of a cell as the player sees it (dynamic hints applied);
     // (0, 0) for a room that does not exist.
     GrisumTile GetTileAt(int roomX, int roomY, int cellX, int cellY) const;
+    // Every cell's tile as GetTileAt gives it, x outer, for one lookup of the room.
+    void GetRoomTiles(int roomX, int roomY, GrisumTile (&tiles)[GrisumRoom::Width][GrisumRoom::Height]) const;
     void GetNextRoomOver(int x, int y, int dx, int dy, int& outX, int& outY) const;
     void WrapCoords(int& roomX, int& roomY, int& cellX, int& cellY) const;
     NColor8 GetThumbColorForTile(const GrisumTile& tile) const;
+    // The GrisumTileType of a cell: coordinates outside the room are read
+    // from the room over (remaps included), the tile as GetTileAt gives it,
+    // its thumbnail pixel with the player's switches. A tile outside the
+    // thumbnail sheet's 32 x 32 tiles reads as solid.
+    int GetCellType(int roomX, int roomY, int cellX, int cellY) const;
+    // The GrisumTileType of a tile with the given switches, as GetCellType
+    // reads it.
+    int GetTileType(const GrisumTile& tile, bool redOn, bool blueOn) const;
 
     // ---- Definitions --------------------------------------------------------------
     void ParseEntityNode(const NXMLTree& tree, XMLDef_Entity& def) const;

@@ -5,6 +5,7 @@
 #include "game/GrisumWorld.h"
 
 #include "app/NConsoleOutput.h"
+#include "collision/NCollisionBox.h"
 #include "components/NAnimComponent.h"
 #include "content/NXMLTools.h"
 #include "core/NAtomicFile.h"
@@ -12,7 +13,9 @@
 #include "core/NText.h"
 #include "game/Checkpoint.h"
 #include "game/GrisumGame.h"
+#include "game/AdjustableSprite.h"
 #include "game/Hazard.h"
+#include "game/HazardSpawner.h"
 #include "game/Platform.h"
 #include "game/Player.h"
 #include "game/Powerup.h"
@@ -37,37 +40,19 @@ int TypeFromText(const NString& text, int current)
     return current;
 }
 
-// The sprite and box every drawn entity takes from its definition; the
-// position goes into the spatial component, then it is initialised.
+// What every drawn room entity takes from its definition: the position (and,
+// for those that move, the velocity) into the spatial component, the
+// sprite's two looks, its size as the spatial scale and the box's
+// half-extents; then the spatial state starts there.
 void HandOverSprite(GameEntity& entity, const XMLDef_Entity& def, bool moving)
 {
     entity.spatial->current.position = NVec3(def.x, def.y, def.z);
     if (moving)
         entity.spatial->current.velocity = NVec3(def.dx * def.speed, def.dy * def.speed, def.dz * def.speed);
-    entity.texfile = def.texfile;
-    entity.texname = def.texname;
-    entity.scale = NVec3(def.width, def.height, def.depth);
-    entity.boxHalfExtents = NVec3(def.boxHalfWidth, def.boxHalfHeight, def.boxHalfDepth);
+    entity.GetAdjustableSprite()->LoadTex(def.texfile, def.texname);
+    entity.spatial->current.scale = NVec3(def.width, def.height, def.depth);
+    entity.box->SetHalfExtents(NVec3(def.boxHalfWidth, def.boxHalfHeight, def.boxHalfDepth));
     entity.spatial->Init();
-}
-
-// One unnamed sequence across the sheet: mirrored sheets show their top
-// half, checkpoints play once.
-void FixUpAnimation(NEntity* entity, const XMLDef_Entity& def, bool mirrored, bool once)
-{
-    entity->AddComponent<NAnimComponent>()->HACK_GrisumFixup(def.animframes, def.animtime, mirrored, once);
-}
-
-int PowerupKind(const NString& subtype)
-{
-    static const char* const names[] = {"doublejump", "walljump", "redswitch", "blueswitch",
-                                        "antiredswitch", "antiblueswitch", "winorb", "loseorb"};
-    for (int i = 0; i < 8; ++i)
-    {
-        if (strcmp(subtype.c_str(), names[i]) == 0)
-            return i + 1;
-    }
-    return Powerup::Other;
 }
 
 // Whether a power-up of that kind is offered in the player's current state.
@@ -85,17 +70,6 @@ bool PowerupWanted(int kind, const Player* player)
     case Powerup::AntiBlueSwitch: return player->blueOn;
     default: return true;
     }
-}
-
-int TreasureKind(const NString& subtype)
-{
-    if (subtype == "red")
-        return Treasure::Red;
-    if (subtype == "blue")
-        return Treasure::Blue;
-    if (subtype == "heart")
-        return Treasure::Heart;
-    return Treasure::Gold;
 }
 
 // A room title as an attribute value the XML reader takes back: the reader
@@ -416,15 +390,15 @@ NEntity* GrisumWorld::GetEntity(const XMLDef_Entity& def) const
         Platform* const platform = new Platform();
         HandOverSprite(*platform, def, true);
         platform->crumbles = def.crumbles;
-        platform->animframes = def.animframes;
-        platform->animtime = def.animtime;
+        platform->crumbleFrames = def.animframes;
+        platform->crumbleTime = def.animtime;
         return platform;
     }
     case XMLDef_Entity::TypeHazard:
     {
         Hazard* const hazard = new Hazard();
         HandOverSprite(*hazard, def, true);
-        FixUpAnimation(hazard, def, def.mirrored, false);
+        hazard->anim->HACK_GrisumFixup(def.animframes, def.animtime, def.mirrored, false);
         return hazard;
     }
     case XMLDef_Entity::TypeSpawner:
@@ -432,16 +406,16 @@ NEntity* GrisumWorld::GetEntity(const XMLDef_Entity& def) const
         HazardSpawner* const spawner = new HazardSpawner();
         spawner->spatial->current.position = NVec3(def.x, def.y, def.z);
         spawner->launchVelocity = NVec3(def.dx * def.speed, def.dy * def.speed, def.dz * def.speed);
-        spawner->grav = def.grav;
+        spawner->gravity = def.grav;
         spawner->rate = def.rate;
-        spawner->delay = (1.0f - def.stagger) * def.rate;
+        spawner->spawnTimer = (1.0f - def.stagger) * def.rate;
         spawner->spatial->Init();
-        spawner->texfile = def.texfile;
-        spawner->texname = def.texname;
-        spawner->width = def.width;
-        spawner->height = def.height;
-        spawner->animframes = def.animframes;
-        spawner->animtime = def.animtime;
+        spawner->texFile = def.texfile;
+        spawner->texName = def.texname;
+        spawner->spriteWidth = def.width;
+        spawner->spriteHeight = def.height;
+        spawner->animFrames = def.animframes;
+        spawner->animTime = def.animtime;
         spawner->lifetime = def.lifetime;
         spawner->bounces = def.bounces;
         return spawner;
@@ -450,24 +424,24 @@ NEntity* GrisumWorld::GetEntity(const XMLDef_Entity& def) const
     {
         Teleport* const teleport = new Teleport();
         HandOverSprite(*teleport, def, true);
-        FixUpAnimation(teleport, def, false, false);
-        teleport->destwx = def.destwx;
-        teleport->destwy = def.destwy;
-        teleport->destrx = def.destrx;
-        teleport->destry = def.destry;
-        teleport->spare = def.spare;
-        teleport->dynchar = def.dynchar;
-        teleport->dyndest = def.dyndest;
+        teleport->anim->HACK_GrisumFixup(def.animframes, def.animtime, false, false);
+        teleport->destRoom[0] = def.destwx;
+        teleport->destRoom[1] = def.destwy;
+        teleport->destPos[0] = def.destrx;
+        teleport->destPos[1] = def.destry;
+        teleport->destPos[2] = float(def.spare);
+        teleport->dynChar = def.dynchar;
+        teleport->dynDest = def.dyndest;
         return teleport;
     }
     case XMLDef_Entity::TypePowerup:
     {
-        const int kind = PowerupKind(def.subtype);
+        const int kind = Powerup::KindFromSubtype(def.subtype);
         if (!PowerupWanted(kind, game ? game->player : nullptr))
             return nullptr;
         Powerup* const powerup = new Powerup();
         HandOverSprite(*powerup, def, true);
-        FixUpAnimation(powerup, def, false, false);
+        powerup->anim->HACK_GrisumFixup(def.animframes, def.animtime, false, false);
         powerup->kind = kind;
         return powerup;
     }
@@ -477,14 +451,14 @@ NEntity* GrisumWorld::GetEntity(const XMLDef_Entity& def) const
             return nullptr;
         Checkpoint* const checkpoint = new Checkpoint();
         HandOverSprite(*checkpoint, def, false);
-        FixUpAnimation(checkpoint, def, false, true);
+        checkpoint->anim->HACK_GrisumFixup(def.animframes, def.animtime, false, true);
         return checkpoint;
     }
     case XMLDef_Entity::TypeTreasure:
     {
         Treasure* const treasure = new Treasure();
         HandOverSprite(*treasure, def, false);
-        treasure->kind = TreasureKind(def.subtype);
+        treasure->kind = Treasure::KindFromSubtype(def.subtype);
         return treasure;
     }
     default:

@@ -1,14 +1,92 @@
 #pragma once
-// The player: so far the run's fields the world reads (ranks, switches and
-// abilities) and the down-jump timer; movement and rules complete it.
+// The player: the one entity the user steers. So far it has its shape (its
+// components, the player sprite, its box, its physics set up for its jumps),
+// the run's fields the world and the pose read, and its pose: "uvMat" picks
+// the frame of the 8 x 8 player sheet by what the player is doing, tested
+// in this order (the left-facing rows sit four rows below the right ones):
+//   dying               death row, frames 0 and 1 alternating at 15 changes
+//                       per second of timer, at 30 in its last 0.3 s
+//   in the air at a wall that allows wall jumps   wall frame
+//   in the air          rising fast, falling fast or at the top
+//   landing             landing frame
+//   running             the run cycle's six frames by runPhase
+//   looking down        crouch frame; otherwise the standing frame.
+// Its controls, motion and rules come with the player's own work.
 
+#include "core/NString.h"
+#include "core/NUtilVector.h"
 #include "game/GameEntity.h"
+
+#include <cstdint>
+
+// A room by its coordinates.
+struct POINT
+{
+    int32_t x = 0;
+    int32_t y = 0;
+};
 
 class Player : public GameEntity
 {
-    N_RTTI_CLASS(Player, GameEntity)
+    N_RTTI_CLASS(Player, NEntity)
 
 public:
+    // The frame the pose shows, in texture units of the sheet.
+    struct Frame
+    {
+        float u;
+        float v;
+    };
+
+    // Renderable, spatial, physics, camera, collision, basing and player
+    // controller components; 16 x 16 at the checkpoint position; a box of
+    // half-size (4, 6) that answers touches without blocking; one jump of
+    // 33.6 pixels in 0.325 s (21.6 more with the boots), no wall jumps; the
+    // lives text shown.
+    Player();
+
+    // Everything but the player's own rules is a touch it reacts to.
+    static bool BlocksOther(NCollisionInterface* self, NCollisionInterface* other);
+    static bool PingsOther(NCollisionInterface* self, NCollisionInterface* other);
+    // The player's rules for each touch of its moves, in order, the first
+    // that applies ending the handling: a hazard cell's line kills; a hazard
+    // kills (a spawned one breaks on a living player); standing on top of a
+    // platform (normal y below -0.8) bases the player on it and starts a
+    // crumbling platform's countdown once. Teleports, power-ups, checkpoints
+    // and treasure come with the rest of the player's rules.
+    static void OnCollision(NEntity* self, const NCollisionResult& result);
+    // Alive: counts the death ("stat_deaths", "ACH_DIED", deaths), starts
+    // the 0.6 s death timer and plays the death tune. Dying: nothing.
+    void Die();
+    static void OnJump(NEntity* entity, int jumpIndex);
+    static void OnLand(NEntity* entity, const NCollisionResult& result, bool hard);
+    static void OnLift(NEntity* entity);
+    static void OnWallHug(NEntity* entity, const NCollisionResult& result);
+
+    // Drawn frames: interpolated while alive; a dying player stays put.
+    void Tick_CommitUpdate(float delta, unsigned char groups) override;
+
+    // The pose's frame now.
+    Frame PoseFrame() const;
+    // Scale by 1/8, then the move to PoseFrame.
+    NMat4 TextureMatrix() const override;
+
+    // The sprite faces left.
+    bool facingLeft = false;
+    // The run cycle's phase, kept in [0, 6).
+    float runPhase = 0.0f;
+    // Seconds left of the landing pose and of the death pose (dying while
+    // above 0).
+    float landTimer = 0.0f;
+    float deathTimer = 0.0f;
+    // Standing with JumpDown held.
+    bool lookingDown = false;
+    // While above 0, one-way floors let the player through.
+    float downJumpTimer = 0.0f;
+    // Where the player comes back: the room and the position in it.
+    int checkpointRoom[2] = {0, 0};
+    float checkpointPos[3] = {160.0f, 100.0f, 0.0f};
+    int deaths = 0;
     // Ranks granted by rooms: they reveal hint tiles and titles.
     int wordRank = 0;
     int symbolRank = 0;
@@ -18,5 +96,8 @@ public:
     bool hasWallJump = false;
     bool redOn = false;
     bool blueOn = false;
-    float downJumpTimer = 0.0f;
+    // The treasure collected, by number, and the rooms entered, as room
+    // compilation records them.
+    NUtilVector<int> treasureIds;
+    NUtilVector<POINT> visitedRooms;
 };

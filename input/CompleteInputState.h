@@ -30,6 +30,9 @@ struct CompleteInputState
 
     // Nonzero while the key with that scancode is held.
     uint8_t keyStates[KeyCount] = {};
+    // The keyboard's modifier bits (SDL_Keymod) at the read: which Shift,
+    // Ctrl and Alt keys the platform counts as held, and Caps Lock.
+    uint16_t keyModifiers = 0;
     // The key a text editor auto-repeats, and the seconds until it repeats;
     // the editors write both, the handler only runs the countdown down.
     uint8_t repeatKey = 0;

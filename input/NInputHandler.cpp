@@ -79,6 +79,7 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
                                 : 0;
     for (uint32_t i = 0; i < CompleteInputState::KeyCount; ++i)
         current.keyStates[i] = i < copied ? keys[i] : 0;
+    current.keyModifiers = backend.GetModState();
 
     ReadJoystick();
     ReadController();
@@ -142,6 +143,51 @@ void NInputHandler::ReadController()
 uint8_t NInputHandler::GetTranslatedChar(uint8_t scancode, bool shift, bool caps) const
 {
     return translatedChars[scancode][(shift ? 1 : 0) + (caps ? 2 : 0)];
+}
+
+void NInputHandler::InitTransChars()
+{
+    for (auto& entry : translatedChars)
+        entry[0] = entry[1] = entry[2] = entry[3] = 0;
+    // Scancodes 4 to 29 are the letters a to z.
+    for (int letter = 0; letter < 26; ++letter)
+    {
+        const uint8_t small = static_cast<uint8_t>('a' + letter);
+        const uint8_t capital = static_cast<uint8_t>('A' + letter);
+        uint8_t* const entry = translatedChars[SDL_SCANCODE_A + letter];
+        entry[0] = small;
+        entry[1] = capital;
+        entry[2] = capital;
+        entry[3] = small;
+    }
+    // Keys whose character only Shift changes.
+    struct Key
+    {
+        SDL_Scancode scancode;
+        char plain;
+        char shifted;
+    };
+    static const Key Keys[] = {
+        {SDL_SCANCODE_1, '1', '!'},          {SDL_SCANCODE_2, '2', '@'},
+        {SDL_SCANCODE_3, '3', '#'},          {SDL_SCANCODE_4, '4', '$'},
+        {SDL_SCANCODE_5, '5', '%'},          {SDL_SCANCODE_6, '6', '^'},
+        {SDL_SCANCODE_7, '7', '&'},          {SDL_SCANCODE_8, '8', '*'},
+        {SDL_SCANCODE_9, '9', '('},          {SDL_SCANCODE_0, '0', ')'},
+        {SDL_SCANCODE_SPACE, ' ', ' '},      {SDL_SCANCODE_MINUS, '-', '_'},
+        {SDL_SCANCODE_EQUALS, '=', '+'},     {SDL_SCANCODE_LEFTBRACKET, '[', '{'},
+        {SDL_SCANCODE_RIGHTBRACKET, ']', '}'}, {SDL_SCANCODE_BACKSLASH, '\\', '|'},
+        {SDL_SCANCODE_SEMICOLON, ';', ':'},  {SDL_SCANCODE_APOSTROPHE, '\'', '"'},
+        {SDL_SCANCODE_GRAVE, '`', '~'},      {SDL_SCANCODE_COMMA, ',', '<'},
+        {SDL_SCANCODE_PERIOD, '.', '>'},     {SDL_SCANCODE_SLASH, '/', '?'},
+        {SDL_SCANCODE_KP_DIVIDE, '/', '/'},  {SDL_SCANCODE_KP_MULTIPLY, '*', '*'},
+        {SDL_SCANCODE_KP_MINUS, '-', '-'},   {SDL_SCANCODE_KP_PLUS, '+', '+'},
+    };
+    for (const Key& key : Keys)
+    {
+        uint8_t* const entry = translatedChars[key.scancode];
+        entry[0] = entry[2] = static_cast<uint8_t>(key.plain);
+        entry[1] = entry[3] = static_cast<uint8_t>(key.shifted);
+    }
 }
 
 // ---- Pads ------------------------------------------------------------------

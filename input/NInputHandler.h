@@ -62,7 +62,7 @@ public:
     // Shutdown: closes the open pad and deletes the handler.
     static void InputDeinit();
 
-    NInputHandler() = default;
+    NInputHandler() { InitTransChars(); }
     // Frees the handler's arrays and closes the open pad.
     ~NInputHandler();
     NInputHandler(const NInputHandler&) = delete;
@@ -72,8 +72,8 @@ public:
     // mouse, keys and the open pad. The device is not used.
     void poll(float dt, EHighLevelDevice device);
 
-    // The character a key types with those modifiers; 0 (none) for every key,
-    // as no table of characters is filled in.
+    // The character a key types with those modifiers, 0 for a key that types
+    // none: printable ASCII on a US layout (see InitTransChars).
     uint8_t GetTranslatedChar(uint8_t scancode, bool shift, bool caps) const;
 
     // Kept for the application's start-up and focus handling; nothing to do
@@ -82,7 +82,11 @@ public:
     void Unacquire() {}
     void toggleXInput(bool) {}
     void UpdateControllerAttachedState() {}
-    void InitTransChars() {}
+    // Fills translatedChars (done on construction): letters, digits, the
+    // blank, the punctuation keys of a US layout and the keypad's four
+    // operators. Caps Lock turns letters only; with Shift as well they are
+    // small again.
+    void InitTransChars();
 
     // ---- Pads ------------------------------------------------------------
 

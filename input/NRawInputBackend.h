@@ -15,6 +15,8 @@ public:
     virtual uint32_t GetRelativeMouseState(int32_t& x, int32_t& y) = 0;
     // The key array indexed by scancode, and its length.
     virtual const uint8_t* GetKeyboardState(int32_t& keyCount) = 0;
+    // The keyboard's modifier bits (SDL_Keymod): held Shift keys, Caps Lock.
+    virtual uint16_t GetModState() = 0;
     virtual void SetRelativeMouseMode(bool relative) = 0;
     virtual void ShowCursor(bool show) = 0;
 

@@ -24,6 +24,11 @@ const uint8_t* NSDLInputBackend::GetKeyboardState(int32_t& keyCount)
     return keys;
 }
 
+uint16_t NSDLInputBackend::GetModState()
+{
+    return static_cast<uint16_t>(SDL_GetModState());
+}
+
 void NSDLInputBackend::SetRelativeMouseMode(bool relative)
 {
     SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);

@@ -12,6 +12,7 @@ public:
 
     uint32_t GetRelativeMouseState(int32_t& x, int32_t& y) override;
     const uint8_t* GetKeyboardState(int32_t& keyCount) override;
+    uint16_t GetModState() override;
     void SetRelativeMouseMode(bool relative) override;
     void ShowCursor(bool show) override;
 

@@ -8,6 +8,16 @@
 #include "input/NControlConfig.h"
 #include "input/NEngineControls.h"
 #include "input/NInputHandler.h"
+#include "menus/NDefaultAboutMenu.h"
+#include "menus/NDefaultAudioMenu.h"
+#include "menus/NDefaultBrightnessMenu.h"
+#include "menus/NDefaultConfirmationMenu.h"
+#include "menus/NDefaultGameOptionsMenu.h"
+#include "menus/NDefaultOptionsMenu.h"
+#include "menus/NDefaultPauseMenu.h"
+#include "menus/NDefaultTextEntryMenu.h"
+#include "menus/NDefaultTitleScreenMenu.h"
+#include "menus/NDefaultVideoMenu.h"
 #include "menus/NGameMenu.h"
 #include "render/NConsoleBackdropMaterial.h"
 #include "render/NMenuBackdrop.h"
@@ -67,6 +77,28 @@ public:
     {
         if (const NMenuMgr* const mgr = NMenuMgr::Existing())
             mgr->OverrideTitleYOffset(offset);
+    }
+    NGameMenu* MakeStockMenu(StockMenu kind, bool flag) override
+    {
+        switch (kind)
+        {
+        case StockMenu::Title: return new NDefaultTitleScreenMenu(flag);
+        case StockMenu::Pause: return new NDefaultPauseMenu();
+        case StockMenu::Options: return new NDefaultOptionsMenu();
+        case StockMenu::About: return new NDefaultAboutMenu();
+        case StockMenu::GameOptions: return new NDefaultGameOptionsMenu();
+        case StockMenu::Confirmation: return new NDefaultConfirmationMenu(flag);
+        case StockMenu::TextEntry: return new NDefaultTextEntryMenu(flag);
+        case StockMenu::Video: return new NDefaultVideoMenu();
+        case StockMenu::Brightness: return new NDefaultBrightnessMenu();
+        case StockMenu::Audio: return new NDefaultAudioMenu();
+        }
+        return nullptr;
+    }
+    void SetTextEntryHeader(NGameMenu* menu, const char* text) override
+    {
+        if (auto* const entry = dynamic_cast<NDefaultTextEntryMenu*>(menu))
+            entry->SetHeaderText(NString(text));
     }
 };
 
@@ -162,8 +194,12 @@ void NMenuMgr::Queue(int32_t type, NGameMenu* menu, MenuNavigation nav)
 
 void NMenuMgr::OpenMenu(NGameMenu* menu, MenuNavigation nav)
 {
+    // No menu, no request: queued, it would fade the top menu out for a
+    // change that never comes and leave it faded out for good.
+    if (menu == nullptr)
+        return;
     // The same menu taken twice would later be deleted twice.
-    if (menu != nullptr && IsOwnedOrQueued(menu))
+    if (IsOwnedOrQueued(menu))
         return;
     if (!AcceptingRequests)
     {

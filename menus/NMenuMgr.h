@@ -64,7 +64,8 @@ public:
     NMenuMgr& operator=(const NMenuMgr&) = delete;
 
     // Queue a request. While requests are refused an open request's menu is
-    // deleted, and a menu already on the stack or queued is not taken twice.
+    // deleted, a menu already on the stack or queued is not taken twice, and
+    // an open of no menu is no request.
     void OpenMenu(NGameMenu* menu, MenuNavigation nav);
     void CloseMenu(MenuNavigation nav);
     void CloseAll(MenuNavigation nav);

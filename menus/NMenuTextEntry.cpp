@@ -49,7 +49,7 @@ void NMenuTextEntry::SetText(NString text)
     UpdateInternal();
 }
 
-NString NMenuTextEntry::GetDisplayText() const
+const NString& NMenuTextEntry::GetDisplayText() const
 {
     return Text.GetLength() == 0 && !Editing ? HintText : Text;
 }
@@ -70,7 +70,7 @@ void NMenuTextEntry::MeasureAtScale(float& w, float& h, float s)
 {
     if (Font == nullptr)
         return;
-    const NString shown = GetDisplayText();
+    const NString& shown = GetDisplayText();
     w = Width(Font, "[ ", s) + Width(Font, " ]", s) + (Editing ? Width(Font, "_", s) : 0.0f);
     float tw = 0.0f;
     Font->MeasureText(shown.c_str(), shown.GetLength(), tw, h, s, s, 0.0f, 0.0f, shown.GetLength());
@@ -96,7 +96,7 @@ void NMenuTextEntry::Draw(NColor8 colour, NColor8 second, bool flag)
 {
     if (Font == nullptr)
         return;
-    const NString shown = GetDisplayText();
+    const NString& shown = GetDisplayText();
     const float a = Width(Font, "[ ", Scale);
     const float c = Width(Font, "_", Scale);
     const float tw = Width(Font, shown.c_str(), shown.GetLength(), Scale);

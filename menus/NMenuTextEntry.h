@@ -24,7 +24,8 @@ public:
     void UpdateMeasure() override;
     void MeasureAtScale(float& w, float& h, float s) override;
     virtual void SetHintText(NString text) { HintText = text; }
-    virtual NString GetDisplayText() const;
+    // The field's own string, not a copy: it is drawn every frame.
+    virtual const NString& GetDisplayText() const;
 
     // The cursor character at a blink phase: "_" while the sine of the
     // phase is above 0, else a space.

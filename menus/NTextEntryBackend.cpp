@@ -1,14 +1,57 @@
 #include "menus/NTextEntryBackend.h"
 
 #include "app/NBaseGame.h"
+#include "app/NConsoleOutput.h"
+#include "core/NText.h"
 #include "core/NTimer.h"
+#include "input/NInputHandler.h"
+
+#include <SDL2/SDL_keyboard.h>
+#include <SDL2/SDL_scancode.h>
 
 #include <cstring>
 
-NTextEntryBackend::NTextEntryBackend(int32_t size) : BufferSize(size > 0 ? size : 0)
+namespace
 {
-    Buffer = new char[static_cast<size_t>(BufferSize) + 1]();
-    CursorBlinkOffset = GetCursorBlinkBase();
+bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// Keys that edit rather than type, and keys that type nothing in a line.
+bool IsEditingKey(int scancode)
+{
+    switch (scancode)
+    {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_BACKSPACE:
+    case SDL_SCANCODE_TAB:
+    case SDL_SCANCODE_GRAVE:
+    case SDL_SCANCODE_HOME:
+    case SDL_SCANCODE_DELETE:
+    case SDL_SCANCODE_END:
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_KP_ENTER: return true;
+    default: return false;
+    }
+}
+
+bool WentDown(const NInputHandler& input, int key)
+{
+    return input.current.keyStates[key] != 0 && input.previous.keyStates[key] == 0;
+}
+} // namespace
+
+NTextEntryBackend::NTextEntryBackend() { Allocate(); }
+
+NTextEntryBackend::NTextEntryBackend(int32_t size)
+{
+    if (size >= 1)
+        BufferSize = size;
+    else
+        NConsoleOutput::Log(Text("A text field of %d bytes holds nothing; it keeps %d.", size, DefaultSize));
+    Allocate();
 }
 
 NTextEntryBackend::~NTextEntryBackend()
@@ -17,17 +60,118 @@ NTextEntryBackend::~NTextEntryBackend()
     delete[] Buffer;
 }
 
+void NTextEntryBackend::Allocate()
+{
+    delete[] Buffer;
+    Buffer = new char[static_cast<size_t>(BufferSize) + 1]();
+    CursorPos = TextLength = 0;
+    ResetCursorBlinkOffset();
+}
+
+bool NTextEntryBackend::SetBufferSize(int32_t size)
+{
+    if (size < 1)
+        return false;
+    BufferSize = size;
+    Allocate();
+    return true;
+}
+
+void NTextEntryBackend::CreateBuffer() { Allocate(); }
+
+void NTextEntryBackend::FreeBuffer()
+{
+    delete[] Buffer;
+    Buffer = nullptr;
+    CursorPos = TextLength = 0;
+    ResetCursorBlinkOffset();
+}
+
 void NTextEntryBackend::SetText(const NString& text)
 {
+    if (Buffer == nullptr)
+        return;
+    const char* const bytes = text.c_str();
     int32_t length = text.GetLength();
     if (length > BufferSize)
+    {
+        // Cut before the character that would not fit whole.
         length = BufferSize;
-    memcpy(Buffer, text.c_str(), static_cast<size_t>(length));
-    Buffer[length] = '\0';
+        while (length > 0 && IsContinuation(bytes[length]))
+            --length;
+    }
+    memset(Buffer, 0, static_cast<size_t>(BufferSize) + 1);
+    memcpy(Buffer, bytes, static_cast<size_t>(length));
     // A NUL inside the text ends it.
     TextLength = static_cast<int32_t>(strlen(Buffer));
     CursorPos = TextLength;
-    CursorBlinkOffset = GetCursorBlinkBase();
+    ResetCursorBlinkOffset();
+}
+
+NString NTextEntryBackend::GetText() const { return NString(Buffer); }
+
+void NTextEntryBackend::SetCursorPos(int32_t position)
+{
+    CursorPos = position < 0 ? 0 : (position > TextLength ? TextLength : position);
+    while (CursorPos > 0 && CursorPos < TextLength && IsContinuation(Buffer[CursorPos]))
+        --CursorPos;
+    ResetCursorBlinkOffset();
+}
+
+float NTextEntryBackend::GetCursorBlinkBase() const
+{
+    return gTimer != nullptr ? gTimer->getAbsoluteTime() : 0.0f;
+}
+
+void NTextEntryBackend::ResetCursorBlinkOffset() { CursorBlinkOffset = GetCursorBlinkBase(); }
+
+bool NTextEntryBackend::TryInsertChar(char c)
+{
+    if (Buffer == nullptr || TextLength >= BufferSize)
+        return false;
+    memmove(Buffer + CursorPos + 1, Buffer + CursorPos, static_cast<size_t>(TextLength - CursorPos));
+    Buffer[CursorPos] = c;
+    ++CursorPos;
+    ++TextLength;
+    Buffer[TextLength] = '\0';
+    ResetCursorBlinkOffset();
+    return true;
+}
+
+void NTextEntryBackend::PasteFromClipboard()
+{
+    const NString clipboard = GetClipboardText();
+    const char* line = clipboard.c_str();
+    const char* const end = line + clipboard.GetLength();
+    // The first line with anything but blanks in it, without its blanks at
+    // either end.
+    while (line < end)
+    {
+        const char* lineEnd = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
+        if (lineEnd == nullptr)
+            lineEnd = end;
+        const char* first = line;
+        const char* last = lineEnd;
+        while (first < last && (*first == ' ' || *first == '\t' || *first == '\r'))
+            ++first;
+        while (last > first && (last[-1] == ' ' || last[-1] == '\t' || last[-1] == '\r'))
+            --last;
+        if (first < last)
+        {
+            while (first < last)
+            {
+                const char* next = first + 1;
+                while (next < last && IsContinuation(*next))
+                    ++next;
+                if (TextLength + (next - first) > BufferSize)
+                    return;
+                for (; first < next; ++first)
+                    TryInsertChar(*first);
+            }
+            return;
+        }
+        line = lineEnd + 1;
+    }
 }
 
 void NTextEntryBackend::Activate()
@@ -42,7 +186,121 @@ void NTextEntryBackend::Deactivate()
         game->RemoveTAZUTextInterface(this);
 }
 
-float NTextEntryBackend::GetCursorBlinkBase() const
+int32_t NTextEntryBackend::PreviousCharacter(int32_t position) const
 {
-    return gTimer != nullptr ? static_cast<float>(gTimer->getAbsoluteTime()) : 0.0f;
+    int32_t start = position - 1;
+    while (start > 0 && IsContinuation(Buffer[start]))
+        --start;
+    return start < 0 ? 0 : start;
+}
+
+int32_t NTextEntryBackend::NextCharacter(int32_t position) const
+{
+    int32_t next = position + 1;
+    while (next < TextLength && IsContinuation(Buffer[next]))
+        ++next;
+    return next > TextLength ? TextLength : next;
+}
+
+void NTextEntryBackend::Remove(int32_t from, int32_t to)
+{
+    memmove(Buffer + from, Buffer + to, static_cast<size_t>(TextLength - to) + 1);
+    TextLength -= to - from;
+    if (CursorPos > from)
+        CursorPos = CursorPos >= to ? CursorPos - (to - from) : from;
+    ResetCursorBlinkOffset();
+}
+
+bool NTextEntryBackend::Acts(NInputHandler& input, int key)
+{
+    CompleteInputState& now = input.current;
+    if (now.keyStates[key] == 0)
+        return false;
+    if (input.previous.keyStates[key] == 0)
+    {
+        now.repeatKey = static_cast<uint8_t>(key);
+        now.repeatCountdown = RepeatDelay;
+        return true;
+    }
+    if (now.repeatKey == key && now.repeatCountdown <= 0.0f)
+    {
+        now.repeatCountdown = RepeatInterval;
+        return true;
+    }
+    return false;
+}
+
+bool NTextEntryBackend::TickInput()
+{
+    if (Buffer == nullptr)
+        return false;
+    NInputHandler& input = *NInputHandler::GetInstance();
+    const uint8_t* const keys = input.current.keyStates;
+    const bool ctrl = keys[SDL_SCANCODE_LCTRL] != 0 || keys[SDL_SCANCODE_RCTRL] != 0;
+    const bool alt = keys[SDL_SCANCODE_LALT] != 0 || keys[SDL_SCANCODE_RALT] != 0;
+    bool changed = false;
+
+    // Typing: one character a frame, though every held key keeps its turn
+    // in the repeat slot.
+    if (CursorPos < BufferSize && !ctrl && !alt)
+    {
+        const bool shift = (input.current.keyModifiers & KMOD_SHIFT) != 0;
+        const bool caps = (input.current.keyModifiers & KMOD_CAPS) != 0;
+        bool typed = false;
+        for (int key = 0; key < static_cast<int>(CompleteInputState::KeyCount); ++key)
+        {
+            if (keys[key] == 0 || IsEditingKey(key) || !Acts(input, key))
+                continue;
+            const uint8_t c = input.GetTranslatedChar(static_cast<uint8_t>(key), shift, caps);
+            if (c != 0 && !typed && TextLength < BufferSize)
+            {
+                TryInsertChar(static_cast<char>(c));
+                typed = true;
+                changed = true;
+            }
+        }
+    }
+    if (Acts(input, SDL_SCANCODE_BACKSPACE) && CursorPos > 0)
+    {
+        Remove(PreviousCharacter(CursorPos), CursorPos);
+        changed = true;
+    }
+    if (Acts(input, SDL_SCANCODE_DELETE) && CursorPos < TextLength)
+    {
+        Remove(CursorPos, NextCharacter(CursorPos));
+        changed = true;
+    }
+    if (Acts(input, SDL_SCANCODE_LEFT))
+    {
+        CursorPos = CursorPos > 0 ? PreviousCharacter(CursorPos) : 0;
+        ResetCursorBlinkOffset();
+    }
+    if (Acts(input, SDL_SCANCODE_RIGHT))
+    {
+        CursorPos = CursorPos < TextLength ? NextCharacter(CursorPos) : TextLength;
+        ResetCursorBlinkOffset();
+    }
+    if (WentDown(input, SDL_SCANCODE_HOME))
+    {
+        CursorPos = 0;
+        ResetCursorBlinkOffset();
+    }
+    if (WentDown(input, SDL_SCANCODE_END))
+    {
+        CursorPos = TextLength;
+        ResetCursorBlinkOffset();
+    }
+    if (ctrl && WentDown(input, SDL_SCANCODE_C))
+    {
+        CopyToClipboard();
+        ResetCursorBlinkOffset();
+        changed = true;
+    }
+    if (ctrl && Acts(input, SDL_SCANCODE_V))
+    {
+        PasteFromClipboard();
+        ResetCursorBlinkOffset();
+        return true;
+    }
+    return changed;
 }

@@ -1,18 +1,34 @@
 #pragma once
 // NTextEntryBackend: the one-line editor behind a menu text field, a byte
-// buffer of a fixed number of characters with a cursor. This holds the text
-// and the cursor; the per-frame keyboard editing (TickInput) reports no
-// change until the line editor is built.
+// buffer of a fixed number of bytes with a cursor, edited once per frame from
+// the raw keyboard (not from text events): printable keys through the input
+// handler's key-to-character table, Backspace, Delete, Left, Right, Home,
+// End and the copy and paste shortcuts (Ctrl with C or V). Held keys repeat
+// after 0.25 s, then every 0.05 s; all keys share the input handler's one
+// repeat slot, so a newly pressed key ends the repeat of the one before.
+//
+// The text is bytes, but a multi-byte UTF-8 character is never cut in two:
+// cutting a text to the buffer, Backspace, Delete and the cursor moves step
+// over whole characters.
 
 #include "app/TAZUTextInput.h"
 #include "core/NString.h"
 
 #include <cstdint>
 
+class NInputHandler;
+
 class NTextEntryBackend : public TAZUTextInput
 {
 public:
-    explicit NTextEntryBackend(int32_t size = 24);
+    static constexpr int32_t DefaultSize = 24;
+    // Seconds a key is held before it repeats, and between repeats.
+    static constexpr float RepeatDelay = 0.25f;
+    static constexpr float RepeatInterval = 0.05f;
+
+    NTextEntryBackend();
+    // A size below 1 is refused (logged): the editor keeps DefaultSize.
+    explicit NTextEntryBackend(int32_t size);
     ~NTextEntryBackend() override;
     NTextEntryBackend(const NTextEntryBackend&) = delete;
     NTextEntryBackend& operator=(const NTextEntryBackend&) = delete;
@@ -21,23 +37,64 @@ public:
     void EditText(const SDL_TextEditingEvent&) override {}
     void InputText(const SDL_TextInputEvent&) override {}
 
-    // The text cut to the buffer size, the cursor at its end.
-    void SetText(const NString& text);
-    NString GetText() const { return NString(Buffer); }
-    int32_t GetCursorPos() const { return CursorPos; }
+    // A new empty buffer of that many bytes; the text is lost. False, and
+    // nothing changed, for a size below 1.
+    bool SetBufferSize(int32_t size);
     int32_t GetBufferSize() const { return BufferSize; }
+    // A new empty buffer of BufferSize bytes.
+    void CreateBuffer();
+    // Frees the buffer: the editor holds no text and edits nothing until a
+    // buffer is created.
+    void FreeBuffer();
+
+    // The text cut to the buffer (before any character that would not fit
+    // whole), the cursor at its end.
+    void SetText(const NString& text);
+    NString GetText() const;
+    // Clamped to the text, and moved back to the start of a character it
+    // would fall inside.
+    void SetCursorPos(int32_t position);
+    int32_t GetCursorPos() const { return CursorPos; }
+    int32_t GetTextLength() const { return TextLength; }
+
+    // The absolute time now, and of the latest change of text or cursor.
+    float GetCursorBlinkBase() const;
+    float GetCursorBlinkOffset() const { return CursorBlinkOffset; }
+    void ResetCursorBlinkOffset();
+
+    // Inserts one byte at the cursor; false when the buffer is full.
+    bool TryInsertChar(char c);
+    // No clipboard is attached: copying keeps nothing.
+    void CopyToClipboard() {}
+    // The first line of the clipboard text that is not blank, inserted at
+    // the cursor while whole characters of it fit.
+    void PasteFromClipboard();
+    // The clipboard's text: empty, as no clipboard is attached.
+    virtual NString GetClipboardText() const { return NString(); }
+
     // Becoming and ending being the application's top text receiver.
     void Activate();
     void Deactivate();
-    // True when this frame's keys changed the text.
-    bool TickInput() { return false; }
-    // The absolute time now, and of the latest change.
-    float GetCursorBlinkBase() const;
-    float GetCursorBlinkOffset() const { return CursorBlinkOffset; }
+    // One frame of editing from the input handler's key states. True when
+    // the text changed or a copy or paste shortcut was taken; cursor moves
+    // alone answer false.
+    bool TickInput();
 
-    int32_t BufferSize = 24;
+    int32_t BufferSize = DefaultSize;
     char* Buffer = nullptr;
     int32_t CursorPos = 0;
     int32_t TextLength = 0;
     float CursorBlinkOffset = 0.0f;
+
+private:
+    void Allocate();
+    // Removes the bytes [from, to) of the text.
+    void Remove(int32_t from, int32_t to);
+    // The start of the character before position, and the end of the one
+    // that starts at it.
+    int32_t PreviousCharacter(int32_t position) const;
+    int32_t NextCharacter(int32_t position) const;
+    // The repeat rule for one key: true on the frame it goes down, and while
+    // it holds the repeat slot each time the slot's countdown runs out.
+    static bool Acts(NInputHandler& input, int key);
 };

@@ -91,11 +91,22 @@ STRINGS = {
                         "ConfirmURL": ["%s"]},
     },
     "Editor.txt": {"Dialogs": {"Untitled": []}},
+    # The engine's stock menus, of which the game shows the pause and options menus in its menu font.
+    "Menus.txt": {
+        "TextEntryMenu": {"Accept": [], "Cancel": []},
+        "ConfirmationMenu": {"Yes": [], "No": [], "Cancel": []},
+        "TitleMenu": {"NewGame": [], "Options": [], "Exit": [], "ConfirmExit": []},
+        "PauseMenu": {"Resume": [], "Options": [], "Title": [], "ConfirmReset": []},
+        "OptionsMenu": {k: [] for k in ("Game", "Video", "Audio", "Controls", "About", "Back")},
+        "AboutMenu": {"Back": [], "PlaceholderText": []},
+        "GameOptionsMenu": {"Back": [], "ConfirmChanges": []},
+    },
     "Controls.txt": {"": {"Gameplay": []}, "Gameplay": {k: [] for k in ("MoveLeft", "MoveRight", "Jump", "JumpDown")}},
 }
 # The font each string file is drawn with.
 STRING_FONTS = {"GrisumGame.txt": "PC_Senior_6.uv", "GrisumMenus.txt": "Futura_32_1024.uv",
-                "Editor.txt": "Futura_32_1024.uv", "Controls.txt": "Futura_32_1024.uv"}
+                "Editor.txt": "Futura_32_1024.uv", "Controls.txt": "Futura_32_1024.uv",
+                "Menus.txt": "Futura_32_1024.uv"}
 
 # Files the game loads by a fixed name, whoever writes them.
 NAMED = (["capmansheet.bmp", "swagmansheet.bmp", "catmansheet.bmp", "effect_land.bmp", "effect_teleport.bmp",

@@ -81,6 +81,14 @@ ROOM_CELLS = {(0, 0): ["respawn", "oneway"], (1, 0): ["hazard", "grate"], (2, 0)
               (1, 1): []}
 
 
+# Texture names the game loads its own sheets under (effects, the save icon,
+# the player), in lower case: the cache compares names without case.
+GAME_TEXTURE_NAMES = {name.lower() for name in (
+    "Texture_Land", "Texture_Teleport", "Texture_Grabbed", "Texture_CashGrab", "Texture_SaveDisk", "Texture_Hit",
+    "Texture_PlayerSprite", "Texture_PlayerSprite_YOLO", "Texture_PlayerSprite_YOLNT")}
+GAME_TEXTURE_NAMES |= {"ega_" + name for name in GAME_TEXTURE_NAMES}
+
+
 def read_bmp(path):
     data = open(path, "rb").read()
     if data[:2] != b"BM":
@@ -370,6 +378,21 @@ def check(folder, problems):
             for sheet_name in (name, "ega_" + name):
                 if not os.path.isfile(os.path.join(folder, sheet_name)):
                     problems.append("%s: the sheet %s is not in the content folder" % (campaign.name, sheet_name))
+        # The texture cache keeps the first file loaded under a name: a name
+        # stays with one sheet and never takes one of the game's own.
+        sheets_of = {}
+        for trees in campaign.trees.values():
+            for tree in trees:
+                for node in tree.iter():
+                    if node.get("texname") and node.get("texfile"):
+                        sheets_of.setdefault(node.get("texname").lower(), set()).add(node.get("texfile"))
+        for name, files in sorted(sheets_of.items()):
+            if len(files) > 1:
+                problems.append("%s: the texture name %s stands for several sheets: %s"
+                                % (campaign.name, name, ", ".join(sorted(files))))
+            if name in GAME_TEXTURE_NAMES:
+                problems.append("%s: the texture name %s is one the game loads its own sheet under"
+                                % (campaign.name, name))
         for (x, y), cells in campaign.rooms.items():
             for column in cells:
                 for tile in column:

@@ -37,7 +37,11 @@ public:
         Calls.push_back(flag ? "title asked (true)" : "title asked");
         return hasTitle ? TitleMenu : nullptr;
     }
-    void OnNewGameStart() override { Calls.push_back("new game"); }
+    bool OnNewGameStart() override
+    {
+        Calls.push_back("new game");
+        return true;
+    }
     void ToggleDynamicEntityVisibility(bool) override {}
     bool hasTitle = true;
 };

@@ -16,7 +16,7 @@
 #include "render/NHUDMaterialFactory.h"
 #include "render/NRenderer.h"
 
-#include "support/OffscreenPicture.h"
+#include "support/FontPicture.h"
 #include "support/RecordingMessageBoxSink.h"
 
 #include <gtest/gtest.h>
@@ -48,24 +48,10 @@ protected:
     void SetUp() override
     {
         NCore::Instance = game = new PictureGame();
-        game->gameWidth = game->backBufferWidth = Width;
-        game->gameHeight = game->backBufferHeight = Height;
-        game->gameAspect = float(Width) / float(Height);
-        NStreamMgr::GetInstance()->AddSourceFolder((std::string(GRISUM_CONTENT_DIR) + "/").c_str());
-        std::string failure;
-        if (!picture.Open(Width, Height, Blue, failure))
-        {
-            if (failure == "no X display")
-                GTEST_SKIP() << failure;
-            FAIL() << failure;
-        }
-        font = std::make_unique<NDefaultFont>();
-        ASSERT_GT(font->metrics.height, 0) << "the engine's glyph table was not found";
-        material.reset(NHUDMaterialFactory::BuildHUDMaterial<NDefaultFontMaterial>());
-        font->material = material.get();
-        const NHashedString group("DialogPictureGroup");
-        picture.AddGroup(group);
-        picture.renderer->AddRenderableToRenderGroup(font.get(), group);
+        const std::string failure = text.Open(*game, Width, Height, Blue, "DialogPictureGroup");
+        if (failure == "no X display")
+            GTEST_SKIP() << failure;
+        ASSERT_EQ(failure, "");
         game->font = font.get();
         consumer = listener.AddComponent<NDialogConsumerComponent>();
         L = float(font->metrics.height);
@@ -76,17 +62,9 @@ protected:
 
     void TearDown() override
     {
-        if (picture.renderer != nullptr && font)
-            picture.renderer->RemoveRenderableFromAll(font.get());
-        font.reset();
-        material.reset();
-        picture.Close();
         NDialogProviderComponent::DeferToConsumer = nullptr;
         NControlConfig::DestroyInstance();
-        NGlyphSetMgr::DestroyInstance();
-        NTickableManager::DestroyInstance();
-        delete NCore::Instance;
-        NStreamMgr::DestroyInstance();
+        text.Close();
     }
 
     // The lit pixels inside a rectangle, right and bottom excluded.
@@ -107,9 +85,9 @@ protected:
 
     RecordingMessageBoxSink boxes;
     PictureGame* game = nullptr;
-    OffscreenPicture picture;
-    std::unique_ptr<NDefaultFont> font;
-    std::unique_ptr<NDefaultFontMaterial> material;
+    FontPicture text;
+    OffscreenPicture& picture = text.picture;
+    std::unique_ptr<NDefaultFont>& font = text.font;
     NEntity listener;
     NDialogConsumerComponent* consumer = nullptr;
     float L = 0.0f;

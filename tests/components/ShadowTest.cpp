@@ -1,5 +1,3 @@
-#include "collision/NCollisionInstance.h"
-#include "collision/NExpandedCollision.h"
 #include "collision/NGameOctree.h"
 #include "collision/NSpatialComponent.h"
 #include "components/NCameraComponent.h"
@@ -10,35 +8,12 @@
 
 #include "collision/CollisionTestSupport.h"
 #include "components/ComponentDoubles.h"
+#include "components/HandPlacedQuad.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// A wide floor facing +z at height z, placed by hand.
-class FloorDouble : public NCollisionInstance
-{
-public:
-    explicit FloorDouble(float z) : height(z)
-    {
-        SetController(&controller);
-        SetBlocksCallback(&AlwaysBlocks);
-    }
-    bool GatherExpandedGeometry(NUtilVector<NExpandedCollision>& out, NCollisionInterface*, NCollisionInterface*) override
-    {
-        out.push(NExpandedCollision::Triangle({-1000.0f, -1000.0f, height}, {1000.0f, -1000.0f, height},
-                                              {-1000.0f, 1000.0f, height}));
-        return true;
-    }
-    bool Intersects(NCollisionInterface*, const NVec3&, NCollisionInterface*) override { return false; }
-    NAABB GetBoundingAABB() override { return NAABB::WholeWorld(); }
-    NAABB GetTraversalAABB(const NVec3&, const NVec3&) override { return NAABB::WholeWorld(); }
-
-private:
-    float height;
-    TestController controller;
-};
-
 class ShadowTest : public ::testing::Test
 {
 protected:
@@ -77,12 +52,61 @@ TEST_F(ShadowTest, TheShadowScalesWithTheEntityAndItsSize)
 
 TEST_F(ShadowTest, NothingBelowLeavesTheShadowAtTheDrawnPosition)
 {
-    FloorDouble farFloor(-200.0f);
+    // Right below, but beyond the probe's reach.
+    const HandPlacedQuad farFloor = HandPlacedQuad::Level(1.0f, 2.0f, 3.0f - NShadowComponent::ProbeDepth - 1.0f, 50.0f);
     PlaceAt(NVec3(1.0f, 2.0f, 3.0f));
     const NVec3 at = Translation(shadow->GetWorldMat());
     EXPECT_FLOAT_EQ(at.x, 1.0f);
     EXPECT_FLOAT_EQ(at.y, 2.0f);
     EXPECT_FLOAT_EQ(at.z, 3.0f - NGameOctree::GetInstance()->GetSkin());
+}
+
+TEST_F(ShadowTest, TheShadowLiesOnTheFirstSurfaceBelowTurnedToItsNormal)
+{
+    const float skin = NGameOctree::GetInstance()->GetSkin();
+    struct Case
+    {
+        const char* name;
+        NVec3 corners[4];
+        NVec3 entity;
+        // The surface point straight below the entity, and its normal.
+        NVec3 below;
+        NVec3 normal;
+        // The shadow's x and y axes: b = normalise(t x n), t = normalise(n x (1, 0, 0)).
+        NVec3 b;
+        NVec3 t;
+    };
+    // The slope rises along +y: z = 0.75 y, normal (0, -0.6, 0.8).
+    const Case cases[] = {
+        {"level floor",
+         {{-50.0f, -50.0f, 0.0f}, {50.0f, -50.0f, 0.0f}, {50.0f, 50.0f, 0.0f}, {-50.0f, 50.0f, 0.0f}},
+         {4.0f, 5.0f, 3.0f},
+         {4.0f, 5.0f, 0.0f},
+         {0.0f, 0.0f, 1.0f},
+         {1.0f, 0.0f, 0.0f},
+         {0.0f, 1.0f, 0.0f}},
+        {"slope",
+         {{-50.0f, -50.0f, -37.5f}, {50.0f, -50.0f, -37.5f}, {50.0f, 50.0f, 37.5f}, {-50.0f, 50.0f, 37.5f}},
+         {2.0f, -4.0f, 3.0f},
+         {2.0f, -4.0f, -3.0f},
+         {0.0f, -0.6f, 0.8f},
+         {1.0f, 0.0f, 0.0f},
+         {0.0f, 0.8f, 0.6f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const HandPlacedQuad floor(c.corners[0], c.corners[1], c.corners[2], c.corners[3]);
+        PlaceAt(c.entity);
+        const NMat4 world = shadow->GetWorldMat();
+        // The probe's contact stands off the surface by the skin measured
+        // along the normal; the shadow then drops by the skin.
+        const NVec3 expected(c.below.x, c.below.y, c.below.z + skin / c.normal.z - skin);
+        ExpectVecNear(Translation(world), expected, 1e-4f, "position");
+        ExpectVecNear(NVec3(world.m[0], world.m[1], world.m[2]), c.b, 1e-5f, "x axis");
+        ExpectVecNear(NVec3(world.m[4], world.m[5], world.m[6]), c.t, 1e-5f, "y axis");
+        ExpectVecNear(NVec3(world.m[8], world.m[9], world.m[10]), c.normal, 1e-5f, "z axis");
+    }
 }
 
 TEST_F(ShadowTest, AStaticShadowKeepsItsFirstMatrix)

@@ -5,6 +5,7 @@
 
 #include "game/GrisumWorld.h"
 
+#include "RoomFixtures.h"
 #include "app/RegisteredGameTest.h"
 #include "content/NINIFile.h"
 #include "content/NStreamMgr.h"
@@ -38,28 +39,9 @@ protected:
         RegisteredGameTest<GrisumGame>::TearDown();
     }
 
-    static std::string Entry(const NINIFile& file, const char* key)
-    {
-        NString value;
-        EXPECT_TRUE(file.GetEntry(gNullStr, NHashedString(key), value)) << key;
-        return value.c_str();
-    }
-
     // Reads the campaign file and its content file as the campaign flow does,
     // loads the three XML files and opens the map.
-    void OpenCampaign(const char* campaign)
-    {
-        NINIFile gam;
-        ASSERT_TRUE(gam.LoadINIFile(campaign, false, false, false)) << campaign;
-        NINIFile content;
-        ASSERT_TRUE(content.LoadINIFile(Entry(gam, "Content").c_str(), false, false, false));
-        ASSERT_TRUE(game.tilesetsXML.LoadXMLFile(Entry(content, "Tilesets").c_str(), false));
-        ASSERT_TRUE(game.entitiesXML.LoadXMLFile(Entry(content, "Entities").c_str(), false));
-        ASSERT_TRUE(game.roomsXML.LoadXMLFile(Entry(gam, "Rooms").c_str(), false));
-        game.world.OpenMapFile(Entry(gam, "Map").c_str());
-        startX = std::stoi(Entry(gam, "StartX"));
-        startY = std::stoi(Entry(gam, "StartY"));
-    }
+    void OpenCampaign(const char* campaign) { RoomFixtures::OpenCampaign(game, campaign, &startX, &startY); }
 
     // Per room: its coordinates, entity count and remap count, then the
     // world's definition lists and counts.

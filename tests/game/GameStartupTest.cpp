@@ -5,7 +5,12 @@
 #include "game/GameHarness.h"
 
 #include "game/FuturaFont.h"
+#include "collision/NSpatialComponent.h"
+#include "components/NCameraComponent.h"
 #include "game/GameFont.h"
+#include "game/GrisumSprite.h"
+#include "game/Player.h"
+#include "game/PlayerSprite.h"
 #include "game/TitleFont.h"
 #include "game/TypedFont.h"
 
@@ -55,6 +60,8 @@ std::vector<std::string> GameContentFiles()
         for (int i = 1; i <= click->variants; ++i)
             files.push_back(std::string(click->name) + "_" + std::to_string(i) + ".wav");
     }
+    for (const PlayerSprite::Sheet& sheet : PlayerSprite::Sheets)
+        files.push_back(sheet.file);
     return files;
 }
 
@@ -126,6 +133,16 @@ TEST_F(GameStartupTest, StartUpBuildsTheFontsSoundsAndCamerasAndShutdownGivesThe
             const NVec3 bottomRight = project(320.0f, 192.0f);
             report.push_back("corners=" + Vec(topLeft) + " / " + Vec(bottomRight));
 
+            // The player, on the sprite quad through the room camera.
+            const Player* const player = game.player;
+            report.push_back(std::string("player=") +
+                             (player != nullptr && player->sprite->GetTemplate() == game.spriteTemplate &&
+                                      game.spriteTemplate->vertexBuffer != nullptr &&
+                                      player->camera->camera == game.roomCamera && game.dynamicEntities.count == 0
+                                  ? "made"
+                                  : "missing"));
+            report.push_back("playerAt=" + Vec(player->spatial->current.position));
+
             // The harness's steps run at 60 a second.
             const float before = game.stepTime;
             harness.Step(30);
@@ -161,6 +178,8 @@ TEST_F(GameStartupTest, StartUpBuildsTheFontsSoundsAndCamerasAndShutdownGivesThe
     EXPECT_EQ(Reported(lines, "main"), "-2.35 0.00 0.00 / 1.00 0.00 0.00");
     EXPECT_EQ(Reported(lines, "room"), "160.00 96.00 -17.00 / 0.00 0.00 1.00");
     EXPECT_EQ(Reported(lines, "corners"), "-1.00 1.00 0.50 / 1.00 -1.00 0.50");
+    EXPECT_EQ(Reported(lines, "player"), "made");
+    EXPECT_EQ(Reported(lines, "playerAt"), "160.00 100.00 0.00");
     EXPECT_EQ(Reported(lines, "stepped"), "0.500000");
     EXPECT_EQ(Reported(lines, "read"), "yes");
     EXPECT_EQ(Reported(lines, "target"), "640x400 256000");

@@ -1,14 +1,16 @@
-// The gameplay components' hooks into the entity factory, installed by the
-// game's real start-up and removed by its shutdown.
+// The gameplay components' hooks into the entity factory and the logic core,
+// installed by the game's real start-up and removed by its shutdown.
 
 #include "game/GameHarness.h"
 
+#include "components/NAllegianceComponent.h"
 #include "components/NRespawnComponent.h"
 #include "components/NScriptComponent.h"
 #include "content/NDefFile.h"
 #include "entity/NEntity.h"
 #include "entity/NEntityFactory.h"
 #include "entity/NLogicApplicator.h"
+#include "entity/NLogicCore.h"
 
 #include "support/TempUserFolder.h"
 
@@ -32,7 +34,7 @@ bool NoteAction(const NHashedString& tag, const NUtilVector<NString>& tokens, NH
 }
 } // namespace
 
-TEST(GameplayHooksStartupTest, StartUpInstallsTheScriptAndRespawnStepsAndShutdownRemovesThem)
+TEST(GameplayHooksStartupTest, StartUpInstallsTheScriptRespawnAndAllegianceHooksAndShutdownRemovesThem)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
@@ -55,14 +57,30 @@ TEST(GameplayHooksStartupTest, StartUpInstallsTheScriptAndRespawnStepsAndShutdow
             NEntityFactory::PostBuildEntity(&entity, NHashedString("Thing.ndd"), NHandle());
             report.push_back(std::string("respawn ") +
                              entity.GetComponent<NRespawnComponent>()->definitionName.getString());
+
+            // The logic's "Enemy" names the other party only when the teams differ.
+            NEntity self;
+            NEntity other;
+            self.AddComponent<NAllegianceComponent>()->SetTeam(1);
+            NAllegianceComponent* const theirs = other.AddComponent<NAllegianceComponent>();
+            for (const int32_t team : {2, 1})
+            {
+                theirs->SetTeam(team);
+                const NEntity* const named =
+                    NLogicCore::ResolveEntityFromToken(NHashedString("Enemy"), self.GetHandle(), other.GetHandle());
+                report.push_back(std::string("team ") + std::to_string(team) +
+                                 (named == &other ? " is an enemy" : " is not an enemy"));
+            }
             harness.Shutdown();
             report.push_back(std::string("after shutdown ") +
-                             (NEntityFactory::ScriptPostSerial == nullptr && NEntityFactory::RespawnRecord == nullptr
+                             (NEntityFactory::ScriptPostSerial == nullptr && NEntityFactory::RespawnRecord == nullptr &&
+                                          NLogicCore::AllegianceLookup == nullptr
                                   ? "removed"
                                   : "still installed"));
             Report = nullptr;
         });
-    const std::vector<std::string> expected = {"script loaded", "respawn Thing.ndd", "after shutdown removed"};
+    const std::vector<std::string> expected = {"script loaded", "respawn Thing.ndd", "team 2 is an enemy",
+                                               "team 1 is not an enemy", "after shutdown removed"};
     EXPECT_NE(std::search(lines.begin(), lines.end(), expected.begin(), expected.end()), lines.end())
         << ::testing::PrintToString(lines);
 }

@@ -13,7 +13,11 @@
 #include "core/NFileIO.h"
 #include "game/Checkpoint.h"
 #include "game/GrisumGame.h"
+#include "collision/NCollisionBox.h"
+#include "collision/NSpatialComponent.h"
+#include "game/AdjustableSprite.h"
 #include "game/Hazard.h"
+#include "game/HazardSpawner.h"
 #include "game/Platform.h"
 #include "game/Player.h"
 #include "game/Powerup.h"
@@ -476,7 +480,7 @@ TEST_F(GrisumWorldTest, TheFactoryBuildsByTypeDifficultyAndPlayerState)
     // The fields handed over.
     NXMLFile file;
     Parse(file, "<entity type=\"teleport\" x=\"16\" y=\"24\" dx=\"1\" speed=\"30\" destwx=\"2\" destwy=\"-3\" destrx=\"5\""
-                " destry=\"6\" dynchar=\"K\" texfile=\"t.dds\" width=\"8\" height=\"9\" boxwidth=\"6\" />"
+                " destry=\"6\" dynchar=\"K\" texfile=\"t.dds\" texname=\"Tele\" width=\"8\" height=\"9\" boxwidth=\"6\" />"
                 "<entity type=\"spawner\" rate=\"2\" stagger=\"0.25\" dy=\"-1\" speed=\"10\" grav=\"3\" bounces=\"2\" />"
                 "<entity type=\"treasure\" subtype=\"red\" /><entity type=\"treasure\" subtype=\"purple\" />"
                 "<entity type=\"powerup\" subtype=\"loseorb\" />");
@@ -488,17 +492,20 @@ TEST_F(GrisumWorldTest, TheFactoryBuildsByTypeDifficultyAndPlayerState)
     EXPECT_EQ(teleport->spatial->current.position.x, 16.0f);
     EXPECT_EQ(teleport->spatial->previous.position.y, 24.0f);
     EXPECT_EQ(teleport->spatial->current.velocity.x, 30.0f);
-    EXPECT_EQ(teleport->destwy, -3);
-    EXPECT_EQ(teleport->destry, 6.0f);
-    EXPECT_STREQ(teleport->dynchar.c_str(), "K");
-    EXPECT_EQ(teleport->scale.y, 9.0f);
-    EXPECT_EQ(teleport->boxHalfExtents.x, 3.0f);
+    EXPECT_EQ(teleport->destRoom[1], -3);
+    EXPECT_EQ(teleport->destPos[1], 6.0f);
+    EXPECT_STREQ(teleport->dynChar.c_str(), "K");
+    EXPECT_EQ(teleport->spatial->current.scale.y, 9.0f);
+    EXPECT_EQ(teleport->spatial->render.scale.x, 8.0f);
+    EXPECT_EQ(teleport->box->GetHalfExtents().x, 3.0f);
+    EXPECT_EQ(teleport->GetAdjustableSprite()->normalKey, NHashedString("Tele"));
 
     world.ParseEntityNode(*file.Trees[1], def);
     made.reset(world.GetEntity(def));
     HazardSpawner* const spawner = Cast<HazardSpawner>(made.get());
     ASSERT_NE(spawner, nullptr);
-    EXPECT_FLOAT_EQ(spawner->delay, 1.5f);
+    EXPECT_FLOAT_EQ(spawner->spawnTimer, 1.5f);
+    EXPECT_FLOAT_EQ(spawner->gravity, 3.0f);
     EXPECT_FLOAT_EQ(spawner->launchVelocity.y, -10.0f);
     EXPECT_EQ(spawner->bounces, 2);
 

@@ -174,18 +174,62 @@ TEST_F(InputHandlerTest, PadArraysFollowTheModeWithoutAnOpenPad)
     }
 }
 
-TEST_F(InputHandlerTest, NoKeyTranslatesToACharacter)
+TEST_F(InputHandlerTest, KeysTranslateToTheCharactersOfAUSLayoutWithShiftAndCapsLock)
 {
-    for (int scancode = 0; scancode < 256; ++scancode)
+    struct Case
     {
+        SDL_Scancode scancode;
+        bool shift;
+        bool caps;
+        char typed; // 0 for none
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_A, false, false, 'a'},
+        {SDL_SCANCODE_A, true, false, 'A'},
+        {SDL_SCANCODE_A, false, true, 'A'},
+        {SDL_SCANCODE_A, true, true, 'a'},
+        {SDL_SCANCODE_Z, false, false, 'z'},
+        {SDL_SCANCODE_1, false, false, '1'},
+        {SDL_SCANCODE_1, true, false, '!'},
+        {SDL_SCANCODE_1, false, true, '1'},
+        {SDL_SCANCODE_0, true, true, ')'},
+        {SDL_SCANCODE_SPACE, true, false, ' '},
+        {SDL_SCANCODE_MINUS, true, false, '_'},
+        {SDL_SCANCODE_BACKSLASH, false, false, '\\'},
+        {SDL_SCANCODE_APOSTROPHE, false, true, '\''},
+        {SDL_SCANCODE_APOSTROPHE, true, false, '"'},
+        {SDL_SCANCODE_GRAVE, true, false, '~'},
+        {SDL_SCANCODE_SLASH, true, true, '?'},
+        {SDL_SCANCODE_KP_PLUS, false, false, '+'},
+        {SDL_SCANCODE_RETURN, false, false, 0},
+        {SDL_SCANCODE_TAB, false, false, 0},
+        {SDL_SCANCODE_BACKSPACE, true, false, 0},
+        {SDL_SCANCODE_F1, false, false, 0},
+        {SDL_SCANCODE_LSHIFT, true, false, 0},
+        {SDL_SCANCODE_KP_1, false, false, 0},
+        {static_cast<SDL_Scancode>(255), true, true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(handler->GetTranslatedChar(static_cast<uint8_t>(c.scancode), c.shift, c.caps), c.typed)
+            << SDL_GetScancodeName(c.scancode) << " shift " << c.shift << " caps " << c.caps;
+    // Every character in the table is printable ASCII.
+    for (int scancode = 0; scancode < 256; ++scancode)
         for (int modifiers = 0; modifiers < 4; ++modifiers)
         {
-            EXPECT_EQ(handler->GetTranslatedChar(static_cast<uint8_t>(scancode), (modifiers & 1) != 0,
-                                                 (modifiers & 2) != 0),
-                      0)
-                << scancode << "/" << modifiers;
+            const uint8_t typed = handler->translatedChars[scancode][modifiers];
+            EXPECT_TRUE(typed == 0 || (typed >= 32 && typed < 127)) << scancode << "/" << modifiers;
         }
-    }
+}
+
+TEST_F(InputHandlerTest, APollKeepsTheKeyboardsModifiers)
+{
+    backend.modState = KMOD_LSHIFT | KMOD_CAPS;
+    handler->poll(1.0f / 60.0f, HighLevelDevice_KeyboardMouse);
+    EXPECT_EQ(handler->current.keyModifiers, KMOD_LSHIFT | KMOD_CAPS);
+    backend.modState = 0;
+    handler->poll(1.0f / 60.0f, HighLevelDevice_KeyboardMouse);
+    EXPECT_EQ(handler->current.keyModifiers, 0);
+    EXPECT_EQ(handler->previous.keyModifiers, KMOD_LSHIFT | KMOD_CAPS);
 }
 
 TEST_F(InputHandlerTest, RumbleWavesAreTimedOnTheRumbleClock)

@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         NRenderer::ShutDown = false;
-        NCore::Instance = game = new PauseCountingGame();
+        NCore::Instance = game = MakeGame();
         NRenderer* const renderer = NRenderer::GetInstance();
         renderer->CreateRenderGroup(game->GetMenuBackdropGroupName());
         renderer->CreateRenderGroup(game->GetMenuUnderlayGroupName());
@@ -89,6 +89,8 @@ protected:
         NTickableManager::DestroyInstance();
     }
 
+    // The application object the test runs with.
+    virtual PauseCountingGame* MakeGame() { return new PauseCountingGame(); }
     RecordingMenu* Make(const std::string& name) { return new RecordingMenu(name, &log); }
     // Runs frames 0.1 s apart until no fade runs and nothing is queued.
     void Settle()

@@ -210,3 +210,26 @@ TEST_F(MenuTest, AMouseMessageWithoutDataChangesNothing)
     mgr->MessageInputHandler(MenuMsg_Mouse, nullptr);
     EXPECT_EQ(menu->Selection, 0);
 }
+
+TEST_F(MenuTest, AnOpenOfNoMenuIsNoRequestAndLeavesTheTopMenuShown)
+{
+    // A factory may answer no menu; queued, the open would fade the top menu
+    // out for a change that never comes.
+    mgr->OpenMenu(Make("Top"), MenuNav_Forward);
+    Settle();
+    log.clear();
+    mgr->OpenMenu(nullptr, MenuNav_Back);
+    EXPECT_EQ(mgr->MessageQueue.count, 0u);
+    EXPECT_TRUE(mgr->Empty() == false);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(mgr->FadeState, MenuState_Idle);
+    EXPECT_EQ(mgr->MenuColor, NColor8(255, 255, 255, 255));
+    EXPECT_TRUE(log.empty());
+    // With nothing open, no menu means no pause either.
+    mgr->CloseAll(MenuNav_Back);
+    Settle();
+    mgr->OpenMenu(nullptr, MenuNav_Forward);
+    EXPECT_TRUE(mgr->Empty());
+    EXPECT_FALSE(game->GamePaused());
+}

@@ -166,6 +166,52 @@ TEST_F(MenuPictureTest, TheSelectedButtonIsDrawnBrighterAndTheTextFadesWithTheMe
     EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
 }
 
+TEST_F(MenuPictureTest, TheBackgroundQuadCoversTheTextRectangleGrownByAQuarterOnEverySide)
+{
+    NMenuButton* const button = AddButton("MENU", 512.0f, 384.0f);
+    // Only the quads: the text would cover the middle of the picture.
+    picture.renderer->RemoveRenderableFromAll(font.get());
+    const std::vector<NColor8> hidden = picture.Draw();
+    EXPECT_EQ(Brightest(hidden, PixelRect{0, 0, Width, Height}), 0) << "built hidden";
+
+    menu->Handle(MenuMsg_Opened, nullptr);
+    const std::vector<NColor8> shown = picture.Draw();
+    const PixelRect grown = InPixels(button->left - button->width / 4.0f, button->top - button->height / 4.0f,
+                                     1.5f * button->width, 1.5f * button->height);
+    // The lit extent of the quad: everything lit lies in the grown rectangle,
+    // and the lit middle row and column reach to within the picture's soft
+    // edge of its sides.
+    PixelRect lit{Width, Height, 0, 0};
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+        {
+            const NColor8 c = picture.At(shown, x, y);
+            if (c.r == 0 && c.g == 0 && c.b == 0)
+                continue;
+            lit = {std::min(lit.left, x), std::min(lit.top, y), std::max(lit.right, x + 1),
+                   std::max(lit.bottom, y + 1)};
+        }
+    ASSERT_LT(lit.left, lit.right) << "no quad drawn";
+    EXPECT_GE(lit.left, grown.left);
+    EXPECT_GE(lit.top, grown.top);
+    EXPECT_LE(lit.right, grown.right);
+    EXPECT_LE(lit.bottom, grown.bottom);
+    constexpr int SoftEdge = 3;
+    EXPECT_LE(lit.left - grown.left, SoftEdge);
+    EXPECT_LE(lit.top - grown.top, SoftEdge);
+    EXPECT_LE(grown.right - lit.right, SoftEdge);
+    EXPECT_LE(grown.bottom - lit.bottom, SoftEdge);
+    // The text rectangle itself is well inside and lit in the selected
+    // button's white.
+    const int middleX = int((button->left + button->width / 2.0f) * PixelsPerUnit);
+    const int middleY = int((button->top + button->height / 2.0f) * PixelsPerUnit);
+    EXPECT_GT(picture.At(shown, middleX, middleY).r, 150);
+
+    menu->Handle(MenuMsg_Covered, nullptr);
+    EXPECT_EQ(Brightest(picture.Draw(), PixelRect{0, 0, Width, Height}), 0) << "hidden when covered";
+    EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
+}
+
 class MenuFontTest : public MenuTest
 {
 protected:

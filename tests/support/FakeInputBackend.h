@@ -15,6 +15,7 @@ public:
 
     uint32_t GetRelativeMouseState(int32_t& x, int32_t& y) override;
     const uint8_t* GetKeyboardState(int32_t& keyCount) override;
+    uint16_t GetModState() override { return modState; }
     void SetRelativeMouseMode(bool relative) override;
     void ShowCursor(bool show) override;
 
@@ -26,6 +27,8 @@ public:
     // Held keys, by scancode; keyCount is the length reported.
     uint8_t keys[MaxKeys] = {};
     int32_t keyCount = MaxKeys;
+    // Modifier bits reported (SDL_Keymod).
+    uint16_t modState = 0;
     // Motion reported by the next read, then cleared as SDL does.
     int32_t mouseX = 0;
     int32_t mouseY = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// One window for the whole render test binary, opened on the main thread
-// under the X11 video driver (GLEW loads through GLX only). Each test makes
-// its own renderer, and so its own context, on this window.
+// One window for the whole render test binary, opened on the main thread by
+// the first test that asks for it, under the X11 video driver (GLEW loads
+// through GLX only). Each test makes its own renderer, and so its own
+// context, on this window.
 //
 // A test binary started again by StartupChild runs one case without the
 // window, so that the case can set its own environment before SDL starts.

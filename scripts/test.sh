@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=build/asan
-logs="$build/logs"
+logs="$PWD/$build/logs"
 jobs=$(nproc)
 seed="${GRISUM_SHUFFLE_SEED:-20261214}"
 mkdir -p "$logs"
@@ -145,7 +145,8 @@ failed_cases=0
 for binary in "${largest_first[@]}"; do
   name=$(basename "$binary")
   log="$logs/alone-$name.log"
-  "$binary" --each_alone="$jobs" --preload="$preload" --gtest_brief=1 >"$log" 2>&1 || true
+  # From the program's folder, as CTest runs it: fixtures are found from there.
+  (cd "$(dirname "$binary")" && "./$name" --each_alone="$jobs" --preload="$preload" --gtest_brief=1) >"$log" 2>&1 || true
   line=$(grep -E '^[0-9]+ cases, each alone: ' "$log" | tail -n 1 || true)
   if [ -z "$line" ]; then
     echo "$name did not finish its cases (see $log):"
@@ -174,7 +175,8 @@ phase "Running ${#binaries[@]} test binaries whole, shuffled with seed $seed (re
 # Runs one binary whole; a run that failed because the display refused it runs
 # once more in the same order. Writes the exit status beside the log.
 run_shuffled() {
-  local binary=$1 log=$2 status=0
+  local binary=./${1##*/} log=$2 status=0
+  cd "$(dirname "$1")"
   "$binary" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ] && grep -qE "$refused" "$log"; then
     mv "$log" "$log.refused"

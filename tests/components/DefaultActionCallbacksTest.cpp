@@ -693,7 +693,9 @@ TEST_F(DefaultActionCallbacksTest, InitDialogLinksTheNamedConsumerToSelfsProvide
         EXPECT_EQ(otherConsumer->providerHandle,
                   otherConsumer == expected ? provider->GetHandle() : NHandle());
         if (selfConsumer != nullptr)
+        {
             EXPECT_EQ(selfConsumer->providerHandle, selfConsumer == expected ? provider->GetHandle() : NHandle());
+        }
         if (expected != nullptr)
         {
             EXPECT_EQ(game->cues, std::vector<int>{DialogAudio_Init});

@@ -108,7 +108,9 @@ TEST_F(DefaultCreationCallbacksTest, EveryTagGivesItsClassInAnyLetterCase)
 
             const NSerialComponent* const serial = Cast<NSerialComponent>(made);
             if (c.serialTag == nullptr)
+            {
                 EXPECT_EQ(serial, nullptr) << "saves nothing";
+            }
             else
             {
                 ASSERT_NE(serial, nullptr);

@@ -228,8 +228,8 @@ bool NBaseGame::preinit()
     InstallEngineHooks();
     if (GameplayStartup != nullptr)
         GameplayStartup();
-    // The engine's default creation and action callbacks are registered here
-    // once they exist.
+    // The gameplay start-up above also registers the engine's creation and
+    // action callbacks: their tables name classes of the layers above this one.
     ApplyLanguage(false);
     return true;
 }

@@ -162,6 +162,9 @@ void NDefaultControlGroupsMenu::Handle(const EMenuMessage& code, void* data)
         }
         else if (const auto* const c = ControlButtons.find(Selection))
         {
+            // A control listed as a label cannot be rebound from here.
+            if (!Buttons[Selection]->Selectable())
+                break;
             NBaseGame* const game = NBaseGame::GetInstance();
             const NHashedString group = config->GetGroupName(SelectedGroupIndex);
             if (game != nullptr)

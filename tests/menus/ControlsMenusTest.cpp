@@ -401,9 +401,13 @@ TEST_F(ControlsMenuTest, EscapeLeavesTheBindingAndBackspaceClearsItNeitherIsBoun
         EXPECT_TRUE(mgr->Empty()) << "the prompt closes";
         const std::vector<NDefinedInput> after = InputsOf("Gameplay", "Jump");
         if (c.cleared)
+        {
             EXPECT_TRUE(after.empty());
+        }
         else
+        {
             EXPECT_EQ(after, before);
+        }
         EXPECT_FALSE(HasInput(after, Key(c.key)));
         game->SetUpDefaultControlBindings();
     }
@@ -483,6 +487,13 @@ TEST_F(ControlsMenuTest, GroupsThePlayerMayNotRebindListTheirControlsAsLabelsTwo
             EXPECT_EQ(button->Selectable(), c.canBind) << m;
             EXPECT_FLOAT_EQ(button->y, 144.0f + float(row0 + m) * 28.0f * 1.2f) << m;
         }
+        if (!c.canBind && N > 0)
+        {
+            groups->Selection = firstControl;
+            groups->Handle(MenuMsg_Accept, nullptr);
+            SettleLoop();
+            EXPECT_EQ(mgr->TopMenu(), groups) << "a control label opened the prompt";
+        }
         // Sideways from a group button: into the controls only where they can be bound.
         const int32_t groupButton = NDefaultControlGroupsMenu::FirstGroupIndex;
         EXPECT_EQ(groups->Buttons[groupButton]->LinkRight, c.canBind ? firstControl : -1);
@@ -490,9 +501,13 @@ TEST_F(ControlsMenuTest, GroupsThePlayerMayNotRebindListTheirControlsAsLabelsTwo
         groups->MoveSelection(MoveDir_Right);
         EXPECT_TRUE(groups->Buttons[groups->Selection]->Selectable());
         if (!c.canBind)
+        {
             EXPECT_LT(groups->Selection, firstControl - 1) << "moved onto a control label";
+        }
         else
+        {
             EXPECT_EQ(groups->Selection, firstControl);
+        }
         mgr->CloseAll(MenuNav_Back);
         SettleLoop();
     }
@@ -737,8 +752,10 @@ TEST_F(ControlsMenuTest, LeavingTheMouseMenuAsksOnlyAfterASpinEvenARefusedOne)
         Tap(SDL_SCANCODE_ESCAPE);
         EXPECT_EQ(TopAs<NDefaultConfirmationMenu>() != nullptr, c.asks) << c.selection << " " << c.spin;
         if (c.asks)
+        {
             EXPECT_EQ(TextOf(TopAs<NDefaultConfirmationMenu>()->QuestionLabel),
                       Loc("Menus", Name("MouseMenu"), "ConfirmChanges"));
+        }
         mgr->CloseAll(MenuNav_Back);
         SettleLoop();
     }

@@ -498,17 +498,22 @@ TEST(OptionMenusRun, AcceptedMouseSettingsReachThePreferencesFileAndTheCursorLoc
                 mouse->Selection = 1;
                 mgr->MessageInputHandler(MenuMsg_Right, nullptr);
                 mgr->MessageInputHandler(MenuMsg_Right, nullptr);
-                // Released by hand: only the lock callback takes it again.
+                // Released by hand: only the lock callback asks for it again.
+                // The window's request is read, not the grab in force, which
+                // needs the focus another test's window may hold.
                 SDL_Window* const window = game.window->GetSDLWindow();
+                const auto grabAsked = [window] {
+                    return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_GRABBED) != 0 ? "on" : "off";
+                };
                 SDL_SetWindowGrab(window, SDL_FALSE);
-                report.push_back(std::string("grab before=") + (SDL_GetWindowGrab(window) ? "on" : "off"));
+                report.push_back(std::string("grab before=") + grabAsked());
                 mgr->MessageInputHandler(MenuMsg_Cancel, nullptr);
                 frames.Settle();
                 mgr->TopMenu()->Selection = 0;
                 mgr->MessageInputHandler(MenuMsg_Accept, nullptr);
                 frames.Settle();
                 report.push_back(std::string("closed=") + (mgr->Empty() ? "yes" : "no"));
-                report.push_back(std::string("grab after=") + (SDL_GetWindowGrab(window) ? "on" : "off"));
+                report.push_back(std::string("grab after=") + grabAsked());
                 report.push_back("scale=" + std::to_string(NInputHandler::GetInstance()->mouseScalar));
             });
         },

@@ -19,6 +19,8 @@
 
 #include <cstdint>
 
+struct SaveRecord;
+
 // A room by its coordinates.
 struct POINT
 {
@@ -58,6 +60,8 @@ public:
     // Alive: counts the death ("stat_deaths", "ACH_DIED", deaths), starts
     // the 0.6 s death timer and plays the death tune. Dying: nothing.
     void Die();
+    // Makes the room current and compiles it, unless it is current already.
+    void TransitionRooms(POINT room);
     static void OnJump(NEntity* entity, int jumpIndex);
     static void OnLand(NEntity* entity, const NCollisionResult& result, bool hard);
     static void OnLift(NEntity* entity);
@@ -83,6 +87,8 @@ public:
     bool lookingDown = false;
     // While above 0, one-way floors let the player through.
     float downJumpTimer = 0.0f;
+    // Letters collected from teleports, each followed by a blank.
+    NString teleportLetters;
     // Where the player comes back: the room and the position in it.
     int checkpointRoom[2] = {0, 0};
     float checkpointPos[3] = {160.0f, 100.0f, 0.0f};
@@ -100,4 +106,31 @@ public:
     // compilation records them.
     NUtilVector<int> treasureIds;
     NUtilVector<POINT> visitedRooms;
+    // Seconds played in this run, and the endings reached.
+    float playTime = 0.0f;
+    int losses = 0;
+    int wins = 0;
+
+    // ---- The run's statistics and the save file (PlayerStats.cpp) ----------
+    // A new or continued run: deaths, switches, abilities, play time, wins,
+    // losses, ranks, treasure and visits cleared, one jump, no wall jumps,
+    // the lives text shown with 9. The checkpoint and the letters stay.
+    void ClearStatsForNewGame();
+    // After the failure cinematic: switches, abilities and the sigil rank
+    // cleared, one jump, no wall jumps, one loss more.
+    void ClearStatsForLostGame();
+    // After the ending cinematic: the sigil rank cleared, one win more.
+    void ClearStatsForWonGame();
+    // Nothing in Hard. Otherwise stores the achievements' statistics and
+    // replaces the save file whole with the run (a failed write leaves the
+    // old file as it was), then shows the save icon when the preference asks.
+    void SaveGame();
+    // Clears Hard, then reads the save file, when there is one, over the run
+    // and applies the abilities to the physics. A damaged or unreadable file
+    // is refused whole: the run is left cleared and the reason logged.
+    void LoadGame();
+    // The run as a save record, stamped with the local time now.
+    void FillSaveRecord(SaveRecord& record) const;
+    // A read record applied to the run.
+    void ApplySaveRecord(const SaveRecord& record);
 };

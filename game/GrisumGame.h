@@ -78,6 +78,11 @@ public:
     const char* GetDefaultCalibrationTextureFilename() override;
     bool GameWantsMenuUnderlays() override;
     bool SupportsRift() const override;
+    // The engine's controls, then the "Gameplay" group and its defaults.
+    void CreateControls() override;
+    void SetUpDefaultControlBindings() override;
+    // The game's console commands, tried in their order before the engine's.
+    void runConsoleCommand(NUtilVector<char*>& tokens) override;
 
     // ---- The game's own hooks ---------------------------------------------------
     virtual void ActivateWindow();

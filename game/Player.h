@@ -1,7 +1,7 @@
 #pragma once
-// The player: the one entity the user steers. So far it has its shape (its
-// components, the player sprite, its box, its physics set up for its jumps),
-// the run's fields the world and the pose read, and its pose: "uvMat" picks
+// The player: the one entity the user steers. Its components, the player
+// sprite, its box and its physics set up for its jumps; the run's fields the
+// world and the pose read; and its pose: "uvMat" picks
 // the frame of the 8 x 8 player sheet by what the player is doing, tested
 // in this order (the left-facing rows sit four rows below the right ones):
 //   dying               death row, frames 0 and 1 alternating at 15 changes
@@ -11,7 +11,11 @@
 //   landing             landing frame
 //   running             the run cycle's six frames by runPhase
 //   looking down        crouch frame; otherwise the standing frame.
-// Its controls, motion and rules come with the player's own work.
+//
+// Each fixed step, while alive, it reads the "Gameplay" controls into the
+// platformer physics (the control step), then moves and carries itself into
+// the neighbouring room at a screen edge (the commit step); see
+// PlayerMovement.cpp. Its touches and death are its rules (PlayerRules.cpp).
 
 #include "core/NString.h"
 #include "core/NUtilVector.h"
@@ -62,12 +66,23 @@ public:
     void Die();
     // Makes the room current and compiles it, unless it is current already.
     void TransitionRooms(POINT room);
+
+    // The physics callbacks: a jump plays its tune and counts "stat_jumps";
+    // a landing shows the landing pose, raises dust (not while the intro
+    // cinematic runs) and plays its tune; hugging a wall plays its tune.
     static void OnJump(NEntity* entity, int jumpIndex);
     static void OnLand(NEntity* entity, const NCollisionResult& result, bool hard);
     static void OnLift(NEntity* entity);
     static void OnWallHug(NEntity* entity, const NCollisionResult& result);
 
-    // Drawn frames: interpolated while alive; a dying player stays put.
+    // The physics as the abilities allow: two jumps with the boots, wall
+    // jumps with the gloves.
+    void SetUpJumpComp();
+
+    // Fixed steps: the death countdown while dying, else the control step.
+    void Tick_CalcUpdate(float delta, unsigned char groups) override;
+    // Fixed steps: the commit step. Drawn frames: interpolated while alive;
+    // a dying player stays put.
     void Tick_CommitUpdate(float delta, unsigned char groups) override;
 
     // The pose's frame now.
@@ -133,4 +148,11 @@ public:
     void FillSaveRecord(SaveRecord& record) const;
     // A read record applied to the run.
     void ApplySaveRecord(const SaveRecord& record);
+=======
+private:
+    // The steps of a fixed step; see PlayerMovement.cpp and PlayerRules.cpp.
+    void ControlStep(float dt);
+    void CommitStep(float dt);
+    void CrossRoomEdges();
+    void DeathCountdown(float dt);
 };

@@ -1,9 +1,10 @@
-// Player: the rules of the player's touches and its death.
+// Player: the rules of the player's touches, its death and return, and room changes.
 
 #include "game/Player.h"
 
 #include "app/NSteamworks.h"
 #include "collision/NBasingComponent.h"
+#include "collision/NPhysicsComponent.h"
 #include "collision/NSpatialComponent.h"
 #include "entity/NDeleteComponent.h"
 #include "game/CollisionLineDef.h"
@@ -39,6 +40,39 @@ void Player::Die()
     deaths += 1;
     deathTimer = 0.6f;
     GrisumGame::PlayTune("64A2 B A B A B A B A", 7);
+}
+
+// While dying nothing is read; when the time is up the player comes back at
+// its checkpoint, in the checkpoint's room, with the lives text shown. What
+// the harder difficulties add to a respawn comes with the run's statistics.
+void Player::DeathCountdown(float dt)
+{
+    deathTimer -= dt;
+    if (!(deathTimer < 0.0f))
+        return;
+    deathTimer = 0.0f;
+    GrisumGame* const game = dynamic_cast<GrisumGame*>(NCore::Instance);
+    if (game != nullptr)
+    {
+        game->livesTextTimer = 4.0f;
+        game->livesShown = 9 - deaths;
+    }
+    spatial->current.velocity = NVec3();
+    spatial->current.position = NVec3(checkpointPos[0], checkpointPos[1], checkpointPos[2]);
+    spatial->Init();
+    physics->OnSpawn(true);
+    basing->TryUnbase(false);
+    TransitionRooms(POINT{checkpointRoom[0], checkpointRoom[1]});
+}
+
+void Player::TransitionRooms(POINT room)
+{
+    GrisumGame* const game = dynamic_cast<GrisumGame*>(NCore::Instance);
+    if (game == nullptr || (room.x == game->world.curRoomX && room.y == game->world.curRoomY))
+        return;
+    game->world.curRoomX = room.x;
+    game->world.curRoomY = room.y;
+    game->CompileRoom();
 }
 
 void Player::OnCollision(NEntity* self, const NCollisionResult& result)

@@ -4,7 +4,6 @@
 #include "game/Player.h"
 
 #include "app/NSteamworks.h"
-#include "collision/NPhysicsComponent.h"
 #include "core/NAtomicFile.h"
 #include "core/NFileIO.h"
 #include "core/NLogger.h"
@@ -32,15 +31,6 @@ void ShowLives(const Player& player)
         game->livesTextTimer = 4.0f;
         game->livesShown = 9 - player.deaths;
     }
-}
-
-// The jumps and wall jumps the abilities give.
-void ApplyAbilities(Player& player)
-{
-    if (player.physics == nullptr)
-        return;
-    player.physics->maxJumps = player.hasDoubleJump ? 2 : 1;
-    player.physics->wallJumpEnabled = player.hasWallJump;
 }
 
 // The save file's whole contents; false when it cannot be read (the reason
@@ -82,7 +72,7 @@ void Player::ClearStatsForNewGame()
     playTime = 0.0f;
     losses = 0;
     wins = 0;
-    ApplyAbilities(*this);
+    SetUpJumpComp();
     visitedRooms.clear();
     treasureIds.clear();
     ShowLives(*this);
@@ -99,7 +89,7 @@ void Player::ClearStatsForLostGame()
     hasWallJump = false;
     sigilRank = 0;
     losses += 1;
-    ApplyAbilities(*this);
+    SetUpJumpComp();
 }
 
 void Player::ClearStatsForWonGame()
@@ -157,7 +147,7 @@ void Player::ApplySaveRecord(const SaveRecord& record)
     treasureIds = record.treasureIds;
     visitedRooms = record.visitedRooms;
     ShowLives(*this);
-    ApplyAbilities(*this);
+    SetUpJumpComp();
 }
 
 void Player::SaveGame()

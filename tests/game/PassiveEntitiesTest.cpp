@@ -31,6 +31,10 @@ protected:
     {
         EntityTest::SetUp();
         game.player = new Player();
+        // The player stays put: in this world without floors it would fall
+        // out of the room, and the room change would delete the entities
+        // under test.
+        game.player->SetSuppressTick(true);
     }
 
     // The entity the factory makes of one "entity" element; null for none.

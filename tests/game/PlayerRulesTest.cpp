@@ -288,11 +288,8 @@ TEST_F(PlayerRulesTest, PowerUpsByKind)
         EXPECT_EQ(p.blueOn, c.blue);
         EXPECT_EQ(p.physics->maxJumps, c.maxJumps);
         EXPECT_EQ(p.physics->wallJumpEnabled, c.wallJumps);
-        if (c.achievement != nullptr)
-            EXPECT_TRUE(Achieved(c.achievement));
-        for (const char* other : {"ACH_BOOTS", "ACH_GLOVES", "ACH_GHOST_RED", "ACH_GHOST_BLUE"})
-            if (c.achievement == nullptr || std::string(other) != c.achievement)
-                EXPECT_FALSE(Achieved(other)) << other;
+        for (const char* name : {"ACH_BOOTS", "ACH_GLOVES", "ACH_GHOST_RED", "ACH_GHOST_BLUE"})
+            EXPECT_EQ(Achieved(name), c.achievement != nullptr && std::string(name) == c.achievement) << name;
         EXPECT_EQ(Compiled(), c.compiled);
         EXPECT_EQ(TunesOfPriority(12), c.tune ? 1 : 0);
         for (const char* name : {EndingCinematic::Name, FailureCinematic::Name})

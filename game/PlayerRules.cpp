@@ -169,7 +169,8 @@ void Player::TeleportWith(Teleport* teleport)
             x = 60.0f;
             y = 88.0f;
         }
-        std::memset(secondCode, 0, sizeof secondCode);
+        // A plain memset of a buffer that is not read again may be dropped.
+        explicit_bzero(secondCode, sizeof secondCode);
         teleport->destRoom[0] = room.x;
         teleport->destRoom[1] = room.y;
         teleport->destPos[0] = x;

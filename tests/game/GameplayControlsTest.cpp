@@ -4,10 +4,15 @@
 // the defaults call them.
 
 #include "EntityFixture.h"
+#include "game/GameHarness.h"
 
 #include "input/NControlConfig.h"
 #include "input/NEngineControls.h"
 
+#include "support/ChildProcess.h"
+#include "support/TempUserFolder.h"
+
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -131,4 +136,38 @@ TEST_F(GameplayControlsTest, TheDefaultsAreBoundInTheirOrderEachOnceInTheGroup)
         config->AddInputForControl(NHashedString("Gameplay"), NHashedString("MoveLeft"), Key(44));
         config->ResetToDefaults();
     }
+}
+
+TEST(GameplayControlsStartupTest, TheRunningGameHasTheGroupAndItsKeysDriveItsControls)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+    TempUserFolder user{"grisum-game"};
+    ASSERT_TRUE(user.IsValid());
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
+            NControlConfig* const config = NControlConfig::GetInstance();
+            const NHashedString group("Gameplay");
+            report.push_back("controls=" + std::to_string(config->GetNumVisibleControls(group)));
+            int inputs = 0;
+            for (const char* control : {"MoveLeft", "MoveRight", "Jump", "JumpDown"})
+                inputs += int(config->FindControl(group, NHashedString(control))->inputs.count);
+            report.push_back("inputs=" + std::to_string(inputs));
+            // Past the splash, which blocks input; then the first key bound to
+            // Jump, held for a step.
+            harness.Step(200);
+            report.push_back(std::string("held=") + (harness.SetControl("Gameplay", "Jump", true) ? "yes" : "no"));
+            harness.Step(1);
+            report.push_back("jump=" + std::to_string(config->GetValue(group, NHashedString("Jump"))));
+            harness.SetControl("Gameplay", "Jump", false);
+            harness.Step(1);
+            report.push_back("released=" + std::to_string(config->GetValue(group, NHashedString("Jump"))));
+        });
+    EXPECT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "controls"), "4");
+    EXPECT_EQ(Reported(lines, "inputs"), "26");
+    EXPECT_EQ(Reported(lines, "held"), "yes");
+    EXPECT_EQ(Reported(lines, "jump"), "1.000000");
+    EXPECT_EQ(Reported(lines, "released"), "0.000000");
+    EXPECT_EQ(Reported(lines, "shutdown"), "done");
 }

@@ -31,9 +31,8 @@ protected:
     {
         EntityTest::SetUp();
         game.player = new Player();
-        // The player stays put: in this world without floors it would fall
-        // out of the room, and the room change would delete the entities
-        // under test.
+        // There to be touched; it takes no steps of its own, which with no
+        // room around it would let it fall out of the room into the next.
         game.player->SetSuppressTick(true);
     }
 

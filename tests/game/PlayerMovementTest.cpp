@@ -372,3 +372,30 @@ TEST_F(PlayerMovementTest, RunningToAndFroOnTheFloorAllocatesNothing)
     EXPECT_EQ(allocations, 0u);
     EXPECT_NEAR(PlayerAt().x, 60.0f, 0.01f) << "there and back";
 }
+
+TEST_F(PlayerMovementTest, ADeadPlayerComesBackAtItsCheckpointAfterTheDeathPose)
+{
+    // Checkpoint in room (0, 0); the death happens in room (1, 0).
+    ThePlayer().checkpointRoom[0] = 0;
+    ThePlayer().checkpointRoom[1] = 0;
+    ThePlayer().checkpointPos[0] = 60.0f;
+    ThePlayer().checkpointPos[1] = FloorY;
+    Enter(1, 0);
+    Place(60.0f, FloorY);
+    game.livesTextTimer = -1.0f;
+    ThePlayer().Die();
+    Hold(Controls::MoveRight());
+    Steps(35);
+    EXPECT_GT(ThePlayer().deathTimer, 0.0f);
+    EXPECT_TRUE(InRoom(1, 0));
+    EXPECT_NEAR(PlayerAt().x, 60.0f, 1e-4f) << "no controls read while dying";
+    Steps(1);
+    EXPECT_EQ(ThePlayer().deathTimer, 0.0f);
+    EXPECT_TRUE(InRoom(0, 0)) << "the checkpoint's room, compiled";
+    EXPECT_EQ(PlayerAt(), NVec3(60.0f, FloorY, 0.0f));
+    EXPECT_EQ(Velocity(), NVec3());
+    EXPECT_FLOAT_EQ(game.livesTextTimer, 4.0f);
+    EXPECT_EQ(game.livesShown, 9 - ThePlayer().deaths);
+    Steps(10);
+    EXPECT_GT(PlayerAt().x, 60.0f) << "running again";
+}

@@ -13,6 +13,7 @@
 
 #include "support/FakeClock.h"
 #include "support/FixtureScript.h"
+#include "support/UnreadableFile.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -352,6 +353,18 @@ TEST_F(SaveGameTest, HostileCountsAndCutFilesLeaveAClearedRun)
         EXPECT_FALSE(game.lessHardMode);
         EXPECT_EQ(ReadBytes(savePath), bytes) << "a load never changes the file";
     }
+}
+
+TEST_F(SaveGameTest, ASaveFileThatCannotBeReadLeavesAClearedRunAndStaysAsItWas)
+{
+    // A folder in the file's place: there, but nothing can be read from it.
+    const UnreadableShape& folderShape = kUnreadableShapes[1];
+    ASSERT_TRUE(folderShape.folder);
+    ASSERT_TRUE(PlaceUnreadable(savePath, folderShape, "saved"));
+    Played();
+    ThePlayer().LoadGame();
+    ExpectCleared();
+    EXPECT_EQ(ChangesSincePlaced(savePath, folderShape, "saved"), "");
 }
 
 TEST_F(SaveGameTest, WithoutASaveFileLoadingOnlyLeavesHard)

@@ -78,6 +78,9 @@ public:
     const char* GetDefaultCalibrationTextureFilename() override;
     bool GameWantsMenuUnderlays() override;
     bool SupportsRift() const override;
+    // The base's fixed step, then the room change a rule asked for while a
+    // platform pushed the player.
+    void update_game() override;
     // The engine's controls, then the "Gameplay" group and its defaults.
     void CreateControls() override;
     void SetUpDefaultControlBindings() override;

@@ -134,6 +134,7 @@ void Player::CommitStep(float dt)
     physics->Function3_Commit_Upkeep(dt);
     if (deathTimer <= 0.0f)
         spatial->Integrate(dt);
+    ApplyPendingRoomChange();
     physics->Function4_Apply_Terminal_Velocity();
     physics->Function5_TickGracePeriods(dt);
     CrossRoomEdges();

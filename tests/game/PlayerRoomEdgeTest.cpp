@@ -28,6 +28,12 @@ protected:
     void SetUp() override
     {
         PlayerSceneTest::SetUp();
+        // The Letter Hall's floor teleport stands under the column these
+        // falls pass through; the edges, not the teleports, are tested here.
+        NUtilVector<XMLDef_Entity>& hall = game.world.rooms[0][1].entities;
+        for (uint32_t i = hall.count; i-- > 0;)
+            if (hall[i].type == XMLDef_Entity::TypeTeleport)
+                hall.erase(i, 1);
         Enter(0, 0);
         Place(40.0f, FloorY);
     }

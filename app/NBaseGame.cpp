@@ -228,8 +228,8 @@ bool NBaseGame::preinit()
     InstallEngineHooks();
     if (GameplayStartup != nullptr)
         GameplayStartup();
-    // The engine's default creation and action callbacks are registered here
-    // once they exist.
+    // The gameplay start-up above also registers the engine's creation and
+    // action callbacks: their tables name classes of the layers above this one.
     ApplyLanguage(false);
     return true;
 }
@@ -1361,10 +1361,10 @@ NGameMenu* StockMenu(NMenuService::StockMenu kind, bool flag = false)
 
 NGameMenu* NBaseGame::GetTitleScreenMenu(bool flag) { return StockMenu(NMenuService::StockMenu::Title, flag); }
 NGameMenu* NBaseGame::GetPauseMenu() { return StockMenu(NMenuService::StockMenu::Pause); }
-NGameMenu* NBaseGame::GetTopLevelControlsMenu() { return nullptr; }
-NGameMenu* NBaseGame::GetControlGroupsMenu() { return nullptr; }
-NGameMenu* NBaseGame::GetJoysticksMenu() { return nullptr; }
-NGameMenu* NBaseGame::GetMouseControlsMenu() { return nullptr; }
+NGameMenu* NBaseGame::GetTopLevelControlsMenu() { return StockMenu(NMenuService::StockMenu::ControlsTop); }
+NGameMenu* NBaseGame::GetControlGroupsMenu() { return StockMenu(NMenuService::StockMenu::ControlGroups); }
+NGameMenu* NBaseGame::GetJoysticksMenu() { return StockMenu(NMenuService::StockMenu::Joysticks); }
+NGameMenu* NBaseGame::GetMouseControlsMenu() { return StockMenu(NMenuService::StockMenu::Mouse); }
 NGameMenu* NBaseGame::GetOptionsMenu() { return StockMenu(NMenuService::StockMenu::Options); }
 NGameMenu* NBaseGame::GetAboutMenu() { return StockMenu(NMenuService::StockMenu::About); }
 NGameMenu* NBaseGame::GetSupportMenu() { return nullptr; }
@@ -1376,7 +1376,11 @@ NGameMenu* NBaseGame::GetConfirmationMenu(bool flag)
 {
     return StockMenu(NMenuService::StockMenu::Confirmation, flag);
 }
-NGameMenu* NBaseGame::GetControlBindingsMenu(NHashedString, NHashedString) { return nullptr; }
+NGameMenu* NBaseGame::GetControlBindingsMenu(NHashedString group, NHashedString control)
+{
+    NMenuService* const menus = NMenuService::Installed;
+    return menus != nullptr ? menus->MakeBindingMenu(group, control) : nullptr;
+}
 NGameMenu* NBaseGame::GetTextEntryMenu(bool flag) { return StockMenu(NMenuService::StockMenu::TextEntry, flag); }
 
 bool NBaseGame::AllowConsoleInDemoMode() { return false; }

@@ -5,6 +5,7 @@
 // menu were ever open, and the answers below are those of that state.
 
 #include "core/NColor.h"
+#include "core/NHashedString.h"
 
 class NGameMenu;
 
@@ -45,10 +46,16 @@ public:
         Video,
         Brightness,
         Audio,
+        ControlsTop,
+        ControlGroups,
+        Mouse,
+        Joysticks,
     };
     // A new menu of that kind, owned by the caller; flag is the factory's
     // argument.
     virtual NGameMenu* MakeStockMenu(StockMenu kind, bool flag) = 0;
+    // A new binding prompt for the group's control, owned by the caller.
+    virtual NGameMenu* MakeBindingMenu(NHashedString group, NHashedString control) = 0;
     // Gives a stock text entry menu its header line; any other menu is left
     // as it is.
     virtual void SetTextEntryHeader(NGameMenu* menu, const char* text) = 0;

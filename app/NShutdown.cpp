@@ -7,6 +7,7 @@
 #include "content/NStreamMgr.h"
 #include "core/NHandle.h"
 #include "core/NHashedString.h"
+#include "core/NLoadedLibraries.h"
 #include "core/NLogger.h"
 #include "core/NText.h"
 #include "core/NThreadTagger.h"
@@ -52,5 +53,9 @@ NShutdown::NShutdown()
     NLocMgr::DestroyInstance();
     NSteamworks::DestroyInstance();
     NThreadTagger::DestroyInstance();
+    // Quitting SDL unloads the GL driver, whose caches only its own globals
+    // point at: kept mapped, the leak check at exit still sees them as
+    // reachable instead of as leaks of a module that is gone.
+    NLoadedLibraries::PinAll();
     SDL_Quit();
 }

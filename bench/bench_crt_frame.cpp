@@ -59,6 +59,8 @@ public:
         ToggleGameAssetVisibility(true);
         if (player != nullptr)
         {
+            // It stands where it is put, as the frames are what is measured.
+            player->SetSuppressTick(true);
             player->spatial->current.position = NVec3(respawnPoint[0], respawnPoint[1], respawnPoint[2]);
             player->spatial->Init();
         }

@@ -3,11 +3,26 @@
 #include "app/NBaseGame.h"
 #include "components/NAllegianceComponent.h"
 #include "components/NCollectComponent.h"
+#include "components/NDefaultActionCallbacks.h"
+#include "components/NDefaultCreationCallbacks.h"
 #include "components/NRespawnComponent.h"
 #include "components/NScriptComponent.h"
 #include "components/NSpawnComponent.h"
+#include "entity/NDefinitionApplicator.h"
 #include "entity/NEntityFactory.h"
+#include "entity/NLogicApplicator.h"
 #include "entity/NLogicCore.h"
+
+namespace
+{
+// Takes every entry equal to callback out of list, keeping the others in order.
+template <class Callback>
+void Drop(NUtilVector<Callback>& list, Callback callback)
+{
+    for (int32_t at = list.find(callback); at >= 0; at = list.find(callback))
+        list.erase(static_cast<uint32_t>(at), 1);
+}
+} // namespace
 
 void NGameplayHooks::Register()
 {
@@ -22,6 +37,10 @@ void NGameplayHooks::Install()
     NEntityFactory::RespawnRecord = &NRespawnComponent::RecordDefinition;
     NLogicCore::AllegianceLookup = &NAllegianceComponent::LookUpTeam;
     NLogicCore::CollectLookup = &NCollectComponent::LookUpFlags;
+    // The engine's tag tables: the definitions' component tags and the logic
+    // language's actions. Nothing else registers callbacks of either kind.
+    NDefinitionApplicator::CreationCallbacks.pushUniqueElement(&NDefaultCreationCallbacks::DefaultCreation);
+    NLogicApplicator::ActionCallbacks.pushUniqueElement(&NDefaultActionCallbacks::DefaultAction);
 }
 
 void NGameplayHooks::Remove()
@@ -34,6 +53,9 @@ void NGameplayHooks::Remove()
         NLogicCore::AllegianceLookup = nullptr;
     if (NLogicCore::CollectLookup == &NCollectComponent::LookUpFlags)
         NLogicCore::CollectLookup = nullptr;
+    Drop(NDefinitionApplicator::CreationCallbacks,
+         NDefinitionApplicator::CreationCallback(&NDefaultCreationCallbacks::DefaultCreation));
+    Drop(NLogicApplicator::ActionCallbacks, NLogicApplicator::ActionCallback(&NDefaultActionCallbacks::DefaultAction));
 }
 
 void NGameplayHooks::NewGame() { NSpawnComponent::ResetTotalSpawnedCount(); }

@@ -9,6 +9,7 @@
 #include "content/NXMLTools.h"
 #include "entity/NSerialResource.h"
 #include "fuzz/FuzzSupport.h"
+#include "game/SaveRecord.h"
 #include "render/NImage.h"
 #include "render/NM3D.h"
 #include "render/NPrimGen.h"
@@ -418,6 +419,22 @@ bool SeedGlyphTables()
            Seed(folder, "short.uv", GlyphTableBytes(true, 9, "ij"));
 }
 
+// Save files: an empty run and one with treasure and visited rooms.
+bool SeedSaves()
+{
+    const std::string folder = TargetFolder("save");
+    SaveRecord empty;
+    SaveRecord played;
+    played.campaignPath = "Campaigns/Demo.xml";
+    played.deaths = 3;
+    played.lessHardMode = true;
+    played.treasureIds.push(4);
+    played.treasureIds.push(9);
+    played.visitedRooms.push(POINT{0, 0});
+    played.visitedRooms.push(POINT{-1, 2});
+    return Seed(folder, "empty.gsg", empty.Encode()) && Seed(folder, "played.gsg", played.Encode());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -445,6 +462,7 @@ int main(int argc, char** argv)
     ok = SeedTunes() && ok;
     ok = SeedEffects() && ok;
     ok = SeedGlyphTables() && ok;
+    ok = SeedSaves() && ok;
     if (!ok)
         fprintf(stderr, "make_seeds: some seeds could not be written\n");
     return ok ? 0 : 1;

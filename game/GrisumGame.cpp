@@ -208,6 +208,13 @@ void GrisumGame::deinit()
     NBaseGame::deinit();
 }
 
+void GrisumGame::update_game()
+{
+    NBaseGame::update_game();
+    if (player != nullptr)
+        player->ApplyPendingRoomChange();
+}
+
 void GrisumGame::addStreamSources()
 {
     NBaseGame::addStreamSources();

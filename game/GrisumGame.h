@@ -90,6 +90,14 @@ public:
     const char* GetDefaultCalibrationTextureFilename() override;
     bool GameWantsMenuUnderlays() override;
     bool SupportsRift() const override;
+    // The base's fixed step, then the room change a rule asked for while a
+    // platform pushed the player.
+    void update_game() override;
+    // The engine's controls, then the "Gameplay" group and its defaults.
+    void CreateControls() override;
+    void SetUpDefaultControlBindings() override;
+    // The game's console commands, tried in their order before the engine's.
+    void runConsoleCommand(NUtilVector<char*>& tokens) override;
 
     // ---- The game's own hooks ---------------------------------------------------
     virtual void ActivateWindow();

@@ -61,19 +61,6 @@ Player::Player() : GameEntity(0)
 bool Player::BlocksOther(NCollisionInterface*, NCollisionInterface*) { return false; }
 bool Player::PingsOther(NCollisionInterface*, NCollisionInterface*) { return true; }
 
-// Jump and landing tunes, statistics and the landing dust come with the
-// player's movement.
-void Player::OnJump(NEntity*, int) {}
-void Player::OnLand(NEntity*, const NCollisionResult&, bool) {}
-void Player::OnLift(NEntity*) {}
-void Player::OnWallHug(NEntity*, const NCollisionResult&) {}
-
-void Player::Tick_CommitUpdate(float, unsigned char groups)
-{
-    if ((groups & TickGroup_Render) != 0 && deathTimer <= 0.0f)
-        spatial->Interpolate(StepFraction());
-}
-
 Player::Frame Player::PoseFrame() const
 {
     // Rows of the right-facing poses; the left-facing ones are 0.5 below.

@@ -10,9 +10,14 @@
 #include "input/NInputHandler.h"
 #include "menus/NDefaultAboutMenu.h"
 #include "menus/NDefaultAudioMenu.h"
+#include "menus/NDefaultBindingMenu.h"
 #include "menus/NDefaultBrightnessMenu.h"
 #include "menus/NDefaultConfirmationMenu.h"
+#include "menus/NDefaultControlGroupsMenu.h"
+#include "menus/NDefaultControlsTopMenu.h"
 #include "menus/NDefaultGameOptionsMenu.h"
+#include "menus/NDefaultJoysticksMenu.h"
+#include "menus/NDefaultMouseMenu.h"
 #include "menus/NDefaultOptionsMenu.h"
 #include "menus/NDefaultPauseMenu.h"
 #include "menus/NDefaultTextEntryMenu.h"
@@ -92,8 +97,16 @@ public:
         case StockMenu::Video: return new NDefaultVideoMenu();
         case StockMenu::Brightness: return new NDefaultBrightnessMenu();
         case StockMenu::Audio: return new NDefaultAudioMenu();
+        case StockMenu::ControlsTop: return new NDefaultControlsTopMenu();
+        case StockMenu::ControlGroups: return new NDefaultControlGroupsMenu();
+        case StockMenu::Mouse: return new NDefaultMouseMenu();
+        case StockMenu::Joysticks: return new NDefaultJoysticksMenu();
         }
         return nullptr;
+    }
+    NGameMenu* MakeBindingMenu(NHashedString group, NHashedString control) override
+    {
+        return new NDefaultBindingMenu(group, control);
     }
     void SetTextEntryHeader(NGameMenu* menu, const char* text) override
     {

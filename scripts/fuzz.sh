@@ -2,29 +2,51 @@
 # Builds every libFuzzer target under fuzz/ with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, writes a seed corpus with the engine's own
 # writers and the image fixture script, and runs each target for a bounded time.
-#   bash scripts/fuzz.sh --short      about 20 seconds per target (the test command)
+#   bash scripts/fuzz.sh --short      the test command's short run: 20 seconds per
+#                                     target on 8 cores, fewer on fewer cores (5 at least)
 #   bash scripts/fuzz.sh --seconds N  N seconds per target (a longer hunt)
+#   ... --built DIR                   runs the targets a build in DIR (configured with
+#                                     GRISUM_FUZZ=ON) already made, instead of building
+#                                     its own optimised build in build/fuzz
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The short run keeps about the same wall time on any machine: the targets
+# run one per core, so each gets a share of 20 s for each of 8 cores.
+short_seconds=$(( $(nproc) * 20 / 8 ))
+if [ "$short_seconds" -lt 5 ]; then short_seconds=5; fi
+if [ "$short_seconds" -gt 20 ]; then short_seconds=20; fi
+
 seconds=20
-case "${1:-}" in
-  --short) seconds=20 ;;
-  --seconds) seconds="${2:?--seconds needs a number}" ;;
-  "") ;;
-  *) echo "usage: $0 [--short | --seconds N]" >&2; exit 2 ;;
-esac
+built=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --short) seconds=$short_seconds; shift ;;
+    --seconds) seconds="${2:?--seconds needs a number}"; shift 2 ;;
+    --built) built="${2:?--built needs a build folder}"; shift 2 ;;
+    *) echo "usage: $0 [--short | --seconds N] [--built DIR]" >&2; exit 2 ;;
+  esac
+done
 
 build=build/fuzz
 mkdir -p "$build"
-# A second build, with clang and libFuzzer: its output goes to a log.
-echo "==> Building the fuzz targets with clang (log: $build/build.log)"
-if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-         -DGRISUM_FUZZ=ON -DGRISUM_TESTS=OFF -DGRISUM_BENCH=OFF &&
-       cmake --build "$build" -j "$(nproc)" --target fuzz_all; } >"$build/build.log" 2>&1; then
-  tail -n 40 "$build/build.log"
-  echo "fuzz_build FAILED: the fuzz targets did not build (see $build/build.log)"
-  exit 1
+targets_folder="$build/fuzz"
+if [ -n "$built" ]; then
+  targets_folder="$built/fuzz"
+  if [ ! -x "$targets_folder/make_seeds" ]; then
+    echo "fuzz_build FAILED: $built has no fuzz targets (configure it with -DGRISUM_FUZZ=ON)"
+    exit 1
+  fi
+else
+  # A second build, optimised, with clang and libFuzzer: its output goes to a log.
+  echo "==> Building the fuzz targets with clang (log: $build/build.log)"
+  if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+           -DGRISUM_FUZZ=ON -DGRISUM_TESTS=OFF -DGRISUM_BENCH=OFF &&
+         cmake --build "$build" -j "$(nproc)" --target fuzz_all; } >"$build/build.log" 2>&1; then
+    tail -n 40 "$build/build.log"
+    echo "fuzz_build FAILED: the fuzz targets did not build (see $build/build.log)"
+    exit 1
+  fi
 fi
 
 work="$build/corpus"
@@ -39,7 +61,7 @@ export XDG_DATA_HOME="$home" HOME="$home" TMPDIR="$home" SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-"$build/fuzz/make_seeds" "$work"
+"$targets_folder/make_seeds" "$work"
 # Picture files laid out apart from the engine's writers, damaged ones too.
 python3 tests/fixtures/make_image_fixtures.py --corpus "$work"
 # Map files laid out apart from the engine's writer, cut and hostile ones too.
@@ -55,7 +77,7 @@ run_target() {
 }
 
 targets=()
-for target in "$build"/fuzz/fuzz_*; do
+for target in "$targets_folder"/fuzz_*; do
   [ -x "$target" ] && targets+=("$target")
 done
 echo "==> Fuzzing ${#targets[@]} readers for $seconds s each (logs: $build/fuzz_*.log)"

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libglew-dev libgl1-mesa-dev libgl1-mesa-dri
   xvfb xauth util-linux
   libgtest-dev libgmock-dev libbenchmark-dev libtinyxml2-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 
 missing=()

@@ -2,12 +2,13 @@
 # Installs what is needed, builds every library and test with AddressSanitizer
 # and UndefinedBehaviorSanitizer, and runs the whole suite headless (one
 # virtual X display for every GL test, SDL's dummy audio driver): each test
-# case in its own process through CTest, then each test binary once whole in
-# a shuffled order, then every file reader's fuzz target for a short while.
+# case alone in a process of its own, the other CTest entries, then each test
+# binary once whole in a shuffled order, then every file reader's fuzz target
+# for a short while.
 #
 # The console gets one line per phase and the details of what failed; the full
-# logs stay in build/asan/logs. The last two lines are CTest's summary and the
-# verdict, which names everything that failed.
+# logs stay in build/asan/logs. The last two lines are the count of what ran
+# and the verdict, which names everything that failed.
 #   GRISUM_SHUFFLE_SEED=N bash scripts/test.sh   replays a shuffled order
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=build/asan
-logs="$build/logs"
+logs="$PWD/$build/logs"
 jobs=$(nproc)
 seed="${GRISUM_SHUFFLE_SEED:-20261214}"
 mkdir -p "$logs"
@@ -58,10 +59,12 @@ add_failures() {
 }
 
 # Line tables are all the debug information the sanitizers' reports use, and
-# they cut the compile and link time.
+# they cut the compile and link time. One clang build makes both the tests and
+# the fuzz targets (libFuzzer needs clang's coverage): the libraries are
+# compiled once, and clang compiles them in about two thirds of g++'s time.
 phase "Building with the sanitizers (log: $logs/build.log)"
-if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug \
-         -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DGRISUM_SANITIZE=ON -DGRISUM_BENCH=OFF &&
+if ! { cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+         -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DGRISUM_SANITIZE=ON -DGRISUM_FUZZ=ON -DGRISUM_BENCH=OFF &&
        cmake --build "$build" -j "$jobs"; } >"$logs/build.log" 2>&1; then
   tail -n 40 "$logs/build.log"
   echo "FAILED: the sanitizer build (see $logs/build.log)"
@@ -118,57 +121,62 @@ start_display
 # that failed saying one of these is run once more, and no other.
 refused='x11 not available|Maximum number of clients reached'
 
-count=$(ctest --test-dir "$build" -N 2>/dev/null | sed -n 's/^Total Tests: //p')
-phase "Running ${count:-all} tests, each in its own process (log: $logs/ctest.log)"
-ctest_status=0
-ctest --test-dir "$build" --output-on-failure -j "$jobs" >"$logs/ctest.log" 2>&1 || ctest_status=$?
-summary=$(grep -E '^[0-9]+% tests passed' "$logs/ctest.log" | tail -n 1 || true)
-# Prints each failed test's output, as CTest printed it, from a CTest log.
-failed_output() {
-  awk '/^ *Start +[0-9]+:/ || /tests passed,/ { show = 0 }
-       /^ *[0-9]+\/[0-9]+ Test +#/ { show = /\*\*\*|Not Run/ }
-       show' "$1"
-}
-# "NUMBER NAME" of each test a CTest log lists as failed.
-failed_tests() {
-  sed -n '/The following tests FAILED:/,$ s/^[[:space:]]*\([0-9]*\) - \([^ ]*\).*/\1 \2/p' "$1"
-}
-if [ "$ctest_status" -ne 0 ]; then
-  failed_output "$logs/ctest.log"
-  mapfile -t failed < <(failed_tests "$logs/ctest.log")
-  # The failed tests whose output says the display refused them run once more.
-  mapfile -t again < <(awk -v refused="$refused" '
-       /^ *Start +[0-9]+:/ || /tests passed,/ { show = 0 }
-       /^ *[0-9]+\/[0-9]+ Test +#/ { show = /\*\*\*|Not Run/; split($0, f, "#"); split(f[2], n, ":"); test = n[1] + 0 }
-       show && $0 ~ refused { print test }' "$logs/ctest.log" | sort -un)
-  if [ ${#again[@]} -gt 0 ]; then
-    echo "    ${#again[@]} of them failed because the display refused them: run once more (log: $logs/ctest-again.log)"
-    ctest --test-dir "$build" --output-on-failure -I "0,0,0,$(IFS=,; echo "${again[*]}")" \
-      >"$logs/ctest-again.log" 2>&1 || failed_output "$logs/ctest-again.log"
-    mapfile -t still < <(failed_tests "$logs/ctest-again.log")
-    remaining=()
-    for entry in "${failed[@]}"; do
-      if [[ " ${again[*]} " != *" ${entry%% *} "* ]]; then remaining+=("$entry"); fi
-    done
-    failed=("${remaining[@]}" "${still[@]}")
-    summary="$(( (count - ${#failed[@]}) * 100 / count ))% tests passed, ${#failed[@]} tests failed out of $count"
-  fi
-  if [ ${#failed[@]} -gt 0 ]; then
-    failures+=("${failed[@]#* }")
-  elif [ ${#again[@]} -eq 0 ]; then
-    failures+=("ctest (see $logs/ctest.log)")
-  fi
-fi
-
 binaries=()
 for binary in "$build"/tests/test_*; do
   [ -f "$binary" ] && [ -x "$binary" ] && binaries+=("$binary")
 done
+# Largest first: the longest runs start early.
+largest_first=()
+while read -r _ binary; do largest_first+=("$binary"); done < <(stat -c '%s %n' "${binaries[@]}" | sort -rn)
+
+# Each GoogleTest case runs alone in a process of its own: every test program
+# forks once per case (--each_alone), as many at once as there are cores, so a
+# case starts from a fresh process's state without loading the program and its
+# libraries again. The GL driver is opened once before the forks for the same
+# reason. A case whose output says the display refused it runs once more.
+export GRISUM_RETRY_ON="${refused}"
+preload=libGLX_mesa.so.0
+for driver in /usr/lib/*/dri/swrast_dri.so; do
+  [ -e "$driver" ] && preload="$preload:$driver"
+done
+phase "Running every test case alone in its own process (logs: $logs/alone-*.log)"
+cases=0
+failed_cases=0
+for binary in "${largest_first[@]}"; do
+  name=$(basename "$binary")
+  log="$logs/alone-$name.log"
+  # From the program's folder, as CTest runs it: fixtures are found from there.
+  (cd "$(dirname "$binary")" && "./$name" --each_alone="$jobs" --preload="$preload" --gtest_brief=1) >"$log" 2>&1 || true
+  line=$(grep -E '^[0-9]+ cases, each alone: ' "$log" | tail -n 1 || true)
+  if [ -z "$line" ]; then
+    echo "$name did not finish its cases (see $log):"
+    tail -n 20 "$log"
+    failures+=("$name (each case alone)")
+    continue
+  fi
+  cases=$((cases + ${line%% *}))
+  if ! grep -q ' 0 failed' <<<"$line"; then
+    echo "$name, each case alone: ${line#*: } ($log)"
+    mapfile -t names < <(sed -n 's/^FAILED alone: \([^ ]*\).*/\1/p' "$log")
+    failed_cases=$((failed_cases + ${#names[@]}))
+    failures+=("${names[@]}")
+  fi
+done
+# The tests that are not GoogleTest cases: content and world checks, build rules.
+ctest_status=0
+ctest --test-dir "$build" --output-on-failure -LE case -j "$jobs" >"$logs/ctest.log" 2>&1 || ctest_status=$?
+others=$(ctest --test-dir "$build" -N -LE case 2>/dev/null | sed -n 's/^Total Tests: //p')
+if [ "$ctest_status" -ne 0 ]; then
+  sed -n '/The following tests FAILED:/,$p' "$logs/ctest.log"
+  add_failures "ctest (see $logs/ctest.log)" '/The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \([^ ]*\).*/\1/p' "$logs/ctest.log"
+fi
+summary="$cases test cases each alone ($failed_cases failed) and ${others:-the} other tests (CTest exit status $ctest_status)"
 phase "Running ${#binaries[@]} test binaries whole, shuffled with seed $seed (replay: GRISUM_SHUFFLE_SEED=$seed)"
 # Runs one binary whole; a run that failed because the display refused it runs
 # once more in the same order. Writes the exit status beside the log.
 run_shuffled() {
-  local binary=$1 log=$2 status=0
+  local binary=./${1##*/} log=$2 status=0
+  cd "$(dirname "$1")"
   "$binary" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ] && grep -qE "$refused" "$log"; then
     mv "$log" "$log.refused"
@@ -178,11 +186,9 @@ run_shuffled() {
   echo "$status" >"$log.status"
 }
 # As many binaries at once as there are cores, largest first.
-pending=()
-while read -r _ binary; do pending+=("$binary"); done < <(stat -c '%s %n' "${binaries[@]}" | sort -rn)
 # Waits for these runs by their ids: the display server is a child too.
 runs=()
-for binary in "${pending[@]}"; do
+for binary in "${largest_first[@]}"; do
   while [ ${#runs[@]} -ge "$jobs" ]; do
     wait -n "${runs[@]}" || true
     alive=()
@@ -208,7 +214,7 @@ done
 end_phase
 phase_name="Fuzzing"
 fuzz_status=0
-bash scripts/fuzz.sh --short | tee "$logs/fuzz-console.log" || fuzz_status=$?
+bash scripts/fuzz.sh --short --built "$build" | tee "$logs/fuzz-console.log" || fuzz_status=$?
 if [ "$fuzz_status" -ne 0 ]; then
   add_failures "fuzzing (see build/fuzz)" 's/^\(fuzz_[A-Za-z0-9_]*\) FAILED.*/\1/p' "$logs/fuzz-console.log"
 fi

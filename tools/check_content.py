@@ -100,6 +100,12 @@ STRINGS = {
         "OptionsMenu": {k: [] for k in ("Game", "Video", "Audio", "Controls", "About", "Back")},
         "AboutMenu": {"Back": [], "PlaceholderText": []},
         "GameOptionsMenu": {"Back": [], "ConfirmChanges": []},
+        "ControlsMenu": {k: [] for k in ("Bindings", "Mouse", "Joysticks", "Back")},
+        "ControlGroupsMenu": {k: [] for k in ("Groups", "Back", "Reset", "Clear", "Controls", "ControlsHeader",
+                                              "CannotBind", "ConfirmResetControls", "ConfirmClearControls")},
+        "BindingsMenu": {"HowTo": ["%s"]},
+        "MouseMenu": {k: [] for k in ("Back", "MouseSpeed", "LockCursor", "On", "Off", "ConfirmChanges")},
+        "JoysticksMenu": {k: [] for k in ("Back", "None", "Selected", "Devices")},
     },
     "Controls.txt": {"": {"Gameplay": []}, "Gameplay": {k: [] for k in ("MoveLeft", "MoveRight", "Jump", "JumpDown")}},
 }

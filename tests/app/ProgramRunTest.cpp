@@ -58,10 +58,11 @@ void Drain(int fd, std::string& into)
 }
 
 // Runs the executable with the extra variables. With interruptAfterFile set,
-// sends the signal once that file exists (the program then runs its loop with
-// SDL's signal handling in place). Kills it at the deadline.
+// sends the signal once that file exists and the program has run on for
+// runOnSeconds (its loop then runs with SDL's signal handling in place).
+// Kills it at the deadline.
 ProgramRun RunProgram(const std::vector<Variable>& variables, const std::string& interruptAfterFile,
-                      int signal = SIGINT, double deadlineSeconds = 90.0)
+                      int signal = SIGINT, double runOnSeconds = 0.3, double deadlineSeconds = 90.0)
 {
     ProgramRun run;
     int pipeEnds[2];
@@ -130,8 +131,8 @@ ProgramRun RunProgram(const std::vector<Variable>& variables, const std::string&
         }
         if (!interrupted && !interruptAfterFile.empty() && std::filesystem::exists(interruptAfterFile))
         {
-            // A few frames first, so the loop is running when the signal comes.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // Some frames first, so the loop is running when the signal comes.
+            std::this_thread::sleep_for(std::chrono::duration<double>(runOnSeconds));
             kill(pid, signal);
             interrupted = true;
         }
@@ -175,6 +176,20 @@ TEST_F(ProgramRunTest, SIGINTAndSIGTERMEndTheRunningGameWithACleanShutdown)
         EXPECT_NE(prefs.find("ShowInitialSetup: false\r\n"), std::string::npos) << prefs;
         EXPECT_TRUE(std::filesystem::is_directory(user.DataHome() + "Grisum Team/Grisum/Mods"));
     }
+}
+
+// Some seconds into a run (past the splash) the GL driver has filled its
+// shader cache, whose records only the driver's own globals point at; the
+// game must keep the driver mapped through its shutdown, or the sanitizer
+// build's leak check at exit reports them and the status is 1.
+TEST_F(ProgramRunTest, AGameInterruptedAfterSecondsOfPlayEndsWithStatusZero)
+{
+    const ProgramRun run = RunProgram({}, Preferences(), SIGINT, 6.0);
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.hung) << run.errors;
+    EXPECT_TRUE(run.exited) << run.errors;
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("LeakSanitizer"), std::string::npos) << run.errors;
 }
 
 TEST_F(ProgramRunTest, AStartUpThatCannotRunSaysWhyInOneBoxAndFails)

@@ -133,6 +133,8 @@ TEST_F(ShadowTest, AStaticShadowKeepsItsFirstMatrix)
 
 TEST(ShadowAloneTest, WithoutASpatialComponentTheMatrixIsTheCamerasViewProjection)
 {
+    // Outlives the entity, whose shadow deletes the last renderable as it goes.
+    int destroyed = 0;
     NEntity entity;
     NShadowComponent* const shadow = entity.AddComponent<NShadowComponent>();
     MatrixRecordingMapping wvp("wvpMat");
@@ -145,7 +147,6 @@ TEST(ShadowAloneTest, WithoutASpatialComponentTheMatrixIsTheCamerasViewProjectio
     ASSERT_TRUE(shadow->SetParam(&wvp, gNullStr, shadow));
     EXPECT_EQ(wvp.matrices.back(), camera.getViewProjMatrix());
 
-    int destroyed = 0;
     shadow->SetShadowRenderable(new CountedRenderable(destroyed));
     shadow->SetShadowRenderable(new CountedRenderable(destroyed));
     EXPECT_EQ(destroyed, 1);

@@ -138,7 +138,7 @@ protected:
 
     // The game at 1280 x 720 with the video lines added, showing the demo
     // campaign's first room (as reshape leaves it) compiled as the game
-    // compiles a room, the player settled at the room's respawn point and
+    // compiles a room, the player standing at the room's respawn point and
     // the text line; body runs once all of it is in place, with a function
     // that runs and draws one frame.
     std::vector<std::string> Run(const std::string& video, const Body& body,
@@ -166,11 +166,13 @@ protected:
             game.CompileRoom();
             // As a game in play shows them: the title screen hid them.
             game.ToggleGameAssetVisibility(true);
+            // The player stands where it is put: its moves are not under test,
+            // and a fall to the floor would leave it between pixels.
             Player& player = *game.player;
+            player.SetSuppressTick(true);
             player.spatial->current.position = NVec3(game.respawnPoint[0], game.respawnPoint[1], game.respawnPoint[2]);
             player.spatial->current.velocity = NVec3(0.0f, 0.0f, 0.0f);
             player.spatial->Init();
-            harness.Step(GameHarness::StepsPerSecond);
             const auto frame = [&harness, &game] {
                 harness.Step(1);
                 game.gameFont->DrawText(TextLine, static_cast<int>(strlen(TextLine)), TextX, TextY, 1.0f, 1.0f,

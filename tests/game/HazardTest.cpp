@@ -26,9 +26,12 @@ protected:
     void SetUp() override
     {
         RoomSceneTest::SetUp();
-        // Out of the way of the hazards, until a test puts it in their way.
+        // Out of the way of the hazards, until a test puts it in their way,
+        // and taking no steps of its own: it neither falls nor comes back
+        // from a death, so what these tests count is the hazards' doing.
         game.player->spatial->current.position = NVec3(280.0f, 30.0f, 0.0f);
         game.player->spatial->Init();
+        game.player->SetSuppressTick(true);
     }
     void TearDown() override
     {

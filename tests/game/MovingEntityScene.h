@@ -12,6 +12,7 @@
 #include "audio/NAudioInterface.h"
 #include "audio/NStreamingAudio_PCS.h"
 #include "collision/NBasingComponent.h"
+#include "collision/NPhysicsComponent.h"
 #include "collision/NSpatialComponent.h"
 #include "content/NXMLTools.h"
 #include "game/Platform.h"
@@ -146,14 +147,14 @@ protected:
 
     Player& ThePlayer() { return *game.player; }
     NVec3 PlayerAt() { return game.player->spatial->current.position; }
-    // Puts the player at the position and sweeps it 2 pixels down, as a
-    // landing does: on a platform top its rules base it there.
+    // Puts the player at the position, standing, and sweeps it 2 pixels
+    // down: on a platform top its rules base it there. It was standing
+    // already, so this is no landing: no pose, dust or tune.
     void Land(const NVec3& at)
     {
         NSpatialComponent& spatial = *game.player->spatial;
         spatial.current.position = at;
-        spatial.current.velocity = NVec3();
-        spatial.Init();
+        game.player->physics->OnSpawn(false);
         spatial.DoSweptMove(at, at + NVec3(0.0f, 2.0f, 0.0f));
     }
 

@@ -31,6 +31,9 @@ protected:
     {
         EntityTest::SetUp();
         game.player = new Player();
+        // There to be touched; it takes no steps of its own, which with no
+        // room around it would let it fall out of the room into the next.
+        game.player->SetSuppressTick(true);
     }
 
     // The entity the factory makes of one "entity" element; null for none.

@@ -502,6 +502,9 @@ TEST_F(RenderGraphTest, AThousandFramesWithResizesKeepTheFullResolutionObjectsIn
         RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
             GrisumGame& game = harness.Game();
             harness.CloseEverything();
+            // The player stays out of the steps: in this world without rooms
+            // it would fall out of the picture, and each room change compiles.
+            game.player->SetSuppressTick(true);
             constexpr int Cycles = 10;
             // Per cycle: the game size, then width and height of the colour
             // and bloom buffers, the use-bloom, post-process, no-CRT and

@@ -273,3 +273,19 @@ TEST_F(SpritePictureTest, ACrumblingPlatformAndAMirroredHazardDrawTheirFrames)
     EXPECT_EQ(Mismatches(turned, 192, 92, 16, 16, "hazard_bat.bmp", 32, 0), 0);
     EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
 }
+
+TEST_F(SpritePictureTest, ASaveShowsTheDiskInTheTopRightCorner)
+{
+    game.player = new Player();
+    game.player->spatial->current.position = NVec3(100.0f, 100.0f, 0.0f);
+    game.player->spatial->Init();
+    game.player->physics->grounded = true;
+    game.ShowSaveIcon = true;
+    game.player->SaveGame();
+
+    const std::vector<NColor8> pixels = Draw("save_icon");
+    // 16 x 16 around (304, 16): the first of the sheet's eight frames.
+    EXPECT_EQ(Mismatches(pixels, 296, 8, 16, 16, "savedisk.bmp", 0, 0), 0);
+    EXPECT_EQ(Mismatches(pixels, 92, 92, 16, 16, "capmansheet.bmp", 0, 0), 0);
+    EXPECT_TRUE(boxes.Boxes.empty()) << boxes.Boxes[0].Text;
+}

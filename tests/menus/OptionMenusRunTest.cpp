@@ -7,7 +7,12 @@
 
 #include "app/NWindow.h"
 #include "content/NStreamMgr.h"
+#include "input/NControlBindingsFile.h"
+#include "input/NControlConfig.h"
 #include "input/NInputHandler.h"
+#include "menus/NDefaultControlGroupsMenu.h"
+#include "menus/NDefaultMouseMenu.h"
+#include "menus/NMenuButton.h"
 #include "menus/NDefaultBrightnessMenu.h"
 #include "menus/NDefaultVideoMenu.h"
 #include "render/NRenderer.h"
@@ -388,4 +393,139 @@ TEST(OptionMenusRun, RejectedVolumesLeaveThePreferencesFileAsItWas)
     EXPECT_NEAR(SavedValue(unchanged, "Audio", "MasterVolume"), 0.5, 1e-6) << unchanged;
     ASSERT_EQ(RunAudioPage(user, 1), 0);
     EXPECT_EQ(SavedPreferences(user), unchanged);
+}
+
+namespace
+{
+// The saved bindings file of the per-user folder, whole.
+std::string SavedBindings(const TempUserFolder& user)
+{
+    std::ifstream in(std::filesystem::path(user.DataHome()) /
+                         "Grisum Team/DRUX Base Game/Config/ControlBindings.bnd",
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The button index of the first map entry holding value, or -1.
+int32_t ButtonHolding(NUtilMap<int32_t, int32_t>& map, int32_t value)
+{
+    for (NUtilMapIter<int32_t, int32_t> it(map); it.onEntry(); it.next())
+        if (it.current->value == value)
+            return it.current->key;
+    return -1;
+}
+} // namespace
+
+TEST(OptionMenusRun, AnInputBoundThroughThePromptIsInTheBindingsFileWrittenAtQuit)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+    TempUserFolder user("grisum-options-run");
+    ASSERT_TRUE(user.IsValid());
+    WritePreferences(user, "");
+    int status = -1;
+    const std::vector<std::string> lines = InChildProcess(
+        [](std::vector<std::string>& report) {
+            RunStarted(report, [&](OptionsRunGame& game, Frames& frames) {
+                auto& keys = static_cast<FakeInputBackend&>(NInputHandler::GetBackend());
+                NMenuMgr* const mgr = NMenuMgr::GetInstance();
+                mgr->OpenMenu(game.GetControlGroupsMenu(), MenuNav_Forward);
+                frames.Settle();
+                auto* const groups = dynamic_cast<NDefaultControlGroupsMenu*>(mgr->TopMenu());
+                report.push_back(std::string("groups=") + (groups != nullptr ? "yes" : "no"));
+                if (groups == nullptr)
+                    return;
+                const NControlConfig* const config = NControlConfig::GetInstance();
+                const NHashedString utility("Utility");
+                groups->Selection = ButtonHolding(groups->GroupButtons, config->FindGroupIndex(utility));
+                mgr->MessageInputHandler(MenuMsg_Accept, nullptr);
+                const int32_t control =
+                    ButtonHolding(groups->ControlButtons, config->FindControlIndex(utility, NHashedString("OpenConsole")));
+                groups->Selection = control;
+                mgr->MessageInputHandler(MenuMsg_Accept, nullptr);
+                frames.Settle();
+                report.push_back(std::string("prompt=") + (mgr->TopMenu() != groups ? "yes" : "no"));
+                keys.keys[SDL_SCANCODE_K] = 1;
+                frames.Run(1);
+                keys.keys[SDL_SCANCODE_K] = 0;
+                frames.Settle();
+                report.push_back(std::string("back=") + (mgr->TopMenu() == groups ? "yes" : "no"));
+                report.push_back(std::string("selected=") + (groups->Selection == control ? "same" : "moved"));
+                report.push_back(std::string("listed=") + groups->Buttons[control]->Text.c_str());
+            });
+        },
+        status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    ASSERT_EQ(Reported(lines, "groups"), "yes");
+    EXPECT_EQ(Reported(lines, "prompt"), "yes");
+    EXPECT_EQ(Reported(lines, "back"), "yes");
+    EXPECT_EQ(Reported(lines, "selected"), "same");
+    const std::string listed = Reported(lines, "listed");
+    EXPECT_EQ(listed.substr(listed.size() - 3), ", K") << listed;
+    EXPECT_EQ(Reported(lines, "boxes"), "0");
+
+    const std::string bytes = SavedBindings(user);
+    NControlBindingsFile file;
+    ASSERT_EQ(file.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+              NControlBindingsFile::Result::Loaded);
+    bool found = false;
+    for (const NControlBindingsFile::Group& group : file.groups)
+        for (const NControlBindingsFile::Control& control : group.controls)
+            if (group.name == NHashedString("Utility") && control.name == NHashedString("OpenConsole"))
+                for (const NDefinedInput& input : control.inputs)
+                    found = found || input.Matches(NDefinedInput::Digital(NDefinedInput::DigitalKey, SDL_SCANCODE_K));
+    EXPECT_TRUE(found);
+}
+
+TEST(OptionMenusRun, AcceptedMouseSettingsReachThePreferencesFileAndTheCursorLockRunsAgain)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+    TempUserFolder user("grisum-options-run");
+    ASSERT_TRUE(user.IsValid());
+    WritePreferences(user, "[Input]\r\nMouseScalar: 1\r\nLockCursor: true\r\n");
+    int status = -1;
+    const std::vector<std::string> lines = InChildProcess(
+        [](std::vector<std::string>& report) {
+            RunStarted(report, [&](OptionsRunGame& game, Frames& frames) {
+                NMenuMgr* const mgr = NMenuMgr::GetInstance();
+                mgr->OpenMenu(game.GetMouseControlsMenu(), MenuNav_Forward);
+                frames.Settle();
+                NGameMenu* const mouse = mgr->TopMenu();
+                report.push_back(std::string("mouse=") +
+                                 (dynamic_cast<NDefaultMouseMenu*>(mouse) != nullptr ? "yes" : "no"));
+                mouse->Selection = 1;
+                mgr->MessageInputHandler(MenuMsg_Right, nullptr);
+                mgr->MessageInputHandler(MenuMsg_Right, nullptr);
+                // Released by hand: only the lock callback asks for it again.
+                // The window's request is read, not the grab in force, which
+                // needs the focus another test's window may hold.
+                SDL_Window* const window = game.window->GetSDLWindow();
+                const auto grabAsked = [window] {
+                    return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_GRABBED) != 0 ? "on" : "off";
+                };
+                SDL_SetWindowGrab(window, SDL_FALSE);
+                report.push_back(std::string("grab before=") + grabAsked());
+                mgr->MessageInputHandler(MenuMsg_Cancel, nullptr);
+                frames.Settle();
+                mgr->TopMenu()->Selection = 0;
+                mgr->MessageInputHandler(MenuMsg_Accept, nullptr);
+                frames.Settle();
+                report.push_back(std::string("closed=") + (mgr->Empty() ? "yes" : "no"));
+                report.push_back(std::string("grab after=") + grabAsked());
+                report.push_back("scale=" + std::to_string(NInputHandler::GetInstance()->mouseScalar));
+            });
+        },
+        status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    ASSERT_EQ(Reported(lines, "mouse"), "yes");
+    EXPECT_EQ(Reported(lines, "closed"), "yes");
+    EXPECT_EQ(Reported(lines, "grab before"), "off");
+    EXPECT_EQ(Reported(lines, "grab after"), "on");
+    EXPECT_EQ(Reported(lines, "scale"), "2.500000");
+    const std::string saved = SavedPreferences(user);
+    EXPECT_NEAR(SavedValue(saved, "Input", "MouseScalar"), 1.5, 1e-6) << saved;
+    EXPECT_NE(saved.find("\r\nLockCursor: true\r\n"), std::string::npos) << saved;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// One window for the whole render test binary, opened on the main thread
-// under the X11 video driver (GLEW loads through GLX only). Each test makes
-// its own renderer, and so its own context, on this window.
+// One window for the whole render test binary, opened on the main thread by
+// the first test that asks for it, under the X11 video driver (GLEW loads
+// through GLX only). Each test makes its own renderer, and so its own
+// context, on this window.
 //
 // A test binary started again by StartupChild runs one case without the
 // window, so that the case can set its own environment before SDL starts.
@@ -19,10 +20,6 @@ constexpr int WindowHeight = 48;
 
 // The shared window; null when the display could not be opened.
 SDL_Window* Window();
-// Keeps every library loaded now (the GL driver among them) mapped until the
-// process ends. The driver keeps caches that only its own globals point at;
-// unloaded at SDL_Quit, they would read as leaks of an unknown module.
-void PinLoadedLibraries();
 // True in a binary started again to run one start-up case by itself.
 bool IsChild();
 }

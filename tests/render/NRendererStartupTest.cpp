@@ -4,6 +4,7 @@
 
 #include "GLTestEnvironment.h"
 
+#include "core/NLoadedLibraries.h"
 #include "render/NGLObjMgr.h"
 #include "support/RecordingMessageBoxSink.h"
 #include "support/TempUserFolder.h"
@@ -108,7 +109,7 @@ TEST(NRendererStartupChild, InitFailsWithOneBox)
         EXPECT_EQ(renderer.glContext, nullptr) << "a failed start-up leaves no context behind";
     }
     NGLObjMgr::DestroyInstance();
-    GLTest::PinLoadedLibraries();
+    NLoadedLibraries::PinAll();
     if (window)
         SDL_DestroyWindow(window);
     SDL_Quit();

@@ -1,12 +1,12 @@
 #include "support/OffscreenPicture.h"
 
+#include "core/NLoadedLibraries.h"
 #include "render/NGLObjMgr.h"
 #include "render/NRenderPass.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
 #include "render/NShaderMgr.h"
 #include "render/NTexMgr.h"
-#include "support/LoadedLibraries.h"
 
 #include <SDL2/SDL.h>
 
@@ -114,7 +114,7 @@ void OffscreenPicture::Close()
     // from this one.
     if (videoStarted)
     {
-        LoadedLibraries::Pin();
+        NLoadedLibraries::PinAll();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     videoStarted = false;

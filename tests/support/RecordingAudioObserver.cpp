@@ -20,7 +20,10 @@ void RecordingAudioObserver::OnPlaySound(NHashedString name, bool loop, bool pla
 
 void RecordingAudioObserver::OnPlayTune(const NPCSTune& tune)
 {
-    Tunes.push_back(Tune{tune.priority, static_cast<int>(tune.notes.count), tune.loop});
+    std::vector<int> pitches;
+    for (const NPCSDatum& note : tune.notes)
+        pitches.push_back(note.pitch);
+    Tunes.push_back(Tune{tune.priority, static_cast<int>(tune.notes.count), tune.loop, pitches});
 }
 
 void RecordingAudioObserver::OnClearTunes()

@@ -23,6 +23,8 @@ public:
         int priority;
         int notes;
         bool loop;
+        // Each note's pitch index (-1 for a rest), in play order.
+        std::vector<int> pitches;
     };
 
     RecordingAudioObserver();

@@ -1,0 +1,211 @@
+// Player: the run's statistics, cleared for a new, lost or won game, and the
+// one save file that checkpoints and the endings write and Continue reads.
+
+#include "game/Player.h"
+
+#include "app/NSteamworks.h"
+#include "core/NAtomicFile.h"
+#include "core/NFileIO.h"
+#include "core/NLogger.h"
+#include "core/NTimer.h"
+#include "game/Effect.h"
+#include "game/GrisumGame.h"
+#include "game/SaveRecord.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+GrisumGame* Game()
+{
+    return dynamic_cast<GrisumGame*>(NCore::Instance);
+}
+
+void ShowLives(const Player& player)
+{
+    if (GrisumGame* const game = Game())
+    {
+        game->livesTextTimer = 4.0f;
+        game->livesShown = 9 - player.deaths;
+    }
+}
+
+// The save file's whole contents; false when it cannot be read (the reason
+// in error). A missing file is not an error: found is false then.
+bool ReadSaveFile(const char* path, bool& found, std::unique_ptr<char[]>& bytes, int& size, NString& error)
+{
+    found = false;
+    FILE* const stream = std::fopen(path, "rb");
+    if (stream == nullptr)
+    {
+        if (errno == ENOENT)
+            return true;
+        found = true;
+        error = "Save file cannot be opened: ";
+        error += std::strerror(errno);
+        return false;
+    }
+    found = true;
+    char* data = nullptr;
+    size = ReadFileToBuffer(stream, data);
+    std::fclose(stream);
+    bytes.reset(data);
+    if (size < 0)
+    {
+        error = "Save file cannot be read";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void Player::ClearStatsForNewGame()
+{
+    deaths = 0;
+    blueOn = false;
+    redOn = false;
+    hasDoubleJump = false;
+    hasWallJump = false;
+    playTime = 0.0f;
+    losses = 0;
+    wins = 0;
+    SetUpJumpComp();
+    visitedRooms.clear();
+    treasureIds.clear();
+    ShowLives(*this);
+    wordRank = 0;
+    symbolRank = 0;
+    sigilRank = 0;
+}
+
+void Player::ClearStatsForLostGame()
+{
+    blueOn = false;
+    redOn = false;
+    hasDoubleJump = false;
+    hasWallJump = false;
+    sigilRank = 0;
+    losses += 1;
+    SetUpJumpComp();
+}
+
+void Player::ClearStatsForWonGame()
+{
+    sigilRank = 0;
+    wins += 1;
+}
+
+void Player::FillSaveRecord(SaveRecord& record) const
+{
+    std::tm local{};
+    if (gTimer != nullptr && gTimer->getLocalTime(local))
+        record.time = SaveTime::FromLocalTime(local);
+    const GrisumGame* const game = Game();
+    record.campaignPath = game != nullptr ? game->world.campaignFile : NString();
+    record.playTime = playTime;
+    record.deaths = deaths;
+    record.checkpointRoom[0] = checkpointRoom[0];
+    record.checkpointRoom[1] = checkpointRoom[1];
+    for (int i = 0; i < 3; ++i)
+        record.checkpointPos[i] = checkpointPos[i];
+    record.blueOn = blueOn;
+    record.redOn = redOn;
+    record.hasDoubleJump = hasDoubleJump;
+    record.hasWallJump = hasWallJump;
+    record.losses = losses;
+    record.wins = wins;
+    record.wordRank = wordRank;
+    record.symbolRank = symbolRank;
+    record.sigilRank = sigilRank;
+    record.lessHardMode = game != nullptr && game->lessHardMode;
+    record.treasureIds = treasureIds;
+    record.visitedRooms = visitedRooms;
+}
+
+void Player::ApplySaveRecord(const SaveRecord& record)
+{
+    playTime = record.playTime;
+    deaths = record.deaths;
+    checkpointRoom[0] = record.checkpointRoom[0];
+    checkpointRoom[1] = record.checkpointRoom[1];
+    for (int i = 0; i < 3; ++i)
+        checkpointPos[i] = record.checkpointPos[i];
+    blueOn = record.blueOn;
+    redOn = record.redOn;
+    hasDoubleJump = record.hasDoubleJump;
+    hasWallJump = record.hasWallJump;
+    losses = record.losses;
+    wins = record.wins;
+    wordRank = record.wordRank;
+    symbolRank = record.symbolRank;
+    sigilRank = record.sigilRank;
+    if (GrisumGame* const game = Game())
+        game->lessHardMode = record.lessHardMode;
+    treasureIds = record.treasureIds;
+    visitedRooms = record.visitedRooms;
+    ShowLives(*this);
+    SetUpJumpComp();
+}
+
+void Player::SaveGame()
+{
+    GrisumGame* const game = Game();
+    if (game != nullptr && game->hardMode)
+        return;
+    NSteamworks::GetInstance()->StoreStats();
+
+    NString path;
+    if (!SaveRecord::Path(path))
+    {
+        NLogger::ReportProblem("Not saved: the per-user folder has no path");
+        return;
+    }
+    SaveRecord record;
+    FillSaveRecord(record);
+    const std::string bytes = record.Encode();
+    // A failed write leaves the last save as it was; WriteWhole reports why.
+    if (!NAtomicFile::WriteWhole(path.c_str(), bytes.data(), bytes.size()))
+        return;
+
+    if (game != nullptr && game->ShowSaveIcon)
+        Effect::Spawn(Effect::SaveIcon, NVec3(304.0f, 16.0f, 0.0f));
+}
+
+void Player::LoadGame()
+{
+    GrisumGame* const game = Game();
+    if (game != nullptr)
+        game->hardMode = false;
+    NString path;
+    if (!SaveRecord::Path(path))
+        return;
+
+    bool found = false;
+    std::unique_ptr<char[]> bytes;
+    int size = 0;
+    NString error;
+    bool read = ReadSaveFile(path.c_str(), found, bytes, size, error);
+    if (read && !found)
+        return;
+    visitedRooms.clear();
+    treasureIds.clear();
+
+    // Fields an older version lacks keep the run's values.
+    SaveRecord record;
+    FillSaveRecord(record);
+    read = read && record.Decode(reinterpret_cast<const uint8_t*>(bytes.get()), size_t(size), error);
+    if (!read)
+    {
+        NString report(error);
+        report += " (";
+        report += path;
+        report += "); the run starts afresh";
+        NLogger::ReportProblem(report.c_str());
+        ClearStatsForNewGame();
+        return;
+    }
+    ApplySaveRecord(record);
+}

@@ -1,0 +1,450 @@
+// The run's statistics and the save file: what each clear resets, the bytes a
+// save writes (read back by an independent decoder), saves of every version
+// written by a script, hostile and cut files, the Hard difficulty, the save
+// icon, and a save that fails part-way.
+
+#include "MovingEntityScene.h"
+
+#include "collision/NPhysicsComponent.h"
+#include "core/NAtomicFile.h"
+#include "core/NTimer.h"
+#include "game/Effect.h"
+#include "game/SaveRecord.h"
+
+#include "support/FakeClock.h"
+#include "support/FixtureScript.h"
+#include "support/UnreadableFile.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+void PutI32(std::string& bytes, size_t at, int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = char(uint32_t(value) >> (8 * i));
+}
+
+class SaveGameTest : public RoomSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        RoomSceneTest::SetUp();
+        NString path;
+        ASSERT_TRUE(SaveRecord::Path(path));
+        savePath = path.c_str();
+        folder = savePath.substr(0, savePath.rfind('/') + 1);
+        game.world.campaignFile = "Campaigns/Demo.xml";
+    }
+    void TearDown() override
+    {
+        NAtomicFile::FailWritesAfterBytes = -1;
+        RoomSceneTest::TearDown();
+    }
+
+    // A run far from cleared: every statistic set.
+    void Played()
+    {
+        Player& p = ThePlayer();
+        p.playTime = 99.25f;
+        p.deaths = 4;
+        p.checkpointRoom[0] = 5;
+        p.checkpointRoom[1] = -6;
+        p.checkpointPos[0] = 12.5f;
+        p.checkpointPos[1] = 140.0f;
+        p.checkpointPos[2] = -1.0f;
+        p.blueOn = true;
+        p.redOn = true;
+        p.hasDoubleJump = true;
+        p.hasWallJump = true;
+        p.losses = 8;
+        p.wins = 9;
+        p.wordRank = 10;
+        p.symbolRank = 11;
+        p.sigilRank = 12;
+        p.treasureIds.clear();
+        p.treasureIds.push(31);
+        p.treasureIds.push(7);
+        p.visitedRooms.clear();
+        p.visitedRooms.push(POINT{1, 2});
+        p.visitedRooms.push(POINT{-3, 4});
+        p.visitedRooms.push(POINT{0, 0});
+        p.physics->maxJumps = 2;
+        p.physics->wallJumpEnabled = true;
+    }
+
+    // The player as a cleared run leaves it (checkpoint and letters aside).
+    void ExpectCleared()
+    {
+        const Player& p = ThePlayer();
+        EXPECT_EQ(p.deaths, 0);
+        EXPECT_FALSE(p.blueOn || p.redOn || p.hasDoubleJump || p.hasWallJump);
+        EXPECT_EQ(p.playTime, 0.0f);
+        EXPECT_EQ(p.losses, 0);
+        EXPECT_EQ(p.wins, 0);
+        EXPECT_EQ(p.wordRank + p.symbolRank + p.sigilRank, 0);
+        EXPECT_EQ(p.treasureIds.count, 0u);
+        EXPECT_EQ(p.visitedRooms.count, 0u);
+        EXPECT_EQ(p.physics->maxJumps, 1);
+        EXPECT_FALSE(p.physics->wallJumpEnabled);
+        EXPECT_EQ(game.livesShown, 9);
+        EXPECT_EQ(game.livesTextTimer, 4.0f);
+    }
+
+    std::string Fixtures()
+    {
+        const std::string out = user.Path("fixtures");
+        EXPECT_TRUE(RunFixtureScript("make_save_fixtures.py", out));
+        return out + "/";
+    }
+
+    std::string savePath;
+    std::string folder;
+};
+} // namespace
+
+TEST_F(SaveGameTest, ClearingForANewLostOrWonGameResetsItsOwnFields)
+{
+    Played();
+    ThePlayer().teleportLetters = "K L ";
+    game.livesShown = 2;
+    game.livesTextTimer = 0.0f;
+    ThePlayer().ClearStatsForNewGame();
+    ExpectCleared();
+    EXPECT_EQ(ThePlayer().checkpointRoom[0], 5) << "the checkpoint stays";
+    EXPECT_EQ(ThePlayer().checkpointPos[1], 140.0f);
+    EXPECT_STREQ(ThePlayer().teleportLetters.c_str(), "K L ") << "the letters stay";
+
+    Played();
+    ThePlayer().ClearStatsForLostGame();
+    const Player& p = ThePlayer();
+    EXPECT_FALSE(p.blueOn || p.redOn || p.hasDoubleJump || p.hasWallJump);
+    EXPECT_EQ(p.sigilRank, 0);
+    EXPECT_EQ(p.losses, 9);
+    EXPECT_EQ(p.wins, 9);
+    EXPECT_EQ(p.deaths, 4);
+    EXPECT_EQ(p.wordRank, 10);
+    EXPECT_EQ(p.treasureIds.count, 2u);
+    EXPECT_EQ(p.physics->maxJumps, 1);
+    EXPECT_FALSE(p.physics->wallJumpEnabled);
+
+    Played();
+    ThePlayer().ClearStatsForWonGame();
+    EXPECT_EQ(p.sigilRank, 0);
+    EXPECT_EQ(p.wins, 10);
+    EXPECT_EQ(p.losses, 8);
+    EXPECT_TRUE(p.hasDoubleJump && p.hasWallJump && p.blueOn);
+    EXPECT_EQ(p.physics->maxJumps, 2);
+}
+
+TEST_F(SaveGameTest, ASaveOfOneRoomAndNoTreasureIsNinetyThreeBytesAndThePathAndItsFieldsDecodeIndependently)
+{
+    BoxRoom();
+    Played();
+    ThePlayer().treasureIds.clear();
+    ThePlayer().visitedRooms.clear();
+    ThePlayer().visitedRooms.push(POINT{-7, 65536});
+    game.lessHardMode = true;
+    ThePlayer().SaveGame();
+
+    const std::string bytes = ReadBytes(savePath);
+    const size_t n = std::strlen("Campaigns/Demo.xml") + 1;
+    EXPECT_EQ(bytes.size(), 93 + n);
+
+    ASSERT_TRUE(RunFixtureScript("decode_save.py", folder));
+    std::ifstream decoded(folder + "Autosave.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(decoded, line);)
+        if (line.rfind("time ", 0) != 0)
+            lines.push_back(line);
+    const std::vector<std::string> expected = {
+        "version 4",
+        "campaign Campaigns/Demo.xml",
+        "playTime 99.25",
+        "deaths 4",
+        "checkpointRoom 5 -6",
+        "checkpointPos 12.5 140.0 -1.0",
+        "flags 1 1 1 1",
+        "losses 8",
+        "wins 9",
+        "ranks 10 11 12",
+        "lessHard 1",
+        "treasure 0",
+        "rooms 1 -7 65536",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(SaveGameTest, TheLastDayOfTheYearIsStoredWithMonthElevenFromTheGameClock)
+{
+    const char* const previous = std::getenv("TZ");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    FakeClock clock;
+    clock.SetWallClock(1767225599); // Wednesday 31 December 2025, 23:59:59 UTC
+    gTimer->SetClock(&clock);
+    ThePlayer().SaveGame();
+    gTimer->SetClock(nullptr);
+    gTimer->init();
+    if (previous != nullptr)
+        setenv("TZ", kept.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+
+    ASSERT_TRUE(RunFixtureScript("decode_save.py", folder));
+    std::ifstream decoded(folder + "Autosave.txt");
+    std::string line;
+    std::getline(decoded, line);
+    std::getline(decoded, line);
+    EXPECT_EQ(line, "time 2025 11 3 31 23 59 59 0");
+}
+
+TEST_F(SaveGameTest, ASavedRunLoadsBackWithTheAbilitiesApplied)
+{
+    Played();
+    game.lessHardMode = true;
+    ThePlayer().SaveGame();
+
+    ThePlayer().ClearStatsForNewGame();
+    game.lessHardMode = false;
+    game.hardMode = true;
+    ThePlayer().LoadGame();
+
+    const Player& p = ThePlayer();
+    EXPECT_FALSE(game.hardMode);
+    EXPECT_TRUE(game.lessHardMode);
+    EXPECT_EQ(p.playTime, 99.25f);
+    EXPECT_EQ(p.deaths, 4);
+    EXPECT_EQ(p.checkpointRoom[0], 5);
+    EXPECT_EQ(p.checkpointRoom[1], -6);
+    EXPECT_EQ(p.checkpointPos[0], 12.5f);
+    EXPECT_EQ(p.checkpointPos[1], 140.0f);
+    EXPECT_EQ(p.checkpointPos[2], -1.0f);
+    EXPECT_TRUE(p.blueOn && p.redOn && p.hasDoubleJump && p.hasWallJump);
+    EXPECT_EQ(p.losses, 8);
+    EXPECT_EQ(p.wins, 9);
+    EXPECT_EQ(p.wordRank, 10);
+    EXPECT_EQ(p.symbolRank, 11);
+    EXPECT_EQ(p.sigilRank, 12);
+    ASSERT_EQ(p.treasureIds.count, 2u);
+    EXPECT_EQ(p.treasureIds[0], 31);
+    EXPECT_EQ(p.treasureIds[1], 7);
+    ASSERT_EQ(p.visitedRooms.count, 3u);
+    EXPECT_EQ(p.visitedRooms[1].x, -3);
+    EXPECT_EQ(p.visitedRooms[1].y, 4);
+    EXPECT_EQ(p.physics->maxJumps, 2);
+    EXPECT_TRUE(p.physics->wallJumpEnabled);
+    EXPECT_EQ(game.livesShown, 5);
+    EXPECT_EQ(game.livesTextTimer, 4.0f);
+}
+
+TEST_F(SaveGameTest, FilesOfEveryVersionLoadWhatTheyHoldAndLeaveTheRest)
+{
+    const std::string fixtures = Fixtures();
+    struct Case
+    {
+        int version;
+        int wordRank, symbolRank, sigilRank;
+        bool lessHard;
+    };
+    // Before each load: ranks 70, 71, 72 and LessHard off.
+    const Case cases[] = {
+        {1, 70, 71, 72, false},
+        {2, 70, 71, 72, true},
+        {3, 4, 5, 72, true},
+        {4, 4, 5, 6, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        std::filesystem::copy_file(fixtures + "v" + std::to_string(c.version) + ".gsg", savePath,
+                                   std::filesystem::copy_options::overwrite_existing);
+        Player& p = ThePlayer();
+        p.ClearStatsForNewGame();
+        p.wordRank = 70;
+        p.symbolRank = 71;
+        p.sigilRank = 72;
+        game.lessHardMode = false;
+        p.LoadGame();
+        EXPECT_EQ(p.wordRank, c.wordRank);
+        EXPECT_EQ(p.symbolRank, c.symbolRank);
+        EXPECT_EQ(p.sigilRank, c.sigilRank);
+        EXPECT_EQ(game.lessHardMode, c.lessHard);
+        // The fields every version has.
+        EXPECT_EQ(p.playTime, 1234.5f);
+        EXPECT_EQ(p.deaths, 7);
+        EXPECT_EQ(game.livesShown, 2);
+        EXPECT_EQ(p.checkpointRoom[0], -2);
+        EXPECT_EQ(p.checkpointRoom[1], 3);
+        EXPECT_EQ(p.checkpointPos[0], 40.5f);
+        EXPECT_EQ(p.checkpointPos[1], 88.0f);
+        EXPECT_TRUE(p.blueOn);
+        EXPECT_FALSE(p.redOn);
+        EXPECT_TRUE(p.hasDoubleJump && p.hasWallJump);
+        EXPECT_EQ(p.losses, 2);
+        EXPECT_EQ(p.wins, 3);
+        ASSERT_EQ(p.treasureIds.count, 3u);
+        EXPECT_EQ(p.treasureIds[2], 12);
+        ASSERT_EQ(p.visitedRooms.count, 2u);
+        EXPECT_EQ(p.visitedRooms[1].x, -1);
+        EXPECT_EQ(p.visitedRooms[1].y, 2);
+    }
+}
+
+TEST_F(SaveGameTest, HostileCountsAndCutFilesLeaveAClearedRun)
+{
+    const std::string good = ReadBytes(Fixtures() + "v4.gsg");
+    ASSERT_FALSE(good.empty());
+    // Offsets of the three counts in the version-4 fixture.
+    const size_t pathLength = 20;
+    const size_t n = 19;
+    const size_t treasureCount = 24 + n + 4 + 4 + 8 + 12 + 4 + 8 + 12 + 1;
+    const size_t roomCount = treasureCount + 4 + 3 * 4;
+    ASSERT_EQ(roomCount + 4 + 2 * 8, good.size());
+
+    std::vector<std::pair<std::string, std::string>> hostile;
+    for (const size_t at : {pathLength, treasureCount, roomCount})
+    {
+        for (const int32_t count : {-1, INT32_MIN, INT32_MAX, 0x10000000, int32_t(good.size())})
+        {
+            std::string bytes = good;
+            PutI32(bytes, at, count);
+            hostile.emplace_back("count " + std::to_string(count) + " at " + std::to_string(at), bytes);
+        }
+    }
+    for (size_t cut = 0; cut < good.size(); ++cut)
+        hostile.emplace_back("cut at " + std::to_string(cut), good.substr(0, cut));
+    for (const int32_t version : {0, -4, 5})
+    {
+        std::string bytes = good;
+        PutI32(bytes, 0, version);
+        hostile.emplace_back("version " + std::to_string(version), bytes);
+    }
+
+    for (const auto& [name, bytes] : hostile)
+    {
+        SCOPED_TRACE(name);
+        WriteBytes(savePath, bytes);
+        Played();
+        game.lessHardMode = false;
+        ThePlayer().LoadGame();
+        ExpectCleared();
+        EXPECT_FALSE(game.lessHardMode);
+        EXPECT_EQ(ReadBytes(savePath), bytes) << "a load never changes the file";
+    }
+}
+
+TEST_F(SaveGameTest, ASaveFileThatCannotBeReadLeavesAClearedRunAndStaysAsItWas)
+{
+    // A folder in the file's place: there, but nothing can be read from it.
+    const UnreadableShape& folderShape = kUnreadableShapes[1];
+    ASSERT_TRUE(folderShape.folder);
+    ASSERT_TRUE(PlaceUnreadable(savePath, folderShape, "saved"));
+    Played();
+    ThePlayer().LoadGame();
+    ExpectCleared();
+    EXPECT_EQ(ChangesSincePlaced(savePath, folderShape, "saved"), "");
+}
+
+TEST_F(SaveGameTest, WithoutASaveFileLoadingOnlyLeavesHard)
+{
+    ASSERT_FALSE(std::filesystem::exists(savePath));
+    Played();
+    game.hardMode = true;
+    ThePlayer().LoadGame();
+    EXPECT_FALSE(game.hardMode);
+    EXPECT_EQ(ThePlayer().deaths, 4);
+    EXPECT_EQ(ThePlayer().treasureIds.count, 2u);
+    EXPECT_EQ(ThePlayer().physics->maxJumps, 2);
+}
+
+TEST_F(SaveGameTest, HardNeverWritesNorShowsTheIcon)
+{
+    WriteBytes(savePath, "an earlier run");
+    game.hardMode = true;
+    Played();
+    ThePlayer().SaveGame();
+    EXPECT_EQ(ReadBytes(savePath), "an earlier run");
+    EXPECT_EQ(CountDynamic<Effect>(), 0);
+}
+
+TEST_F(SaveGameTest, TheSaveIconShowsInTheTopRightCornerWhenThePreferenceAsks)
+{
+    for (const bool shown : {true, false})
+    {
+        SCOPED_TRACE(shown);
+        game.ClearDynamicEntities(false);
+        game.ShowSaveIcon = shown;
+        ThePlayer().SaveGame();
+        ASSERT_EQ(CountDynamic<Effect>(), shown ? 1 : 0);
+        if (!shown)
+            continue;
+        Effect* icon = nullptr;
+        for (NEntity* entity : game.dynamicEntities)
+            icon = entity != nullptr && Cast<Effect>(entity) != nullptr ? Cast<Effect>(entity) : icon;
+        EXPECT_EQ(icon->spatial->current.position, NVec3(304.0f, 16.0f, 0.0f));
+        EXPECT_EQ(icon->spatial->current.scale, NVec3(16.0f, 16.0f, 1.0f));
+    }
+}
+
+TEST_F(SaveGameTest, ASaveCutShortByAFullDiskKeepsTheLastSaveAndShowsNoIcon)
+{
+    Played();
+    ThePlayer().SaveGame();
+    const std::string saved = ReadBytes(savePath);
+    game.ClearDynamicEntities(false);
+    ThePlayer().deaths = 30;
+    for (const int64_t allowed : {int64_t(0), int64_t(1), int64_t(40), int64_t(saved.size() - 1)})
+    {
+        SCOPED_TRACE(allowed);
+        NAtomicFile::FailWritesAfterBytes = allowed;
+        ThePlayer().SaveGame();
+        EXPECT_EQ(ReadBytes(savePath), saved);
+        EXPECT_EQ(CountDynamic<Effect>(), 0);
+    }
+    NAtomicFile::FailWritesAfterBytes = -1;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Autosave.gsg"}) << "no temporary file is left";
+}
+
+TEST_F(SaveGameTest, ALeftoverTemporaryFileNeverReplacesAGoodSave)
+{
+    Played();
+    ThePlayer().SaveGame();
+    const std::string saved = ReadBytes(savePath);
+    // What a crash in the middle of a save leaves beside the file.
+    WriteBytes(savePath + ".tmp", saved.substr(0, 30));
+    WriteBytes(folder + "Autosave.gsg.XXXXXX", std::string(8, '\xff'));
+    ThePlayer().ClearStatsForNewGame();
+    ThePlayer().LoadGame();
+    EXPECT_EQ(ThePlayer().deaths, 4);
+    EXPECT_EQ(ThePlayer().visitedRooms.count, 3u);
+    ThePlayer().deaths = 5;
+    ThePlayer().SaveGame();
+    ThePlayer().ClearStatsForNewGame();
+    ThePlayer().LoadGame();
+    EXPECT_EQ(ThePlayer().deaths, 5);
+}

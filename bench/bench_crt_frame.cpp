@@ -18,6 +18,8 @@
 #include "render/NRenderPass.h"
 #include "render/NRenderer.h"
 
+#include "BareBlit.h"
+
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -122,14 +124,6 @@ void BM_EngineShare(benchmark::State& state)
         group->enabled = true;
 }
 
-GLuint Compile(GLenum type, const char* source)
-{
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 struct Target
 {
     GLuint texture = 0;
@@ -162,28 +156,7 @@ void Blits(benchmark::State& state, int blits)
     Target targets[2];
     for (Target& target : targets)
         target.Make();
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, Compile(GL_VERTEX_SHADER, "#version 110\nattribute vec2 position;\nvarying vec2 uv;\n"
-                                                      "void main() { uv = position * 0.5 + 0.5; "
-                                                      "gl_Position = vec4(position, 0.0, 1.0); }\n"));
-    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, "#version 110\nuniform sampler2D picture;\nvarying vec2 uv;\n"
-                                                        "void main() { gl_FragColor = texture2D(picture, uv); }\n"));
-    glBindAttribLocation(program, 0, "position");
-    glLinkProgram(program);
-    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "picture"), 0);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glActiveTexture(GL_TEXTURE0);
+    const BareBlit bare;
     glViewport(0, 0, Width, Height);
 
     for (auto _ : state)
@@ -193,16 +166,10 @@ void Blits(benchmark::State& state, int blits)
             const bool last = blit == blits - 1;
             glBindFramebuffer(GL_FRAMEBUFFER, last ? 0 : targets[blit % 2].framebuffer);
             glBindTexture(GL_TEXTURE_2D, targets[(blit + 1) % 2].texture);
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            BareBlit::Draw();
         }
         SDL_GL_SwapWindow(window);
     }
-    glFinish();
-    glDisableVertexAttribArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDeleteBuffers(1, &buffer);
-    glUseProgram(0);
-    glDeleteProgram(program);
     glBindTexture(GL_TEXTURE_2D, 0);
     for (Target& target : targets)
         target.Free();

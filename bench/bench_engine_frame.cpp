@@ -8,6 +8,8 @@
 #include "app/NBaseGame.h"
 #include "content/NStreamMgr.h"
 
+#include "BareBlit.h"
+
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -50,14 +52,6 @@ void BM_EngineFrame(benchmark::State& state)
     state.counters["game_height"] = Game->gameHeight;
 }
 
-GLuint Compile(GLenum type, const char* source)
-{
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 struct Target
 {
     GLuint texture = 0;
@@ -97,28 +91,7 @@ void BM_BareChain(benchmark::State& state)
     Target final;
     preHUD.Make(true);
     final.Make(false);
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, Compile(GL_VERTEX_SHADER, "#version 110\nattribute vec2 position;\nvarying vec2 uv;\n"
-                                                      "void main() { uv = position * 0.5 + 0.5; "
-                                                      "gl_Position = vec4(position, 0.0, 1.0); }\n"));
-    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, "#version 110\nuniform sampler2D picture;\nvarying vec2 uv;\n"
-                                                        "void main() { gl_FragColor = texture2D(picture, uv); }\n"));
-    glBindAttribLocation(program, 0, "position");
-    glLinkProgram(program);
-    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "picture"), 0);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glActiveTexture(GL_TEXTURE0);
+    const BareBlit bare;
 
     const auto clear = [](GLbitfield mask) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -137,22 +110,16 @@ void BM_BareChain(benchmark::State& state)
         clear(GL_DEPTH_BUFFER_BIT);
         glBindTexture(GL_TEXTURE_2D, preHUD.texture);
         glGenerateMipmap(GL_TEXTURE_2D);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        BareBlit::Draw();
         for (int pass = 0; pass < 3; ++pass)
             clear(GL_DEPTH_BUFFER_BIT);
         // The final pass into the window.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glBindTexture(GL_TEXTURE_2D, final.texture);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        BareBlit::Draw();
         SDL_GL_SwapWindow(window);
     }
-    glFinish();
-    glDisableVertexAttribArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDeleteBuffers(1, &buffer);
-    glUseProgram(0);
-    glDeleteProgram(program);
     preHUD.Free();
     final.Free();
 }

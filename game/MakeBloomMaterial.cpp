@@ -3,15 +3,11 @@
 #include "game/CRTMaterialParams.h"
 #include "game/GrisumRenderNames.h"
 #include "game/PostProcessEffect.h"
-#include "render/NRenderer.h"
 #include "render/NShaderParams.h"
 
 MakeBloomMaterial::MakeBloomMaterial()
 {
-    NRenderer* const renderer = NRenderer::GetInstance();
-    NShader* const shader =
-        renderer != nullptr ? renderer->loadShader(PostProcessEffect::File, NHashedString(PostProcessEffect::CacheName))
-                            : nullptr;
+    NShader* const shader = PostProcessEffect::Load();
     SetDefaultTechnique(shader, NHashedString(Technique));
     AddTechniqueForPass(shader, NHashedString(PausedTechnique), NHashedString(GrisumRenderNames::BloomPass1Paused));
 }

@@ -8,22 +8,11 @@
 #include "menus/NMenuMgr.h"
 #include "menus/NStockMenuParts.h"
 
+using NStockMenuParts::Place;
+
 namespace
 {
 constexpr const char* Section = "ControlGroupsMenu";
-
-// Text, top-left pin, font, scale, in the order a button takes them.
-NMenuButton* Place(NGameMenu& menu, NMenuButton* button, const NString& text, EPinLocation pin, float x, float y,
-                   float scale)
-{
-    NBaseGame* const game = NBaseGame::GetInstance();
-    button->SetText(text);
-    button->SetLocation(pin, x, y);
-    button->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
-    button->SetScale(scale);
-    menu.AddButton(button);
-    return button;
-}
 
 void Link(NMenuButton* button, int32_t up, int32_t down, int32_t left, int32_t right)
 {

@@ -8,21 +8,11 @@
 #include "menus/NMenuMgr.h"
 #include "menus/NStockMenuParts.h"
 
+using NStockMenuParts::Place;
+
 namespace
 {
 constexpr const char* Section = "JoysticksMenu";
-
-NMenuButton* Place(NGameMenu& menu, NMenuButton* button, const NString& text, EPinLocation pin, float x, float y,
-                   float scale)
-{
-    NBaseGame* const game = NBaseGame::GetInstance();
-    button->SetText(text);
-    button->SetLocation(pin, x, y);
-    button->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
-    button->SetScale(scale);
-    menu.AddButton(button);
-    return button;
-}
 
 NString WithMark(NString text, bool selected)
 {

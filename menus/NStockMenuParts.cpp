@@ -13,12 +13,18 @@ NString NStockMenuParts::MenuText(const char* section, const char* key, const ch
 NMenuButton* NStockMenuParts::Add(NGameMenu& menu, NMenuButton* button, const NString& text, float x, float y,
                                   float scale, NHashedString name)
 {
+    button->Name = name;
+    return Place(menu, button, text, Pin_Center, x, y, scale);
+}
+
+NMenuButton* NStockMenuParts::Place(NGameMenu& menu, NMenuButton* button, const NString& text, EPinLocation pin,
+                                    float x, float y, float scale)
+{
     NBaseGame* const game = NBaseGame::GetInstance();
     button->SetText(text);
-    button->SetLocation(Pin_Center, x, y);
+    button->SetLocation(pin, x, y);
     button->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
     button->SetScale(scale);
-    button->Name = name;
     menu.AddButton(button);
     return button;
 }

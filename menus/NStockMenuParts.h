@@ -5,6 +5,7 @@
 
 #include "core/NHashedString.h"
 #include "core/NString.h"
+#include "menus/NMenuTypes.h"
 
 class NGameMenu;
 class NMenuButton;
@@ -19,6 +20,9 @@ NString MenuText(const char* section, const char* key, const char* file = "Menus
 // on) and returns it.
 NMenuButton* Add(NGameMenu& menu, NMenuButton* button, const NString& text, float x, float y, float scale = 1.0f,
                  NHashedString name = gNullStr);
+// The same with the button's pin at (x, y) instead of its centre, unnamed.
+NMenuButton* Place(NGameMenu& menu, NMenuButton* button, const NString& text, EPinLocation pin, float x, float y,
+                   float scale);
 
 // The name of the selected button, the null name when none is selected.
 NHashedString SelectedName(const NGameMenu& menu);

@@ -15,6 +15,7 @@
 #include "menus/NControlsMenuParts.h"
 #include "menus/NDefaultBindingMenu.h"
 #include "menus/NDefaultConfirmationMenu.h"
+#include "support/VirtualPads.h"
 #include "menus/NDefaultControlGroupsMenu.h"
 #include "menus/NDefaultControlsTopMenu.h"
 #include "menus/NDefaultJoysticksMenu.h"
@@ -184,41 +185,9 @@ protected:
         return false;
     }
 
-    static int32_t Attach(SDL_JoystickType type, uint16_t axes, uint16_t buttons, uint16_t hats, const char* name)
-    {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = static_cast<uint16_t>(type);
-        desc.naxes = axes;
-        desc.nbuttons = buttons;
-        desc.nhats = hats;
-        desc.name = name;
-        const int32_t index = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        return index;
-    }
-    static void AttachController(const char* name)
-    {
-        const int32_t index = Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0, name);
-        if (index >= 0 && !SDL_IsGameController(index))
-        {
-            char guid[64];
-            SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof(guid));
-            const std::string mapping =
-                std::string(guid) + "," + name +
-                ",a:b0,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b6,leftstick:b7,rightstick:b8,leftshoulder:b9,"
-                "rightshoulder:b10,dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,leftx:a0,lefty:a1,rightx:a2,"
-                "righty:a3,lefttrigger:a4,righttrigger:a5";
-            EXPECT_GE(SDL_GameControllerAddMapping(mapping.c_str()), 0) << SDL_GetError();
-        }
-        EXPECT_TRUE(SDL_IsGameController(index));
-    }
-    static void AttachJoystick(const char* name)
-    {
-        const int32_t index = Attach(SDL_JOYSTICK_TYPE_UNKNOWN, 3, 4, 1, name);
-        EXPECT_FALSE(SDL_IsGameController(index));
-    }
+    static void AttachController(const char* name) { VirtualPads::AttachController(name); }
+    // A plain joystick with one hat.
+    static void AttachJoystick(const char* name) { VirtualPads::AttachJoystick(name, 1); }
 };
 } // namespace
 

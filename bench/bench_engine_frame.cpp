@@ -108,8 +108,8 @@ void BM_BareChain(benchmark::State& state)
         // The pre-HUD pass, then the HUD, menu and console passes.
         glBindFramebuffer(GL_FRAMEBUFFER, final.framebuffer);
         clear(GL_DEPTH_BUFFER_BIT);
+        // The pre-HUD copy reads level 0 only, so its levels are not rebuilt.
         glBindTexture(GL_TEXTURE_2D, preHUD.texture);
-        glGenerateMipmap(GL_TEXTURE_2D);
         BareBlit::Draw();
         for (int pass = 0; pass < 3; ++pass)
             clear(GL_DEPTH_BUFFER_BIT);

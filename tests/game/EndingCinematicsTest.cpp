@@ -2,55 +2,24 @@
 // achievements, the tunes, the typed text and where it is drawn, the skip
 // and the reset, count and save they end with.
 
-#include "PlayerScene.h"
+#include "CinematicScene.h"
 
-#include "app/NSubroutineMgr.h"
-#include "content/NLocMgr.h"
 #include "game/EndingCinematic.h"
 #include "game/FailureCinematic.h"
 #include "game/GameFont.h"
 #include "game/SaveRecord.h"
-#include "input/NControlConfig.h"
-#include "input/NEngineControls.h"
-#include "render/NResSensCamera.h"
 
 #include <fstream>
 #include <sstream>
 
 namespace
 {
-std::string EndingString(const char* key)
-{
-    return NLocMgr::GetInstance()
-        ->GetString(NHashedString("GrisumGame"), NHashedString("EndingCinematic"), NHashedString(key))
-        .c_str();
-}
-std::string FailureString(const char* key)
-{
-    return NLocMgr::GetInstance()
-        ->GetString(NHashedString("GrisumGame"), NHashedString("FailureCinematic"), NHashedString(key))
-        .c_str();
-}
+std::string EndingString(const char* key) { return CinematicSceneTest::String("EndingCinematic", key); }
+std::string FailureString(const char* key) { return CinematicSceneTest::String("FailureCinematic", key); }
 
-class EndingCinematicsTest : public PlayerSceneTest
+class EndingCinematicsTest : public CinematicSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        PlayerSceneTest::SetUp();
-        NLocMgr::GetInstance()->AddStringFile("GrisumGame.txt", true);
-        int startX = 0, startY = 0;
-        RoomFixtures::OpenCampaign(game, "demo.gam", &startX, &startY);
-        game.world.startRoomX = startX;
-        game.world.startRoomY = startY;
-        Enter(startX, startY);
-    }
-    void TearDown() override
-    {
-        NSubroutineMgr::GetInstance()->FinishAllSubroutines();
-        PlayerSceneTest::TearDown();
-    }
-
     // The run's counts as the ending reads them.
     void SetProgress(int visited, int rooms, int collected, int treasures, int losses)
     {
@@ -64,27 +33,6 @@ protected:
         p.losses = losses;
         game.world.roomCount = rooms;
         game.world.treasureCount = treasures;
-    }
-
-    // One update of the running subroutines as a frame's step makes it,
-    // with the skip control pressed in that frame or not.
-    void SubroutineStep(bool pressSkip)
-    {
-        NNamedControl* const accept =
-            NControlConfig::GetInstance()->FindControl(NEngineControls::Menus(), NHashedString("Accept"));
-        ASSERT_NE(accept, nullptr);
-        accept->previousValue = 0.0f;
-        accept->value = pressSkip ? 1.0f : 0.0f;
-        ++game.frameCount;
-        game.stepTime += Step;
-        NSubroutineMgr::GetInstance()->Update_Game(game.stepTime, Step);
-        accept->value = 0.0f;
-    }
-    // Steps until the cinematic's elapsed time reaches the seconds.
-    void RunUntil(NTimedSubroutine* cinematic, float seconds)
-    {
-        while (cinematic->elapsed < seconds)
-            SubroutineStep(false);
     }
 };
 } // namespace
@@ -255,11 +203,6 @@ TEST_F(EndingCinematicsTest, TheTypedTextAdvancesByTheFrameTimeOncePerStepAndIsD
 
 TEST_F(EndingCinematicsTest, TheEndingCameraFliesFromTheMonitorAndReturnsWhenItEnds)
 {
-    // The main camera as the game's assets set it up.
-    NResSensCamera* const camera = new NResSensCamera(45.0f * 0.017453292f, 1.333333f, 0.1f, 20.0f);
-    camera->useWorldUp = false;
-    camera->setUp(NVec3(0.0f, 0.0f, 1.0f));
-    game.camera = camera;
     EndingCinematic* const ending = new EndingCinematic();
     ASSERT_TRUE(NSubroutineMgr::GetInstance()->RunSubroutine(ending, NHashedString(EndingCinematic::Name), 0));
     SubroutineStep(false);
@@ -271,8 +214,6 @@ TEST_F(EndingCinematicsTest, TheEndingCameraFliesFromTheMonitorAndReturnsWhenItE
     NSubroutineMgr::GetInstance()->FinishAllSubroutines();
     EXPECT_NEAR(camera->getPos().x, -2.35f, 1e-5f);
     EXPECT_NEAR(camera->getPos().z, 0.0f, 1e-5f);
-    game.camera = nullptr;
-    delete camera;
 }
 
 TEST_F(EndingCinematicsTest, ASkipAfterOneSecondResetsCountsAndSavesTheRun)

@@ -49,7 +49,8 @@ void ResetRunToStartRoom()
     player->checkpointRoom[1] = game->world.curRoomY;
     for (int i = 0; i < 3; ++i)
         player->checkpointPos[i] = game->respawnPoint[i];
-    player->spatial->current.position = NVec3(player->checkpointPos[0], player->checkpointPos[1], player->checkpointPos[2]);
+    const float* const at = player->checkpointPos;
+    player->spatial->current.position = NVec3(at[0], at[1], at[2]);
     player->spatial->Init();
 }
 
@@ -169,9 +170,9 @@ EndingCinematic::EndingCinematic()
     int hours = 0, minutes = 0, seconds = 0;
     const Player* const player = game != nullptr ? game->player : nullptr;
     SplitPlayTime(player != nullptr ? player->playTime : 0.0f, hours, minutes, seconds);
-    text = FormatTranslated(composed.c_str(),
-                            {NTextArg::Int(hours), NTextArg::Int(minutes), NTextArg::Int(seconds),
-                             NTextArg::Int(player != nullptr ? player->deaths : 0), NTextArg::Float(Completion(progress))});
+    const int deaths = player != nullptr ? player->deaths : 0;
+    text = FormatTranslated(composed.c_str(), {NTextArg::Int(hours), NTextArg::Int(minutes), NTextArg::Int(seconds),
+                                               NTextArg::Int(deaths), NTextArg::Float(Completion(progress))});
     typed.Init(text.c_str(), 0.25f);
 }
 

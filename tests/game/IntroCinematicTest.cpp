@@ -171,11 +171,18 @@ TEST_F(IntroCinematicTest, LongAndEmptyCampaignValues)
     const std::string presents = String("IntroCinematic", "Presents");
     const std::string forty(40, 'T');
     const Case cases[] = {
-        {"a title of 40 characters starts at the frame's edge", {NString("Q"), NString(forty.c_str()), NString("s"), NString()},
-         {"Q " + presents, forty, "s"}, 0.0f},
-        {"a longer title starts left of the frame", {NString("Q"), NString((forty + "XY").c_str()), NString("s"), NString()},
-         {"Q " + presents, forty + "XY", "s"}, -8.0f},
-        {"empty values draw nothing for their lines", {NString(), NString(), NString(), NString()}, {" " + presents}, 0.0f},
+        {"a title of 40 characters starts at the frame's edge",
+         {NString("Q"), NString(forty.c_str()), NString("s"), NString()},
+         {"Q " + presents, forty, "s"},
+         0.0f},
+        {"a longer title starts left of the frame",
+         {NString("Q"), NString((forty + "XY").c_str()), NString("s"), NString()},
+         {"Q " + presents, forty + "XY", "s"},
+         -8.0f},
+        {"empty values draw nothing for their lines",
+         {NString(), NString(), NString(), NString()},
+         {" " + presents},
+         0.0f},
     };
     for (const Case& c : cases)
     {

@@ -7,6 +7,7 @@
 #include "game/EndingCinematic.h"
 #include "game/FailureCinematic.h"
 #include "game/GameFont.h"
+#include "core/NFileIO.h"
 #include "game/SaveRecord.h"
 
 #include <fstream>
@@ -263,4 +264,34 @@ TEST_F(EndingCinematicsTest, ASkipAfterOneSecondResetsCountsAndSavesTheRun)
         EXPECT_EQ(saved.checkpointPos[0], game.respawnPoint[0]);
         EXPECT_EQ(saved.checkpointPos[1], game.respawnPoint[1]);
     }
+}
+
+TEST_F(EndingCinematicsTest, ATranslationsConversionsAreFilledOnlyWhereTheyMatchAndNeverAsAFormat)
+{
+    // A translation whose lines hold conversions of the wrong kind, too many,
+    // and ones a printf format would write through or read past.
+    NString folder;
+    const std::string subfolder = std::string(game.GetLocalizationFolderName()) + "Test/";
+    ASSERT_TRUE(GetLocalAppDataPath(folder, game.GetLocalAppDataPathName(), subfolder.c_str(), true));
+    {
+        std::ofstream file(std::string(folder.c_str()) + "GrisumGame.txt", std::ios::binary);
+        file << "[EndingCinematic]\r\n"
+                "Line1 = %s%n won\r\n"
+                "Line2 = %dh %dm %ds\r\n"
+                "Line3 = %d deaths %d\r\n"
+                "Line4 = %.1f%% %*d %lld\r\n"
+                "Hint1 = %s%s%s%s\r\n";
+    }
+    ASSERT_TRUE(NLocMgr::GetInstance()->SetLocalizedPath("Test", false));
+    SetProgress(1, 4, 0, 2, 1);
+    ThePlayer().playTime = 3725.9f;
+    ThePlayer().deaths = 3;
+    EndingCinematic ending;
+    // "%s" takes the hours' turn and is written as it stands, "%n" is no
+    // conversion at all; the integers that follow take minutes, seconds and
+    // deaths, the completion is no integer, and what is left has no value:
+    // all of it is written as it stands.
+    EXPECT_EQ(std::string(ending.GetText().c_str()),
+              " %s%n won\n\n 2h 5m 3s\n %d deaths %d\n %.1f% %*d %lld\n\n %s%s%s%s");
+    NLocMgr::GetInstance()->SetLocalizedPath("", false);
 }

@@ -315,14 +315,23 @@ bool Player::TouchPowerup(NEntity* touched)
         recompile = true;
         break;
     case Powerup::WinOrb:
-        NSubroutineMgr::GetInstance()->RunSubroutine(new EndingCinematic(), NHashedString(EndingCinematic::Name), 0);
+    {
+        // A second orb taken while the ending runs is refused: its cinematic
+        // stays with the starter, which deletes it.
+        EndingCinematic* const ending = new EndingCinematic();
+        if (!NSubroutineMgr::GetInstance()->RunSubroutine(ending, NHashedString(EndingCinematic::Name), 0))
+            delete ending;
         tune = false;
         break;
+    }
     case Powerup::LoseOrb:
-        NSubroutineMgr::GetInstance()->RunSubroutine(new FailureCinematic(), NHashedString(FailureCinematic::Name),
-                                                     0);
+    {
+        FailureCinematic* const failure = new FailureCinematic();
+        if (!NSubroutineMgr::GetInstance()->RunSubroutine(failure, NHashedString(FailureCinematic::Name), 0))
+            delete failure;
         tune = false;
         break;
+    }
     default:
         break;
     }

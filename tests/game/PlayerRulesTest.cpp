@@ -623,3 +623,26 @@ TEST_F(PlayerDemoRulesTest, TheEndingsCountTheResultResetToTheStartRoomAndSave)
         EXPECT_EQ(saved.checkpointPos[0], game.respawnPoint[0]);
     }
 }
+
+TEST_F(PlayerRulesTest, ASecondOrbTakenWhileItsCinematicRunsIsDroppedAndTheFirstRunsOn)
+{
+    // The refused cinematic is deleted by the rule; with the address
+    // sanitizer a leaked one fails the run at exit.
+    for (const char* subtype : {"winorb", "loseorb"})
+    {
+        SCOPED_TRACE(subtype);
+        NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+        game.world.curRoomX = 0;
+        game.world.curRoomY = 0;
+        game.CompileRoom();
+        const NHashedString name(std::string(subtype) == "winorb" ? EndingCinematic::Name : FailureCinematic::Name);
+        SweepThrough(MakePowerup(subtype));
+        Steps(1);
+        NSubroutine* const first = NSubroutineMgr::GetInstance()->GetSubroutine(name);
+        ASSERT_NE(first, nullptr);
+        SweepThrough(MakePowerup(subtype, 100.0f, 100.0f));
+        Steps(1);
+        EXPECT_EQ(NSubroutineMgr::GetInstance()->GetSubroutine(name), first);
+        EXPECT_EQ(NSubroutineMgr::GetInstance()->records.count, 1u);
+    }
+}

@@ -1,0 +1,109 @@
+// The ending's typed text in the clean frame under the virtual display: once
+// its first characters are typed, glyph pixels show in the rows of the first
+// line from (64, 56), and nothing of the text beyond the typed count. With
+// GRISUM_TEST_PICTURES set to a folder, the read-back is saved there.
+
+#include "game/GameHarness.h"
+
+#include "app/NSubroutineMgr.h"
+#include "game/EndingCinematic.h"
+#include "game/GrisumRenderNames.h"
+#include "render/NImage.h"
+
+#include "support/ChildProcess.h"
+#include "support/TempUserFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+bool Lit(const NColor8& c) { return c.r > 64 || c.g > 64 || c.b > 64; }
+
+class EndingPictureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+        ASSERT_TRUE(user.IsValid());
+    }
+    TempUserFolder user{"grisum-ending-picture"};
+};
+} // namespace
+
+TEST_F(EndingPictureTest, TheFirstTypedCharactersShowInTheFirstLineAndNothingBeyond)
+{
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
+            GrisumGame& game = harness.Game();
+            report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
+            game.fadeOut = 1.0f;
+            // The room and the player stay hidden, as the title screen left
+            // them, so that the clean frame holds the text alone.
+            game.ToggleGameAssetVisibility(false);
+            EndingCinematic* const ending = new EndingCinematic();
+            if (!NSubroutineMgr::GetInstance()->RunSubroutine(ending, NHashedString(EndingCinematic::Name), 0))
+            {
+                delete ending;
+                report.push_back("run=refused");
+                return;
+            }
+            // Until a few characters of the first line are typed.
+            const int lineLength = int(std::string(ending->GetText().c_str()).find('\n'));
+            for (int frame = 0; frame < 600 && ending->GetTyped().GetTypedCount() < 4; ++frame)
+                harness.Step(1);
+            const int typed = ending->GetTyped().GetTypedCount();
+            report.push_back("typed=" + std::to_string(typed));
+            report.push_back(std::string("within=") + (typed >= 4 && typed < lineLength ? "yes" : "no"));
+            harness.DrawFrame();
+            int width = 0, height = 0;
+            std::vector<NColor8> pixels;
+            if (!harness.ReadTarget(GrisumRenderNames::CleanFrame, width, height, pixels))
+            {
+                report.push_back("read=failed");
+                return;
+            }
+            report.push_back("size=" + std::to_string(width) + "x" + std::to_string(height));
+            // The frame's 320 x 200 units over the target's pixels; the font's
+            // characters are 8 units wide and its lines 8 high.
+            const double sx = width / 320.0;
+            const double sy = height / 200.0;
+            int inLine = 0;
+            int outside = 0;
+            for (int y = 0; y < height; ++y)
+            {
+                for (int x = 0; x < width; ++x)
+                {
+                    if (!Lit(pixels[size_t(y) * size_t(width) + size_t(x)]))
+                        continue;
+                    const double ux = x / sx;
+                    const double uy = y / sy;
+                    const bool typedPart = uy >= 56.0 && uy < 64.0 && ux >= 64.0 && ux < 64.0 + 8.0 * typed;
+                    (typedPart ? inLine : outside) += 1;
+                }
+            }
+            report.push_back("inline=" + std::string(inLine > 0 ? "lit" : "dark"));
+            report.push_back("outside=" + std::to_string(outside));
+            if (const char* const folder = std::getenv("GRISUM_TEST_PICTURES"))
+            {
+                NImage image;
+                if (image.init(width, height, 3, -1))
+                {
+                    for (int y = 0; y < height; ++y)
+                        for (int x = 0; x < width; ++x)
+                            image.setPixel(x, y, pixels[size_t(y) * size_t(width) + size_t(x)]);
+                    image.saveBMP((std::string(folder) + "/ending_clean.bmp").c_str());
+                }
+            }
+        });
+    EXPECT_EQ(Reported(lines, "status"), "0");
+    EXPECT_EQ(Reported(lines, "menus"), "closed");
+    EXPECT_EQ(Reported(lines, "within"), "yes") << Reported(lines, "typed");
+    EXPECT_EQ(Reported(lines, "inline"), "lit");
+    EXPECT_EQ(Reported(lines, "outside"), "0") << Reported(lines, "size");
+}

@@ -6,12 +6,12 @@
 #include "core/NBezier.h"
 #include "core/NColor.h"
 #include "core/NTextFormat.h"
+#include "game/DrawnObjects.h"
 #include "game/GameFont.h"
 #include "game/GameFontMaterial.h"
 #include "game/GrisumGame.h"
 #include "game/Player.h"
 #include "render/NCamera.h"
-#include "render/NHUDMaterialFactory.h"
 #include "render/NRenderer.h"
 
 #include <algorithm>
@@ -56,25 +56,10 @@ void ResetRunToStartRoom()
 
 GameFont* MakeCinematicFont()
 {
-    GameFont* const font = new GameFont();
-    font->LoadMapping(GameFont::GlyphTable);
-    font->material = NHUDMaterialFactory::BuildHUDMaterial<GameFontMaterial>();
-    if (NRenderer* const renderer = NRenderer::GetInstance())
-        renderer->AddRenderableToRenderGroup(font, NHashedString("Font Group"));
-    return font;
+    return DrawnObjects::MakeFont<GameFont, GameFontMaterial>(NHashedString("Font Group"));
 }
 
-void DeleteCinematicFont(GameFont*& font)
-{
-    if (font == nullptr)
-        return;
-    if (NRenderer* const renderer = NRenderer::Instance)
-        renderer->RemoveRenderableFromRenderGroup(font, NHashedString("Font Group"));
-    delete font->material;
-    font->material = nullptr;
-    delete font;
-    font = nullptr;
-}
+void DeleteCinematicFont(GameFont*& font) { DrawnObjects::DeleteDrawn(font); }
 
 void DrawTypedText(GameFont* font, const TypedFont& typed)
 {

@@ -17,6 +17,7 @@
 #include "entity/NEntity.h"
 #include "game/FuturaFont.h"
 #include "game/FuturaFontMaterial.h"
+#include "game/DrawnObjects.h"
 #include "game/GameFont.h"
 #include "game/GameFontMaterial.h"
 #include "game/GameSprite.h"
@@ -32,7 +33,6 @@
 #include "game/WorldMesh.h"
 #include "menus/NMenuMgr.h"
 #include "render/NCamera.h"
-#include "render/NHUDMaterialFactory.h"
 #include "render/NIndBuf.h"
 #include "render/NMaterialInterface.h"
 #include "render/NMesh.h"
@@ -42,6 +42,9 @@
 #include "render/NResSensQuad.h"
 #include "render/NResSensTarget.h"
 #include "render/NVertBuf.h"
+
+using DrawnObjects::DeleteDrawn;
+using DrawnObjects::MakeFont;
 
 namespace
 {
@@ -61,20 +64,6 @@ const NHashedString& PCSpeakerName()
 {
     static const NHashedString name("PCSpeaker");
     return name;
-}
-
-// Takes the drawable out of every group, deletes its material and then it.
-template <class T>
-void DeleteDrawn(T*& drawn)
-{
-    if (drawn == nullptr)
-        return;
-    if (NRenderer* const renderer = NRenderer::Instance)
-        renderer->RemoveRenderableFromAll(drawn);
-    delete drawn->material;
-    drawn->material = nullptr;
-    delete drawn;
-    drawn = nullptr;
 }
 
 // A room entity: its material's cached parameters are dropped before it goes.
@@ -112,17 +101,6 @@ void DeleteTarget(NRenderTarget*& target)
     target->free(false);
     delete target;
     target = nullptr;
-}
-
-template <class Font, class Material>
-Font* MakeFont(NHashedString group)
-{
-    Font* const font = new Font();
-    font->LoadMapping(Font::GlyphTable);
-    font->material = NHUDMaterialFactory::BuildHUDMaterial<Material>();
-    if (NRenderer* const renderer = NRenderer::GetInstance())
-        renderer->AddRenderableToRenderGroup(font, group);
-    return font;
 }
 } // namespace
 

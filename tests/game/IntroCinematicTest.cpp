@@ -196,7 +196,9 @@ TEST_F(IntroCinematicTest, LongAndEmptyCampaignValues)
         for (size_t i = 0; i < c.lines.size(); ++i)
             EXPECT_EQ(std::string(queue[uint32_t(i)].text, size_t(queue[uint32_t(i)].length)), c.lines[i]);
         if (c.lines.size() > 1)
+        {
             EXPECT_EQ(queue[1].x, c.titleX);
+        }
     }
 }
 

@@ -11,7 +11,6 @@
 
 #include "collision/NSpatialComponent.h"
 #include "content/NConfigFile.h"
-#include "content/NStreamMgr.h"
 #include "game/GrisumGame.h"
 #include "game/Player.h"
 #include "render/NRenderGroup.h"
@@ -19,14 +18,13 @@
 #include "render/NRenderer.h"
 
 #include "BareBlit.h"
+#include "BenchGameRun.h"
 
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
@@ -184,33 +182,12 @@ BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneBlit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineShare)->Unit(benchmark::kMillisecond);
 
-// A per-user folder of its own with the frame's preferences.
-bool PrepareUserFolder()
-{
-    char pattern[] = "/tmp/grisum-bench-crt-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
-        return false;
-    setenv("XDG_DATA_HOME", pattern, 1);
-    const std::filesystem::path config =
-        std::filesystem::path(pattern) / "Grisum Team" / GrisumGame::ProductTitle / "Config";
-    std::filesystem::create_directories(config);
-    std::ofstream(config / "Config.ini") << "[Video]\r\nFullscreen: 0\r\nVSync: 0\r\nWidthWindowed: " << Width
-                                         << "\r\nHeightWindowed: " << Height << "\r\n";
-    return true;
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!PrepareUserFolder())
-        return 1;
-    NStreamMgr::GetInstance()->AddSourceFolder((std::string(GRISUM_CONTENT_DIR) + "/").c_str());
-    Game = new FrameGame();
-    NCore::Instance = Game;
-    const int result = Game->run(nullptr, nullptr, "", 1);
-    delete Game;
-    NCore::Instance = nullptr;
-    benchmark::Shutdown();
-    return result;
+    return RunBenchGame(argc, argv, GrisumGame::ProductTitle,
+                        "[Video]\r\nFullscreen: 0\r\nVSync: 0\r\nWidthWindowed: " + std::to_string(Width) +
+                                "\r\nHeightWindowed: " + std::to_string(Height) + "\r\n",
+                        Game);
 }

@@ -6,9 +6,9 @@
 // into the window), then the swap. Needs a display (run under Xvfb); VSync off.
 
 #include "app/NBaseGame.h"
-#include "content/NStreamMgr.h"
 
 #include "BareBlit.h"
+#include "BenchGameRun.h"
 
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
@@ -16,8 +16,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
@@ -127,32 +125,12 @@ void BM_BareChain(benchmark::State& state)
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareChain)->Unit(benchmark::kMillisecond);
 
-// A per-user folder of its own with the frame's preferences.
-bool PrepareUserFolder()
-{
-    char pattern[] = "/tmp/grisum-bench-frame-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
-        return false;
-    setenv("XDG_DATA_HOME", pattern, 1);
-    const std::filesystem::path config = std::filesystem::path(pattern) / "Grisum Team/DRUX Base Game/Config";
-    std::filesystem::create_directories(config);
-    std::ofstream(config / "Config.ini") << "ShowFPS: true\r\n[Video]\r\nFullscreen: 0\r\nVSync: 0\r\nWidthWindowed: "
-                                         << Width << "\r\nHeightWindowed: " << Height << "\r\n";
-    return true;
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!PrepareUserFolder())
-        return 1;
-    NStreamMgr::GetInstance()->AddSourceFolder((std::string(GRISUM_CONTENT_DIR) + "/").c_str());
-    Game = new FrameGame();
-    NCore::Instance = Game;
-    const int result = Game->run(nullptr, nullptr, "", 1);
-    delete Game;
-    NCore::Instance = nullptr;
-    benchmark::Shutdown();
-    return result;
+    return RunBenchGame(argc, argv, "DRUX Base Game",
+                        "ShowFPS: true\r\n[Video]\r\nFullscreen: 0\r\nVSync: 0\r\nWidthWindowed: " +
+                                std::to_string(Width) + "\r\nHeightWindowed: " + std::to_string(Height) + "\r\n",
+                        Game);
 }

@@ -3,6 +3,7 @@
 #include "app/NBaseGame.h"
 #include "core/NVecMath.h"
 #include "game/GrisumGame.h"
+#include "game/GrisumRenderNames.h"
 #include "menus/NMenuMgr.h"
 #include "render/NCamera.h"
 #include "render/NShaderParams.h"
@@ -88,5 +89,28 @@ bool SetTexture(NShaderParamMapping* mapping, NHashedString texture)
 {
     mapping->SetStringValue(texture);
     return true;
+}
+bool SetPostProcessParam(NShaderParamMapping* mapping, PostProcessReads reads, bool bloom, bool& known)
+{
+    static const NHashedString ColorBufferParam("ColorBuffer");
+    static const NHashedString BloomBufferParam("BloomBuffer");
+    static const NHashedString BloomScale("BloomScale");
+    static const NHashedString PauseOpacity("PauseOpacity");
+    static const NHashedString ColorBuffer(GrisumRenderNames::ColorBuffer);
+    static const NHashedString BloomBuffer(GrisumRenderNames::BloomBuffer);
+
+    known = true;
+    const NHashedString name = mapping->GetName();
+    const bool readsColor = reads == PostProcessReads::ColorBuffer;
+    if (name == ColorBufferParam)
+        return readsColor && SetTexture(mapping, ColorBuffer);
+    if (name == BloomBufferParam)
+        return !readsColor && SetTexture(mapping, BloomBuffer);
+    if (name == BloomScale)
+        return bloom && SetBloomScale(mapping);
+    if (name == PauseOpacity)
+        return bloom && SetPauseOpacity(mapping);
+    known = false;
+    return false;
 }
 } // namespace CRTMaterialParams

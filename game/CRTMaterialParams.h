@@ -37,5 +37,18 @@ bool SetPauseOpacity(NShaderParamMapping* mapping);
 // A texture parameter bound to the render target or texture of that name.
 bool SetTexture(NShaderParamMapping* mapping, NHashedString texture);
 
+// The post-process effect's own names, as its three materials answer them:
+// the buffer the material reads ("ColorBuffer" bound to the "Color Buffer"
+// target, or "BloomBuffer" to the "Bloom Buffer" target), nothing for the
+// other buffer, and "BloomScale" and "PauseOpacity" only for a bloom
+// material. False in known when the name is none of these four; else known
+// is true and the result is the answer.
+enum class PostProcessReads
+{
+    ColorBuffer,
+    BloomBuffer,
+};
+bool SetPostProcessParam(NShaderParamMapping* mapping, PostProcessReads reads, bool bloom, bool& known);
+
 // Each answers true when it set the parameter.
 } // namespace CRTMaterialParams

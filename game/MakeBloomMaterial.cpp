@@ -19,20 +19,10 @@ MakeBloomMaterial::~MakeBloomMaterial()
 
 bool MakeBloomMaterial::SetParam(NShaderParamMapping* mapping, NHashedString pass, NShaderParamInformant* first)
 {
-    static const NHashedString ColorBufferParam("ColorBuffer");
-    static const NHashedString BloomBufferParam("BloomBuffer");
-    static const NHashedString BloomScale("BloomScale");
-    static const NHashedString PauseOpacity("PauseOpacity");
-    static const NHashedString ColorBuffer(GrisumRenderNames::ColorBuffer);
-
-    const NHashedString name = mapping->GetName();
-    if (name == ColorBufferParam)
-        return CRTMaterialParams::SetTexture(mapping, ColorBuffer);
-    if (name == BloomBufferParam)
-        return false;
-    if (name == BloomScale)
-        return CRTMaterialParams::SetBloomScale(mapping);
-    if (name == PauseOpacity)
-        return CRTMaterialParams::SetPauseOpacity(mapping);
+    bool known = false;
+    const bool answered =
+        CRTMaterialParams::SetPostProcessParam(mapping, CRTMaterialParams::PostProcessReads::ColorBuffer, true, known);
+    if (known)
+        return answered;
     return NShaderParamInformant::SetParam(mapping, pass, first);
 }

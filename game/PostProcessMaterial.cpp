@@ -1,7 +1,6 @@
 #include "game/PostProcessMaterial.h"
 
 #include "game/CRTMaterialParams.h"
-#include "game/GrisumRenderNames.h"
 #include "game/PostProcessEffect.h"
 #include "render/NShaderParams.h"
 
@@ -17,16 +16,10 @@ PostProcessMaterial::~PostProcessMaterial()
 
 bool PostProcessMaterial::SetParam(NShaderParamMapping* mapping, NHashedString pass, NShaderParamInformant* first)
 {
-    static const NHashedString ColorBufferParam("ColorBuffer");
-    static const NHashedString BloomBufferParam("BloomBuffer");
-    static const NHashedString BloomScale("BloomScale");
-    static const NHashedString PauseOpacity("PauseOpacity");
-    static const NHashedString ColorBuffer(GrisumRenderNames::ColorBuffer);
-
-    const NHashedString name = mapping->GetName();
-    if (name == ColorBufferParam)
-        return CRTMaterialParams::SetTexture(mapping, ColorBuffer);
-    if (name == BloomBufferParam || name == BloomScale || name == PauseOpacity)
-        return false;
+    bool known = false;
+    const bool answered =
+        CRTMaterialParams::SetPostProcessParam(mapping, CRTMaterialParams::PostProcessReads::ColorBuffer, false, known);
+    if (known)
+        return answered;
     return NShaderParamInformant::SetParam(mapping, pass, first);
 }

@@ -19,20 +19,10 @@ UseBloomMaterial::~UseBloomMaterial()
 
 bool UseBloomMaterial::SetParam(NShaderParamMapping* mapping, NHashedString pass, NShaderParamInformant* first)
 {
-    static const NHashedString ColorBufferParam("ColorBuffer");
-    static const NHashedString BloomBufferParam("BloomBuffer");
-    static const NHashedString BloomScale("BloomScale");
-    static const NHashedString PauseOpacity("PauseOpacity");
-    static const NHashedString BloomBuffer(GrisumRenderNames::BloomBuffer);
-
-    const NHashedString name = mapping->GetName();
-    if (name == BloomBufferParam)
-        return CRTMaterialParams::SetTexture(mapping, BloomBuffer);
-    if (name == ColorBufferParam)
-        return false;
-    if (name == BloomScale)
-        return CRTMaterialParams::SetBloomScale(mapping);
-    if (name == PauseOpacity)
-        return CRTMaterialParams::SetPauseOpacity(mapping);
+    bool known = false;
+    const bool answered =
+        CRTMaterialParams::SetPostProcessParam(mapping, CRTMaterialParams::PostProcessReads::BloomBuffer, true, known);
+    if (known)
+        return answered;
     return NShaderParamInformant::SetParam(mapping, pass, first);
 }

@@ -69,6 +69,25 @@ public:
     const char* GetProjectVersion() override;
     void CloseWindow() override;
     void OnTitleScreenOpened(NGameMenu* menu) override;
+    // ---- Campaign flow (GrisumGameFlow.cpp) -------------------------------------
+    // New game from the title: the difficulty menu for one campaign file,
+    // the campaign menu for more.
+    bool OnNewGameStart() override;
+    // Remembers the campaign; a new game opens the difficulty menu, a
+    // continued one starts at once.
+    void OnSelectedCampaign(const NString& path, bool continueGame);
+    // Starts the remembered campaign: a new game in the chosen difficulty
+    // with the intro, or the saved run at its checkpoint.
+    void OnSelectedDifficulty(bool hard);
+    // A room's sigil picture, else the pause menu.
+    void HandlePause() override;
+    void ToggleEditMode() override;
+    // ---- The game's own menus ----------------------------------------------------
+    NGameMenu* GetTitleScreenMenu(bool flag) override;
+    NGameMenu* GetGameOptionsMenu() override;
+    NGameMenu* GetAudioMenu() override;
+    NGameMenu* GetAboutMenu() override;
+    NGameMenu* GetSupportMenu() override;
     // The composite exchange, the heads-up display, then the base's engine step.
     void update_engine() override;
     // The eleven passes, then the base's.

@@ -23,8 +23,6 @@ const NHashedString& NewsButtonName()
 }
 } // namespace
 
-// Short enough that the fully typed text, its shadow and the buttons fit the
-// menu font's 4096 characters of one frame.
 const char* const GrisumAboutMenu::AboutProse =
     "Grisum is a small game about a small grey cat who fell into a very old computer.\n"
     "\n"
@@ -43,6 +41,32 @@ const char* const GrisumAboutMenu::AboutProse =
     "\n"
     "Checkpoints keep your progress. In the hardest mode there are none, and one mistake sends the "
     "cat all the way back to the start. We recommend it only to people who like that sort of thing.\n"
+    "\n"
+    "Some rooms hide more than they show. Teleports carry letters, and the letters, taken in the right "
+    "order, spell the name of a room that no map will show you. The campaign's notes say how many such "
+    "rooms there are; finding them is left to you.\n"
+    "\n"
+    "Treasure is scattered through every campaign. None of it is needed to reach the end, but the title "
+    "screen keeps count, and so, we suspect, will you. A power-up or two changes what the cat can do: "
+    "watch for the glowing orbs, and mind which colour you take.\n"
+    "\n"
+    "The campaigns themselves are plain files beside the game. A campaign names its map, its tiles and "
+    "its creatures, and the game's own edit mode can change any room while you stand in it. If you build "
+    "something you are proud of, put it in the campaign folder and it will be offered the next time you "
+    "start a new game.\n"
+    "\n"
+    "Grisum runs on its own small engine, written for this game and for the ones we hope will follow it. "
+    "The engine draws with OpenGL, plays its sounds through its own mixer and reads every file through "
+    "one list of folders and packs, so a modified file in your personal folder always wins over the one "
+    "that came with the game.\n"
+    "\n"
+    "If the game runs slowly, try the options first: the plain picture without the curved screen is "
+    "much lighter work for an older graphics card, and a smaller window helps as well. The game itself "
+    "always runs at the same pace, whatever the number of frames drawn.\n"
+    "\n"
+    "Controls can be changed in the options, for the keyboard as well as for game controllers and "
+    "joysticks. Your settings, your saved run and your screenshots are kept in your personal folder, "
+    "never beside the game, so an update will not lose them.\n"
     "\n"
     "Thank you for playing. If you find a room you cannot leave, the answer is usually hidden in the "
     "letters on the teleports.";

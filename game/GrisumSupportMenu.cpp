@@ -73,8 +73,6 @@ const char* PlainLinkAddress(NHashedString button)
 }
 } // namespace
 
-// Short enough that the fully typed text, its shadow and the buttons fit the
-// menu font's 4096 characters of one frame.
 const char* const GrisumSupportMenu::SupportProse =
     "Grisum is made by a very small team in its spare evenings.\n"
     "\n"
@@ -93,8 +91,41 @@ const char* const GrisumSupportMenu::SupportProse =
     "where we post pictures of whatever we are working on. Each link asks before it opens your browser, "
     "so nothing leaves the game without your say.\n"
     "\n"
-    "The pictures on the right were painted for the campaigns still to come. Thank you for playing, and "
-    "for reading this far.";
+    "The pictures on the right were painted for the campaigns still to come. Each one is a place the "
+    "grey cat has not visited yet: a harbour at dusk, a city that never switches its lights off, a "
+    "forest where the trees hum. Whether and when they become rooms depends a good deal on you. "
+    "Each visit to this page starts the pictures again from the first, and each stays about half a "
+    "minute before the next swings in.\n"
+    "\n"
+    "What does support pay for? Mostly time. Every room is drawn by hand, tile by tile, and played "
+    "through dozens of times before it feels fair. Every tune is written out note by note for a speaker "
+    "that can only sing one tone at once. Every bug you never meet is one somebody chased through an "
+    "evening. A little help means a few more of those evenings go to the game instead of elsewhere.\n"
+    "\n"
+    "We keep the game free of anything that watches you. It sends nothing anywhere, asks for no "
+    "account and works without a network. The links on this page are the only way out of it, and "
+    "each of them asks first and then hands the address to your own browser, where you can see exactly "
+    "where it leads before you decide anything.\n"
+    "\n"
+    "If money is tight, please do not give any. Playing, finishing a campaign, building a room of your "
+    "own or telling us what you liked and what you did not is worth more to us than you might think. "
+    "Reports of rooms that are too hard, jumps that feel unfair or words that are misspelt all help to "
+    "make the next version better.\n"
+    "\n"
+    "A word about the links themselves. The donation form belongs to an outside payment service; we "
+    "never see your card or your account, only that a gift arrived and the name of the item you chose, "
+    "which is simply the name of this game. The monthly page lets you stop at any time with one click. "
+    "Our other game and our level tool are free to try, and the news feed is where we show work in "
+    "progress, ask for opinions and announce new campaigns before anyone else hears of them.\n"
+    "\n"
+    "Supporters are not thanked with anything inside the game, because we do not want the game to be "
+    "different for anybody. Instead, the credits of every new campaign list the people who helped pay "
+    "for it, unless they would rather stay unnamed.\n"
+    "\n"
+    "If you make a campaign of your own, we would love to see it. Campaigns are plain files, and "
+    "everything the game needs to read them is described in the folder that came with it.\n"
+    "\n"
+    "Thank you for playing, and for reading this far.";
 
 GrisumSupportMenu::GrisumSupportMenu()
 {

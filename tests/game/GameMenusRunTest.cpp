@@ -87,6 +87,40 @@ TEST_F(GameMenusRunTest, TheAboutTextTypesFromHalfASecondAndRisesSevenUnitsASeco
     EXPECT_NEAR(std::atof(Reported(lines, "risen").c_str()), 70.0, 0.05);
 }
 
+TEST_F(GameMenusRunTest, EachPagesWholeTypedTextWithItsShadowAndButtonsFitsOneFrameOfTheMenuFont)
+{
+    // The text (its shadow shares its copy) and the page's buttons share the
+    // menu font's 4096 characters of a frame: more would be dropped with an
+    // error box every frame.
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
+            report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
+            GrisumGame& game = harness.Game();
+            NMenuMgr* const mgr = NMenuMgr::GetInstance();
+            auto* const about = static_cast<GrisumAboutMenu*>(game.GetAboutMenu());
+            mgr->OpenMenu(about, MenuNav_Forward);
+            Settle(harness);
+            about->AboutText.Update(100000.0f);
+            harness.Step(1);
+            harness.DrawFrame();
+            report.push_back(std::string("about_typed=") + (about->AboutText.IsFinished() ? "all" : "part"));
+            mgr->CloseMenu(MenuNav_Back);
+            Settle(harness);
+            auto* const support = static_cast<GrisumSupportMenu*>(game.GetSupportMenu());
+            mgr->OpenMenu(support, MenuNav_Forward);
+            Settle(harness);
+            support->SupportText.Update(100000.0f);
+            harness.Step(1);
+            harness.DrawFrame();
+            report.push_back(std::string("support_typed=") + (support->SupportText.IsFinished() ? "all" : "part"));
+        });
+    EXPECT_EQ(Reported(lines, "status"), "0");
+    EXPECT_EQ(Reported(lines, "about_typed"), "all");
+    EXPECT_EQ(Reported(lines, "support_typed"), "all");
+    for (const std::string& box : AllReported(lines, "box"))
+        EXPECT_EQ(box.find("exceeded"), std::string::npos) << box;
+}
+
 // "Color Buffer" as RGBA, top row first; empty when it cannot be read.
 std::vector<NColor8> ColorBuffer(GameHarness& harness, int& width, int& height)
 {

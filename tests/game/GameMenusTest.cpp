@@ -172,6 +172,22 @@ TEST_F(GameMenuTest, SupportColumnReadsLabelDonateProductsMonthlyNewsThenBack)
         expected.push_back(Menus("GrisumMenus", "SupportMenu", key));
     expected.push_back(Menus("Menus", "AboutMenu", "Back"));
     EXPECT_EQ(captions, expected);
+
+    // Back and cancel, wherever the selection is, close the page.
+    const struct
+    {
+        int selection;
+        EMenuMessage code;
+    } leaving[] = {{0, MenuMsg_Accept}, {0, MenuMsg_Cancel}, {3, MenuMsg_Cancel}};
+    for (const auto& leave : leaving)
+    {
+        SCOPED_TRACE(leave.selection);
+        GrisumSupportMenu* const page = mgr->TopMenu() == support ? support : Open(new GrisumSupportMenu());
+        page->Selection = leave.selection;
+        Press(leave.code);
+        EXPECT_EQ(mgr->TopMenu(), nullptr);
+        EXPECT_TRUE(opener.Opened.empty());
+    }
 }
 
 TEST_F(GameMenuTest, SupportLinksOpenOnlyTheAddressAcceptedInTheirQuestion)

@@ -48,7 +48,7 @@ bool GrisumGame::OnNewGameStart()
     }
     // The menu just opened goes over the title; an answer of true would make
     // the title close every menu, this one with it.
-    return true;
+    return false;
 }
 
 void GrisumGame::OnSelectedCampaign(const NString& path, bool continueGame)

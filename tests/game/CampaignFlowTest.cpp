@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -499,5 +500,50 @@ TEST_F(CampaignFlowTest, TheEditModeSwitchesThePassesAndLeavingItAutosavesReload
     EXPECT_EQ(Reported(lines, "checkpoint"), "1,0 " + Reported(lines, "respawn"));
     EXPECT_EQ(Reported(lines, "deaths"), "0");
     EXPECT_EQ(Reported(lines, "shown"), "yesyesyes");
+    EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
+}
+
+TEST_F(CampaignFlowTest, ACampaignWithoutItsFilesStartsInAnEmptyWorld)
+{
+    HarnessOptions options;
+    options.contentFolder = ContentWith("content-broken", {"demo.gam"});
+    // Only a title, and a map outside the content sources (a real one, that
+    // a path taken from the campaign's own folder would reach).
+    fs::copy_file(fs::path(GRISUM_CONTENT_DIR) / "demo.map", user.Path("demo.map"));
+    std::ofstream(options.contentFolder + "broken.gam") << "FullTitle=Broken\r\nMap=../demo.map\r\nStartX=2\r\n";
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), options, [](GameHarness& harness, std::vector<std::string>& report) {
+            ASSERT_TRUE(harness.CloseEverything());
+            GrisumGame& game = harness.Game();
+            ChooseDifficulty(harness, false, false);
+            NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+            report.push_back("demo rooms=" + std::to_string(game.world.totalRoomCount));
+
+            game.campaignPath = ListedCampaign("broken.gam");
+            game.OnSelectedDifficulty(false);
+            Settle(harness);
+            report.push_back("rooms=" + std::to_string(game.world.totalRoomCount));
+            report.push_back("room=" + Pair(game.world.curRoomX, game.world.curRoomY));
+            report.push_back("xml=" + std::to_string(game.tilesetsXML.Trees.count + game.entitiesXML.Trees.count +
+                                                     game.roomsXML.Trees.count));
+            report.push_back(std::string("title=") + game.world.fullTitle.c_str());
+            report.push_back("entities=" + std::to_string(game.dynamicEntities.count));
+            report.push_back("intro=" + YesNo(NSubroutineMgr::GetInstance()->GetSubroutine(
+                                            NHashedString(IntroCinematic::Name)) != nullptr));
+            harness.Step(30);
+            harness.DrawFrame();
+            NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+            harness.Step(30);
+            harness.DrawFrame();
+        });
+    EXPECT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "demo rooms"), "16");
+    EXPECT_EQ(Reported(lines, "rooms"), "0") << "nothing of the campaign played before";
+    EXPECT_EQ(Reported(lines, "room"), "2,0");
+    EXPECT_EQ(Reported(lines, "xml"), "0");
+    EXPECT_EQ(Reported(lines, "title"), "Broken");
+    EXPECT_EQ(Reported(lines, "entities"), "0");
+    EXPECT_EQ(Reported(lines, "intro"), "yes");
+    EXPECT_EQ(Reported(lines, "shutdown"), "done");
     EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
 }

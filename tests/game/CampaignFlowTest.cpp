@@ -20,6 +20,7 @@
 #include "game/WorldEntity.h"
 #include "game/WorldMesh.h"
 #include "render/NMesh.h"
+#include "menus/NDefaultPauseMenu.h"
 #include "menus/NGameMenu.h"
 #include "menus/NMenuMgr.h"
 #include "render/NRenderGroup.h"
@@ -84,6 +85,8 @@ std::string MenuKind(NGameMenu* menu)
         return "campaign";
     if (dynamic_cast<SigilMenu*>(menu) != nullptr)
         return "sigil";
+    if (dynamic_cast<NDefaultPauseMenu*>(menu) != nullptr)
+        return "pause";
     return "other";
 }
 
@@ -364,10 +367,14 @@ TEST_F(CampaignFlowTest, ThePauseKeyOpensARoomsSigilPictureAndElseThePauseMenu)
     struct Case
     {
         int x, y;
+        const char* onpause; // null: as the campaign has it
         const char* opened;
     };
-    // (2, 2) shows its sigil, (3, 2) the end sigil; (0, 0) has none.
-    const Case cases[] = {{2, 2, "sigil"}, {3, 2, "sigil"}, {0, 0, "other"}};
+    // (2, 2) shows its sigil, (3, 2) the end sigil; (0, 0) has none. The
+    // end sigil is known by its name in any case.
+    const Case cases[] = {{2, 2, nullptr, "sigil"},       {3, 2, nullptr, "end sigil"},
+                          {3, 2, "SIGIL_END", "end sigil"}, {3, 2, "Sigil_End", "end sigil"},
+                          {3, 2, "sigil_ends", "sigil"},  {0, 0, nullptr, "pause"}};
     const std::vector<std::string> lines =
         RunGame(user.DataHome(), HarnessOptions(), [&cases](GameHarness& harness, std::vector<std::string>& report) {
             ASSERT_TRUE(harness.CloseEverything());
@@ -378,19 +385,25 @@ TEST_F(CampaignFlowTest, ThePauseKeyOpensARoomsSigilPictureAndElseThePauseMenu)
             {
                 game.world.curRoomX = c.x;
                 game.world.curRoomY = c.y;
+                if (c.onpause != nullptr)
+                    game.world.FindRoom(c.x, c.y)->onpause = c.onpause;
                 game.CompileRoom();
                 harness.SetControl("General", "Pause", true);
                 harness.Step(1);
                 harness.SetControl("General", "Pause", false);
                 Settle(harness);
-                report.push_back("opened " + Pair(c.x, c.y) + "=" + Stack(nullptr));
+                std::string opened = Stack(nullptr);
+                if (auto* const sigil = dynamic_cast<SigilMenu*>(NMenuMgr::GetInstance()->TopMenu()))
+                    opened = sigil->IsEnd() ? "end sigil" : "sigil";
+                report.push_back("opened " + Pair(c.x, c.y) + " " + (c.onpause ? c.onpause : "") + "=" + opened);
                 ASSERT_TRUE(harness.CloseEverything());
             }
         });
     EXPECT_EQ(Reported(lines, "started"), "yes");
     for (const Case& c : cases)
     {
-        EXPECT_EQ(Reported(lines, "opened " + Pair(c.x, c.y)), c.opened) << Pair(c.x, c.y);
+        const std::string key = "opened " + Pair(c.x, c.y) + " " + (c.onpause ? c.onpause : "");
+        EXPECT_EQ(Reported(lines, key), c.opened) << key;
     }
     EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
 }

@@ -9,12 +9,17 @@
 #include "game/GameHarness.h"
 
 #include "app/NSubroutineMgr.h"
+#include "collision/NSpatialComponent.h"
+#include "game/DifficultyMenu.h"
+#include "game/IntroCinematic.h"
+#include "game/Player.h"
 #include "game/GrisumGameOptionsMenu.h"
 #include "game/GrisumRenderNames.h"
 #include "game/GrisumTitleScreenMenu.h"
 #include "menus/NDefaultConfirmationMenu.h"
 #include "menus/NDefaultOptionsMenu.h"
 #include "menus/NDefaultPauseMenu.h"
+#include "menus/NMenuButton.h"
 #include "menus/NMenuMgr.h"
 #include "render/NImage.h"
 #include "render/NMesh.h"
@@ -29,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -46,6 +52,21 @@ protected:
             GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
         ASSERT_TRUE(user.IsValid());
     }
+    // A content folder of everything the build wrote, but of its campaign
+    // files only the demo.
+    std::string DemoAlone()
+    {
+        namespace fs = std::filesystem;
+        const fs::path folder = user.Path("demo-alone");
+        fs::create_directories(folder);
+        for (const fs::directory_entry& entry : fs::directory_iterator(GRISUM_CONTENT_DIR))
+        {
+            if (entry.path().extension() != ".gam" || entry.path().filename() == "demo.gam")
+                fs::create_symlink(entry.path(), folder / entry.path().filename());
+        }
+        return folder.string() + "/";
+    }
+
     TempUserFolder user{"grisum-title-run"};
 };
 
@@ -248,4 +269,84 @@ TEST_F(TitleScreenRunTest, AcceptedOptionsRunTheCallbacksAndReachThePreferencesF
     }
     ASSERT_TRUE(found) << "the preferences file holds the overscan in its Video section";
     EXPECT_NEAR(overscan, 0.95f, 1e-4f);
+}
+
+TEST_F(TitleScreenRunTest, NewGameWithTheDemoAloneStartsInNormalAndContinueReturnsToTheCheckpoint)
+{
+    HarnessOptions options;
+    options.contentFolder = DemoAlone();
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), options, [](GameHarness& harness, std::vector<std::string>& report) {
+            GrisumGame& game = harness.Game();
+            NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+            subroutines->FinishAllSubroutines();
+            GrisumTitleScreenMenu* const title = StepUntilTop<GrisumTitleScreenMenu>(harness);
+            if (title == nullptr || game.player == nullptr)
+            {
+                report.push_back("title=missing");
+                return;
+            }
+            report.push_back("first=" + std::string(title->Buttons[0]->Name.getString()));
+            Press(harness, 0);
+            NMenuMgr* const mgr = NMenuMgr::Existing();
+            report.push_back(std::string("over=") +
+                             (mgr->MenuStack.count == 2 && mgr->MenuStack[0] == title &&
+                                      TopAs<DifficultyMenu>() != nullptr
+                                  ? "title"
+                                  : "other"));
+            Press(harness, DifficultyMenu::NormalButton);
+            report.push_back(std::string("menus=") + (mgr->Empty() ? "closed" : "open"));
+            report.push_back("room=" + std::to_string(game.world.curRoomX) + "," + std::to_string(game.world.curRoomY));
+            report.push_back("start=" + std::to_string(game.world.startRoomX) + "," +
+                             std::to_string(game.world.startRoomY));
+            report.push_back(std::string("intro=") +
+                             (subroutines->IsSubroutineRunning(NHashedString(IntroCinematic::Name)) ? "yes" : "no"));
+            report.push_back(std::string("hard=") + (game.hardMode || game.lessHardMode ? "yes" : "no"));
+
+            // After the intro: a checkpoint in another room, saved as a
+            // checkpoint saves.
+            subroutines->FinishAllSubroutines();
+            Player& player = *game.player;
+            player.checkpointRoom[0] = 1;
+            player.checkpointRoom[1] = 0;
+            player.checkpointPos[0] = 56.0f;
+            player.checkpointPos[1] = 136.0f;
+            player.deaths = 2;
+            player.SaveGame();
+            player.deaths = 0;
+
+            // Back to the title through the pause menu's reset.
+            mgr->OpenMenu(game.GetPauseMenu(), MenuNav_Forward);
+            if (StepUntilTop<NDefaultPauseMenu>(harness) == nullptr)
+                return;
+            Press(harness, 2);
+            Press(harness, 0);
+            GrisumTitleScreenMenu* const again = StepUntilTop<GrisumTitleScreenMenu>(harness);
+            if (again == nullptr)
+            {
+                report.push_back("again=missing");
+                return;
+            }
+            report.push_back("continue=" + std::string(again->Buttons[0]->Name.getString()) + " " +
+                             std::to_string(again->Selection));
+            report.push_back("campaign=" + std::string(again->SaveCampaignTitle.c_str()));
+            Press(harness, 0);
+            const NVec3& at = player.spatial->current.position;
+            report.push_back("resumed=" + std::to_string(game.world.curRoomX) + "," +
+                             std::to_string(game.world.curRoomY) + " " + std::to_string(int(at.x)) + "," +
+                             std::to_string(int(at.y)) + " deaths " + std::to_string(player.deaths));
+            report.push_back(std::string("menus2=") + (mgr->Empty() ? "closed" : "open"));
+        });
+    EXPECT_EQ(Reported(lines, "status"), "0");
+    EXPECT_EQ(Reported(lines, "first"), "NewGame");
+    EXPECT_EQ(Reported(lines, "over"), "title");
+    EXPECT_EQ(Reported(lines, "menus"), "closed");
+    EXPECT_EQ(Reported(lines, "room"), Reported(lines, "start"));
+    EXPECT_EQ(Reported(lines, "room"), "0,0");
+    EXPECT_EQ(Reported(lines, "intro"), "yes");
+    EXPECT_EQ(Reported(lines, "hard"), "no");
+    EXPECT_EQ(Reported(lines, "continue"), "Continue 0");
+    EXPECT_EQ(Reported(lines, "campaign"), "Demo Caverns");
+    EXPECT_EQ(Reported(lines, "resumed"), "1,0 56,136 deaths 2");
+    EXPECT_EQ(Reported(lines, "menus2"), "closed");
 }

@@ -374,9 +374,13 @@ TEST_F(TitleScreenTest, ExitAsksAndQuitsOnlyOnceTheQuestionHasClosed)
         EXPECT_EQ(mgr->TopMenu(), title) << "the title is on top again either way";
         EXPECT_FALSE(title->bQuitConfirmed);
         if (yes)
+        {
             EXPECT_EQ(game.quitTops, std::vector<NGameMenu*>{title}) << "one quit, with the title revealed";
+        }
         else
+        {
             EXPECT_TRUE(game.quitTops.empty());
+        }
         EXPECT_EQ(title->Selection, 3);
         mgr->CloseAll(MenuNav_Back);
         Settle();

@@ -3,8 +3,9 @@
 // once per run (a title reached by a reset from the pause menu shows at full
 // brightness), the title's picture, and accepted options that run the
 // monitor-frame and CRT callbacks and reach the preferences file at
-// shutdown. With GRISUM_TEST_PICTURES set to a folder, the title's picture
-// is saved there.
+// shutdown; a new game from the title and a continued one. With
+// GRISUM_TEST_PICTURES set to a folder, the pictures of the title (without
+// and with a save) and of the options page are saved there.
 
 #include "game/GameHarness.h"
 
@@ -234,6 +235,11 @@ TEST_F(TitleScreenRunTest, AcceptedOptionsRunTheCallbacksAndReachThePreferencesF
                 screen->enabled = false;
             for (int i = 0; i < 3; ++i)
                 Press(harness, 3, 1.0f, false);
+            harness.DrawFrame();
+            int width = 0, height = 0;
+            std::vector<NColor8> pixels;
+            if (harness.ReadWindow(width, height, pixels))
+                SavePicture(pixels, width, height, "game_options.bmp");
             Press(harness, -1, 0.0f, false, true);
             report.push_back(std::string("asked=") + (TopAs<NDefaultConfirmationMenu>() != nullptr ? "yes" : "no"));
             Press(harness, 0);
@@ -330,6 +336,11 @@ TEST_F(TitleScreenRunTest, NewGameWithTheDemoAloneStartsInNormalAndContinueRetur
             report.push_back("continue=" + std::string(again->Buttons[0]->Name.getString()) + " " +
                              std::to_string(again->Selection));
             report.push_back("campaign=" + std::string(again->SaveCampaignTitle.c_str()));
+            harness.DrawFrame();
+            int width = 0, height = 0;
+            std::vector<NColor8> pixels;
+            if (harness.ReadWindow(width, height, pixels))
+                SavePicture(pixels, width, height, "title_with_save.bmp");
             Press(harness, 0);
             const NVec3& at = player.spatial->current.position;
             report.push_back("resumed=" + std::to_string(game.world.curRoomX) + "," +

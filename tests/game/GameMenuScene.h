@@ -24,6 +24,8 @@
 #include "menus/NMenuMgr.h"
 #include "render/NRenderer.h"
 
+#include "MenuStackDriver.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,7 +54,7 @@ public:
     std::function<NGameMenu*()> makeSupport;
 };
 
-class GameMenuTest : public RegisteredGameTest<MenuFlowGame>
+class GameMenuTest : public RegisteredGameTest<MenuFlowGame>, public MenuStackDriver
 {
 protected:
     void SetUp() override
@@ -62,10 +64,7 @@ protected:
         game.AddLocStringFiles();
         NLocMgr::GetInstance()->SetDefaultPath("", false);
         NRenderer::ShutDown = false;
-        NRenderer* const renderer = NRenderer::GetInstance();
-        renderer->CreateRenderGroup(game.GetMenuBackdropGroupName());
-        renderer->CreateRenderGroup(game.GetMenuUnderlayGroupName());
-        renderer->CreateRenderGroup(game.GetDefaultTitleScreenGroupName());
+        CreateMenuGroups(game);
         NMenuMgr::InstallHooks();
         mgr = NMenuMgr::GetInstance();
 
@@ -95,27 +94,11 @@ protected:
         GrisumTitleScreenMenu::HackSoWeOnlyFadeInTheFirstTime = keptFade;
     }
 
-    // Opens the menu and lets its fade-in end.
-    template <class T> T* Open(T* menu)
-    {
-        mgr->OpenMenu(menu, MenuNav_Forward);
-        Settle();
-        return menu;
-    }
-    // Frames 0.1 s apart until no fade runs and nothing is queued.
-    void Settle()
-    {
-        for (int i = 0; i < 20 && (mgr->FadeState != MenuState_Idle || mgr->MessageQueue.count > 0); ++i)
-            Frame();
-    }
-    // A frame of the manager, each font's queue started afresh as the
-    // engine's tick does.
-    void Frame()
+    // Each font's queue started afresh as the engine's tick does.
+    void BeforeFrame() override
     {
         game.menuFont->Tick_CommitUpdate(0.0f, 0);
         game.titleFont->Tick_CommitUpdate(0.0f, 0);
-        now += 0.1f;
-        mgr->Update(now);
     }
     void Press(float horizontal, bool accept = false, bool cancel = false)
     {
@@ -127,7 +110,6 @@ protected:
         mgr->TopMenu()->Selection = index;
         Press(0.0f, true);
     }
-    template <class T> T* TopAs() { return dynamic_cast<T*>(mgr->TopMenu()); }
 
     // The save file's path in the per-user folder.
     std::string SavePath()
@@ -145,7 +127,5 @@ protected:
         return texts;
     }
 
-    NMenuMgr* mgr = nullptr;
-    float now = 0.0f;
     float keptFade = 0.0f;
 };

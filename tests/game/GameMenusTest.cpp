@@ -3,7 +3,7 @@
 // addresses reach the desktop opener (a recording one) and when, and where
 // the support page's carousel quad is registered and shown.
 
-#include "GameMenuFixture.h"
+#include "GamePagesFixture.h"
 
 #include "audio/NSoundGroup.h"
 #include "game/GrisumAboutMenu.h"
@@ -28,7 +28,7 @@ enum Answer
     CancelChoice = 2,
 };
 
-TEST_F(GameMenuTest, AudioShowsStepsAsksOnLeavingAndAppliesOnlyTheMasterVolume)
+TEST_F(GamePagesTest, AudioShowsStepsAsksOnLeavingAndAppliesOnlyTheMasterVolume)
 {
     NAudioMgr* const audio = NAudioMgr::GetInstance();
     NSoundGroup* const sfx = audio->CreateSoundGroup(game->GetAudioGroupSFX());
@@ -100,7 +100,7 @@ TEST_F(GameMenuTest, AudioShowsStepsAsksOnLeavingAndAppliesOnlyTheMasterVolume)
 
 // ---- About -----------------------------------------------------------------------------------
 
-TEST_F(GameMenuTest, AboutLinksOpenAtOnceAndKeepThePageWhileBackAndCancelClose)
+TEST_F(GamePagesTest, AboutLinksOpenAtOnceAndKeepThePageWhileBackAndCancelClose)
 {
     const struct
     {
@@ -154,7 +154,7 @@ std::vector<SupportLink> SupportLinks()
     };
 }
 
-TEST_F(GameMenuTest, SupportColumnReadsLabelDonateProductsMonthlyNewsThenBack)
+TEST_F(GamePagesTest, SupportColumnReadsLabelDonateProductsMonthlyNewsThenBack)
 {
     GrisumSupportMenu* const support = Open(new GrisumSupportMenu());
     ASSERT_EQ(support->Buttons.count, 7u);
@@ -190,7 +190,7 @@ TEST_F(GameMenuTest, SupportColumnReadsLabelDonateProductsMonthlyNewsThenBack)
     }
 }
 
-TEST_F(GameMenuTest, SupportLinksOpenOnlyTheAddressAcceptedInTheirQuestion)
+TEST_F(GamePagesTest, SupportLinksOpenOnlyTheAddressAcceptedInTheirQuestion)
 {
     GrisumSupportMenu* const support = Open(new GrisumSupportMenu());
     const std::string question = Menus("GrisumMenus", "SupportMenu", "ConfirmURL");
@@ -228,7 +228,7 @@ TEST_F(GameMenuTest, SupportLinksOpenOnlyTheAddressAcceptedInTheirQuestion)
     EXPECT_TRUE(boxes.Boxes.empty());
 }
 
-TEST_F(GameMenuTest, TheDonationAddressCarriesTheItemNamePercentEncoded)
+TEST_F(GamePagesTest, TheDonationAddressCarriesTheItemNamePercentEncoded)
 {
     const std::string address = GrisumSupportMenu::DonationAddress().c_str();
     const std::string item = "item=Grisum%20tip%20jar%20%26%20thanks%20%231";
@@ -243,7 +243,7 @@ TEST_F(GameMenuTest, TheDonationAddressCarriesTheItemNamePercentEncoded)
     EXPECT_EQ(address.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << "the short form starts the address";
 }
 
-TEST_F(GameMenuTest, TheQuestionTakesTheAddressAsTextNeverAsAFormat)
+TEST_F(GamePagesTest, TheQuestionTakesTheAddressAsTextNeverAsAFormat)
 {
     const struct
     {
@@ -264,7 +264,7 @@ TEST_F(GameMenuTest, TheQuestionTakesTheAddressAsTextNeverAsAFormat)
     }
 }
 
-TEST_F(GameMenuTest, TheCarouselQuadIsInBothGroupsAndShowsExactlyWhileTheSupportPageIsOnTop)
+TEST_F(GamePagesTest, TheCarouselQuadIsInBothGroupsAndShowsExactlyWhileTheSupportPageIsOnTop)
 {
     const NHashedString pictureGroup = game->GetDefaultTitleScreenGroupName();
     const NHashedString wedgeGroup(GrisumRenderNames::CarouselWedgeGroup);
@@ -296,7 +296,7 @@ TEST_F(GameMenuTest, TheCarouselQuadIsInBothGroupsAndShowsExactlyWhileTheSupport
     EXPECT_FALSE(InGroup(quad, wedgeGroup)) << "the deleted quad left the wedge group";
 }
 
-TEST_F(GameMenuTest, ThePagesClosingMidFadeTakeTheirQuadOutOfBothGroups)
+TEST_F(GamePagesTest, ThePagesClosingMidFadeTakeTheirQuadOutOfBothGroups)
 {
     const NHashedString groups[] = {game->GetDefaultTitleScreenGroupName(),
                                     NHashedString(GrisumRenderNames::CarouselWedgeGroup)};

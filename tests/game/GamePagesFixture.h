@@ -28,11 +28,13 @@
 #include "support/RecordingMessageBoxSink.h"
 #include "support/RenderSingletons.h"
 
+#include "MenuStackDriver.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-class GameMenuTest : public ::testing::Test
+class GamePagesTest : public ::testing::Test, public MenuStackDriver
 {
 protected:
     void SetUp() override
@@ -46,11 +48,8 @@ protected:
         NStreamMgr::GetInstance()->AddSourceFolder(GRISUM_CONTENT_DIR "/");
         NLocMgr::GetInstance()->AddStringFile("Menus.txt", true);
         NLocMgr::GetInstance()->AddStringFile("GrisumMenus.txt", true);
-        NRenderer* const renderer = NRenderer::GetInstance();
-        renderer->CreateRenderGroup(game->GetMenuBackdropGroupName());
-        renderer->CreateRenderGroup(game->GetMenuUnderlayGroupName());
-        renderer->CreateRenderGroup(game->GetDefaultTitleScreenGroupName());
-        renderer->CreateRenderGroup(NHashedString(GrisumRenderNames::CarouselWedgeGroup));
+        CreateMenuGroups(*game);
+        NRenderer::GetInstance()->CreateRenderGroup(NHashedString(GrisumRenderNames::CarouselWedgeGroup));
         NMenuMgr::InstallHooks();
         mgr = NMenuMgr::GetInstance();
     }
@@ -70,24 +69,6 @@ protected:
         NInputHandler::SetBackend(nullptr);
     }
 
-    // Opens the menu onto the stack and lets its fade-in end.
-    template <class Menu> Menu* Open(Menu* menu)
-    {
-        mgr->OpenMenu(menu, MenuNav_Forward);
-        Settle();
-        return menu;
-    }
-    // Runs frames 0.1 s apart until no fade runs and nothing is queued.
-    void Settle()
-    {
-        for (int i = 0; i < 20 && (mgr->FadeState != MenuState_Idle || mgr->MessageQueue.count > 0); ++i)
-            Frame();
-    }
-    void Frame()
-    {
-        now += 0.1f;
-        mgr->Update(now);
-    }
     // The message to the top menu as the manager hands it on, then the
     // frames until every request has run.
     void Press(EMenuMessage code)
@@ -101,7 +82,6 @@ protected:
         mgr->TopMenu()->Selection = index;
         Press(MenuMsg_Accept);
     }
-    template <class T> T* TopAs() { return dynamic_cast<T*>(mgr->TopMenu()); }
 
     static std::string TextOf(const NMenuButton* button) { return button->Text.c_str(); }
     static std::string Menus(const char* file, const char* section, const char* key)
@@ -127,6 +107,4 @@ protected:
     RecordingOpener opener;
     RecordingConsole console;
     GrisumGame* game = nullptr;
-    NMenuMgr* mgr = nullptr;
-    float now = 0.0f;
 };

@@ -6,11 +6,11 @@
 //
 // Widths and steps are in menu units, as the buttons draw their text: a
 // choice at scale 0.8 is 0.8 x 56 units tall whatever the font's own pixel
-// height, so the choices are that far apart and a title is measured as wide
-// as it will be drawn.
+// height, the choices are 0.8 of the menu font's line height apart, and a
+// title is measured as wide as it will be drawn.
 
 #include "core/NString.h"
-#include "menus/NMenuButton.h"
+#include "game/FuturaFont.h"
 
 class NFont;
 
@@ -29,8 +29,8 @@ NString MenuText(const char* section, const char* key);
 float MeasureWidth(NFont* font, const NString& text, float s);
 // The choice scale for a text whose width at the choice scale is w.
 float FittedScale(float w);
-// The distance between two choices: one line at the choice scale.
-constexpr float LineStep = ChoiceScale * NMenuButton::LineUnits;
+// The distance between two choices: a line of the menu font at the choice scale.
+constexpr float LineStep = ChoiceScale * FuturaFont::LineHeight;
 // Draws the text in the menu font with its shadow, wrapped to the
 // description box, centred on x = 512 (following the menus' slide) with its
 // top at y, in the menus' colour.

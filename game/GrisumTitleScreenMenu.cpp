@@ -138,9 +138,7 @@ GrisumTitleScreenMenu::GrisumTitleScreenMenu(bool)
     bQuitConfirmed = false;
     SuppressCancelClose = true;
 
-    GrisumGame* const game = Game();
-    NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
-    const float line = font != nullptr ? float(font->metrics.height) : 0.0f;
+    const float line = FuturaFont::LineHeight;
 
     SavePlayTime = 0.0f;
     bSaveNineLives = false;

@@ -5,6 +5,7 @@
 // sliding with the menu) and the line height their buttons are placed by.
 
 #include "core/NColor.h"
+#include "game/FuturaFont.h"
 
 class NFont;
 class TypedFont;
@@ -16,10 +17,10 @@ constexpr float Scale = 0.65f;
 constexpr float WrapWidth = 928.0f;
 constexpr float HeightLimit = 76800.0f;
 
-// L, the line height the pages place their buttons by, in menu units. The
-// support page's links stand 0.6 L apart at scale 0.75, whose lines are
-// 42 units tall (NMenuButton::LineUnits x 0.75): at 70 they just touch.
-constexpr float ButtonLine = 70.0f;
+// The line height the pages place their buttons by, in menu units: the
+// support page's links stand 0.6 of it apart at scale 0.75, so it is a
+// quarter more than the menu font's line, and those rows just touch.
+constexpr float ButtonLine = 1.25f * FuturaFont::LineHeight;
 
 // Each channel of colour times the menus' colour, (a x b) / 256 cut
 // toward zero.

@@ -209,7 +209,7 @@ TEST_F(ChoiceMenusTest, SevenCampaignsMakeThreeWrappingPagesWithTheirTitlesAndDe
     EXPECT_EQ(Reported(lines, "pages"), "3");
     EXPECT_EQ(Reported(lines, "opened"), "5") << "the first campaign is selected on opening";
     // Index, pin, x, y, kind, scale (text height over 56 units); the three
-    // campaigns one line of scale 0.8 apart.
+    // campaigns 0.8 of the menu font's line height apart.
     EXPECT_EQ(AllReported(lines, "button"), (std::vector<std::string>{
                                                 "0 6 48.000 720.000 button 0.600",
                                                 "1 4 48.000 640.000 button 0.600",
@@ -305,7 +305,7 @@ TEST_F(ChoiceMenusTest, EachDifficultySetsItsFlagsAndBackReturnsToTheCampaignMen
                 report.push_back("button=" + std::string(b->Text.c_str()) + " " + std::to_string(b->Pin) + " " +
                                  (b->Selectable() ? "button" : "label"));
                 // The choices are drawn centred on x = 512 (their corner is
-                // placed on whole units), one line of scale 0.8 apart.
+                // placed on whole units), 0.8 of the menu font's line height apart.
                 if (i >= 2)
                     report.push_back("choice=" + std::to_string(int(std::lround(b->left + b->width / 2))) + " " +
                                      Number(b->y) + " " + Number(b->height / NMenuButton::LineUnits));

@@ -115,15 +115,13 @@ std::string TopAfterLeaving()
     return what;
 }
 
-// What a window pixel shows: black around the picture, the two sigils'
+// What a window pixel shows: the dimmed room around the picture, the two sigils'
 // sky gradients and their centre discs, else its colour.
 std::string Looks(const NColor8& c)
 {
     const auto near = [&c](int r, int g, int b) {
         return std::abs(c.r - r) < 12 && std::abs(c.g - g) < 12 && std::abs(c.b - b) < 12;
     };
-    if (c.r < 10 && c.g < 10 && c.b < 10)
-        return "black";
     if (near(220, 255, 220))
         return "egg disc";
     if (near(250, 230, 140))
@@ -132,6 +130,10 @@ std::string Looks(const NColor8& c)
         return "green sky";
     if (c.b > c.r + 10 && c.b > c.g + 20 && c.b < 120)
         return "purple sky";
+    // Around the picture the paused room shows through the menus' backdrop,
+    // dimmed almost to black.
+    if (c.r < 32 && c.g < 32 && c.b < 32)
+        return "dark";
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
@@ -251,8 +253,8 @@ TEST_F(SigilMenuTest, PausingInTheEggRoomShowsItsPictureAndCancelLeavesThePlayer
     EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
     EXPECT_EQ(Reported(lines, "egg"), "1280x720");
     EXPECT_EQ(AllReported(lines, "egg_at"),
-              (std::vector<std::string>{"640 84 black", "640 96 green sky", "640 252 egg disc", "640 420 black",
-                                        "472 252 black", "486 130 green sky", "808 252 black"}));
+              (std::vector<std::string>{"640 84 dark", "640 96 green sky", "640 252 egg disc", "640 420 dark",
+                                        "472 252 dark", "486 130 green sky", "808 252 dark"}));
 }
 
 TEST_F(SigilMenuTest, TheEndSigilInCapitalsMovesThePlayerBeyondOnAcceptAndAnUnknownNameHasNoPicture)
@@ -305,6 +307,6 @@ TEST_F(SigilMenuTest, TheEndSigilInCapitalsMovesThePlayerBeyondOnAcceptAndAnUnkn
     EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
     EXPECT_EQ(Reported(lines, "end"), "600x480");
     EXPECT_EQ(AllReported(lines, "end_at"),
-              (std::vector<std::string>{"300 66 black", "300 78 purple sky", "300 172 end disc", "300 280 black",
-                                        "192 172 black", "206 100 purple sky", "408 172 black"}));
+              (std::vector<std::string>{"300 66 dark", "300 78 purple sky", "300 172 end disc", "300 280 dark",
+                                        "192 172 dark", "206 100 purple sky", "408 172 dark"}));
 }

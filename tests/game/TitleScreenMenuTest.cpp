@@ -74,7 +74,9 @@ std::vector<std::string> Names(const NGameMenu& menu)
 
 TEST_F(TitleScreenTest, TheButtonsSitAroundTheMiddleWithoutASaveAndMoveUpForContinue)
 {
-    const float line = float(game.menuFont->metrics.height);
+    const float line = FuturaFont::LineHeight;
+    // A button's text scale makes the glyph table's pixel height 56 units at scale 1.
+    const float pixels = float(game.menuFont->metrics.height);
     struct Case
     {
         const char* what;
@@ -111,7 +113,7 @@ TEST_F(TitleScreenTest, TheButtonsSitAroundTheMiddleWithoutASaveAndMoveUpForCont
             EXPECT_EQ(button.x, 512.0f);
             EXPECT_FLOAT_EQ(button.y, 576.0f + c.factors[i] * line) << c.names[i];
             EXPECT_EQ(button.Pin, Pin_Center);
-            EXPECT_FLOAT_EQ(button.Scale, NMenuButton::LineUnits / line);
+            EXPECT_FLOAT_EQ(button.Scale, NMenuButton::LineUnits / pixels);
         }
         const NMenuButton& motd = *title.Buttons[title.Buttons.count - 1];
         EXPECT_FALSE(const_cast<NMenuButton&>(motd).Selectable());
@@ -119,7 +121,7 @@ TEST_F(TitleScreenTest, TheButtonsSitAroundTheMiddleWithoutASaveAndMoveUpForCont
         EXPECT_EQ(motd.Pin, Pin_BottomLeft);
         EXPECT_EQ(motd.x, 8.0f);
         EXPECT_EQ(motd.y, 760.0f);
-        EXPECT_FLOAT_EQ(motd.Scale, 0.4f * NMenuButton::LineUnits / line);
+        EXPECT_FLOAT_EQ(motd.Scale, 0.4f * NMenuButton::LineUnits / pixels);
     }
 }
 

@@ -117,9 +117,11 @@ start_display() {
 start_display
 
 # What SDL says when the display refuses a connection (the x11 driver is the
-# one the GL tests ask for) and what Xlib says when the server is full: a run
-# that failed saying one of these is run once more, and no other.
-refused='x11 not available|Maximum number of clients reached'
+# one the GL tests ask for), what Xlib says when the server is full, and what
+# the leak checker says when its own thread that stops the process crashed
+# (it then has checked nothing): a run that failed saying one of these is run
+# once more, and no other.
+refused='x11 not available|Maximum number of clients reached|LeakSanitizer has encountered a fatal error'
 
 binaries=()
 for binary in "$build"/tests/test_*; do
@@ -133,7 +135,8 @@ while read -r _ binary; do largest_first+=("$binary"); done < <(stat -c '%s %n' 
 # forks once per case (--each_alone), as many at once as there are cores, so a
 # case starts from a fresh process's state without loading the program and its
 # libraries again. The GL driver is opened once before the forks for the same
-# reason. A case whose output says the display refused it runs once more.
+# reason. A case whose output says the display refused it (or the leak
+# checker failed in itself) runs once more.
 export GRISUM_RETRY_ON="${refused}"
 preload=libGLX_mesa.so.0
 for driver in /usr/lib/*/dri/swrast_dri.so; do

@@ -131,8 +131,8 @@ std::string Looks(const NColor8& c)
     if (c.b > c.r + 10 && c.b > c.g + 20 && c.b < 120)
         return "purple sky";
     // Around the picture the paused room shows through the menus' backdrop,
-    // dimmed almost to black.
-    if (c.r < 32 && c.g < 32 && c.b < 32)
+    // dimmed almost to black (the monitor's flicker moves it a little).
+    if (c.r < 48 && c.g < 48 && c.b < 48)
         return "dark";
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }

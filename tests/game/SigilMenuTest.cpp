@@ -131,7 +131,7 @@ std::string Looks(const NColor8& c)
     if (c.b > c.r + 10 && c.b > c.g + 20 && c.b < 120)
         return "purple sky";
     // Around the picture the paused room shows through the menus' backdrop,
-    // dimmed almost to black (the monitor's flicker moves it a little).
+    // dimmed to near black; how near varies a little from run to run.
     if (c.r < 48 && c.g < 48 && c.b < 48)
         return "dark";
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);

@@ -8,6 +8,7 @@
 
 #include "audio/NAudioMgr.h"
 #include "content/NLocMgr.h"
+#include "core/NLogger.h"
 #include "core/NText.h"
 #include "core/NTickable.h"
 #include "input/NControlConfig.h"
@@ -126,6 +127,9 @@ protected:
         NTickableManager::DestroyInstance();
         NStringMgr::DestroyInstance();
         NLocMgr::DestroyInstance();
+        // The log a case wrote to (edit mode, quitting) names the folder of
+        // that case's game: a later case must open its own.
+        NLogger::DestroyInstance();
         gTimer->SetClock(nullptr);
         gTimer->init();
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace content_test;
@@ -22,6 +23,10 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
+        // The folder the test binary runs in is given back at the end: the
+        // temporary one is deleted, and later tests find their fixtures
+        // relative to the first.
+        ASSERT_NE(getcwd(startFolder, sizeof startFolder), nullptr);
         ASSERT_EQ(chdir(root.c_str()), 0);
         MakeFolder("Mods");
         WriteFile("loose.txt", "loose copy");
@@ -44,8 +49,12 @@ protected:
     void TearDown() override
     {
         NStreamMgr::DestroyInstance();
+        if (startFolder[0] != 0)
+            EXPECT_EQ(chdir(startFolder), 0);
         TempFolderTest::TearDown();
     }
+
+    char startFolder[4096] = {};
 
     std::string Read(const char* name, EStreamSource kind = StreamSource_Any, bool terminate = false)
     {

@@ -219,17 +219,8 @@ void GrisumSupportMenu::Handle(const EMenuMessage& code, void* data)
 void GrisumSupportMenu::LaunchURL(const NString& address, const NString& shown)
 {
     PendingURL = address;
-    NBaseGame* const game = NBaseGame::GetInstance();
-    NGameMenu* const asked = game != nullptr ? game->GetConfirmationMenu(false) : nullptr;
-    if (asked == nullptr)
-        return;
-    if (auto* const question = dynamic_cast<NDefaultConfirmationMenu*>(asked))
-    {
-        question->SetConfirmationText(ConfirmationText(NStockMenuParts::MenuText(Section, "ConfirmURL", File), shown));
-        question->UserMenu = this;
-        question->AcceptCallback = &OnConfirmedURL;
-    }
-    NMenuMgr::GetInstance()->OpenMenu(asked, MenuNav_Forward);
+    NDefaultConfirmationMenu::Ask(this, ConfirmationText(NStockMenuParts::MenuText(Section, "ConfirmURL", File), shown),
+                                  &OnConfirmedURL);
 }
 
 void GrisumSupportMenu::OnConfirmedURL(NGameMenu* menu)

@@ -87,3 +87,20 @@ void NDefaultConfirmationMenu::TryConfirmChanges(NGameMenu* optionMenu, bool cha
     }
     mgr->OpenMenu(asked, MenuNav_Forward);
 }
+
+void NDefaultConfirmationMenu::Ask(NGameMenu* userMenu, const NString& text, Callback onAccept)
+{
+    NBaseGame* const game = NBaseGame::GetInstance();
+    NGameMenu* const asked = game != nullptr ? game->GetConfirmationMenu(false) : nullptr;
+    if (asked == nullptr)
+        return;
+    // The game may supply a question of its own class; only the stock one
+    // is known to take the text and callbacks.
+    if (auto* const question = dynamic_cast<NDefaultConfirmationMenu*>(asked))
+    {
+        question->SetConfirmationText(text);
+        question->UserMenu = userMenu;
+        question->AcceptCallback = onAccept;
+    }
+    NMenuMgr::GetInstance()->OpenMenu(asked, MenuNav_Forward);
+}

@@ -32,6 +32,9 @@ public:
     // returns to the option menu with its changes still pending.
     static void TryConfirmChanges(NGameMenu* optionMenu, bool changesMade, const char* section, Callback onAccept,
                                   Callback onReject);
+    // Asks the game's confirmation (Yes and No) the question for userMenu,
+    // Yes running onAccept with it; nothing when the game has no question.
+    static void Ask(NGameMenu* userMenu, const NString& text, Callback onAccept);
 
     Callback AcceptCallback = nullptr;
     Callback RejectCallback = nullptr;

@@ -174,17 +174,7 @@ void NDefaultControlGroupsMenu::Handle(const EMenuMessage& code, void* data)
 
 void NDefaultControlGroupsMenu::AskToConfirm(const char* key, void (*onYes)(NGameMenu*))
 {
-    NBaseGame* const game = NBaseGame::GetInstance();
-    NGameMenu* const asked = game != nullptr ? game->GetConfirmationMenu(false) : nullptr;
-    if (asked == nullptr)
-        return;
-    if (auto* const question = dynamic_cast<NDefaultConfirmationMenu*>(asked))
-    {
-        question->SetConfirmationText(NStockMenuParts::MenuText(Section, key));
-        question->UserMenu = this;
-        question->AcceptCallback = onYes;
-    }
-    NMenuMgr::GetInstance()->OpenMenu(asked, MenuNav_Forward);
+    NDefaultConfirmationMenu::Ask(this, NStockMenuParts::MenuText(Section, key), onYes);
 }
 
 void NDefaultControlGroupsMenu::OnConfirmedResetControls(NGameMenu* menu)

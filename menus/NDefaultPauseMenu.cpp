@@ -48,16 +48,7 @@ void NDefaultPauseMenu::Handle(const EMenuMessage& code, void* data)
     }
     else if (name == NHashedString("Title"))
     {
-        NGameMenu* const asked = game->GetConfirmationMenu(false);
-        if (asked == nullptr)
-            return;
-        if (auto* const question = dynamic_cast<NDefaultConfirmationMenu*>(asked))
-        {
-            question->SetConfirmationText(MenuText(Section, "ConfirmReset"));
-            question->UserMenu = this;
-            question->AcceptCallback = &OnConfirmedReset;
-        }
-        mgr->OpenMenu(asked, MenuNav_Forward);
+        NDefaultConfirmationMenu::Ask(this, MenuText(Section, "ConfirmReset"), &OnConfirmedReset);
     }
 }
 

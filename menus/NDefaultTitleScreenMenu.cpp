@@ -151,16 +151,7 @@ void NDefaultTitleScreenMenu::Handle(const EMenuMessage& code, void* data)
         }
         else if (name == NHashedString("Exit"))
         {
-            NGameMenu* const asked = game->GetConfirmationMenu(false);
-            if (asked == nullptr)
-                break;
-            if (auto* const question = dynamic_cast<NDefaultConfirmationMenu*>(asked))
-            {
-                question->SetConfirmationText(MenuText(Section, "ConfirmExit"));
-                question->UserMenu = this;
-                question->AcceptCallback = &OnConfirmedQuit;
-            }
-            mgr->OpenMenu(asked, MenuNav_Forward);
+            NDefaultConfirmationMenu::Ask(this, MenuText(Section, "ConfirmExit"), &OnConfirmedQuit);
         }
         break;
     }

@@ -72,11 +72,8 @@ void GrisumAudioMenu::TrySpin_MasterVolume(int direction)
     NMenuButton* const button = NStockMenuParts::Selected(*this);
     if (button == nullptr || button->Name != SpinnerName())
         return;
-    if ((direction < 0 && MasterVolumeStep < 1) || direction == 0 ||
-        (direction > 0 && MasterVolumeStep > NDefaultAudioMenu::FullStep - 1))
-        return;
-    MasterVolumeStep += direction;
-    button->SetText(SpinnerText(MasterVolumeStep));
+    if (NDefaultAudioMenu::SpinStep(MasterVolumeStep, direction))
+        button->SetText(SpinnerText(MasterVolumeStep));
 }
 
 void GrisumAudioMenu::TryConfirmChanges()

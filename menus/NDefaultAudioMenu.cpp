@@ -110,10 +110,16 @@ void NDefaultAudioMenu::TrySpin(int32_t& step, NHashedString spinner, const char
     NMenuButton* const button = NStockMenuParts::Selected(*this);
     if (button == nullptr || button->Name != spinner)
         return;
+    if (SpinStep(step, direction))
+        button->SetText(SpinnerText(key, step));
+}
+
+bool NDefaultAudioMenu::SpinStep(int32_t& step, int direction)
+{
     if ((direction < 0 && step < 1) || direction == 0 || (direction > 0 && step > FullStep - 1))
-        return;
+        return false;
     step += direction;
-    button->SetText(SpinnerText(key, step));
+    return true;
 }
 
 void NDefaultAudioMenu::TryConfirmChanges()

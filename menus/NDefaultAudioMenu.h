@@ -40,6 +40,9 @@ public:
     static int32_t StepOfVolume(float volume);
     // A step as a volume, clamped to 0 .. 1.
     static float VolumeOfStep(int32_t step);
+    // Moves the step one either way within 0 to FullStep; false when it
+    // stays where it is.
+    static bool SpinStep(int32_t& step, int direction);
     // "< name: N% >" for a spinner of that key.
     static NString SpinnerText(const char* key, int32_t step);
 

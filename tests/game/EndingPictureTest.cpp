@@ -8,7 +8,6 @@
 #include "app/NSubroutineMgr.h"
 #include "game/EndingCinematic.h"
 #include "game/GrisumRenderNames.h"
-#include "render/NImage.h"
 
 #include "support/ChildProcess.h"
 #include "support/TempUserFolder.h"
@@ -89,17 +88,7 @@ TEST_F(EndingPictureTest, TheFirstTypedCharactersShowInTheFirstLineAndNothingBey
             }
             report.push_back("inline=" + std::string(inLine > 0 ? "lit" : "dark"));
             report.push_back("outside=" + std::to_string(outside));
-            if (const char* const folder = std::getenv("GRISUM_TEST_PICTURES"))
-            {
-                NImage image;
-                if (image.init(width, height, 3, -1))
-                {
-                    for (int y = 0; y < height; ++y)
-                        for (int x = 0; x < width; ++x)
-                            image.setPixel(x, y, pixels[size_t(y) * size_t(width) + size_t(x)]);
-                    image.saveBMP((std::string(folder) + "/ending_clean.bmp").c_str());
-                }
-            }
+            SavePictureWhenAsked(pixels, width, height, "ending_clean");
         });
     EXPECT_EQ(Reported(lines, "status"), "0");
     EXPECT_EQ(Reported(lines, "menus"), "closed");

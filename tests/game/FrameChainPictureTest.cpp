@@ -14,7 +14,6 @@
 #include "game/GrisumRenderNames.h"
 #include "game/Player.h"
 #include "game/PlayerSprite.h"
-#include "render/NImage.h"
 #include "render/NMesh.h"
 
 #include "support/ChildProcess.h"
@@ -87,16 +86,7 @@ bool SameRgb(const NColor8& a, const NColor8& b)
 
 void SavePicture(const Picture& picture, const char* name)
 {
-    const char* const folder = std::getenv("GRISUM_TEST_PICTURES");
-    if (folder == nullptr)
-        return;
-    NImage image;
-    if (!image.init(picture.width, picture.height, 3, -1))
-        return;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            image.setPixel(x, y, picture.At(x, y));
-    image.saveBMP((std::string(folder) + "/" + name + ".bmp").c_str());
+    SavePictureWhenAsked(picture.pixels, picture.width, picture.height, name);
 }
 
 // The mean colour of the picture's rectangle [x0, x1) x [y0, y1) as "r g b".

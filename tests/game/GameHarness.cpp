@@ -9,6 +9,7 @@
 #include "input/NDefinedInput.h"
 #include "input/NInputHandler.h"
 #include "input/NNamedControl.h"
+#include "render/NImage.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
 #include "support/ChildProcess.h"
@@ -230,4 +231,16 @@ std::vector<std::string> RunGame(const std::string& home, const HarnessOptions& 
     // The leak checker ends a process that leaked with a status of its own.
     lines.push_back("status=" + std::to_string(status));
     return lines;
+}
+
+void SavePictureWhenAsked(const std::vector<NColor8>& pixels, int width, int height, const std::string& name)
+{
+    const char* const folder = std::getenv("GRISUM_TEST_PICTURES");
+    NImage image;
+    if (folder == nullptr || pixels.size() < size_t(width) * size_t(height) || !image.init(width, height, 3, -1))
+        return;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, pixels[size_t(y) * size_t(width) + size_t(x)]);
+    image.saveBMP((std::string(folder) + "/" + name + ".bmp").c_str());
 }

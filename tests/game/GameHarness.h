@@ -107,3 +107,7 @@ std::vector<std::string> RunGame(const std::string& home, const HarnessOptions& 
 // A message box as one report line: "title: text" with line feeds written as
 // a backslash and "n".
 std::string BoxLine(const RecordingMessageBoxSink::Box& box);
+
+// With GRISUM_TEST_PICTURES set to a folder, saves the RGBA picture (top row
+// first) there as "name.bmp", for a developer to look at; else nothing.
+void SavePictureWhenAsked(const std::vector<NColor8>& pixels, int width, int height, const std::string& name);

@@ -16,7 +16,6 @@
 #include "game/GrisumSupportMenu.h"
 #include "menus/NDefaultConfirmationMenu.h"
 #include "menus/NMenuMgr.h"
-#include "render/NImage.h"
 #include "render/NMesh.h"
 #include "render/RecordingMapping.h"
 
@@ -63,16 +62,10 @@ int KeyClicks(const GameHarness& harness)
 // With GRISUM_TEST_PICTURES set, the window as the last frame drew it.
 void SaveWindow(GameHarness& harness, const char* name)
 {
-    const char* const folder = std::getenv("GRISUM_TEST_PICTURES");
     int width = 0, height = 0;
     std::vector<NColor8> window;
-    NImage image;
-    if (folder == nullptr || !harness.ReadWindow(width, height, window) || !image.init(width, height, 3, -1))
-        return;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, window[size_t(y) * size_t(width) + size_t(x)]);
-    image.saveBMP((std::string(folder) + "/" + name).c_str());
+    if (harness.ReadWindow(width, height, window))
+        SavePictureWhenAsked(window, width, height, name);
 }
 
 TEST_F(GameMenusRunTest, TheAboutTextTypesFromHalfASecondAndRisesSevenUnitsASecond)
@@ -93,7 +86,7 @@ TEST_F(GameMenusRunTest, TheAboutTextTypesFromHalfASecondAndRisesSevenUnitsASeco
             report.push_back("typed=" + std::to_string(about->AboutText.GetTypedCount()));
             report.push_back("risen=" + std::to_string(GrisumAboutMenu::TextTop - about->AboutScrollY));
             harness.DrawFrame();
-            SaveWindow(harness, "about_window.bmp");
+            SaveWindow(harness, "about_window");
         });
     EXPECT_EQ(Reported(lines, "status"), "0");
     EXPECT_EQ(Reported(lines, "menus"), "closed");
@@ -234,7 +227,7 @@ TEST_F(GameMenusRunTest, TheCarouselLightsColorBufferInItsRegionOnlyWhileTheSupp
             const Box box = WedgeBox(support->GetCarouselQuad(), width, height, 2);
             report.push_back("shown_inside=" + std::to_string(changed(shown, &box, outside)));
             report.push_back("shown_outside=" + std::to_string(outside));
-            SaveWindow(harness, "support_window.bmp");
+            SaveWindow(harness, "support_window");
 
             // Covered by the question of a link.
             support->Selection = 6;

@@ -13,7 +13,6 @@
 #include "core/NFileIO.h"
 #include "game/GameFont.h"
 #include "game/Player.h"
-#include "render/NImage.h"
 
 #include "support/AllocationCounter.h"
 #include "support/ChildProcess.h"
@@ -248,17 +247,7 @@ TEST_F(HeadsUpDisplayTest, TheTitleRowOfTheFrameHoldsTheGlyphsWhereTheyBelong)
                 ink += lit ? '#' : '.';
             }
             report.push_back("ink=" + ink);
-            if (const char* const folder = std::getenv("GRISUM_TEST_PICTURES"))
-            {
-                NImage image;
-                if (image.init(width, height, 3, -1))
-                {
-                    for (int y = 0; y < height; ++y)
-                        for (int x = 0; x < width; ++x)
-                            image.setPixel(x, y, pixels[size_t(y) * size_t(width) + size_t(x)]);
-                    image.saveBMP((std::string(folder) + "/hud_clean_frame.bmp").c_str());
-                }
-            }
+            SavePictureWhenAsked(pixels, width, height, "hud_clean_frame");
         });
     EXPECT_EQ(Reported(lines, "started"), "yes");
     ASSERT_EQ(Reported(lines, "title"), "Start");

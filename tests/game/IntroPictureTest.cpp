@@ -8,7 +8,6 @@
 #include "app/NSubroutineMgr.h"
 #include "game/GrisumRenderNames.h"
 #include "game/IntroCinematic.h"
-#include "render/NImage.h"
 
 #include "support/ChildProcess.h"
 #include "support/TempUserFolder.h"
@@ -70,17 +69,7 @@ TEST_F(IntroPictureTest, AfterNineAndAHalfSecondsTheLinesAndTheLogoAreInPlace)
             report.push_back("subtitle=" + std::to_string(count(0, 152, 320, 160)));
             report.push_back("logo=" + std::to_string(count(128, 56, 192, 120)));
             report.push_back("bottom=" + std::to_string(count(0, 160, 320, 200)));
-            if (const char* const folder = std::getenv("GRISUM_TEST_PICTURES"))
-            {
-                NImage image;
-                if (image.init(width, height, 3, -1))
-                {
-                    for (int y = 0; y < height; ++y)
-                        for (int x = 0; x < width; ++x)
-                            image.setPixel(x, y, pixels[size_t(y) * 320 + size_t(x)]);
-                    image.saveBMP((std::string(folder) + "/intro_clean.bmp").c_str());
-                }
-            }
+            SavePictureWhenAsked(pixels, width, height, "intro_clean");
         });
     EXPECT_EQ(Reported(lines, "status"), "0");
     EXPECT_EQ(Reported(lines, "start"), "yes");

@@ -17,7 +17,6 @@
 #include "menus/NDefaultPauseMenu.h"
 #include "menus/NMenuMgr.h"
 #include "menus/NMenuUnderlay.h"
-#include "render/NImage.h"
 #include "render/NMesh.h"
 
 #include "support/ChildProcess.h"
@@ -137,20 +136,6 @@ std::string Looks(const NColor8& c)
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
-void SaveWindow(const std::vector<NColor8>& pixels, int width, int height, const char* name)
-{
-    const char* const folder = std::getenv("GRISUM_TEST_PICTURES");
-    if (folder == nullptr)
-        return;
-    NImage image;
-    if (!image.init(width, height, 3, -1))
-        return;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, pixels[static_cast<size_t>(y) * width + x]);
-    image.saveBMP((std::string(folder) + "/" + name + ".bmp").c_str());
-}
-
 struct Point
 {
     int x;
@@ -168,7 +153,7 @@ void ReportWindow(GameHarness& harness, const char* name, const std::vector<Poin
     std::vector<NColor8> pixels;
     if (!harness.ReadWindow(width, height, pixels))
         return;
-    SaveWindow(pixels, width, height, name);
+    SavePictureWhenAsked(pixels, width, height, name);
     report.push_back(std::string(name) + "=" + std::to_string(width) + "x" + std::to_string(height));
     for (const Point& p : points)
         if (p.x < width && p.y < height)

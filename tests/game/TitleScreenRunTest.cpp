@@ -22,7 +22,6 @@
 #include "menus/NDefaultPauseMenu.h"
 #include "menus/NMenuButton.h"
 #include "menus/NMenuMgr.h"
-#include "render/NImage.h"
 #include "render/NMesh.h"
 #include "render/NRenderPass.h"
 #include "render/NRenderer.h"
@@ -109,19 +108,6 @@ std::string Fixed(float value)
     return text;
 }
 
-void SavePicture(const std::vector<NColor8>& pixels, int width, int height, const char* name)
-{
-    const char* const folder = std::getenv("GRISUM_TEST_PICTURES");
-    if (folder == nullptr)
-        return;
-    NImage image;
-    if (!image.init(width, height, 3, -1))
-        return;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, pixels[size_t(y) * size_t(width) + size_t(x)]);
-    image.saveBMP((std::string(folder) + "/" + name).c_str());
-}
 } // namespace
 
 TEST_F(TitleScreenRunTest, TheFirstTitleFadesInOnceAndTheTitleAfterAResetShowsAtOnce)
@@ -162,7 +148,7 @@ TEST_F(TitleScreenRunTest, TheFirstTitleFadesInOnceAndTheTitleAfterAResetShowsAt
             std::vector<NColor8> pixels;
             if (harness.ReadWindow(width, height, pixels))
             {
-                SavePicture(pixels, width, height, "title.bmp");
+                SavePictureWhenAsked(pixels, width, height, "title");
                 // Title rows: magenta, cyan or white glyphs in the top third.
                 int lit = 0;
                 for (int y = 0; y < height / 3; ++y)
@@ -239,7 +225,7 @@ TEST_F(TitleScreenRunTest, AcceptedOptionsRunTheCallbacksAndReachThePreferencesF
             int width = 0, height = 0;
             std::vector<NColor8> pixels;
             if (harness.ReadWindow(width, height, pixels))
-                SavePicture(pixels, width, height, "game_options.bmp");
+                SavePictureWhenAsked(pixels, width, height, "game_options");
             Press(harness, -1, 0.0f, false, true);
             report.push_back(std::string("asked=") + (TopAs<NDefaultConfirmationMenu>() != nullptr ? "yes" : "no"));
             Press(harness, 0);
@@ -340,7 +326,7 @@ TEST_F(TitleScreenRunTest, NewGameWithTheDemoAloneStartsInNormalAndContinueRetur
             int width = 0, height = 0;
             std::vector<NColor8> pixels;
             if (harness.ReadWindow(width, height, pixels))
-                SavePicture(pixels, width, height, "title_with_save.bmp");
+                SavePictureWhenAsked(pixels, width, height, "title_with_save");
             Press(harness, 0);
             const NVec3& at = player.spatial->current.position;
             report.push_back("resumed=" + std::to_string(game.world.curRoomX) + "," +

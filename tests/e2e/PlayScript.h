@@ -39,7 +39,8 @@
 //                           last tune expectation
 //   expect notune PRIORITY  none was
 //   expect achievement NAME the achievement was set during the run
-//   expect subroutine NAME|none   a subroutine of that name runs (or none)
+//   expect subroutine NAME|none   a subroutine of that name runs (or none);
+//                           underscores in NAME stand for blanks
 //   expect menus open|closed
 //   screenshot NAME         a frame drawn and read back: the clean frame and
 //                           the window compared with what the independent

@@ -77,6 +77,14 @@ bool Compare(int actual, const std::string& op, int wanted)
 }
 
 GrisumGame& TheGame(GameHarness& harness) { return harness.Game(); }
+
+// With the CRT chain on, the mean colour of the window's centre is the
+// frame's dimmed by the scanlines and the shadow mask: each channel lies
+// between CentreDimmest and CentreBrightest times the frame's, give or take
+// CentreSlack.
+constexpr double CentreDimmest = 0.35;
+constexpr double CentreBrightest = 1.1;
+constexpr double CentreSlack = 8.0;
 } // namespace
 
 PlayDriver::PlayDriver(GameHarness& harness_, std::vector<std::string>& report_, std::string name_,
@@ -558,6 +566,55 @@ bool PlayDriver::Screenshot(const ScriptLine& line)
         in >> kind;
         if (kind == "lit")
             continue;
+        if (kind == "mean")
+        {
+            // With the chain on, the middle of the window shows the middle
+            // of the frame, blurred, bent and dimmed a little: its mean
+            // colour is compared within a tolerance.
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            double wanted[3] = {};
+            in >> x0 >> y0 >> x1 >> y1 >> wanted[0] >> wanted[1] >> wanted[2];
+            if (!crt)
+                continue;
+            // The monitor shows the frame smaller than the window, about
+            // its centre: the window's region is the centre's in window
+            // pixels at the screen's scale, taken as the frame's
+            // (x1 - x0) / 320 of the window's width at 2.3 window pixels
+            // a frame pixel, and likewise down.
+            const int halfW = int((x1 - x0) * 2.3f / 2.0f);
+            const int halfH = int((y1 - y0) * 2.8f / 2.0f);
+            const int wx0 = window.width / 2 - halfW;
+            const int wx1 = window.width / 2 + halfW;
+            const int wy0 = window.height / 2 - halfH;
+            const int wy1 = window.height / 2 + halfH;
+            double sum[3] = {};
+            for (int y = wy0; y < wy1; ++y)
+                for (int x = wx0; x < wx1; ++x)
+                {
+                    const NColor8 c = window.pixels[size_t(y) * size_t(window.width) + size_t(x)];
+                    sum[0] += c.r;
+                    sum[1] += c.g;
+                    sum[2] += c.b;
+                }
+            const double count = double(wx1 - wx0) * double(wy1 - wy0);
+            std::string got;
+            bool near = true;
+            for (int i = 0; i < 3; ++i)
+            {
+                got += (i ? "," : "") + Number(float(sum[i] / count));
+                const double mean = sum[i] / count;
+                near = near && mean >= wanted[i] * CentreDimmest - CentreSlack &&
+                       mean <= wanted[i] * CentreBrightest + CentreSlack;
+            }
+            ++checked;
+            if (!near)
+            {
+                ++windowMisses;
+                firstMisses.push_back("window centre mean " + got + " not a dimmed " + Number(float(wanted[0])) +
+                                      "," + Number(float(wanted[1])) + "," + Number(float(wanted[2])));
+            }
+            continue;
+        }
         int x = 0;
         int y = 0;
         in >> x >> y;

@@ -111,6 +111,15 @@ void PlayDriver::Steps(int n)
     }
 }
 
+void PlayDriver::ForgetRecordings()
+{
+    harness.Audio.Tunes.clear();
+    harness.Audio.Plays.clear();
+    harness.Achievements.Set.clear();
+    harness.Achievements.Increased.clear();
+    tunesSeen = 0;
+}
+
 bool PlayDriver::SetControls(const std::string& controls, bool down)
 {
     std::stringstream parts(controls);

@@ -32,6 +32,9 @@ public:
     // Fixed steps, drawing every DrawEvery-th.
     void Steps(int n);
     int StepCount() const { return steps; }
+    // Forgets what the harness's recorders hold (tunes, sounds,
+    // achievements), so that a long run's recordings do not grow.
+    void ForgetRecordings();
 
 private:
     struct Picture

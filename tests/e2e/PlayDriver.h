@@ -35,6 +35,7 @@ public:
     // Forgets what the harness's recorders hold (tunes, sounds,
     // achievements), so that a long run's recordings do not grow.
     void ForgetRecordings();
+    void Report(const std::string& line) { report.push_back(line); }
 
 private:
     struct Picture

@@ -108,7 +108,7 @@ void Do(PlayDriver& driver, const std::string& text)
     std::string error;
     if (!ParseScript(text, lines, error))
     {
-        ADD_FAILURE() << error;
+        driver.Report("fail=" + error);
         return;
     }
     for (const ScriptLine& line : lines)

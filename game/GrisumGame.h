@@ -19,6 +19,7 @@
 
 #include "app/NBaseGame.h"
 #include "content/NXMLTools.h"
+#include "game/GrisumHUD.h"
 #include "game/GrisumWorld.h"
 #include "game/RoomLines.h"
 
@@ -148,6 +149,10 @@ public:
     // Once a frame, after the exchange: the text line of the room picture,
     // drawn with the game font into the "HUD Pass".
     void DrawHUD();
+    // The passes and the group that follow the edit mode: the room picture,
+    // its text line and the CRT chain run outside it, the editor's pass
+    // inside it, and entering it stops the bloom passes.
+    void ApplyEditModePasses();
 
     // Loads count key-click sounds "name_1.wav" .. "name_count.wav" under
     // their file names into the sound-effect group.
@@ -240,6 +245,8 @@ public:
     bool lessHardMode = false;
     float livesTextTimer = -1.0f;
     int livesShown = 0;
+    // The heads-up texts, kept from frame to frame.
+    GrisumHUD hud;
 
 private:
     // Notes the file when no content source holds it.

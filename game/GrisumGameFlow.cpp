@@ -1,17 +1,177 @@
-// The campaign flow: placeholders that keep the engine's behaviour until the
-// flow is written.
+// The campaign flow: a new game from the title (the campaign menu when there
+// is a choice, else straight to the difficulty), a campaign started in its
+// difficulty with the intro or continued at its saved checkpoint, the pause
+// key in rooms with a sigil picture, and the edit mode switched on and off.
+
 #include "game/GrisumGame.h"
 
-bool GrisumGame::OnNewGameStart() { return NBaseGame::OnNewGameStart(); }
+#include "collision/NSpatialComponent.h"
+#include "content/NStreamMgr.h"
+#include "core/NLogger.h"
+#include "core/NMessageBox.h"
+#include "game/CampaignFile.h"
+#include "game/CampaignMenu.h"
+#include "game/DifficultyMenu.h"
+#include "game/IntroCinematic.h"
+#include "game/Player.h"
+#include "game/SigilMenu.h"
+#include "menus/NMenuMgr.h"
+
+namespace
+{
+void OpenMenu(NGameMenu* menu) { NMenuMgr::GetInstance()->OpenMenu(menu, MenuNav_Forward); }
+} // namespace
+
+bool GrisumGame::OnNewGameStart()
+{
+    NUtilVector<NString> campaigns;
+    NStreamMgr::GetInstance()->ListFiles(campaigns, "*.gam", false);
+    if (campaigns.count == 0)
+    {
+        // Nothing to play: the title stays, and the player is told why.
+        static const char* const text = "No campaign file (\".gam\") was found in the game's content, so a new "
+                                        "game cannot start.";
+        NLogger::ReportProblem(text);
+        NMessageBox::Show(text, GetProjectName(), MessageBox_Error);
+        return false;
+    }
+    NBaseGame::OnNewGameStart();
+    if (campaigns.count < 2)
+    {
+        campaignPath = campaigns[0];
+        continueCampaign = false;
+        OpenMenu(new DifficultyMenu());
+    }
+    else
+    {
+        OpenMenu(new CampaignMenu());
+    }
+    // The menu just opened goes over the title; an answer of true would make
+    // the title close every menu, this one with it.
+    return false;
+}
 
 void GrisumGame::OnSelectedCampaign(const NString& path, bool continueGame)
 {
     campaignPath = path;
     continueCampaign = continueGame;
+    if (continueGame)
+        OnSelectedDifficulty(false);
+    else
+        OpenMenu(new DifficultyMenu());
 }
 
-void GrisumGame::OnSelectedDifficulty(bool hard) { hardMode = hard; }
+void GrisumGame::OnSelectedDifficulty(bool hard)
+{
+    // 1. A clean slate.
+    hardMode = hard;
+    NMenuMgr::GetInstance()->CloseAll(MenuNav_Forward);
+    ResetGame(false);
 
-void GrisumGame::HandlePause() { NBaseGame::HandlePause(); }
+    // 2. and 3. The campaign's files.
+    CampaignFile campaign;
+    campaign.Read(campaignPath.c_str());
+    tilesetsXML.LoadXMLFile(campaign.tilesets.c_str(), false);
+    entitiesXML.LoadXMLFile(campaign.entities.c_str(), false);
+    roomsXML.LoadXMLFile(campaign.rooms.c_str(), false);
 
-void GrisumGame::ToggleEditMode() { NBaseGame::ToggleEditMode(); }
+    // 4. and 5. The run, the map and the room to start in.
+    if (player != nullptr)
+        player->ClearStatsForNewGame();
+    if (continueCampaign && player != nullptr)
+        player->LoadGame();
+    // Without a map the campaign starts in an empty world, not in the rooms
+    // of the campaign played before.
+    if (campaign.map.IsEmpty())
+        world.Reset();
+    world.OpenMapFile(campaign.map.c_str());
+    world.startRoomX = campaign.startX;
+    world.startRoomY = campaign.startY;
+    if (continueCampaign && player != nullptr)
+    {
+        world.curRoomX = player->checkpointRoom[0];
+        world.curRoomY = player->checkpointRoom[1];
+    }
+    else
+    {
+        world.curRoomX = campaign.startX;
+        world.curRoomY = campaign.startY;
+    }
+    CompileRoom();
+    if (player != nullptr)
+    {
+        if (!continueCampaign)
+        {
+            player->checkpointRoom[0] = world.curRoomX;
+            player->checkpointRoom[1] = world.curRoomY;
+            for (int i = 0; i < 3; ++i)
+                player->checkpointPos[i] = respawnPoint[i];
+        }
+        const float* const at = player->checkpointPos;
+        player->spatial->current.velocity = NVec3();
+        player->spatial->current.position = NVec3(at[0], at[1], at[2]);
+        player->spatial->Init();
+    }
+    world.fullTitle = campaign.fullTitle;
+    world.subtitle = campaign.subtitle;
+    world.devTeam = campaign.devTeam;
+    world.devLogo = campaign.devLogo;
+    world.campaignFile = campaignPath;
+
+    if (continueCampaign)
+    {
+        ToggleGameAssetVisibility(true);
+        return;
+    }
+    IntroCinematic::Campaign intro;
+    intro.devTeam = campaign.devTeam;
+    intro.fullTitle = campaign.fullTitle;
+    intro.subtitle = campaign.subtitle;
+    intro.devLogo = campaign.devLogo;
+    IntroCinematic::Start(intro);
+}
+
+void GrisumGame::HandlePause()
+{
+    static const NString EndSigil("sigil_end");
+    const GrisumRoom* const room = world.FindRoom(world.curRoomX, world.curRoomY);
+    if (room != nullptr && !room->onpause.IsEmpty())
+    {
+        OpenMenu(new SigilMenu(room->onpause, room->onpause ^ EndSigil));
+        return;
+    }
+    NBaseGame::HandlePause();
+}
+
+void GrisumGame::ToggleEditMode()
+{
+    NBaseGame::ToggleEditMode();
+    ToggleGameAssetVisibility(true);
+    ApplyEditModePasses();
+    if (!editMode)
+    {
+        // Leaving: the edited world is kept as the newest autosave and read
+        // back, and the run starts over in the room being edited.
+        world.Autosave();
+        if (player != nullptr)
+            player->ClearStatsForNewGame();
+        world.Autoload();
+        CompileRoom();
+        if (player != nullptr)
+        {
+            player->checkpointRoom[0] = world.curRoomX;
+            player->checkpointRoom[1] = world.curRoomY;
+            for (int i = 0; i < 3; ++i)
+                player->checkpointPos[i] = respawnPoint[i];
+            player->spatial->current.velocity = NVec3();
+            player->spatial->current.position = NVec3(respawnPoint[0], respawnPoint[1], respawnPoint[2]);
+            player->spatial->Init();
+        }
+    }
+    else
+    {
+        // Entering: the editor works on the stock definitions.
+        tilesetsXML.LoadXMLFile("Tilesets.xml", false);
+        entitiesXML.LoadXMLFile("Entities.xml", false);
+    }
+}

@@ -30,6 +30,7 @@
 #include "render/NMaterialInterface.h"
 #include "render/NMesh.h"
 #include "render/NPrimGen.h"
+#include "render/NRenderGroup.h"
 #include "render/NRenderPass.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
@@ -344,9 +345,25 @@ void GrisumGame::ExchangeCompositeFrames()
     compositeFlip = !compositeFlip;
 }
 
-// The room's titles, the completion and the lives come with the campaign's
-// flow; until then the text line stays empty.
-void GrisumGame::DrawHUD() {}
+void GrisumGame::ApplyEditModePasses()
+{
+    const bool playing = !editMode;
+    for (const char* roomPass : {Names::WorldBackgroundPass, Names::WorldSpritesPass, Names::HUDPass})
+        SetPassEnabled(roomPass, playing);
+    for (const char* crtPass : {Names::QuadPass, Names::ScreenPass, Names::CarouselWedgePass})
+        SetPassEnabled(crtPass, playing && CRTSim);
+    if (NRenderer* const renderer = NRenderer::Instance)
+    {
+        if (NRenderGroup* const group = renderer->GetRenderGroup(NHashedString(Names::PostprocessObjects)))
+            group->enabled = playing;
+    }
+    if (editMode)
+    {
+        for (const char* bloomPass : {Names::BloomPass1, Names::BloomPass1Paused, Names::BloomPass2, Names::BloomPass2Paused})
+            SetPassEnabled(bloomPass, false);
+    }
+    SetPassEnabled(Names::EditorPass, editMode);
+}
 
 void GrisumGame::update_engine()
 {

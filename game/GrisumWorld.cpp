@@ -138,14 +138,35 @@ bool GrisumWorld::ReadMapBytes(const uint8_t* data, size_t size, NString& error)
     return true;
 }
 
-void GrisumWorld::OpenMapFile(const char* path)
+void GrisumWorld::OpenMapFile(const char* path) { OpenMap(path, false); }
+
+namespace
+{
+// The whole file at a path on disk into a new array; false when it cannot
+// be opened or read.
+bool ReadDiskFile(const char* path, void*& data, int& size)
+{
+    FILE* const stream = std::fopen(path, "rb");
+    if (stream == nullptr)
+        return false;
+    char* bytes = nullptr;
+    size = ReadFileToBuffer(stream, bytes);
+    std::fclose(stream);
+    data = bytes;
+    return size >= 0;
+}
+} // namespace
+
+void GrisumWorld::OpenMap(const char* path, bool fromDisk)
 {
     if (path != nullptr && path[0] != 0)
     {
         Reset();
         void* data = nullptr;
         int size = -1;
-        if (NStreamMgr::GetInstance()->ReadContentsAlloc(path, data, size) && data != nullptr && size >= 0)
+        const bool read = fromDisk ? ReadDiskFile(path, data, size)
+                                   : NStreamMgr::GetInstance()->ReadContentsAlloc(path, data, size);
+        if (read && data != nullptr && size >= 0)
         {
             NString error;
             if (!ReadMapBytes(static_cast<const uint8_t*>(data), size_t(size), error))
@@ -288,9 +309,11 @@ bool GrisumWorld::Autosave()
 
 void GrisumWorld::Autoload()
 {
+    // The autosaves are the edit mode's own files in the per-user folder,
+    // not content: they are read from there.
     const NString path = GetLastAutosaveFilename();
     if (!path.IsEmpty())
-        OpenMapFile(path.c_str());
+        OpenMap(path.c_str(), true);
 }
 
 void GrisumWorld::CalculateRooms()

@@ -226,6 +226,9 @@ public:
     int totalRoomCount = 0;
 
 private:
+    // OpenMapFile's work, with the map read from a path on disk or through
+    // the content sources.
+    void OpenMap(const char* path, bool fromDisk);
     // Step 2 of opening a map: titles and remaps from the rooms XML.
     void ReadRoomTitlesAndRemaps(const NXMLFile& roomsXML);
 };

@@ -33,33 +33,6 @@ void ShowLives(const Player& player)
     }
 }
 
-// The save file's whole contents; false when it cannot be read (the reason
-// in error). A missing file is not an error: found is false then.
-bool ReadSaveFile(const char* path, bool& found, std::unique_ptr<char[]>& bytes, int& size, NString& error)
-{
-    found = false;
-    FILE* const stream = std::fopen(path, "rb");
-    if (stream == nullptr)
-    {
-        if (errno == ENOENT)
-            return true;
-        found = true;
-        error = "Save file cannot be opened: ";
-        error += std::strerror(errno);
-        return false;
-    }
-    found = true;
-    char* data = nullptr;
-    size = ReadFileToBuffer(stream, data);
-    std::fclose(stream);
-    bytes.reset(data);
-    if (size < 0)
-    {
-        error = "Save file cannot be read";
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 void Player::ClearStatsForNewGame()
@@ -187,7 +160,7 @@ void Player::LoadGame()
     std::unique_ptr<char[]> bytes;
     int size = 0;
     NString error;
-    bool read = ReadSaveFile(path.c_str(), found, bytes, size, error);
+    bool read = SaveRecord::ReadFile(path.c_str(), found, bytes, size, error);
     if (read && !found)
         return;
     visitedRooms.clear();

@@ -3,6 +3,7 @@
 #include "core/NCore.h"
 #include "core/NFileIO.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -74,6 +75,12 @@ public:
         return v;
     }
     bool Flag(const char* field) { return U8(field) != 0; }
+    // Fails the reader for a fault found in bytes already taken.
+    void Fail(const char* field)
+    {
+        if (error == nullptr)
+            error = field;
+    }
     const uint8_t* Take(size_t n, const char* field)
     {
         if (error != nullptr)
@@ -170,17 +177,22 @@ std::string SaveRecord::Encode() const
     return out;
 }
 
-bool SaveRecord::Decode(const uint8_t* data, size_t size, NString& error)
+namespace
 {
-    Reader r(data, size);
-    version = r.I32("the version is cut short");
-    if (r.Ok() && (version < 1 || version > CURRENT_SAVE_FILE_VERSION))
+// The head of a save, every version's layout: the fields up to and with the
+// nine-lives flag. False, with the reason, for an unknown version; other
+// faults are left in the reader.
+bool ReadHead(Reader& r, SaveRecord& record, NString& error)
+{
+    record.version = r.I32("the version is cut short");
+    if (r.Ok() && (record.version < 1 || record.version > CURRENT_SAVE_FILE_VERSION))
     {
         char number[16];
-        std::snprintf(number, sizeof number, "%d", int(version));
+        std::snprintf(number, sizeof number, "%d", int(record.version));
         error = Message("unknown version ", number);
         return false;
     }
+    SaveTime& time = record.time;
     uint16_t* const timeFields[] = {&time.year,   &time.month,  &time.dayOfWeek, &time.day,
                                     &time.hour,   &time.minute, &time.second,    &time.milliseconds};
     for (uint16_t* const field : timeFields)
@@ -189,30 +201,56 @@ bool SaveRecord::Decode(const uint8_t* data, size_t size, NString& error)
     if (r.Count(pathLength, 1, "the campaign path length is negative or beyond the end"))
     {
         const char* const path = reinterpret_cast<const char*>(r.Take(size_t(pathLength), ""));
-        // The path ends at its NUL; a path without one is taken whole.
-        campaignPath = NString(path, int(strnlen(path, size_t(pathLength))));
+        // The path is a text: its NUL lies inside the bytes its length counts.
+        const void* const nul = path != nullptr ? std::memchr(path, 0, size_t(pathLength)) : nullptr;
+        if (nul == nullptr)
+            r.Fail("the campaign path has no NUL");
+        else
+            record.campaignPath = NString(path, int(static_cast<const char*>(nul) - path));
     }
-    playTime = r.F32("the play time is cut short");
-    deaths = r.I32("the deaths are cut short");
-    checkpointRoom[0] = r.I32("the checkpoint room is cut short");
-    checkpointRoom[1] = r.I32("the checkpoint room is cut short");
-    for (float& coordinate : checkpointPos)
+    record.playTime = r.F32("the play time is cut short");
+    record.deaths = r.I32("the deaths are cut short");
+    record.checkpointRoom[0] = r.I32("the checkpoint room is cut short");
+    record.checkpointRoom[1] = r.I32("the checkpoint room is cut short");
+    for (float& coordinate : record.checkpointPos)
         coordinate = r.F32("the checkpoint position is cut short");
-    blueOn = r.Flag("the switches are cut short");
-    redOn = r.Flag("the switches are cut short");
-    hasDoubleJump = r.Flag("the abilities are cut short");
-    hasWallJump = r.Flag("the abilities are cut short");
-    losses = r.I32("the losses are cut short");
-    wins = r.I32("the wins are cut short");
-    if (version > 2)
+    record.blueOn = r.Flag("the switches are cut short");
+    record.redOn = r.Flag("the switches are cut short");
+    record.hasDoubleJump = r.Flag("the abilities are cut short");
+    record.hasWallJump = r.Flag("the abilities are cut short");
+    record.losses = r.I32("the losses are cut short");
+    record.wins = r.I32("the wins are cut short");
+    if (record.version > 2)
     {
-        wordRank = r.I32("the word rank is cut short");
-        symbolRank = r.I32("the symbol rank is cut short");
+        record.wordRank = r.I32("the word rank is cut short");
+        record.symbolRank = r.I32("the symbol rank is cut short");
     }
-    if (version > 3)
-        sigilRank = r.I32("the sigil rank is cut short");
-    if (version > 1)
-        lessHardMode = r.Flag("the nine-lives flag is cut short");
+    if (record.version > 3)
+        record.sigilRank = r.I32("the sigil rank is cut short");
+    if (record.version > 1)
+        record.lessHardMode = r.Flag("the nine-lives flag is cut short");
+    return true;
+}
+} // namespace
+
+bool SaveRecord::DecodeHead(const uint8_t* data, size_t size, NString& error)
+{
+    Reader r(data, size);
+    if (!ReadHead(r, *this, error))
+        return false;
+    if (!r.Ok())
+    {
+        error = Message("", r.Error());
+        return false;
+    }
+    return true;
+}
+
+bool SaveRecord::Decode(const uint8_t* data, size_t size, NString& error)
+{
+    Reader r(data, size);
+    if (!ReadHead(r, *this, error))
+        return false;
 
     int32_t count = 0;
     treasureIds.clear();
@@ -235,6 +273,32 @@ bool SaveRecord::Decode(const uint8_t* data, size_t size, NString& error)
     if (!r.Ok())
     {
         error = Message("", r.Error());
+        return false;
+    }
+    return true;
+}
+
+bool SaveRecord::ReadFile(const char* path, bool& found, std::unique_ptr<char[]>& bytes, int& size, NString& error)
+{
+    found = false;
+    FILE* const stream = std::fopen(path, "rb");
+    if (stream == nullptr)
+    {
+        if (errno == ENOENT)
+            return true;
+        found = true;
+        error = "Save file cannot be opened: ";
+        error += std::strerror(errno);
+        return false;
+    }
+    found = true;
+    char* data = nullptr;
+    size = ReadFileToBuffer(stream, data);
+    std::fclose(stream);
+    bytes.reset(data);
+    if (size < 0)
+    {
+        error = "Save file cannot be read";
         return false;
     }
     return true;

@@ -10,8 +10,10 @@
 // Encode always writes the current version with every field. Decode reads
 // any version from 1 up, leaving the fields an older version lacks as the
 // record held them; it refuses a damaged file (a count or path length that
-// is negative or larger than the bytes left, a file cut short, an unknown
-// version) with a reason, and reads nothing beyond the bytes given.
+// is negative or larger than the bytes left, a path without its NUL, a file
+// cut short, an unknown version) with a reason, and reads nothing beyond the
+// bytes given. The head (every field up to the nine-lives flag) is read by
+// the same code whether the whole record or only the head is wanted.
 
 #include "core/NString.h"
 #include "core/NUtilVector.h"
@@ -20,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 
 constexpr int32_t CURRENT_SAVE_FILE_VERSION = 4;
@@ -41,6 +44,9 @@ struct SaveTime
     // zero-based, as the platform gives them.
     static SaveTime FromLocalTime(const std::tm& local);
 };
+
+// The platform's name for the eight fields of a save time.
+using SYSTEMTIME = SaveTime;
 
 struct SaveRecord
 {
@@ -74,6 +80,15 @@ struct SaveRecord
     // reason in error; the record is then partly overwritten and the caller
     // must not use it.
     bool Decode(const uint8_t* data, size_t size, NString& error);
+    // Reads only the head: every field up to and with the nine-lives flag,
+    // refused for the same faults as Decode; the two lists after it are
+    // neither read nor changed.
+    bool DecodeHead(const uint8_t* data, size_t size, NString& error);
+
+    // The whole file at path. A missing file is no error: found is false
+    // and the answer true. False with the reason in error when it exists but
+    // cannot be opened or read.
+    static bool ReadFile(const char* path, bool& found, std::unique_ptr<char[]>& bytes, int& size, NString& error);
 
     // The save file's path: the per-user "Saves/" folder (created when
     // missing) and FileName. False when the per-user folder has no path.

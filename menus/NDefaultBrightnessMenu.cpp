@@ -2,17 +2,15 @@
 
 #include "app/NBaseGame.h"
 #include "core/NText.h"
+#include "menus/NCalibrationPicture.h"
 #include "menus/NDefaultConfirmationMenu.h"
 #include "menus/NMenuButton.h"
 #include "menus/NMenuMgr.h"
-#include "menus/NMenuUnderlay.h"
 #include "menus/NStockMenuParts.h"
 #include "render/NDefaultCalibrationMaterial.h"
 #include "render/NMesh.h"
-#include "render/NRenderer.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace
 {
@@ -23,34 +21,13 @@ const NHashedString& SpinnerName()
     static const NHashedString name("Spinner_Brightness");
     return name;
 }
-
-NHashedString PictureGroup()
-{
-    NBaseGame* const game = NBaseGame::GetInstance();
-    return game != nullptr ? game->GetDefaultTitleScreenGroupName() : gNullStr;
-}
-
-// The picture's quad spans clip space; its material places it.
-const float Positions[4][3] = {{-1, 1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
-const float TexCoords[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-const uint16_t Indices[6] = {0, 2, 1, 1, 2, 3};
 }
 
 NDefaultBrightnessMenu::NDefaultBrightnessMenu()
 {
     using namespace NStockMenuParts;
-    CalibrationQuad = new NMesh();
-    const NVertStr streams[2] = {
-        NVertStr{Positions, sizeof Positions[0], StreamUsage_Position, false},
-        NVertStr{TexCoords, sizeof TexCoords[0], StreamUsage_TexCoord0, false},
-    };
-    CalibrationQuad->BuildStaticBuffers(streams, 4, Indices, 6);
     NDefaultCalibrationMaterial* const material = new NDefaultCalibrationMaterial();
-    CalibrationQuad->material = material;
-    CalibrationQuad->visible = false;
-    const NHashedString group = PictureGroup();
-    if (group != gNullStr)
-        NRenderer::GetInstance()->AddRenderableToRenderGroup(CalibrationQuad, group);
+    CalibrationQuad = NCalibrationPicture::BuildQuad(material);
 
     Add(*this, new NMenuButton(), MenuText(Section, "Back"), 512.0f, 672.0f, 1.0f, gNullStr);
     SuppressCancelClose = true;
@@ -60,29 +37,11 @@ NDefaultBrightnessMenu::NDefaultBrightnessMenu()
     AddSpinner(*this, SpinnerText(CurrentBrightness), 512.0f, 608.0f, SpinnerName());
     AddEncompassingUnderlay(NVec2(80.0f, 64.0f));
 
-    // The frame around the picture. Without a picture its ratio is 0: the
-    // frame is the margin alone.
-    NCore& core = NCore::Current();
-    const float scale = core.GetDefaultCalibrationScale();
-    const float offset = core.GetDefaultCalibrationOffset();
-    const float ratio = material->GetImageRatio();
-    NMenuUnderlay* const frame = new NMenuUnderlay();
-    frame->SetLocation(Pin_Center, 512.0f, 384.0f - offset * 384.0f);
-    frame->SetDimensions(scale * 768.0f * ratio + 160.0f, scale * 768.0f + 128.0f);
-    AddUnderlay(frame);
+    // Without a picture its ratio is 0: the frame is the margin alone.
+    NCalibrationPicture::AddFrame(*this, material->GetImageRatio());
 }
 
-NDefaultBrightnessMenu::~NDefaultBrightnessMenu()
-{
-    const NHashedString group = PictureGroup();
-    if (group != gNullStr && NRenderer::Instance != nullptr)
-        NRenderer::Instance->RemoveRenderableFromRenderGroup(CalibrationQuad, group);
-    delete CalibrationQuad->material;
-    CalibrationQuad->material = nullptr;
-    CalibrationQuad->DeleteBuffers();
-    delete CalibrationQuad;
-    CalibrationQuad = nullptr;
-}
+NDefaultBrightnessMenu::~NDefaultBrightnessMenu() { NCalibrationPicture::DeleteQuad(CalibrationQuad); }
 
 NString NDefaultBrightnessMenu::SpinnerText(float brightness)
 {

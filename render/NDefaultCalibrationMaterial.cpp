@@ -23,9 +23,14 @@ const NHashedString& TextureName()
 }
 
 NDefaultCalibrationMaterial::NDefaultCalibrationMaterial()
+    : NDefaultCalibrationMaterial(NCore::Current().GetDefaultCalibrationTextureFilename())
+{
+}
+
+NDefaultCalibrationMaterial::NDefaultCalibrationMaterial(const char* pictureFile)
 {
     LoadEffect("__DRUX_Default_Calibration.fxo", EffectName(), NHashedString("CalibrationTech"));
-    texture = LoadTexture(NCore::Current().GetDefaultCalibrationTextureFilename(), TextureName());
+    texture = LoadTexture(pictureFile, TextureName());
 }
 
 NDefaultCalibrationMaterial::~NDefaultCalibrationMaterial()

@@ -258,6 +258,10 @@ TEST_F(GrisumWorldTest, AutosaveNamesFillTheFirstGapAndFindTheNewest)
     world.rooms[2][2].cells[0][0][0] = 17;
     ASSERT_TRUE(world.Autosave());
     EXPECT_EQ(ReadAll(name(5)).size(), 1950u);
+    world.rooms[2][2].cells[0][0][0] = 3;
+    world.Autoload();
+    ASSERT_NE(world.FindRoom(2, 2), nullptr) << "the autosave lies outside the content sources";
+    EXPECT_EQ(world.FindRoom(2, 2)->cells[0][0][0], 17);
 }
 
 // ---- Rooms ------------------------------------------------------------------------------

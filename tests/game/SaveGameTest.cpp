@@ -335,6 +335,11 @@ TEST_F(SaveGameTest, HostileCountsAndCutFilesLeaveAClearedRun)
     }
     for (size_t cut = 0; cut < good.size(); ++cut)
         hostile.emplace_back("cut at " + std::to_string(cut), good.substr(0, cut));
+    {
+        std::string bytes = good;
+        bytes[24 + n - 1] = 'x';
+        hostile.emplace_back("a campaign path without its NUL", bytes);
+    }
     for (const int32_t version : {0, -4, 5})
     {
         std::string bytes = good;

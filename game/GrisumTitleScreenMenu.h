@@ -1,0 +1,80 @@
+#pragma once
+// GrisumTitleScreenMenu: the game's title screen. The title types itself out
+// in two lines whose colours cycle through magenta, cyan and white; below it
+// New Game, Continue (only for a readable autosave of a campaign the content
+// offers), Donate, Options and Exit; while Continue is selected, what the
+// autosave holds (campaign, total play time, when it was saved, nine-lives
+// mode). The first title of a run fades the picture in from black.
+// Cancel never closes it; a confirmed Exit quits once the question has
+// closed and the title is on top again.
+
+#include "core/NColor.h"
+#include "core/NString.h"
+#include "game/SaveRecord.h"
+#include "game/TypedFont.h"
+#include "menus/NGameMenu.h"
+
+class NFont;
+
+class GrisumTitleScreenMenu : public NGameMenu
+{
+public:
+    // The two title lines; the first ends in a blank that is typed but not
+    // measured.
+    static constexpr const char* Line1 = "Grisum and the ";
+    static constexpr const char* Line2 = "Sixteen Rooms Below";
+    static constexpr float Line1Delay = 0.4f;
+    static constexpr float FadeTime = 1.5f;
+    // Widths of the two lines on the 1024 x 768 menu plane.
+    static constexpr float Line1Width = 836.0f;
+    static constexpr float Line2Width = 912.0f;
+    // Magenta, cyan, white.
+    static const NColor32f TitleColors[3];
+    // Seconds of fade-in the next title screen built takes: the first of a
+    // run takes FadeTime and leaves 0 for every later one.
+    static float HackSoWeOnlyFadeInTheFirstTime;
+
+    // The flag the title factory hands on has no effect here.
+    explicit GrisumTitleScreenMenu(bool flag = false);
+    ~GrisumTitleScreenMenu() override;
+
+    void Handle(const EMenuMessage& code, void* data) override;
+    bool CanFadeBackgroundOut() override { return true; }
+
+    // The autosave's time, campaign path, play time and nine-lives flag.
+    // True only for a save whose head reads whole, with a campaign path the
+    // content sources list among their campaign files; otherwise false and
+    // nothing changed.
+    static bool GetSaveGameInfo(SYSTEMTIME& time, NString& campaignPath, float& playTime, bool& nineLives);
+    // The exit confirmation's Yes: the quit follows when the title is revealed.
+    static void OnConfirmedQuit(NGameMenu* menu);
+
+    // The save information's parts, as the title builds them. The date
+    // ("%B %d, %Y, ") and the clock ("%I:%M %p") of a stored time, its
+    // fields brought into range first; empty when formatting fails.
+    static NString FormatSaveDate(const SYSTEMTIME& time);
+    static NString FormatSaveClock(const SYSTEMTIME& time);
+    // Whole hours (not wrapped), minutes and seconds: "hh:mm:ss".
+    static NString FormatPlayTime(float seconds);
+    // The fade level with that many seconds of the fade-in left.
+    static float FadeLevel(float remaining);
+    // The colour of the cycle at phase p (seconds).
+    static NColor8 CycleColor(float phase);
+
+    bool bQuitConfirmed = false;
+    SYSTEMTIME SaveTime;
+    NString SaveCampaignPath;
+    float SavePlayTime = 0.0f;
+    bool bSaveNineLives = false;
+    NString SaveCampaignTitle;
+    NString SaveDateText, SaveClockText, SavePlayTimeText;
+    NString SaveInfoText;
+    TypedFont TitleLine1, TitleLine2;
+    float FadeInRemaining = 0.0f;
+
+private:
+    void BuildSaveInfo();
+    void UpdateFade();
+    void DrawTitle();
+    void DrawSaveInfo();
+};

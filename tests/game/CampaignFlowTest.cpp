@@ -1,0 +1,503 @@
+// The road into a game, run in the real game: New Game from the title screen
+// with one, two or no campaign files, the three difficulties, continuing a
+// saved run, the pause key in rooms with and without a sigil, and the edit
+// mode switched on and off.
+
+#include "game/GameHarness.h"
+
+#include "app/NSubroutineMgr.h"
+#include "collision/NSpatialComponent.h"
+#include "content/NStreamMgr.h"
+#include "game/CampaignMenu.h"
+#include "game/Checkpoint.h"
+#include "game/DifficultyMenu.h"
+#include "game/GameFont.h"
+#include "game/GameSprite.h"
+#include "game/GrisumRenderNames.h"
+#include "game/IntroCinematic.h"
+#include "game/Player.h"
+#include "game/SigilMenu.h"
+#include "game/WorldEntity.h"
+#include "game/WorldMesh.h"
+#include "render/NMesh.h"
+#include "menus/NGameMenu.h"
+#include "menus/NMenuMgr.h"
+#include "render/NRenderGroup.h"
+#include "render/NRenderPass.h"
+#include "render/NRenderer.h"
+
+#include "support/ChildProcess.h"
+#include "support/TempUserFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+namespace Names = GrisumRenderNames;
+
+class CampaignFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+        ASSERT_TRUE(user.IsValid());
+    }
+
+    // A content folder holding everything the build wrote except its
+    // campaign files, and then only the campaign files named.
+    std::string ContentWith(const std::string& name, const std::vector<std::string>& campaigns)
+    {
+        const fs::path folder = user.Path(name);
+        fs::create_directories(folder);
+        for (const fs::directory_entry& entry : fs::directory_iterator(GRISUM_CONTENT_DIR))
+        {
+            if (entry.path().extension() != ".gam")
+                fs::create_symlink(entry.path(), folder / entry.path().filename());
+        }
+        for (const std::string& campaign : campaigns)
+            fs::copy_file(fs::path(GRISUM_CONTENT_DIR) / campaign, folder / campaign);
+        return folder.string() + "/";
+    }
+
+    TempUserFolder user{"grisum-flow"};
+};
+
+// The class of a menu on the stack, as the report names it.
+std::string MenuKind(NGameMenu* menu)
+{
+    if (menu == nullptr)
+        return "none";
+    if (dynamic_cast<DifficultyMenu*>(menu) != nullptr)
+        return "difficulty";
+    if (dynamic_cast<CampaignMenu*>(menu) != nullptr)
+        return "campaign";
+    if (dynamic_cast<SigilMenu*>(menu) != nullptr)
+        return "sigil";
+    return "other";
+}
+
+// Every menu on the stack, bottom first, with the title screen named.
+std::string Stack(NGameMenu* title)
+{
+    std::string out;
+    for (NGameMenu* menu : NMenuMgr::GetInstance()->MenuStack)
+        out += (out.empty() ? "" : " ") + (menu == title ? std::string("title") : MenuKind(menu));
+    return out.empty() ? "empty" : out;
+}
+
+// Frames until the manager has applied what is queued and the top menu has
+// faded in.
+void Settle(GameHarness& harness)
+{
+    NMenuMgr* const menus = NMenuMgr::GetInstance();
+    for (int frame = 0; frame < 180; ++frame)
+    {
+        harness.Step(1);
+        if (menus->MessageQueue.count == 0 && menus->AcceptingInput())
+            return;
+    }
+}
+
+// The game's title screen opened on its own, settled.
+NGameMenu* OpenTitle(GameHarness& harness)
+{
+    NGameMenu* const title = harness.Game().GetTitleScreenMenu(false);
+    NMenuMgr::GetInstance()->OpenMenu(title, MenuNav_Forward);
+    Settle(harness);
+    return title;
+}
+} // namespace
+
+TEST_F(CampaignFlowTest, NewGameWithTheTitleOpenOpensTheRightMenuAboveTheTitle)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> campaigns;
+        const char* stack;
+        const char* campaignPath; // the path's file name, when one is taken
+    };
+    const Case cases[] = {
+        {"demo alone", {"demo.gam"}, "title difficulty", "demo.gam"},
+        {"demo and mini", {"demo.gam", "mini.gam"}, "title campaign", ""},
+        {"none", {}, "title", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HarnessOptions options;
+        options.contentFolder = ContentWith(std::string("content-") + std::to_string(c.campaigns.size()), c.campaigns);
+        const std::vector<std::string> lines =
+            RunGame(user.DataHome(), options, [](GameHarness& harness, std::vector<std::string>& report) {
+                ASSERT_TRUE(harness.CloseEverything());
+                GrisumGame& game = harness.Game();
+                NGameMenu* const title = OpenTitle(harness);
+                report.push_back("before=" + Stack(title));
+                const size_t boxesBefore = harness.Boxes.Boxes.size();
+                // New Game is the selected entry of a title without a save.
+                NMenuMgr::GetInstance()->MessageTopMenu(MenuMsg_Accept, nullptr);
+                Settle(harness);
+                report.push_back("after=" + Stack(title));
+                report.push_back("path=" + fs::path(game.campaignPath.c_str()).filename().string());
+                report.push_back(std::string("continue=") + (game.continueCampaign ? "yes" : "no"));
+                for (size_t i = boxesBefore; i < harness.Boxes.Boxes.size(); ++i)
+                    report.push_back("newbox=" + BoxLine(harness.Boxes.Boxes[i]));
+            });
+        EXPECT_EQ(Reported(lines, "started"), "yes");
+        EXPECT_EQ(Reported(lines, "before"), "title");
+        EXPECT_EQ(Reported(lines, "after"), c.stack);
+        EXPECT_EQ(Reported(lines, "path"), c.campaignPath);
+        EXPECT_EQ(Reported(lines, "continue"), "no");
+        const std::vector<std::string> boxes = AllReported(lines, "newbox");
+        if (c.campaigns.empty())
+        {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find("campaign"), std::string::npos) << boxes[0];
+        }
+        else
+        {
+            EXPECT_TRUE(boxes.empty());
+        }
+        EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
+    }
+}
+
+namespace
+{
+// The path the content listing gives for the campaign file of that name.
+NString ListedCampaign(const char* file)
+{
+    NUtilVector<NString> found;
+    NStreamMgr::GetInstance()->ListFiles(found, "*.gam", false);
+    for (const NString& path : found)
+    {
+        if (fs::path(path.c_str()).filename() == file)
+            return path;
+    }
+    return NString();
+}
+
+// The difficulty menu's choice, as that menu makes it: the nine-lives flag
+// set by the menu, then the campaign started.
+void ChooseDifficulty(GameHarness& harness, bool hard, bool lessHard)
+{
+    GrisumGame& game = harness.Game();
+    game.campaignPath = ListedCampaign("demo.gam");
+    game.continueCampaign = false;
+    NMenuMgr::GetInstance()->OpenMenu(new DifficultyMenu(), MenuNav_Forward);
+    Settle(harness);
+    game.lessHardMode = lessHard;
+    game.OnSelectedDifficulty(hard);
+    Settle(harness);
+}
+
+std::string Pair(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+std::string Where(const Player& player)
+{
+    const NVec3& at = player.spatial->current.position;
+    return Pair(int(at.x), int(at.y));
+}
+
+int CountCheckpoints(GrisumGame& game)
+{
+    int count = 0;
+    for (NEntity* entity : game.dynamicEntities)
+        count += dynamic_cast<Checkpoint*>(entity) != nullptr ? 1 : 0;
+    return count;
+}
+
+std::string YesNo(bool value) { return value ? "yes" : "no"; }
+
+// Whether the room's tiles, the player and the text line are shown.
+std::string Shown(GrisumGame& game)
+{
+    return YesNo(game.worldEntity->GetMesh()->visible) + YesNo(game.player->sprite->visible) +
+           YesNo(game.gameFont->visible);
+}
+} // namespace
+
+TEST_F(CampaignFlowTest, EachDifficultyStartsTheCampaignWithItsFlagsInTheStartRoomWithTheIntro)
+{
+    struct Case
+    {
+        const char* what;
+        bool hard;
+        bool lessHard;
+        const char* checkpoints; // in the start room, which has one
+    };
+    const Case cases[] = {
+        {"Normal", false, false, "1"},
+        {"Hard", true, false, "0"},
+        {"LessHard", false, true, "1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> lines = RunGame(
+            user.DataHome(), HarnessOptions(), [&c](GameHarness& harness, std::vector<std::string>& report) {
+                ASSERT_TRUE(harness.CloseEverything());
+                GrisumGame& game = harness.Game();
+                // A run played before: its statistics must not carry over.
+                game.player->deaths = 4;
+                game.player->visitedRooms.push(POINT{3, 3});
+                ChooseDifficulty(harness, c.hard, c.lessHard);
+                report.push_back("menus=" + Stack(nullptr));
+                report.push_back("hard=" + YesNo(game.hardMode));
+                report.push_back("lesshard=" + YesNo(game.lessHardMode));
+                report.push_back("room=" + Pair(game.world.curRoomX, game.world.curRoomY));
+                report.push_back("start=" + Pair(game.world.startRoomX, game.world.startRoomY));
+                report.push_back("rooms=" + std::to_string(game.world.totalRoomCount));
+                report.push_back("checkpoints=" + std::to_string(CountCheckpoints(game)));
+                report.push_back("at=" + Where(*game.player));
+                report.push_back("respawn=" + Pair(int(game.respawnPoint[0]), int(game.respawnPoint[1])));
+                report.push_back("checkpoint=" + Pair(game.player->checkpointRoom[0], game.player->checkpointRoom[1]) +
+                                 " " + Pair(int(game.player->checkpointPos[0]), int(game.player->checkpointPos[1])));
+                report.push_back("deaths=" + std::to_string(game.player->deaths));
+                report.push_back("visited=" + std::to_string(game.player->visitedRooms.count));
+                report.push_back(std::string("title=") + game.world.fullTitle.c_str());
+                report.push_back("campaign=" + fs::path(game.world.campaignFile.c_str()).filename().string());
+                report.push_back("xml=" + std::to_string(game.tilesetsXML.Trees.count > 0) +
+                                 std::to_string(game.entitiesXML.Trees.count > 0) +
+                                 std::to_string(game.roomsXML.Trees.count > 0));
+                const bool intro = NSubroutineMgr::GetInstance()->GetSubroutine(NHashedString(IntroCinematic::Name));
+                report.push_back("intro=" + YesNo(intro));
+                report.push_back("shown during=" + Shown(game));
+                NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+                report.push_back("shown after=" + Shown(game));
+            });
+        EXPECT_EQ(Reported(lines, "started"), "yes");
+        EXPECT_EQ(Reported(lines, "menus"), "empty") << "the difficulty menu is closed";
+        EXPECT_EQ(Reported(lines, "hard"), YesNo(c.hard));
+        EXPECT_EQ(Reported(lines, "lesshard"), YesNo(c.lessHard));
+        EXPECT_EQ(Reported(lines, "room"), "0,0");
+        EXPECT_EQ(Reported(lines, "start"), "0,0");
+        EXPECT_EQ(Reported(lines, "rooms"), "16");
+        EXPECT_EQ(Reported(lines, "checkpoints"), c.checkpoints);
+        EXPECT_EQ(Reported(lines, "at"), Reported(lines, "respawn"));
+        EXPECT_EQ(Reported(lines, "checkpoint"), "0,0 " + Reported(lines, "respawn"));
+        EXPECT_EQ(Reported(lines, "deaths"), "0");
+        // The start room is recorded as visited by its compilation.
+        EXPECT_EQ(Reported(lines, "visited"), "1");
+        EXPECT_EQ(Reported(lines, "title"), "The Grisum Demo Caverns");
+        EXPECT_EQ(Reported(lines, "campaign"), "demo.gam");
+        EXPECT_EQ(Reported(lines, "xml"), "111");
+        EXPECT_EQ(Reported(lines, "intro"), "yes");
+        EXPECT_EQ(Reported(lines, "shown during"), "nonono") << "the intro hides the game";
+        EXPECT_EQ(Reported(lines, "shown after"), "yesyesyes");
+        EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
+    }
+}
+
+TEST_F(CampaignFlowTest, ContinuingRestoresTheSavedRunAtItsCheckpointAndNeverRunsHard)
+{
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
+            ASSERT_TRUE(harness.CloseEverything());
+            GrisumGame& game = harness.Game();
+            ChooseDifficulty(harness, false, true);
+            NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+            // Play on: a checkpoint in another room, a treasure, a death; the
+            // game's own checkpoint save writes the run.
+            Player& player = *game.player;
+            player.checkpointRoom[0] = 1;
+            player.checkpointRoom[1] = 0;
+            player.checkpointPos[0] = 40.0f;
+            player.checkpointPos[1] = 150.0f;
+            player.treasureIds.push(2);
+            player.visitedRooms.push(POINT{1, 0});
+            player.deaths = 3;
+            player.SaveGame();
+
+            // Back at the title, where another run left everything else.
+            game.lessHardMode = false;
+            game.hardMode = true;
+            player.ClearStatsForNewGame();
+            player.checkpointRoom[0] = 4;
+            player.checkpointPos[0] = 300.0f;
+            game.world.curRoomX = 4;
+            game.CompileRoom();
+            game.ToggleGameAssetVisibility(false);
+            game.OnSelectedCampaign(ListedCampaign("demo.gam"), true);
+            Settle(harness);
+            report.push_back("hard=" + YesNo(game.hardMode));
+            report.push_back("lesshard=" + YesNo(game.lessHardMode));
+            report.push_back("room=" + Pair(game.world.curRoomX, game.world.curRoomY));
+            report.push_back("start=" + Pair(game.world.startRoomX, game.world.startRoomY));
+            report.push_back("at=" + Where(player));
+            report.push_back("treasure=" + std::to_string(player.treasureIds.count));
+            report.push_back("deaths=" + std::to_string(player.deaths));
+            report.push_back("intro=" + YesNo(NSubroutineMgr::GetInstance()->GetSubroutine(
+                                            NHashedString(IntroCinematic::Name)) != nullptr));
+            report.push_back("shown=" + Shown(game));
+            report.push_back("menus=" + Stack(nullptr));
+            report.push_back(std::string("title=") + game.world.fullTitle.c_str());
+        });
+    EXPECT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "hard"), "no");
+    EXPECT_EQ(Reported(lines, "lesshard"), "yes") << "from the save";
+    EXPECT_EQ(Reported(lines, "room"), "1,0");
+    EXPECT_EQ(Reported(lines, "start"), "0,0");
+    EXPECT_EQ(Reported(lines, "at"), "40,150");
+    EXPECT_EQ(Reported(lines, "treasure"), "1");
+    EXPECT_EQ(Reported(lines, "deaths"), "3");
+    EXPECT_EQ(Reported(lines, "intro"), "no");
+    EXPECT_EQ(Reported(lines, "shown"), "yesyesyes");
+    EXPECT_EQ(Reported(lines, "menus"), "empty");
+    EXPECT_EQ(Reported(lines, "title"), "The Grisum Demo Caverns");
+    EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
+}
+
+TEST_F(CampaignFlowTest, ThePauseKeyOpensARoomsSigilPictureAndElseThePauseMenu)
+{
+    struct Case
+    {
+        int x, y;
+        const char* opened;
+    };
+    // (2, 2) shows its sigil, (3, 2) the end sigil; (0, 0) has none.
+    const Case cases[] = {{2, 2, "sigil"}, {3, 2, "sigil"}, {0, 0, "other"}};
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [&cases](GameHarness& harness, std::vector<std::string>& report) {
+            ASSERT_TRUE(harness.CloseEverything());
+            GrisumGame& game = harness.Game();
+            ChooseDifficulty(harness, false, false);
+            NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+            for (const Case& c : cases)
+            {
+                game.world.curRoomX = c.x;
+                game.world.curRoomY = c.y;
+                game.CompileRoom();
+                harness.SetControl("General", "Pause", true);
+                harness.Step(1);
+                harness.SetControl("General", "Pause", false);
+                Settle(harness);
+                report.push_back("opened " + Pair(c.x, c.y) + "=" + Stack(nullptr));
+                ASSERT_TRUE(harness.CloseEverything());
+            }
+        });
+    EXPECT_EQ(Reported(lines, "started"), "yes");
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Reported(lines, "opened " + Pair(c.x, c.y)), c.opened) << Pair(c.x, c.y);
+    }
+    EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
+}
+
+namespace
+{
+// The enabled flags, as 1 and 0, of the passes named, then of the group
+// the edit mode switches.
+std::string States(std::initializer_list<const char*> passes, bool withGroup)
+{
+    NRenderer* const renderer = NRenderer::Instance;
+    std::string out;
+    for (const char* pass : passes)
+    {
+        const NRenderPass* const found = renderer->GetRenderPass(NHashedString(pass));
+        out += found == nullptr ? "?" : found->enabled ? "1" : "0";
+    }
+    if (!withGroup)
+        return out;
+    const NRenderGroup* const group = renderer->GetRenderGroup(NHashedString(Names::PostprocessObjects));
+    return out + " " + (group == nullptr ? "?" : group->enabled ? "1" : "0");
+}
+
+// The passes that follow the edit mode, and the group: the room, sprite
+// and text passes; the quad, screen and wedge passes; the editor's pass.
+std::string PassStates()
+{
+    return States({Names::WorldBackgroundPass, Names::WorldSpritesPass, Names::HUDPass, Names::QuadPass,
+                   Names::ScreenPass, Names::CarouselWedgePass, Names::EditorPass},
+                  true);
+}
+
+std::string BloomStates()
+{
+    return States({Names::BloomPass1, Names::BloomPass1Paused, Names::BloomPass2, Names::BloomPass2Paused}, false);
+}
+} // namespace
+
+TEST_F(CampaignFlowTest, TheEditModeSwitchesThePassesAndLeavingItAutosavesReloadsAndRespawns)
+{
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
+            ASSERT_TRUE(harness.CloseEverything());
+            GrisumGame& game = harness.Game();
+            ChooseDifficulty(harness, false, false);
+            NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+            Player& player = *game.player;
+            report.push_back("playing=" + PassStates());
+
+            game.tilesetsXML.Clear();
+            game.entitiesXML.Clear();
+            game.ToggleEditMode();
+            // The bloom passes as entering leaves them (the menus' pause
+            // count, which the edit mode's pause joins, may change them later).
+            report.push_back("bloom editing=" + BloomStates());
+            Settle(harness);
+            report.push_back("editing=" + PassStates());
+            report.push_back("edit flag=" + YesNo(game.editMode));
+            report.push_back("stock xml=" + YesNo(game.tilesetsXML.Trees.count > 0 && game.entitiesXML.Trees.count > 0));
+            report.push_back("autosave before=" + std::string(game.world.GetLastAutosaveFilename().c_str()));
+
+            // What the editor would do: a room changed, the player elsewhere.
+            game.world.curRoomX = 1;
+            game.world.curRoomY = 0;
+            game.world.FindRoom(1, 0)->cells[3][4][0] = 9;
+            game.world.FindRoom(1, 0)->cells[3][4][1] = 2;
+            player.spatial->current.position = NVec3(5.0f, 5.0f, 0.0f);
+            player.deaths = 2;
+            // Without the CRT the screen passes stay off.
+            game.CRTSim = false;
+            game.ToggleEditMode();
+            Settle(harness);
+            report.push_back("left=" + PassStates());
+            report.push_back("edit flag after=" + YesNo(game.editMode));
+            const NString autosave = game.world.GetLastAutosaveFilename();
+            report.push_back("autosave=" + fs::path(autosave.c_str()).filename().string());
+            report.push_back("autosave folder=" + fs::path(autosave.c_str()).parent_path().filename().string());
+            report.push_back("rooms=" + std::to_string(game.world.totalRoomCount));
+            const GrisumRoom* const edited = game.world.FindRoom(1, 0);
+            report.push_back("edit kept=" + std::string(edited == nullptr ? "no room" : edited->cells[3][4][0] == 9 &&
+                                                                                    edited->cells[3][4][1] == 2
+                                                                                ? "yes"
+                                                                                : "no"));
+            report.push_back("room=" + Pair(game.world.curRoomX, game.world.curRoomY));
+            report.push_back("at=" + Where(player));
+            report.push_back("respawn=" + Pair(int(game.respawnPoint[0]), int(game.respawnPoint[1])));
+            report.push_back("checkpoint=" + Pair(player.checkpointRoom[0], player.checkpointRoom[1]) + " " +
+                             Pair(int(player.checkpointPos[0]), int(player.checkpointPos[1])));
+            report.push_back("deaths=" + std::to_string(player.deaths));
+            report.push_back("shown=" + Shown(game));
+        });
+    EXPECT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "playing"), "1111110 1");
+    EXPECT_EQ(Reported(lines, "editing"), "0000001 0");
+    EXPECT_EQ(Reported(lines, "bloom editing"), "0000");
+    EXPECT_EQ(Reported(lines, "edit flag"), "yes");
+    EXPECT_EQ(Reported(lines, "stock xml"), "yes");
+    EXPECT_EQ(Reported(lines, "autosave before"), "");
+    EXPECT_EQ(Reported(lines, "left"), "1110000 1");
+    EXPECT_EQ(Reported(lines, "edit flag after"), "no");
+    EXPECT_EQ(Reported(lines, "autosave"), "Autosave0000.map");
+    EXPECT_EQ(Reported(lines, "autosave folder"), "MapsAutosaves");
+    EXPECT_EQ(Reported(lines, "rooms"), "16") << "the autosave is read back";
+    EXPECT_EQ(Reported(lines, "edit kept"), "yes");
+    EXPECT_EQ(Reported(lines, "room"), "1,0");
+    EXPECT_EQ(Reported(lines, "at"), Reported(lines, "respawn"));
+    EXPECT_EQ(Reported(lines, "checkpoint"), "1,0 " + Reported(lines, "respawn"));
+    EXPECT_EQ(Reported(lines, "deaths"), "0");
+    EXPECT_EQ(Reported(lines, "shown"), "yesyesyes");
+    EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
+}

@@ -1,0 +1,251 @@
+// The title screen and the game's options page in a real run under the
+// virtual display: the splash ends in the title, which fades the picture in
+// once per run (a title reached by a reset from the pause menu shows at full
+// brightness), the title's picture, and accepted options that run the
+// monitor-frame and CRT callbacks and reach the preferences file at
+// shutdown. With GRISUM_TEST_PICTURES set to a folder, the title's picture
+// is saved there.
+
+#include "game/GameHarness.h"
+
+#include "app/NSubroutineMgr.h"
+#include "game/GrisumGameOptionsMenu.h"
+#include "game/GrisumRenderNames.h"
+#include "game/GrisumTitleScreenMenu.h"
+#include "menus/NDefaultConfirmationMenu.h"
+#include "menus/NDefaultOptionsMenu.h"
+#include "menus/NDefaultPauseMenu.h"
+#include "menus/NMenuMgr.h"
+#include "render/NImage.h"
+#include "render/NMesh.h"
+#include "render/NRenderPass.h"
+#include "render/NRenderer.h"
+
+#include "support/ChildProcess.h"
+#include "support/TempUserFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+class TitleScreenRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+        ASSERT_TRUE(user.IsValid());
+    }
+    TempUserFolder user{"grisum-title-run"};
+};
+
+template <class T> T* TopAs()
+{
+    NMenuMgr* const mgr = NMenuMgr::Existing();
+    return mgr != nullptr ? dynamic_cast<T*>(mgr->TopMenu()) : nullptr;
+}
+
+// Steps frames until a menu of that class is on top and no fade runs.
+template <class T> T* StepUntilTop(GameHarness& harness, int frames = 240)
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        T* const top = TopAs<T>();
+        if (top != nullptr && NMenuMgr::Existing()->FadeState == MenuState_Idle)
+            return top;
+        harness.Step(1);
+    }
+    return nullptr;
+}
+
+// Accept (or a sideways push) on the top menu at that selection, then the
+// frames until every request has run.
+void Press(GameHarness& harness, int selection, float horizontal = 0.0f, bool accept = true, bool cancel = false)
+{
+    NMenuMgr* const mgr = NMenuMgr::Existing();
+    if (selection >= 0)
+        mgr->TopMenu()->Selection = selection;
+    mgr->ProcessInput(horizontal, 0.0f, accept, cancel, false);
+    for (int i = 0; i < 120 && (mgr->FadeState != MenuState_Idle || mgr->MessageQueue.count > 0); ++i)
+        harness.Step(1);
+}
+
+std::string Fixed(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+void SavePicture(const std::vector<NColor8>& pixels, int width, int height, const char* name)
+{
+    const char* const folder = std::getenv("GRISUM_TEST_PICTURES");
+    if (folder == nullptr)
+        return;
+    NImage image;
+    if (!image.init(width, height, 3, -1))
+        return;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, pixels[size_t(y) * size_t(width) + size_t(x)]);
+    image.saveBMP((std::string(folder) + "/" + name).c_str());
+}
+} // namespace
+
+TEST_F(TitleScreenRunTest, TheFirstTitleFadesInOnceAndTheTitleAfterAResetShowsAtOnce)
+{
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
+            GrisumGame& game = harness.Game();
+            NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+            // The splash's end opens the title; read the fade from its first frame.
+            GrisumTitleScreenMenu* title = nullptr;
+            for (int i = 0; i < 60 && title == nullptr; ++i)
+            {
+                harness.Step(1);
+                title = TopAs<GrisumTitleScreenMenu>();
+            }
+            report.push_back(std::string("title=") + (title != nullptr ? "yes" : "no"));
+            if (title == nullptr)
+                return;
+            // 1/60 s a frame: the fade's middle after 45 frames, its end after 90.
+            std::vector<float> fades = {game.fadeOut};
+            for (int frames : {44, 45, 10})
+            {
+                harness.Step(frames);
+                fades.push_back(game.fadeOut);
+            }
+            std::string fadeText;
+            for (float fade : fades)
+                fadeText += Fixed(fade) + " ";
+            report.push_back("fades=" + fadeText);
+
+            // The picture once the title has typed itself out.
+            for (int i = 0; i < 1200 && !title->TitleLine2.IsFinished(); ++i)
+                harness.Step(1);
+            report.push_back(std::string("typed=") + (title->TitleLine2.IsFinished() ? "yes" : "no"));
+            // One frame: drawing empties the fonts' queues of this update.
+            harness.DrawFrame();
+            int width = 0, height = 0;
+            std::vector<NColor8> pixels;
+            if (harness.ReadWindow(width, height, pixels))
+            {
+                SavePicture(pixels, width, height, "title.bmp");
+                // Title rows: magenta, cyan or white glyphs in the top third.
+                int lit = 0;
+                for (int y = 0; y < height / 3; ++y)
+                    for (int x = 0; x < width; ++x)
+                        lit += pixels[size_t(y) * size_t(width) + size_t(x)].g > 64 ? 1 : 0;
+                report.push_back(std::string("titlepixels=") + (lit > 500 ? "lit" : "dark"));
+            }
+
+            // Back to the title through the pause menu's reset.
+            NMenuMgr* const mgr = NMenuMgr::Existing();
+            mgr->CloseAll(MenuNav_Back);
+            harness.Step(30);
+            mgr->OpenMenu(game.GetPauseMenu(), MenuNav_Forward);
+            if (StepUntilTop<NDefaultPauseMenu>(harness) == nullptr)
+            {
+                report.push_back("pause=missing");
+                return;
+            }
+            Press(harness, 2);
+            if (TopAs<NDefaultConfirmationMenu>() == nullptr)
+            {
+                report.push_back("question=missing");
+                return;
+            }
+            Press(harness, 0);
+            float darkest = 1.0f;
+            GrisumTitleScreenMenu* again = nullptr;
+            for (int i = 0; i < 120; ++i)
+            {
+                harness.Step(1);
+                again = again != nullptr ? again : TopAs<GrisumTitleScreenMenu>();
+                if (again != nullptr)
+                    darkest = std::min(darkest, game.fadeOut);
+            }
+            report.push_back(std::string("again=") + (again != nullptr ? "yes" : "no"));
+            report.push_back("darkest=" + Fixed(darkest));
+        });
+    EXPECT_EQ(Reported(lines, "status"), "0");
+    EXPECT_EQ(Reported(lines, "title"), "yes");
+    EXPECT_EQ(Reported(lines, "fades"), "0.00 0.50 1.00 1.00 ");
+    EXPECT_EQ(Reported(lines, "typed"), "yes");
+    EXPECT_EQ(Reported(lines, "titlepixels"), "lit");
+    EXPECT_EQ(Reported(lines, "again"), "yes");
+    EXPECT_EQ(Reported(lines, "darkest"), "1.00");
+}
+
+TEST_F(TitleScreenRunTest, AcceptedOptionsRunTheCallbacksAndReachThePreferencesFileAtShutdown)
+{
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
+            GrisumGame& game = harness.Game();
+            NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+            if (StepUntilTop<GrisumTitleScreenMenu>(harness) == nullptr)
+            {
+                report.push_back("title=missing");
+                return;
+            }
+            // Title, Options, Game: the game's own page.
+            Press(harness, 2);
+            Press(harness, 0);
+            GrisumGameOptionsMenu* const options = TopAs<GrisumGameOptionsMenu>();
+            report.push_back(std::string("options=") + (options != nullptr ? "yes" : "no"));
+            if (options == nullptr || game.monitorMesh == nullptr)
+                return;
+            // Put the monitor frame and the CRT passes out of step with their
+            // settings, so that only the callbacks bring them back.
+            game.monitorMesh->visible = false;
+            NRenderPass* const screen = NRenderer::GetInstance()->GetRenderPass(NHashedString(GrisumRenderNames::ScreenPass));
+            if (screen != nullptr)
+                screen->enabled = false;
+            for (int i = 0; i < 3; ++i)
+                Press(harness, 3, 1.0f, false);
+            Press(harness, -1, 0.0f, false, true);
+            report.push_back(std::string("asked=") + (TopAs<NDefaultConfirmationMenu>() != nullptr ? "yes" : "no"));
+            Press(harness, 0);
+            report.push_back(std::string("back=") + (TopAs<NDefaultOptionsMenu>() != nullptr ? "options" : "other"));
+            report.push_back("overscan=" + Fixed(game.OverscanPercent));
+            report.push_back(std::string("frame=") + (game.monitorMesh->visible ? "shown" : "hidden"));
+            report.push_back(std::string("screenpass=") + (screen != nullptr && screen->enabled ? "on" : "off"));
+        });
+    EXPECT_EQ(Reported(lines, "status"), "0");
+    EXPECT_EQ(Reported(lines, "options"), "yes");
+    EXPECT_EQ(Reported(lines, "asked"), "yes");
+    EXPECT_EQ(Reported(lines, "back"), "options");
+    EXPECT_EQ(Reported(lines, "overscan"), "0.95");
+    EXPECT_EQ(Reported(lines, "frame"), "shown");
+    EXPECT_EQ(Reported(lines, "screenpass"), "on");
+
+    std::ifstream config(user.DataHome() + "Grisum Team/" + GrisumGame::ProductTitle + "/Config/Config.ini");
+    ASSERT_TRUE(config.good());
+    std::string line, section;
+    float overscan = 0.0f;
+    bool found = false;
+    while (std::getline(config, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line[0] == '[')
+            section = line;
+        if (section == "[Video]" && line.rfind("OverscanPercent:", 0) == 0)
+        {
+            overscan = std::stof(line.substr(std::strlen("OverscanPercent:")));
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found) << "the preferences file holds the overscan in its Video section";
+    EXPECT_NEAR(overscan, 0.95f, 1e-4f);
+}

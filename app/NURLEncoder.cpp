@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -130,6 +131,15 @@ int NURLEncoder::Encode(const char* text, int length, char*& out, int& outLength
     return outLength;
 }
 
+NString NURLEncoder::Encoded(const NString& text)
+{
+    char* out = nullptr;
+    int outLength = 0;
+    Encode(text.c_str(), text.GetLength(), out, outLength);
+    const std::unique_ptr<char[]> owned(out);
+    return owned ? NString(owned.get(), outLength) : NString();
+}
+
 int NURLEncoder::Decode(const char* text, int length, char*& out, int& outLength)
 {
     if (!text || length <= 0)
@@ -170,12 +180,7 @@ void NURLEncoder::AllocURLEncodedPOSTData(const NUtilMap<NString, NString>& fiel
             {
                 if (p == 1)
                     body += "=";
-                char* encoded = nullptr;
-                int encodedLength = 0;
-                Encode(parts[p]->c_str(), parts[p]->GetLength(), encoded, encodedLength);
-                if (encoded)
-                    body += encoded;
-                delete[] encoded;
+                body += Encoded(*parts[p]);
             }
         }
     }

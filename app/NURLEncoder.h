@@ -17,6 +17,9 @@ public:
     // less gives the empty text. -1 with out null when the encoding would not
     // fit an int.
     static int Encode(const char* text, int length, char*& out, int& outLength);
+    // The same encoding held in an owning string, so no caller frees a
+    // buffer by hand; the empty text when the encoding would not fit.
+    static NString Encoded(const NString& text);
 
     // The reverse of Encode: each code Encode writes becomes its byte again,
     // so Decode(Encode(x)) is x for any bytes. Anything else, a '%' not

@@ -121,6 +121,23 @@ TEST(NURLEncoderTest, NothingToCodeGivesTheEmptyText)
     delete[] out;
 }
 
+TEST(NURLEncoderTest, TheOwningFormHoldsWhatTheBufferFormWrites)
+{
+    // The string form answers the same bytes as the buffer form.
+    const Pair cases[] = {
+        {"Grisum & Co #1", "Grisum%20%26%20Co%20%231"},
+        {"\xc3\xa9/?", "%C3%A9%2F%3F"},
+        {"", ""},
+        {"\n", "%0a"},
+    };
+    for (const Pair& c : cases)
+    {
+        const NString encoded = NURLEncoder::Encoded(NString(c.Plain.data(), static_cast<int>(c.Plain.size())));
+        EXPECT_EQ(std::string(encoded.c_str(), static_cast<size_t>(encoded.GetLength())), c.Coded);
+        EXPECT_EQ(c.Coded, Encoded(c.Plain));
+    }
+}
+
 TEST(NURLEncoderTest, FormBodyJoinsEncodedFieldsInByteOrderOfKeys)
 {
     struct Case

@@ -4,10 +4,12 @@
 
 #include "app/NMenuService.h"
 #include "app/NSubroutineMgr.h"
+#include "collision/NBasingComponent.h"
 #include "collision/NPhysicsComponent.h"
 #include "collision/NSpatialComponent.h"
 #include "content/NConfigFile.h"
 #include "content/NINIFile.h"
+#include "core/NText.h"
 #include "game/EndingCinematic.h"
 #include "game/FailureCinematic.h"
 #include "game/GrisumRenderNames.h"
@@ -235,6 +237,8 @@ bool PlayDriver::RunLine(const ScriptLine& line)
     if (command == "place")
     {
         Player& player = *game.player;
+        // Off whatever it stood on, as a respawn takes it off.
+        player.basing->TryUnbase(false);
         player.spatial->current.position = NVec3(std::stof(w[1]), std::stof(w[2]) - 0.5f, 0.0f);
         player.spatial->current.velocity = NVec3();
         player.spatial->Init();
@@ -553,6 +557,45 @@ bool PlayDriver::Screenshot(const ScriptLine& line)
         args.push_back("skip=" + std::to_string(x - 17) + "," + std::to_string(y - 17) + "," + std::to_string(x + 17) +
                        "," + std::to_string(y + 17));
     }
+    // The heads-up line as the rules put it: the room's title centred on
+    // x = 144 (the cat room renamed in the harder difficulties, the letters
+    // in an untitled room that shows them), the top title above it over the
+    // room's last row of cells, and the completion ("NN%") at the right.
+    const GrisumRoom* const room = game.world.FindRoom(game.world.curRoomX, game.world.curRoomY);
+    std::string title;
+    bool titleKnown = room != nullptr;
+    if (room != nullptr && !room->title.IsEmpty())
+    {
+        title = room->title.c_str();
+        const bool cat = CompareIgnoringCase(room->title.c_str(), "Secret Cat Level") == 0;
+        if (cat && mode == "hard")
+            title = "YOLNT";
+        else if (cat && mode == "lesshard")
+            title = "The Internet";
+        if (room->sigilrank > 0 && room->sigilrank == player.sigilRank)
+            title = room->sigiltitle.c_str();
+    }
+    else if (room != nullptr && room->dyntitle)
+        title = std::string("- ") + player.teleportLetters.c_str() + "-";
+    else
+        titleKnown = false;
+    if (titleKnown)
+    {
+        const int length = int(title.size());
+        args.push_back("text=" + std::to_string(144 - 4 * length) + "," + std::to_string(length));
+        const int rooms = game.world.roomCount + 2 * game.world.treasureCount;
+        const int done = int(player.visitedRooms.count) + 2 * int(player.treasureIds.count);
+        const int completion = rooms > 0 ? done * 100 / rooms : 0;
+        const int digits = completion >= 100 ? 4 : 3;
+        args.push_back("text=" + std::to_string(320 - 8 * digits) + "," + std::to_string(digits));
+        if (!room->title.IsEmpty() && !room->toptitle.IsEmpty())
+        {
+            const int top = int(room->toptitle.GetLength());
+            args.push_back("skip=" + std::to_string(144 - 4 * top) + ",184," + std::to_string(144 + 4 * top) + ",192");
+        }
+    }
+    else
+        args.push_back("row=0");
     // The lives text of the LessHard difficulty in the top-left corner.
     if (game.lessHardMode && game.livesTextTimer > 0.0f)
         args.push_back("skip=0,0,320,20");
@@ -574,7 +617,27 @@ bool PlayDriver::Screenshot(const ScriptLine& line)
         std::string kind;
         in >> kind;
         if (kind == "lit")
+        {
+            // Each text of the heads-up line shows: some pixel of its box
+            // is lit in the clean frame.
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            in >> x0 >> y0 >> x1 >> y1;
+            bool lit = false;
+            for (int y = std::max(y0, 0); y < std::min(y1, clean.height); ++y)
+                for (int x = std::max(x0, 0); x < std::min(x1, clean.width); ++x)
+                {
+                    const NColor8 c = clean.pixels[size_t(y) * size_t(clean.width) + size_t(x)];
+                    lit = lit || (c.r | c.g | c.b) != 0;
+                }
+            ++checked;
+            if (!lit)
+            {
+                ++cleanMisses;
+                firstMisses.push_back("no text lit in " + std::to_string(x0) + "," + std::to_string(y0) + " - " +
+                                      std::to_string(x1) + "," + std::to_string(y1));
+            }
             continue;
+        }
         if (kind == "mean")
         {
             // With the chain on, the middle of the window shows the middle

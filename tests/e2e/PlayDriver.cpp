@@ -10,13 +10,22 @@
 #include "content/NConfigFile.h"
 #include "content/NINIFile.h"
 #include "core/NText.h"
+#include "game/CampaignMenu.h"
+#include "game/DifficultyMenu.h"
 #include "game/EndingCinematic.h"
 #include "game/FailureCinematic.h"
+#include "game/GrisumGameOptionsMenu.h"
 #include "game/GrisumRenderNames.h"
+#include "game/GrisumTitleScreenMenu.h"
 #include "game/IntroCinematic.h"
 #include "game/Player.h"
 #include "game/PlayerSprite.h"
 #include "game/SaveRecord.h"
+#include "game/SigilMenu.h"
+#include "menus/NDefaultConfirmationMenu.h"
+#include "menus/NDefaultOptionsMenu.h"
+#include "menus/NDefaultPauseMenu.h"
+#include "menus/NMenuMgr.h"
 #include "render/NImage.h"
 
 #include "support/FixtureScript.h"
@@ -164,6 +173,24 @@ bool PlayDriver::RunLine(const ScriptLine& line)
     }
     if (command == "campaign")
         return StartCampaign(line, w[1], w[2]);
+    if (command == "title")
+    {
+        // The splash runs its course; the title screen opens after it.
+        NMenuMgr* mgr = NMenuMgr::Existing();
+        for (int i = 0; i < 900 && !(TopMenuKind() == "title" && mgr != nullptr && mgr->AcceptingInput() &&
+                                     mgr->MessageQueue.count == 0);
+             ++i)
+        {
+            Steps(1);
+            mgr = NMenuMgr::Existing();
+        }
+        if (TopMenuKind() != "title")
+        {
+            Fail(line, "the title screen", "menu " + TopMenuKind());
+            return false;
+        }
+        return true;
+    }
     if (command == "continue")
     {
         mode = "normal";
@@ -200,6 +227,15 @@ bool PlayDriver::RunLine(const ScriptLine& line)
         for (const auto& [word, named] : actions)
             control = w[1] == word ? named : control;
         const char* const group = w[1] == "pause" ? "General" : "Menus";
+        // A menu still fading in or out takes no input: the press waits for
+        // the menus to settle.
+        for (int i = 0; i < 240; ++i)
+        {
+            NMenuMgr* const mgr = NMenuMgr::Existing();
+            if (mgr == nullptr || (mgr->AcceptingInput() && mgr->MessageQueue.count == 0))
+                break;
+            Steps(1);
+        }
         if (control == nullptr || !harness.SetControl(group, control, true))
         {
             Fail(line, "a menu action", w[1]);
@@ -328,6 +364,31 @@ bool PlayDriver::StartCampaign(const ScriptLine& line, const std::string& file, 
     return true;
 }
 
+std::string PlayDriver::TopMenuKind() const
+{
+    NMenuMgr* const mgr = NMenuMgr::Existing();
+    NGameMenu* const top = mgr != nullptr ? mgr->TopMenu() : nullptr;
+    if (top == nullptr)
+        return "none";
+    if (dynamic_cast<GrisumTitleScreenMenu*>(top) != nullptr)
+        return "title";
+    if (dynamic_cast<CampaignMenu*>(top) != nullptr)
+        return "campaign";
+    if (dynamic_cast<DifficultyMenu*>(top) != nullptr)
+        return "difficulty";
+    if (dynamic_cast<SigilMenu*>(top) != nullptr)
+        return "sigil";
+    if (dynamic_cast<NDefaultPauseMenu*>(top) != nullptr)
+        return "pause";
+    if (dynamic_cast<NDefaultOptionsMenu*>(top) != nullptr)
+        return "options";
+    if (dynamic_cast<GrisumGameOptionsMenu*>(top) != nullptr)
+        return "gameoptions";
+    if (dynamic_cast<NDefaultConfirmationMenu*>(top) != nullptr)
+        return "confirm";
+    return "other";
+}
+
 std::string PlayDriver::PlayerField(const std::string& field) const
 {
     const GrisumGame& game = TheGame(harness);
@@ -444,6 +505,37 @@ bool PlayDriver::Expect(const ScriptLine& line)
                  std::replace(named.begin(), named.end(), '_', ' '),
                  !subroutines->IsSubroutineRunning(NHashedString(named.c_str())))
             Fail(line, w[2] + " running", std::to_string(subroutines->records.count) + " others running");
+        return true;
+    }
+    if (what == "menu")
+    {
+        const std::string actual = TopMenuKind();
+        if (actual != w[2])
+            Fail(line, "menu " + w[2] + " on top", "menu " + actual);
+        return true;
+    }
+    if (what == "campaigns")
+    {
+        NMenuMgr* const mgr = NMenuMgr::Existing();
+        const auto* const menu = dynamic_cast<const CampaignMenu*>(mgr != nullptr ? mgr->TopMenu() : nullptr);
+        const std::string actual = menu != nullptr ? std::to_string(menu->campaignFiles.count) : "no campaign menu";
+        if (actual != w[2])
+            Fail(line, w[2] + " campaigns listed", actual);
+        return true;
+    }
+    if (what == "ega")
+    {
+        // The look the menus chose, which the pictures are then reckoned in.
+        const bool on = w[2] == "on";
+        if (game.EGAMode != on)
+            Fail(line, "the EGA look " + w[2], game.EGAMode ? "on" : "off");
+        ega = on;
+        return true;
+    }
+    if (what == "quit")
+    {
+        if (!NCore::WantsToQuit)
+            Fail(line, "the game quitting", "the game running");
         return true;
     }
     if (what == "menus")

@@ -52,6 +52,9 @@ private:
     bool Expect(const ScriptLine& line);
     bool ExpectSave(const ScriptLine& line);
     bool Screenshot(const ScriptLine& line);
+    // The kind of the menu on top: title, campaign, difficulty, sigil,
+    // pause, options, gameoptions, confirm, other, or none.
+    std::string TopMenuKind() const;
     std::string PlayerField(const std::string& field) const;
     void SavePicture(const Picture& picture, const std::string& file) const;
 

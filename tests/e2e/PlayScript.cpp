@@ -39,6 +39,11 @@ const Shape Shapes[] = {
     {"expect", "achievement", 1, 1, "-"},
     {"expect", "subroutine", 1, 1, "-"},
     {"expect", "menus", 1, 1, "-"},
+    {"expect", "menu", 1, 1, "-"},
+    {"expect", "quit", 0, 0, ""},
+    {"expect", "campaigns", 1, 1, "i"},
+    {"expect", "ega", 1, 1, "-"},
+    {"title", nullptr, 0, 0, ""},
 };
 
 bool IsNumber(const std::string& word, bool integer)

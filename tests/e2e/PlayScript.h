@@ -7,6 +7,9 @@
 //
 //   crt on|off              the CRT chain (the "Video" preference CRTSim)
 //   ega on|off              the EGA look (the "Video" preference EGAMode)
+//   title                   the splash run to its end by its skip press:
+//                           the title screen (a script that does not start
+//                           with it starts at a campaign, past the title)
 //   campaign FILE MODE      a new game of the campaign file in MODE (normal,
 //                           hard or lesshard) through the game's own flow:
 //                           the campaign chosen, then the difficulty
@@ -42,6 +45,13 @@
 //   expect subroutine NAME|none   a subroutine of that name runs (or none);
 //                           underscores in NAME stand for blanks
 //   expect menus open|closed
+//   expect menu KIND        the menu on top is of that kind: title,
+//                           campaign, difficulty, sigil, pause, options,
+//                           gameoptions, confirm, other or none
+//   expect quit             the game has been asked to quit
+//   expect campaigns N      the campaign menu on top lists N campaigns
+//   expect ega on|off       the game's EGA look, as the menus left it (the
+//                           pictures are reckoned in it from then on)
 //   screenshot NAME         a frame drawn and read back: the clean frame and
 //                           the window compared with what the independent
 //                           script reckons from the content files

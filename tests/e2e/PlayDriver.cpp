@@ -8,7 +8,6 @@
 #include "collision/NPhysicsComponent.h"
 #include "collision/NSpatialComponent.h"
 #include "content/NConfigFile.h"
-#include "content/NINIFile.h"
 #include "core/NText.h"
 #include "game/CampaignMenu.h"
 #include "game/DifficultyMenu.h"
@@ -191,13 +190,6 @@ bool PlayDriver::RunLine(const ScriptLine& line)
         }
         return true;
     }
-    if (command == "continue")
-    {
-        mode = "normal";
-        game.OnSelectedCampaign(NString(w[1].c_str()), true);
-        Steps(1);
-        return true;
-    }
     if (command == "wait")
     {
         Steps(std::stoi(w[1]));
@@ -297,39 +289,6 @@ bool PlayDriver::RunLine(const ScriptLine& line)
     return false;
 }
 
-void PlayDriver::StartWithoutFlow(const std::string& file)
-{
-    GrisumGame& game = TheGame(harness);
-    NINIFile gam;
-    NINIFile content;
-    NString value;
-    const auto entry = [&value](const NINIFile& ini, const char* key) {
-        value = NString();
-        ini.GetEntry(gNullStr, NHashedString(key), value);
-        return value;
-    };
-    gam.LoadINIFile(file.c_str(), false, false, false);
-    content.LoadINIFile(entry(gam, "Content").c_str(), false, false, false);
-    game.tilesetsXML.LoadXMLFile(entry(content, "Tilesets").c_str(), false);
-    game.entitiesXML.LoadXMLFile(entry(content, "Entities").c_str(), false);
-    game.roomsXML.LoadXMLFile(entry(gam, "Rooms").c_str(), false);
-    Player& player = *game.player;
-    player.ClearStatsForNewGame();
-    game.world.OpenMapFile(entry(gam, "Map").c_str());
-    game.world.startRoomX = game.world.curRoomX = std::atoi(entry(gam, "StartX").c_str());
-    game.world.startRoomY = game.world.curRoomY = std::atoi(entry(gam, "StartY").c_str());
-    game.CompileRoom();
-    player.checkpointRoom[0] = game.world.curRoomX;
-    player.checkpointRoom[1] = game.world.curRoomY;
-    for (int i = 0; i < 3; ++i)
-        player.checkpointPos[i] = game.respawnPoint[i];
-    player.spatial->current.velocity = NVec3();
-    player.spatial->current.position = NVec3(game.respawnPoint[0], game.respawnPoint[1], game.respawnPoint[2]);
-    player.spatial->Init();
-    game.world.campaignFile = file.c_str();
-    game.ToggleGameAssetVisibility(true);
-}
-
 bool PlayDriver::StartCampaign(const ScriptLine& line, const std::string& file, const std::string& difficulty)
 {
     GrisumGame& game = TheGame(harness);
@@ -348,13 +307,6 @@ bool PlayDriver::StartCampaign(const ScriptLine& line, const std::string& file, 
     // the campaign as the Normal one.
     game.lessHardMode = difficulty == "lesshard";
     game.OnSelectedDifficulty(difficulty == "hard");
-    if (game.world.FindRoom(game.world.curRoomX, game.world.curRoomY) == nullptr)
-    {
-        // A game whose campaign flow does not load the campaign yet: the
-        // driver loads it as a new game does, without the intro.
-        report.push_back("flow=driver");
-        StartWithoutFlow(file);
-    }
     Steps(1);
     if (game.world.FindRoom(game.world.curRoomX, game.world.curRoomY) == nullptr)
     {

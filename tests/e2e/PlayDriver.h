@@ -47,7 +47,6 @@ private:
 
     void Fail(const ScriptLine& line, const std::string& expected, const std::string& actual);
     bool SetControls(const std::string& controls, bool down);
-    void StartWithoutFlow(const std::string& file);
     bool StartCampaign(const ScriptLine& line, const std::string& file, const std::string& mode);
     bool Expect(const ScriptLine& line);
     bool ExpectSave(const ScriptLine& line);

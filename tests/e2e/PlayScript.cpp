@@ -20,7 +20,6 @@ const Shape Shapes[] = {
     {"crt", nullptr, 1, 1, "-"},
     {"ega", nullptr, 1, 1, "-"},
     {"campaign", nullptr, 2, 2, "--"},
-    {"continue", nullptr, 1, 1, "-"},
     {"wait", nullptr, 1, 1, "i"},
     {"hold", nullptr, 2, 2, "-i"},
     {"press", nullptr, 1, 2, "-i"},

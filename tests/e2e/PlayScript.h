@@ -13,7 +13,6 @@
 //   campaign FILE MODE      a new game of the campaign file in MODE (normal,
 //                           hard or lesshard) through the game's own flow:
 //                           the campaign chosen, then the difficulty
-//   continue FILE           the saved game of that campaign continued
 //   wait N                  N steps with no control held
 //   hold CONTROLS N         the controls held for N steps, then released;
 //                           CONTROLS is one or more of left, right, jump,

@@ -642,7 +642,10 @@ bool PlayDriver::Screenshot(const ScriptLine& line)
         args.push_back("row=0");
     // The lives text of the LessHard difficulty in the top-left corner.
     if (game.lessHardMode && game.livesTextTimer > 0.0f)
+    {
         args.push_back("skip=0,0,320,20");
+        args.push_back("lit=7,7,200,17");
+    }
     const std::string folder = scratch + "/" + shot;
     if (!RunFixtureScript("expected_frame.py", folder, args))
     {

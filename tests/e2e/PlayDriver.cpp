@@ -640,11 +640,12 @@ bool PlayDriver::Screenshot(const ScriptLine& line)
     }
     else
         args.push_back("row=0");
-    // The lives text of the LessHard difficulty in the top-left corner.
+    // The lives text of the LessHard difficulty in the top-left corner: not
+    // reckoned, but it must show in the free cells inside the wall.
     if (game.lessHardMode && game.livesTextTimer > 0.0f)
     {
         args.push_back("skip=0,0,320,20");
-        args.push_back("lit=7,7,200,17");
+        args.push_back("lit=9,8,200,17");
     }
     const std::string folder = scratch + "/" + shot;
     if (!RunFixtureScript("expected_frame.py", folder, args))

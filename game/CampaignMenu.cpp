@@ -5,6 +5,7 @@
 #include "content/NStreamMgr.h"
 #include "core/NText.h"
 #include "core/NTextFormat.h"
+#include "game/CampaignFile.h"
 #include "game/ChoiceMenuParts.h"
 #include "game/GrisumGame.h"
 #include "menus/NMenuButton.h"
@@ -37,7 +38,7 @@ CampaignMenu::CampaignMenu()
     for (const NString& path : campaignFiles)
     {
         NINIFile file;
-        file.LoadINIFile(path.c_str(), false, false, false);
+        CampaignFile::LoadCampaignTable(path.c_str(), file);
         const NString fullTitle = Entry(file, "FullTitle");
         const NString title = Entry(file, "Title");
         const NString author = Entry(file, "Author");

@@ -9,6 +9,8 @@
 #include "game/GameFont.h"
 #include "game/Player.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr float TitleCentre = 144.0f;
@@ -25,9 +27,19 @@ struct Offset
 constexpr Offset OutlineOffsets[] = {{7, 7}, {7, 8}, {7, 9}, {8, 7}, {8, 9}, {9, 7}, {9, 8}, {9, 9}};
 constexpr Offset LivesAt = {8, 8};
 
+// The characters of the text that fall inside the frame's width, each a
+// glyph wide, from x: what lies beyond an edge is cut here rather than
+// queued, so that a title of any length never fills the font's buffer.
 void Draw(GameFont* font, const NString& text, float x, float y, NColor8 colour)
 {
-    font->DrawText(text.c_str(), text.GetLength(), x, y, 1.0f, 1.0f, colour, colour, false, 0.0f, 0.0f);
+    const int length = text.GetLength();
+    const int left = int(x);
+    const int first = left < 0 ? std::min(length, -left / int(GlyphWidth)) : 0;
+    const int end = std::clamp((int(FrameWidth) - left + int(GlyphWidth) - 1) / int(GlyphWidth), 0, length);
+    if (end <= first)
+        return;
+    font->DrawText(text.c_str() + first, end - first, x + GlyphWidth * float(first), y, 1.0f, 1.0f, colour, colour,
+                   false, 0.0f, 0.0f);
 }
 
 // Centred on the title column: half a glyph left per character.

@@ -3,6 +3,7 @@
 #include "content/NINIFile.h"
 #include "content/NStreamMgr.h"
 #include "core/NLogger.h"
+#include "game/CampaignFile.h"
 #include "game/FuturaFont.h"
 #include "game/GrisumGame.h"
 #include "game/Player.h"
@@ -73,14 +74,12 @@ bool IsListedCampaign(const NString& path)
     return false;
 }
 
-// The campaign's display title: key "Title" of its unnamed first section.
-// A listed campaign of a folder source carries that folder in its name, so
-// a name the sources cannot resolve is read where it was listed.
+// The campaign's display title: key "Title" of its unnamed first section,
+// the file read as the campaign flow reads it.
 NString CampaignTitle(const NString& path)
 {
     NINIFile campaign;
-    if (!campaign.LoadINIFile(path.c_str(), false, false, false))
-        campaign.LoadINIFile(path.c_str(), true, false, false);
+    CampaignFile::LoadCampaignTable(path.c_str(), campaign);
     NString title;
     campaign.GetEntry(gNullStr, NHashedString("Title"), title);
     return title;

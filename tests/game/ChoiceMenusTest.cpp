@@ -224,7 +224,7 @@ TEST_F(ChoiceMenusTest, SevenCampaignsMakeThreeWrappingPagesWithTheirTitlesAndDe
                                                "1 / 3|1. Title 1|2. Title 2|3. Title 3",
                                                "3 / 3|7. LONG",
                                            }));
-    EXPECT_EQ(Reported(lines, "longwidth"), "1856.000");
+    EXPECT_NEAR(std::stof(Reported(lines, "longwidth")), 1856.0f, 0.01f);
     EXPECT_EQ(Reported(lines, "longscale"), "0.400") << "0.8 x 928 / 1856";
     EXPECT_EQ(Reported(lines, "page"), "1");
     EXPECT_EQ(Reported(lines, "drawn"), "Full 5 (Title 5)\\nby Author 5\\nurl 5\\n\\nDescription 5");

@@ -75,7 +75,9 @@ protected:
         game.titleFont = new TitleFont();
         game.titleFont->LoadMapping(TitleFont::GlyphTable);
         ASSERT_GT(game.titleFont->metrics.height, 0) << "the title font's glyph table was not found";
-        // Each case starts as a run does: its first title fades in.
+        // Each case starts as a run does: its first title fades in. The
+        // value is the process's, so it is given back as found.
+        keptFade = GrisumTitleScreenMenu::HackSoWeOnlyFadeInTheFirstTime;
         GrisumTitleScreenMenu::HackSoWeOnlyFadeInTheFirstTime = GrisumTitleScreenMenu::FadeTime;
     }
     void TearDown() override
@@ -90,6 +92,7 @@ protected:
         NStreamMgr::DestroyInstance();
         NTickableManager::DestroyInstance();
         RegisteredGameTest<MenuFlowGame>::TearDown();
+        GrisumTitleScreenMenu::HackSoWeOnlyFadeInTheFirstTime = keptFade;
     }
 
     // Opens the menu and lets its fade-in end.
@@ -144,4 +147,5 @@ protected:
 
     NMenuMgr* mgr = nullptr;
     float now = 0.0f;
+    float keptFade = 0.0f;
 };

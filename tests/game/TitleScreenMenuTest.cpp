@@ -194,6 +194,24 @@ TEST_F(TitleScreenTest, DamagedHeadsAndUnofferedCampaignsGiveNoContinue)
     EXPECT_EQ(Names(title)[0], "NewGame");
 }
 
+TEST_F(TitleScreenTest, ASaveDeepInALongPerUserPathIsStillFound)
+{
+    const std::string saves = Saves();
+    // A per-user folder whose save path is far longer than 260 bytes.
+    std::string deep = user.Path("");
+    for (int i = 0; i < 6; ++i)
+        deep += std::string(60, char('a' + i)) + "/";
+    std::filesystem::create_directories(deep);
+    ASSERT_EQ(setenv("XDG_DATA_HOME", deep.c_str(), 1), 0);
+    const std::string path = SavePath();
+    EXPECT_GT(path.size(), 400u);
+    std::filesystem::copy_file(saves + "late.gsg", path);
+    GrisumTitleScreenMenu title;
+    setenv("XDG_DATA_HOME", user.DataHome().c_str(), 1);
+    EXPECT_EQ(Names(title)[0], "Continue");
+    EXPECT_STREQ(title.SavePlayTimeText.c_str(), "01:02:05");
+}
+
 TEST_F(TitleScreenTest, TheSaveInformationIsDrawnOnlyWhileContinueIsSelected)
 {
     UseSave(Saves(), "late");
@@ -356,9 +374,13 @@ TEST_F(TitleScreenTest, ExitAsksAndQuitsOnlyOnceTheQuestionHasClosed)
         EXPECT_EQ(mgr->TopMenu(), title) << "the title is on top again either way";
         EXPECT_FALSE(title->bQuitConfirmed);
         if (yes)
+        {
             EXPECT_EQ(game.quitTops, std::vector<NGameMenu*>{title}) << "one quit, with the title revealed";
+        }
         else
+        {
             EXPECT_TRUE(game.quitTops.empty());
+        }
         EXPECT_EQ(title->Selection, 3);
         mgr->CloseAll(MenuNav_Back);
         Settle();

@@ -3,18 +3,24 @@
 // once per run (a title reached by a reset from the pause menu shows at full
 // brightness), the title's picture, and accepted options that run the
 // monitor-frame and CRT callbacks and reach the preferences file at
-// shutdown. With GRISUM_TEST_PICTURES set to a folder, the title's picture
-// is saved there.
+// shutdown; a new game from the title and a continued one. With
+// GRISUM_TEST_PICTURES set to a folder, the pictures of the title (without
+// and with a save) and of the options page are saved there.
 
 #include "game/GameHarness.h"
 
 #include "app/NSubroutineMgr.h"
+#include "collision/NSpatialComponent.h"
+#include "game/DifficultyMenu.h"
+#include "game/IntroCinematic.h"
+#include "game/Player.h"
 #include "game/GrisumGameOptionsMenu.h"
 #include "game/GrisumRenderNames.h"
 #include "game/GrisumTitleScreenMenu.h"
 #include "menus/NDefaultConfirmationMenu.h"
 #include "menus/NDefaultOptionsMenu.h"
 #include "menus/NDefaultPauseMenu.h"
+#include "menus/NMenuButton.h"
 #include "menus/NMenuMgr.h"
 #include "render/NImage.h"
 #include "render/NMesh.h"
@@ -29,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -46,6 +53,21 @@ protected:
             GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
         ASSERT_TRUE(user.IsValid());
     }
+    // A content folder of everything the build wrote, but of its campaign
+    // files only the demo.
+    std::string DemoAlone()
+    {
+        namespace fs = std::filesystem;
+        const fs::path folder = user.Path("demo-alone");
+        fs::create_directories(folder);
+        for (const fs::directory_entry& entry : fs::directory_iterator(GRISUM_CONTENT_DIR))
+        {
+            if (entry.path().extension() != ".gam" || entry.path().filename() == "demo.gam")
+                fs::create_symlink(entry.path(), folder / entry.path().filename());
+        }
+        return folder.string() + "/";
+    }
+
     TempUserFolder user{"grisum-title-run"};
 };
 
@@ -213,6 +235,11 @@ TEST_F(TitleScreenRunTest, AcceptedOptionsRunTheCallbacksAndReachThePreferencesF
                 screen->enabled = false;
             for (int i = 0; i < 3; ++i)
                 Press(harness, 3, 1.0f, false);
+            harness.DrawFrame();
+            int width = 0, height = 0;
+            std::vector<NColor8> pixels;
+            if (harness.ReadWindow(width, height, pixels))
+                SavePicture(pixels, width, height, "game_options.bmp");
             Press(harness, -1, 0.0f, false, true);
             report.push_back(std::string("asked=") + (TopAs<NDefaultConfirmationMenu>() != nullptr ? "yes" : "no"));
             Press(harness, 0);
@@ -248,4 +275,89 @@ TEST_F(TitleScreenRunTest, AcceptedOptionsRunTheCallbacksAndReachThePreferencesF
     }
     ASSERT_TRUE(found) << "the preferences file holds the overscan in its Video section";
     EXPECT_NEAR(overscan, 0.95f, 1e-4f);
+}
+
+TEST_F(TitleScreenRunTest, NewGameWithTheDemoAloneStartsInNormalAndContinueReturnsToTheCheckpoint)
+{
+    HarnessOptions options;
+    options.contentFolder = DemoAlone();
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), options, [](GameHarness& harness, std::vector<std::string>& report) {
+            GrisumGame& game = harness.Game();
+            NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+            subroutines->FinishAllSubroutines();
+            GrisumTitleScreenMenu* const title = StepUntilTop<GrisumTitleScreenMenu>(harness);
+            if (title == nullptr || game.player == nullptr)
+            {
+                report.push_back("title=missing");
+                return;
+            }
+            report.push_back("first=" + std::string(title->Buttons[0]->Name.getString()));
+            Press(harness, 0);
+            NMenuMgr* const mgr = NMenuMgr::Existing();
+            report.push_back(std::string("over=") +
+                             (mgr->MenuStack.count == 2 && mgr->MenuStack[0] == title &&
+                                      TopAs<DifficultyMenu>() != nullptr
+                                  ? "title"
+                                  : "other"));
+            Press(harness, DifficultyMenu::NormalButton);
+            report.push_back(std::string("menus=") + (mgr->Empty() ? "closed" : "open"));
+            report.push_back("room=" + std::to_string(game.world.curRoomX) + "," + std::to_string(game.world.curRoomY));
+            report.push_back("start=" + std::to_string(game.world.startRoomX) + "," +
+                             std::to_string(game.world.startRoomY));
+            report.push_back(std::string("intro=") +
+                             (subroutines->IsSubroutineRunning(NHashedString(IntroCinematic::Name)) ? "yes" : "no"));
+            report.push_back(std::string("hard=") + (game.hardMode || game.lessHardMode ? "yes" : "no"));
+
+            // After the intro: a checkpoint in another room, saved as a
+            // checkpoint saves.
+            subroutines->FinishAllSubroutines();
+            Player& player = *game.player;
+            player.checkpointRoom[0] = 1;
+            player.checkpointRoom[1] = 0;
+            player.checkpointPos[0] = 56.0f;
+            player.checkpointPos[1] = 136.0f;
+            player.deaths = 2;
+            player.SaveGame();
+            player.deaths = 0;
+
+            // Back to the title through the pause menu's reset.
+            mgr->OpenMenu(game.GetPauseMenu(), MenuNav_Forward);
+            if (StepUntilTop<NDefaultPauseMenu>(harness) == nullptr)
+                return;
+            Press(harness, 2);
+            Press(harness, 0);
+            GrisumTitleScreenMenu* const again = StepUntilTop<GrisumTitleScreenMenu>(harness);
+            if (again == nullptr)
+            {
+                report.push_back("again=missing");
+                return;
+            }
+            report.push_back("continue=" + std::string(again->Buttons[0]->Name.getString()) + " " +
+                             std::to_string(again->Selection));
+            report.push_back("campaign=" + std::string(again->SaveCampaignTitle.c_str()));
+            harness.DrawFrame();
+            int width = 0, height = 0;
+            std::vector<NColor8> pixels;
+            if (harness.ReadWindow(width, height, pixels))
+                SavePicture(pixels, width, height, "title_with_save.bmp");
+            Press(harness, 0);
+            const NVec3& at = player.spatial->current.position;
+            report.push_back("resumed=" + std::to_string(game.world.curRoomX) + "," +
+                             std::to_string(game.world.curRoomY) + " " + std::to_string(int(at.x)) + "," +
+                             std::to_string(int(at.y)) + " deaths " + std::to_string(player.deaths));
+            report.push_back(std::string("menus2=") + (mgr->Empty() ? "closed" : "open"));
+        });
+    EXPECT_EQ(Reported(lines, "status"), "0");
+    EXPECT_EQ(Reported(lines, "first"), "NewGame");
+    EXPECT_EQ(Reported(lines, "over"), "title");
+    EXPECT_EQ(Reported(lines, "menus"), "closed");
+    EXPECT_EQ(Reported(lines, "room"), Reported(lines, "start"));
+    EXPECT_EQ(Reported(lines, "room"), "0,0");
+    EXPECT_EQ(Reported(lines, "intro"), "yes");
+    EXPECT_EQ(Reported(lines, "hard"), "no");
+    EXPECT_EQ(Reported(lines, "continue"), "Continue 0");
+    EXPECT_EQ(Reported(lines, "campaign"), "Demo Caverns");
+    EXPECT_EQ(Reported(lines, "resumed"), "1,0 56,136 deaths 2");
+    EXPECT_EQ(Reported(lines, "menus2"), "closed");
 }

@@ -97,7 +97,7 @@ void CampaignMenu::AddCampaign(int i)
     NFont* const font = MenuFont();
     const NString text(Text("%d. %s", i + 1, titles[i].c_str()));
     const float w = ChoiceMenuParts::MeasureWidth(font, text, ChoiceMenuParts::ChoiceScale);
-    const float y = 192.0f + static_cast<float>(Buttons.count - FirstCampaignButton) * ChoiceMenuParts::LineStep(font);
+    const float y = 192.0f + static_cast<float>(Buttons.count - FirstCampaignButton) * ChoiceMenuParts::LineStep;
     NStockMenuParts::Place(*this, new NMenuButton(), text, Pin_Left, 48.0f, y, ChoiceMenuParts::FittedScale(w));
     UpdatePageNumberLabel();
 }

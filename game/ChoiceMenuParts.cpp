@@ -1,6 +1,7 @@
 #include "game/ChoiceMenuParts.h"
 
 #include "app/NBaseGame.h"
+#include "menus/NMenuButton.h"
 #include "menus/NMenuMgr.h"
 #include "menus/NStockMenuParts.h"
 #include "render/NFont.h"
@@ -12,19 +13,18 @@ NString ChoiceMenuParts::MenuText(const char* section, const char* key)
 
 float ChoiceMenuParts::MeasureWidth(NFont* font, const NString& text, float s)
 {
+    if (font == nullptr)
+        return 0.0f;
+    // The font scale a button of text scale s draws with.
+    const float lineHeight = static_cast<float>(font->metrics.height);
+    const float fontScale = lineHeight > 0.0f ? s * NMenuButton::LineUnits / lineHeight : s;
     float w = 0.0f;
     float h = 0.0f;
-    if (font != nullptr)
-        font->MeasureText(text.c_str(), text.GetLength(), w, h, s, s, 0.0f, 0.0f, text.GetLength());
+    font->MeasureText(text.c_str(), text.GetLength(), w, h, fontScale, fontScale, 0.0f, 0.0f, text.GetLength());
     return w;
 }
 
 float ChoiceMenuParts::FittedScale(float w) { return w > FitWidth ? ChoiceScale * FitWidth / w : ChoiceScale; }
-
-float ChoiceMenuParts::LineStep(NFont* font)
-{
-    return font != nullptr ? static_cast<float>(font->metrics.height) * ChoiceScale : 0.0f;
-}
 
 void ChoiceMenuParts::DrawDescription(const NString& text, float y)
 {

@@ -3,8 +3,14 @@
 // menu string file, the scale of a choice (0.8, made smaller so that a long
 // text fits 928 wide), the step between choices, and the description of the
 // selected choice drawn centred below the list.
+//
+// Widths and steps are in menu units, as the buttons draw their text: a
+// choice at scale 0.8 is 0.8 x 56 units tall whatever the font's own pixel
+// height, so the choices are that far apart and a title is measured as wide
+// as it will be drawn.
 
 #include "core/NString.h"
+#include "menus/NMenuButton.h"
 
 class NFont;
 
@@ -18,14 +24,13 @@ constexpr float DescriptionBox = 768.0f;
 
 // The text of key in section of "GrisumMenus".
 NString MenuText(const char* section, const char* key);
-// Width of the text on one line with font at scale s on both axes; 0
-// without a font.
+// Width in menu units of the text on one line drawn with font at the text
+// scale s (as a button of that scale draws it); 0 without a font.
 float MeasureWidth(NFont* font, const NString& text, float s);
-// The choice scale for a text of width w measured at the choice scale.
+// The choice scale for a text whose width at the choice scale is w.
 float FittedScale(float w);
-// The menu font's line height x the choice scale: the distance between two
-// choices; 0 without a font.
-float LineStep(NFont* font);
+// The distance between two choices: one line at the choice scale.
+constexpr float LineStep = ChoiceScale * NMenuButton::LineUnits;
 // Draws the text in the menu font with its shadow, wrapped to the
 // description box, centred on x = 512 (following the menus' slide) with its
 // top at y, in the menus' colour.

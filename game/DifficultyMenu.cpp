@@ -48,7 +48,7 @@ void DifficultyMenu::AddDifficulty(int i)
     descriptions[i] = ChoiceMenuParts::MenuText(Section, Difficulties[i].descriptionKey);
     const float w = ChoiceMenuParts::MeasureWidth(font, text, ChoiceMenuParts::ChoiceScale);
     NStockMenuParts::Place(*this, new NMenuButton(), text, Pin_Left, 512.0f - w / 2.0f,
-                           256.0f + static_cast<float>(i) * ChoiceMenuParts::LineStep(font),
+                           256.0f + static_cast<float>(i) * ChoiceMenuParts::LineStep,
                            ChoiceMenuParts::FittedScale(w));
 }
 

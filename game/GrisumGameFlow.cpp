@@ -133,11 +133,10 @@ void GrisumGame::OnSelectedDifficulty(bool hard)
 
 void GrisumGame::HandlePause()
 {
-    static const NString EndSigil("sigil_end");
     const GrisumRoom* const room = world.FindRoom(world.curRoomX, world.curRoomY);
     if (room != nullptr && !room->onpause.IsEmpty())
     {
-        OpenMenu(new SigilMenu(room->onpause, room->onpause ^ EndSigil));
+        OpenMenu(new SigilMenu(room->onpause, room->onpause ^ "sigil_end"));
         return;
     }
     NBaseGame::HandlePause();

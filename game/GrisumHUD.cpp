@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 namespace
 {
@@ -39,7 +40,7 @@ void AssignDynamicTitle(NString& target, const NString& letters)
     NString title("- ");
     title += letters;
     title += "-";
-    target = static_cast<NString&&>(title);
+    target = std::move(title);
 }
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "game/WorldEntity.h"
 #include "game/WorldMesh.h"
 #include "render/NMesh.h"
+#include "menus/NDefaultPauseMenu.h"
 #include "menus/NGameMenu.h"
 #include "menus/NMenuMgr.h"
 #include "render/NRenderGroup.h"
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -83,6 +85,8 @@ std::string MenuKind(NGameMenu* menu)
         return "campaign";
     if (dynamic_cast<SigilMenu*>(menu) != nullptr)
         return "sigil";
+    if (dynamic_cast<NDefaultPauseMenu*>(menu) != nullptr)
+        return "pause";
     return "other";
 }
 
@@ -363,10 +367,14 @@ TEST_F(CampaignFlowTest, ThePauseKeyOpensARoomsSigilPictureAndElseThePauseMenu)
     struct Case
     {
         int x, y;
+        const char* onpause; // null: as the campaign has it
         const char* opened;
     };
-    // (2, 2) shows its sigil, (3, 2) the end sigil; (0, 0) has none.
-    const Case cases[] = {{2, 2, "sigil"}, {3, 2, "sigil"}, {0, 0, "other"}};
+    // (2, 2) shows its sigil, (3, 2) the end sigil; (0, 0) has none. The
+    // end sigil is known by its name in any case.
+    const Case cases[] = {{2, 2, nullptr, "sigil"},       {3, 2, nullptr, "end sigil"},
+                          {3, 2, "SIGIL_END", "end sigil"}, {3, 2, "Sigil_End", "end sigil"},
+                          {3, 2, "sigil_ends", "sigil"},  {0, 0, nullptr, "pause"}};
     const std::vector<std::string> lines =
         RunGame(user.DataHome(), HarnessOptions(), [&cases](GameHarness& harness, std::vector<std::string>& report) {
             ASSERT_TRUE(harness.CloseEverything());
@@ -377,19 +385,25 @@ TEST_F(CampaignFlowTest, ThePauseKeyOpensARoomsSigilPictureAndElseThePauseMenu)
             {
                 game.world.curRoomX = c.x;
                 game.world.curRoomY = c.y;
+                if (c.onpause != nullptr)
+                    game.world.FindRoom(c.x, c.y)->onpause = c.onpause;
                 game.CompileRoom();
                 harness.SetControl("General", "Pause", true);
                 harness.Step(1);
                 harness.SetControl("General", "Pause", false);
                 Settle(harness);
-                report.push_back("opened " + Pair(c.x, c.y) + "=" + Stack(nullptr));
+                std::string opened = Stack(nullptr);
+                if (auto* const sigil = dynamic_cast<SigilMenu*>(NMenuMgr::GetInstance()->TopMenu()))
+                    opened = sigil->IsEnd() ? "end sigil" : "sigil";
+                report.push_back("opened " + Pair(c.x, c.y) + " " + (c.onpause ? c.onpause : "") + "=" + opened);
                 ASSERT_TRUE(harness.CloseEverything());
             }
         });
     EXPECT_EQ(Reported(lines, "started"), "yes");
     for (const Case& c : cases)
     {
-        EXPECT_EQ(Reported(lines, "opened " + Pair(c.x, c.y)), c.opened) << Pair(c.x, c.y);
+        const std::string key = "opened " + Pair(c.x, c.y) + " " + (c.onpause ? c.onpause : "");
+        EXPECT_EQ(Reported(lines, key), c.opened) << key;
     }
     EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
 }
@@ -499,5 +513,50 @@ TEST_F(CampaignFlowTest, TheEditModeSwitchesThePassesAndLeavingItAutosavesReload
     EXPECT_EQ(Reported(lines, "checkpoint"), "1,0 " + Reported(lines, "respawn"));
     EXPECT_EQ(Reported(lines, "deaths"), "0");
     EXPECT_EQ(Reported(lines, "shown"), "yesyesyes");
+    EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
+}
+
+TEST_F(CampaignFlowTest, ACampaignWithoutItsFilesStartsInAnEmptyWorld)
+{
+    HarnessOptions options;
+    options.contentFolder = ContentWith("content-broken", {"demo.gam"});
+    // Only a title, and a map outside the content sources (a real one, that
+    // a path taken from the campaign's own folder would reach).
+    fs::copy_file(fs::path(GRISUM_CONTENT_DIR) / "demo.map", user.Path("demo.map"));
+    std::ofstream(options.contentFolder + "broken.gam") << "FullTitle=Broken\r\nMap=../demo.map\r\nStartX=2\r\n";
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), options, [](GameHarness& harness, std::vector<std::string>& report) {
+            ASSERT_TRUE(harness.CloseEverything());
+            GrisumGame& game = harness.Game();
+            ChooseDifficulty(harness, false, false);
+            NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+            report.push_back("demo rooms=" + std::to_string(game.world.totalRoomCount));
+
+            game.campaignPath = ListedCampaign("broken.gam");
+            game.OnSelectedDifficulty(false);
+            Settle(harness);
+            report.push_back("rooms=" + std::to_string(game.world.totalRoomCount));
+            report.push_back("room=" + Pair(game.world.curRoomX, game.world.curRoomY));
+            report.push_back("xml=" + std::to_string(game.tilesetsXML.Trees.count + game.entitiesXML.Trees.count +
+                                                     game.roomsXML.Trees.count));
+            report.push_back(std::string("title=") + game.world.fullTitle.c_str());
+            report.push_back("entities=" + std::to_string(game.dynamicEntities.count));
+            report.push_back("intro=" + YesNo(NSubroutineMgr::GetInstance()->GetSubroutine(
+                                            NHashedString(IntroCinematic::Name)) != nullptr));
+            harness.Step(30);
+            harness.DrawFrame();
+            NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+            harness.Step(30);
+            harness.DrawFrame();
+        });
+    EXPECT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "demo rooms"), "16");
+    EXPECT_EQ(Reported(lines, "rooms"), "0") << "nothing of the campaign played before";
+    EXPECT_EQ(Reported(lines, "room"), "2,0");
+    EXPECT_EQ(Reported(lines, "xml"), "0");
+    EXPECT_EQ(Reported(lines, "title"), "Broken");
+    EXPECT_EQ(Reported(lines, "entities"), "0");
+    EXPECT_EQ(Reported(lines, "intro"), "yes");
+    EXPECT_EQ(Reported(lines, "shutdown"), "done");
     EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
 }

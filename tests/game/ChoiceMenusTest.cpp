@@ -7,6 +7,7 @@
 #include "game/GameHarness.h"
 
 #include "game/CampaignMenu.h"
+#include "game/ChoiceMenuParts.h"
 #include "game/DifficultyMenu.h"
 #include "game/FuturaFont.h"
 #include "menus/NMenuButton.h"
@@ -73,11 +74,14 @@ std::string PageShown(const CampaignMenu& menu, const std::string& longTitle)
     return shown;
 }
 
+// The text's width in menu units drawn at text scale 0.8: the font scale is
+// 0.8 x 56 over the font's line height.
 float ChoiceWidth(NFont* font, const std::string& text)
 {
+    const float fontScale = 0.8f * NMenuButton::LineUnits / static_cast<float>(font->metrics.height);
     float w = 0.0f;
     float h = 0.0f;
-    font->MeasureText(text.c_str(), static_cast<int>(text.size()), w, h, 0.8f, 0.8f, 0.0f, 0.0f,
+    font->MeasureText(text.c_str(), static_cast<int>(text.size()), w, h, fontScale, fontScale, 0.0f, 0.0f,
                       static_cast<int>(text.size()));
     return w;
 }
@@ -122,24 +126,13 @@ std::string CampaignFile(int n, const std::string& title, bool withDescription)
     return text;
 }
 
-// A title that, numbered "7. ", measures exactly 1856 at the choice scale:
-// runs of two glyphs of the menu font chosen to fill the width.
-std::string TitleMeasuring1856(NFont* font)
+// A title twice as wide as a choice may be drawn: "7. " and enough "W"s.
+std::string TitleTwiceTooWide(NFont* font)
 {
-    const std::string glyphs = "MWmwoil";
-    for (const char a : glyphs)
-        for (const char b : glyphs)
-            for (int n = 0; n < 120; ++n)
-                for (int m = 0; m < 120; ++m)
-                {
-                    const std::string title = std::string(static_cast<size_t>(n), a) + std::string(size_t(m), b);
-                    const float w = ChoiceWidth(font, "7. " + title);
-                    if (std::fabs(w - 1856.0f) < 0.01f)
-                        return title;
-                    if (w > 1856.0f)
-                        break;
-                }
-    return "";
+    std::string title;
+    while (ChoiceWidth(font, "7. " + title) < 2.0f * 928.0f && title.size() < 1000)
+        title += 'W';
+    return title;
 }
 
 class ChoiceMenusTest : public ::testing::Test
@@ -148,6 +141,17 @@ protected:
     TempUserFolder user{"grisum-choice-menus"};
 };
 } // namespace
+
+TEST(ChoiceMenuPartsTest, AChoiceWiderThan928IsMadeSmallerToFit)
+{
+    const struct
+    {
+        float width;
+        float scale;
+    } cases[] = {{0.0f, 0.8f}, {900.0f, 0.8f}, {928.0f, 0.8f}, {1856.0f, 0.4f}, {3712.0f, 0.2f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(ChoiceMenuParts::FittedScale(c.width), c.scale) << c.width;
+}
 
 TEST_F(ChoiceMenusTest, SevenCampaignsMakeThreeWrappingPagesWithTheirTitlesAndDescriptions)
 {
@@ -163,8 +167,7 @@ TEST_F(ChoiceMenusTest, SevenCampaignsMakeThreeWrappingPagesWithTheirTitlesAndDe
             if (!harness.CloseEverything() || game.menuFont == nullptr)
                 return;
             // The seventh campaign's title is made with the font the menu measures with.
-            const std::string longTitle = TitleMeasuring1856(game.menuFont);
-            report.push_back("longtitle=" + std::string(longTitle.empty() ? "none" : "found"));
+            const std::string longTitle = TitleTwiceTooWide(game.menuFont);
             WriteAll(folder + "campaign_7.gam", CampaignFile(7, longTitle, true));
 
             CampaignMenu* const menu = Open(harness, new CampaignMenu());
@@ -189,6 +192,7 @@ TEST_F(ChoiceMenusTest, SevenCampaignsMakeThreeWrappingPagesWithTheirTitlesAndDe
             const NMenuButton* const longButton = menu->Buttons[CampaignMenu::FirstCampaignButton];
             report.push_back("longwidth=" + Number(ChoiceWidth(game.menuFont, longButton->Text.c_str())));
             report.push_back("longscale=" + Number(longButton->height / NMenuButton::LineUnits));
+            report.push_back("longdrawn=" + Number(longButton->width));
             AcceptAt(harness, 1);
 
             // Page 2 (index 1), its second campaign.
@@ -202,11 +206,10 @@ TEST_F(ChoiceMenusTest, SevenCampaignsMakeThreeWrappingPagesWithTheirTitlesAndDe
             report.push_back("continue=" + std::string(game.continueCampaign ? "yes" : "no"));
         });
     ASSERT_EQ(Reported(lines, "started"), "yes");
-    ASSERT_EQ(Reported(lines, "longtitle"), "found") << "no title of that width could be made with the menu font";
     EXPECT_EQ(Reported(lines, "pages"), "3");
     EXPECT_EQ(Reported(lines, "opened"), "5") << "the first campaign is selected on opening";
     // Index, pin, x, y, kind, scale (text height over 56 units); the three
-    // campaigns 0.8 x the font's 32-unit line apart.
+    // campaigns one line of scale 0.8 apart.
     EXPECT_EQ(AllReported(lines, "button"), (std::vector<std::string>{
                                                 "0 6 48.000 720.000 button 0.600",
                                                 "1 4 48.000 640.000 button 0.600",
@@ -214,8 +217,8 @@ TEST_F(ChoiceMenusTest, SevenCampaignsMakeThreeWrappingPagesWithTheirTitlesAndDe
                                                 "3 0 512.000 640.000 label 0.600",
                                                 "4 2 512.000 32.000 label 1.200",
                                                 "5 4 48.000 192.000 button 0.800",
-                                                "6 4 48.000 217.600 button 0.800",
-                                                "7 4 48.000 243.200 button 0.800",
+                                                "6 4 48.000 236.800 button 0.800",
+                                                "7 4 48.000 281.600 button 0.800",
                                             }));
     EXPECT_EQ(AllReported(lines, "shown"), (std::vector<std::string>{
                                                "1 / 3|1. Title 1|2. Title 2|3. Title 3",
@@ -224,8 +227,11 @@ TEST_F(ChoiceMenusTest, SevenCampaignsMakeThreeWrappingPagesWithTheirTitlesAndDe
                                                "1 / 3|1. Title 1|2. Title 2|3. Title 3",
                                                "3 / 3|7. LONG",
                                            }));
-    EXPECT_NEAR(std::stof(Reported(lines, "longwidth")), 1856.0f, 0.01f);
-    EXPECT_EQ(Reported(lines, "longscale"), "0.400") << "0.8 x 928 / 1856";
+    // Made smaller by 928 / w, so that it is drawn exactly 928 wide.
+    const float longWidth = std::stof(Reported(lines, "longwidth"));
+    EXPECT_GE(longWidth, 2.0f * 928.0f);
+    EXPECT_NEAR(std::stof(Reported(lines, "longscale")), 0.8f * 928.0f / longWidth, 0.001f);
+    EXPECT_NEAR(std::stof(Reported(lines, "longdrawn")), 928.0f, 0.01f);
     EXPECT_EQ(Reported(lines, "page"), "1");
     EXPECT_EQ(Reported(lines, "drawn"), "Full 5 (Title 5)\\nby Author 5\\nurl 5\\n\\nDescription 5");
     EXPECT_EQ(Reported(lines, "missing"), "Full 3 (Title 3)\\nby Author 3\\nurl 3\\n\\n");
@@ -285,9 +291,11 @@ TEST_F(ChoiceMenusTest, EachDifficultySetsItsFlagsAndBackReturnsToTheCampaignMen
                 NMenuButton* const b = menu->Buttons[i];
                 report.push_back("button=" + std::string(b->Text.c_str()) + " " + std::to_string(b->Pin) + " " +
                                  (b->Selectable() ? "button" : "label"));
-                // The choices are centred on x = 512 by their width at the choice scale.
+                // The choices are drawn centred on x = 512 (their corner is
+                // placed on whole units), one line of scale 0.8 apart.
                 if (i >= 2)
-                    report.push_back("centre=" + Number(b->x + ChoiceWidth(game.menuFont, b->Text.c_str()) / 2));
+                    report.push_back("choice=" + std::to_string(int(std::lround(b->left + b->width / 2))) + " " +
+                                     Number(b->y) + " " + Number(b->height / NMenuButton::LineUnits));
             }
             for (int selection = 2; selection <= 4; ++selection)
             {
@@ -325,7 +333,12 @@ TEST_F(ChoiceMenusTest, EachDifficultySetsItsFlagsAndBackReturnsToTheCampaignMen
                                                 "Hard 4 button",
                                                 "Nine Lives 4 button",
                                             }));
-    EXPECT_EQ(AllReported(lines, "centre"), (std::vector<std::string>{"512.000", "512.000", "512.000"}));
+    for (const std::string& choice : AllReported(lines, "choice"))
+        EXPECT_TRUE(choice.rfind("512 ", 0) == 0 || choice.rfind("511 ", 0) == 0) << choice;
+    std::vector<std::string> rows;
+    for (const std::string& choice : AllReported(lines, "choice"))
+        rows.push_back(choice.substr(choice.find(' ') + 1));
+    EXPECT_EQ(rows, (std::vector<std::string>{"256.000 0.800", "300.800 0.800", "345.600 0.800"}));
     EXPECT_EQ(AllReported(lines, "drawn"),
               (std::vector<std::string>{"Lives without end; every death returns you to the last checkpoint.",
                                         "One life only. A death ends the run.", "Nine lives. Spend them wisely."}));

@@ -284,7 +284,11 @@ TEST_F(FrameChainPictureTest, WithoutTheCRTTheWindowShowsTheRoomTileForTile)
                 report.push_back("sprite texels=" + std::to_string(spriteTexels));
                 report.push_back("sprite mismatches=" + std::to_string(spriteMismatches));
 
-                // The bottom 8 rows hold the text line and nothing else.
+                // The bottom 8 rows hold the text line and nothing else: the
+                // test's text at the left, the game's completion figure at
+                // the right (the room, read without its titles, has none).
+                const float completionX = 320.0f - 8.0f * float(game.hud.Completion().GetLength());
+                report.push_back(std::string("completion=") + game.hud.Completion().c_str());
                 int lit = 0;
                 int outside = 0;
                 float textWidth = 0.0f;
@@ -299,8 +303,8 @@ TEST_F(FrameChainPictureTest, WithoutTheCRTTheWindowShowsTheRoomTileForTile)
                         if ((pixel.r | pixel.g | pixel.b) == 0)
                             continue;
                         ++lit;
-                        const bool inText = x >= TextX && x < TextX + textWidth && pixel.r == pixel.g &&
-                                            pixel.g == pixel.b;
+                        const bool inText = ((x >= TextX && x < TextX + textWidth) || x >= completionX) &&
+                                            pixel.r == pixel.g && pixel.g == pixel.b;
                         outside += inText ? 0 : 1;
                     }
                 }
@@ -325,6 +329,7 @@ TEST_F(FrameChainPictureTest, WithoutTheCRTTheWindowShowsTheRoomTileForTile)
     EXPECT_EQ(Reported(lines, "sprite mismatches"), "0");
     EXPECT_GT(std::stoi(Reported(lines, "text lit")), 20);
     EXPECT_EQ(Reported(lines, "text outside"), "0");
+    EXPECT_FALSE(Reported(lines, "completion").empty());
     EXPECT_EQ(Reported(lines, "shutdown"), "done");
 }
 

@@ -195,7 +195,7 @@ TEST(SigilMaterialTest, TheTwoSigilNamesInAnyCaseHaveAPictureAndOtherNamesNone)
         EXPECT_STREQ(SigilMaterial::PictureFile(NString(c.name)), c.file) << c.name;
 }
 
-TEST_F(SigilMenuTest, TheEggSigilShowsItsPictureAndCancelLeavesThePlayerInThePauseMenu)
+TEST_F(SigilMenuTest, PausingInTheEggRoomShowsItsPictureAndCancelLeavesThePlayerInThePauseMenu)
 {
     HarnessOptions options;
     options.video = "WidthWindowed: 1280\r\nHeightWindowed: 720\r\n";
@@ -205,12 +205,12 @@ TEST_F(SigilMenuTest, TheEggSigilShowsItsPictureAndCancelLeavesThePlayerInThePau
             if (!harness.CloseEverything() || game.player == nullptr)
                 return;
             PlayInRoom(harness, 2, 2);
-            const NString name = game.world.rooms[2][2].onpause;
-            report.push_back(std::string("onpause=") + name.c_str());
-            SigilMenu* const menu = new SigilMenu(name, name ^ "sigil_end");
-            report.push_back(std::string("built=") + (menu->GetQuad()->visible ? "shown" : "hidden"));
-            Menus()->OpenMenu(menu, MenuNav_Forward);
+            report.push_back(std::string("onpause=") + game.world.rooms[2][2].onpause.c_str());
+            game.HandlePause();
             Settle(harness);
+            SigilMenu* const menu = dynamic_cast<SigilMenu*>(Menus()->TopMenu());
+            if (menu == nullptr)
+                return;
             report.push_back(std::string("end=") + (menu->IsEnd() ? "yes" : "no"));
             report.push_back(std::string("opened=") + (menu->GetQuad()->visible ? "shown" : "hidden"));
             ReportPicture(*menu, report);
@@ -235,7 +235,6 @@ TEST_F(SigilMenuTest, TheEggSigilShowsItsPictureAndCancelLeavesThePlayerInThePau
         });
     ASSERT_EQ(Reported(lines, "started"), "yes");
     EXPECT_EQ(Reported(lines, "onpause"), "sigil_egg");
-    EXPECT_EQ(Reported(lines, "built"), "hidden");
     EXPECT_EQ(Reported(lines, "end"), "no");
     EXPECT_EQ(Reported(lines, "opened"), "shown");
     EXPECT_EQ(Reported(lines, "ratio"), "1.0000");
@@ -269,6 +268,7 @@ TEST_F(SigilMenuTest, TheEndSigilInCapitalsMovesThePlayerBeyondOnAcceptAndAnUnkn
             PlayInRoom(harness, 3, 2);
             report.push_back(std::string("onpause=") + game.world.rooms[3][2].onpause.c_str());
             SigilMenu* const menu = new SigilMenu(NString("SIGIL_END"), true);
+            report.push_back(std::string("built=") + (menu->GetQuad()->visible ? "shown" : "hidden"));
             Menus()->OpenMenu(menu, MenuNav_Forward);
             Settle(harness);
             report.push_back("ratio=" + Number(menu->GetMaterial()->GetImageRatio()));
@@ -291,6 +291,7 @@ TEST_F(SigilMenuTest, TheEndSigilInCapitalsMovesThePlayerBeyondOnAcceptAndAnUnkn
         });
     ASSERT_EQ(Reported(lines, "started"), "yes");
     EXPECT_EQ(Reported(lines, "onpause"), "sigil_end");
+    EXPECT_EQ(Reported(lines, "built"), "hidden") << "the picture shows only once the menu opens";
     EXPECT_EQ(AllReported(lines, "ratio"), (std::vector<std::string>{"1.0000", "0.0000"}));
     EXPECT_EQ(Reported(lines, "teleports"), "[68 104 to 0 0]");
     EXPECT_EQ(Reported(lines, "left"), "pause 1 backdrop scroll");

@@ -33,6 +33,8 @@ NFont* MenuFont()
 CampaignMenu::CampaignMenu()
 {
     NStreamMgr::GetInstance()->ListFiles(campaignFiles, "*.gam", false);
+    // A translated text: its conversions are filled by FormatTranslated, which
+    // takes the five values as texts, never by printf.
     const NString format =
         NString::ResolveEscapeChars(ChoiceMenuParts::MenuText("TitleMenu", "CampaignDesc"));
     for (const NString& path : campaignFiles)
@@ -48,6 +50,7 @@ CampaignMenu::CampaignMenu()
                                            {NTextArg::String(fullTitle.c_str()), NTextArg::String(title.c_str()),
                                             NTextArg::String(author.c_str()), NTextArg::String(url.c_str()),
                                             NTextArg::String(description.c_str())}));
+        // Kept, so that turning a page reads no file again.
         titles.push(title);
     }
     SetUpButtons(true);

@@ -244,6 +244,15 @@ TEST_F(ChoiceMenusTest, ThreeCampaignsMakeOnePageWhosePageControlsCannotBeReache
 {
     HarnessOptions options;
     options.contentFolder = ContentWithoutCampaigns(user);
+    // A translation whose description text asks for a number where a text
+    // comes and for one value more than there are.
+    const std::string strings = options.contentFolder + "GrisumMenus.txt";
+    std::string table = ReadAll(strings);
+    const size_t at = table.find("CampaignDesc = ");
+    ASSERT_NE(at, std::string::npos);
+    table.replace(at, table.find('\n', at) - at, "CampaignDesc = %s / %d / %s%s%s%s");
+    std::filesystem::remove(strings);
+    ASSERT_TRUE(WriteAll(strings, table));
     for (int n = 1; n <= 3; ++n)
         ASSERT_TRUE(WriteAll(options.contentFolder + "campaign_" + std::to_string(n) + ".gam",
                              CampaignFile(n, "Title " + std::to_string(n), true)));
@@ -253,6 +262,7 @@ TEST_F(ChoiceMenusTest, ThreeCampaignsMakeOnePageWhosePageControlsCannotBeReache
                 return;
             CampaignMenu* const menu = Open(harness, new CampaignMenu());
             report.push_back("shown=" + PageShown(*menu, ""));
+            report.push_back("described=" + Escaped(menu->descriptions[0].c_str()));
             for (int i = 1; i <= 3; ++i)
                 report.push_back("control=" + Number(menu->Buttons[i]->y) + " " +
                                  (menu->Buttons[i]->Selectable() ? "button" : "label"));
@@ -269,6 +279,9 @@ TEST_F(ChoiceMenusTest, ThreeCampaignsMakeOnePageWhosePageControlsCannotBeReache
         });
     ASSERT_EQ(Reported(lines, "started"), "yes");
     EXPECT_EQ(Reported(lines, "shown"), "1 / 1|1. Title 1|2. Title 2|3. Title 3");
+    // The mismatched conversion and the one beyond the five values are
+    // written as they stand; the others take the values in their order.
+    EXPECT_EQ(Reported(lines, "described"), "Full 1 / %d / Author 1url 1Description 1%s");
     EXPECT_EQ(AllReported(lines, "control"),
               (std::vector<std::string>{"10640.000 label", "10640.000 label", "10640.000 label"}));
     const std::string visited = Reported(lines, "visited");

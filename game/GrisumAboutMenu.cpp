@@ -78,10 +78,10 @@ GrisumAboutMenu::GrisumAboutMenu()
     using NStockMenuParts::Place;
     const float L = TypedMenuText::ButtonLine;
     Place(*this, new NMenuButton(), MenuText("AboutMenu", "Back"), Pin_TopLeft, 48.0f, 720.0f - L, 1.0f);
-    Place(*this, new NMenuButton(), NString("Development log: grisum.example.org/devlog"), Pin_TopLeft, 48.0f,
+    Place(*this, new NMenuButton(), NString("Devlog: grisum.example.org"), Pin_TopLeft, 48.0f,
           720.0f - 2.75f * L, 0.75f)
         ->Name = SiteButtonName();
-    Place(*this, new NMenuButton(), NString("News: @grisum on social.example.org"), Pin_TopLeft, 48.0f,
+    Place(*this, new NMenuButton(), NString("Follow @grisum for news"), Pin_TopLeft, 48.0f,
           720.0f - 2.0f * L, 0.75f)
         ->Name = NewsButtonName();
     AboutScrollY = TextTop;

@@ -18,7 +18,7 @@ public:
     static constexpr float TypingDelay = 0.5f;
 
     // The pages behind the two link buttons.
-    static constexpr const char* SiteAddress = "https://grisum.example.org/devlog";
+    static constexpr const char* SiteAddress = "https://grisum.example.org/";
     static constexpr const char* NewsAddress = "https://social.example.org/@grisum";
 
     // The about text (our own prose).

@@ -26,7 +26,7 @@ const float TexCoords[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 const uint16_t Indices[6] = {0, 2, 1, 1, 2, 3};
 
 // The two groups the quad is drawn by: the picture and the light wedge.
-NHashedString PictureGroup()
+NHashedString TitleScreenGroup()
 {
     NBaseGame* const game = NBaseGame::GetInstance();
     return game != nullptr ? game->GetDefaultTitleScreenGroupName() : gNullStr;
@@ -41,34 +41,34 @@ struct Link
 {
     const char* button;
     const char* key;
-    float rows; // above 720, in lines
+    float rows;          // above 720, in lines
+    const char* address; // the page, shown as it is; null for the donation form
 };
 // In the order added; on screen they read Donate, the other game, the
 // monthly page, the tool, the news feed.
 constexpr Link Links[] = {
-    {"BrasButton", "Brasket", 3.8f},  {"OlmButton", "Olmira", 2.6f},  {"PatreonButton", "Patreon", 3.2f},
-    {"DonateButton", "PayPal", 4.4f}, {"TweetButton", "Twitter", 2.0f},
+    {"BrasButton", "Brasket", 3.8f, GrisumSupportMenu::OtherGameAddress},
+    {"OlmButton", "Olmira", 2.6f, GrisumSupportMenu::ToolAddress},
+    {"PatreonButton", "Patreon", 3.2f, GrisumSupportMenu::MonthlyAddress},
+    {"DonateButton", "PayPal", 4.4f, nullptr},
+    {"TweetButton", "Twitter", 2.0f, GrisumSupportMenu::NewsAddress},
 };
+constexpr int LinkCount = sizeof Links / sizeof Links[0];
 
 const NHashedString& ButtonName(int index)
 {
-    static const NHashedString names[] = {NHashedString(Links[0].button), NHashedString(Links[1].button),
-                                          NHashedString(Links[2].button), NHashedString(Links[3].button),
-                                          NHashedString(Links[4].button)};
+    static const NHashedString names[LinkCount] = {NHashedString(Links[0].button), NHashedString(Links[1].button),
+                                                   NHashedString(Links[2].button), NHashedString(Links[3].button),
+                                                   NHashedString(Links[4].button)};
     return names[index];
 }
 
-// The page behind a plain link button, null for Donate and anything else.
-const char* PlainLinkAddress(NHashedString button)
+// The link of that button name, or null (Back).
+const Link* FindLink(NHashedString button)
 {
-    if (button == ButtonName(0))
-        return GrisumSupportMenu::OtherGameAddress;
-    if (button == ButtonName(1))
-        return GrisumSupportMenu::ToolAddress;
-    if (button == ButtonName(2))
-        return GrisumSupportMenu::MonthlyAddress;
-    if (button == ButtonName(4))
-        return GrisumSupportMenu::NewsAddress;
+    for (int i = 0; i < LinkCount; ++i)
+        if (button == ButtonName(i))
+            return &Links[i];
     return nullptr;
 }
 } // namespace
@@ -137,11 +137,11 @@ GrisumSupportMenu::GrisumSupportMenu()
     CarouselQuad->BuildStaticBuffers(streams, 4, Indices, 6);
     CarouselQuad->material = new CarouselMaterial();
     CarouselQuad->visible = false;
+    PictureGroup = TitleScreenGroup();
     if (NRenderer* const renderer = NRenderer::GetInstance())
     {
-        const NHashedString picture = PictureGroup();
-        if (picture != gNullStr)
-            renderer->AddRenderableToRenderGroup(CarouselQuad, picture);
+        if (PictureGroup != gNullStr)
+            renderer->AddRenderableToRenderGroup(CarouselQuad, PictureGroup);
         renderer->AddRenderableToRenderGroup(CarouselQuad, WedgeGroup());
     }
 
@@ -151,7 +151,7 @@ GrisumSupportMenu::GrisumSupportMenu()
     const float L = TypedMenuText::ButtonLine;
     Place(*this, new NMenuButton(), MenuText("AboutMenu", "Back"), Pin_TopLeft, 48.0f, 720.0f - L, 1.0f);
     Place(*this, new NMenuLabel(), MenuText(Section, "Links", File), Pin_TopLeft, 48.0f, 720.0f - 5.0f * L, 0.75f);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < LinkCount; ++i)
     {
         Place(*this, new NMenuButton(), MenuText(Section, Links[i].key, File), Pin_TopLeft, 64.0f,
               720.0f - Links[i].rows * L, 0.75f)
@@ -163,12 +163,12 @@ GrisumSupportMenu::GrisumSupportMenu()
 GrisumSupportMenu::~GrisumSupportMenu()
 {
     // Out of both groups first: a group must never draw a deleted quad, and
-    // the menu may go in the middle of a fade, while the quad still shows.
+    // the menu may go in the middle of a fade, while the quad still shows,
+    // or at shutdown, after the game object.
     if (NRenderer* const renderer = NRenderer::Instance)
     {
-        const NHashedString picture = PictureGroup();
-        if (picture != gNullStr)
-            renderer->RemoveRenderableFromRenderGroup(CarouselQuad, picture);
+        if (PictureGroup != gNullStr)
+            renderer->RemoveRenderableFromRenderGroup(CarouselQuad, PictureGroup);
         renderer->RemoveRenderableFromRenderGroup(CarouselQuad, WedgeGroup());
     }
     delete CarouselQuad->material;
@@ -198,13 +198,13 @@ void GrisumSupportMenu::Handle(const EMenuMessage& code, void* data)
     {
     case MenuMsg_Accept:
     {
-        const NHashedString selected = NStockMenuParts::SelectedName(*this);
-        if (const char* const address = PlainLinkAddress(selected))
-            LaunchURL(NString(address), NString(address));
-        else if (selected == ButtonName(3))
-            LaunchURL(DonationAddress(), NString(DonationShown));
-        else
+        const Link* const link = FindLink(NStockMenuParts::SelectedName(*this));
+        if (link == nullptr)
             NMenuMgr::GetInstance()->CloseMenu(MenuNav_Back);
+        else if (link->address != nullptr)
+            LaunchURL(NString(link->address), NString(link->address));
+        else
+            LaunchURL(DonationAddress(), NString(DonationShown));
         break;
     }
     case MenuMsg_Opened:

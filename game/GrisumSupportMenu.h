@@ -10,6 +10,7 @@
 // and in "CarouselWedgeGroup" (the light wedge) and leaves both before it is
 // deleted, however the page closes.
 
+#include "core/NHashedString.h"
 #include "core/NString.h"
 #include "game/TypedFont.h"
 #include "menus/NGameMenu.h"
@@ -68,4 +69,6 @@ private:
     void UpdateAndDraw();
 
     NMesh* CarouselQuad = nullptr;
+    // The title-screen group the quad was added to.
+    NHashedString PictureGroup;
 };

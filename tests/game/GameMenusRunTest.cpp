@@ -60,6 +60,21 @@ int KeyClicks(const GameHarness& harness)
                                           }));
 }
 
+// With GRISUM_TEST_PICTURES set, the window as the last frame drew it.
+void SaveWindow(GameHarness& harness, const char* name)
+{
+    const char* const folder = std::getenv("GRISUM_TEST_PICTURES");
+    int width = 0, height = 0;
+    std::vector<NColor8> window;
+    NImage image;
+    if (folder == nullptr || !harness.ReadWindow(width, height, window) || !image.init(width, height, 3, -1))
+        return;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, window[size_t(y) * size_t(width) + size_t(x)]);
+    image.saveBMP((std::string(folder) + "/" + name).c_str());
+}
+
 TEST_F(GameMenusRunTest, TheAboutTextTypesFromHalfASecondAndRisesSevenUnitsASecond)
 {
     const std::vector<std::string> lines =
@@ -77,6 +92,8 @@ TEST_F(GameMenusRunTest, TheAboutTextTypesFromHalfASecondAndRisesSevenUnitsASeco
             harness.Step(600 - 31);
             report.push_back("typed=" + std::to_string(about->AboutText.GetTypedCount()));
             report.push_back("risen=" + std::to_string(GrisumAboutMenu::TextTop - about->AboutScrollY));
+            harness.DrawFrame();
+            SaveWindow(harness, "about_window.bmp");
         });
     EXPECT_EQ(Reported(lines, "status"), "0");
     EXPECT_EQ(Reported(lines, "menus"), "closed");
@@ -217,26 +234,7 @@ TEST_F(GameMenusRunTest, TheCarouselLightsColorBufferInItsRegionOnlyWhileTheSupp
             const Box box = WedgeBox(support->GetCarouselQuad(), width, height, 2);
             report.push_back("shown_inside=" + std::to_string(changed(shown, &box, outside)));
             report.push_back("shown_outside=" + std::to_string(outside));
-            if (const char* const folder = std::getenv("GRISUM_TEST_PICTURES"))
-            {
-                int w = 0, h = 0;
-                std::vector<NColor8> window;
-                NImage image;
-                if (harness.ReadWindow(w, h, window) && image.init(w, h, 3, -1))
-                {
-                    for (int y = 0; y < h; ++y)
-                        for (int x = 0; x < w; ++x)
-                            image.setPixel(x, y, window[size_t(y) * size_t(w) + size_t(x)]);
-                    image.saveBMP((std::string(folder) + "/support_window.bmp").c_str());
-                }
-                if (image.init(width, height, 3, -1))
-                {
-                    for (int y = 0; y < height; ++y)
-                        for (int x = 0; x < width; ++x)
-                            image.setPixel(x, y, shown[size_t(y) * size_t(width) + size_t(x)]);
-                    image.saveBMP((std::string(folder) + "/support_color_buffer.bmp").c_str());
-                }
-            }
+            SaveWindow(harness, "support_window.bmp");
 
             // Covered by the question of a link.
             support->Selection = 6;

@@ -1310,8 +1310,6 @@ bool NBaseGame::OnNewGameStart()
 
 void NBaseGame::OnTitleScreenOpened(NGameMenu*)
 {
-    // A line that survives a crash: the run got as far as its title screen.
-    NLogger::GetInstance()->SafeWrite("Title screen open");
     ClearDynamicEntities(false);
     NSubroutineMgr::GetInstance()->FinishAllSubroutines();
     ToggleDynamicEntityVisibility(false);

@@ -447,8 +447,6 @@ public:
     // Starts a new game; false when it cannot start (the title menu then
     // stays).
     virtual bool OnNewGameStart();
-    // The title screen opened: clears and hides the dynamic entities, ends
-    // every subroutine, and writes "Title screen open" to the safe log.
     virtual void OnTitleScreenOpened(NGameMenu* menu);
     // True while edit mode is on, the console is open or a menu is open or
     // about to open. The pause count only drives OnPauseGame.

@@ -11,12 +11,9 @@
 #include "core/NText.h"
 #include "game/CampaignMenu.h"
 #include "game/DifficultyMenu.h"
-#include "game/EndingCinematic.h"
-#include "game/FailureCinematic.h"
 #include "game/GrisumGameOptionsMenu.h"
 #include "game/GrisumRenderNames.h"
 #include "game/GrisumTitleScreenMenu.h"
-#include "game/IntroCinematic.h"
 #include "game/Player.h"
 #include "game/PlayerSprite.h"
 #include "game/SaveRecord.h"
@@ -165,8 +162,8 @@ bool PlayDriver::RunLine(const ScriptLine& line)
     if (command == "crt" || command == "ega")
     {
         const bool on = w[1] == "on";
-        NBaseGame::PrefsFile.SetVariableValue(NHashedString("Video"), NHashedString(command == "crt" ? "CRTSim" : "EGAMode"),
-                                              on ? "true" : "false");
+        const char* const name = command == "crt" ? "CRTSim" : "EGAMode";
+        NBaseGame::PrefsFile.SetVariableValue(NHashedString("Video"), NHashedString(name), on ? "true" : "false");
         (command == "crt" ? crt : ega) = on;
         return true;
     }
@@ -781,6 +778,5 @@ bool PlayDriver::Screenshot(const ScriptLine& line)
                                    std::filesystem::copy_options::overwrite_existing);
         report.push_back("pictures=" + pictures + "/" + stem + "-{clean,window,expected}.bmp");
     }
-    ++shots;
     return true;
 }

@@ -64,7 +64,6 @@ private:
     std::string pictures;
     int steps = 0;
     size_t tunesSeen = 0;
-    int shots = 0;
     // The difficulty the script chose and the look it set: the state the
     // pictures are reckoned from.
     std::string mode = "normal";

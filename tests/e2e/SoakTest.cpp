@@ -4,8 +4,9 @@
 // lines and room changes, all stepped by the fake clock. After a warm-up of
 // 30 s the resident memory and the allocator's live bytes are sampled every
 // 10 s of game time, each in the same state (the start room after a second
-// of rest, the test's recorders emptied): they must stay in a small band without an upward
-// trend, and the dynamic-entity count stays bounded throughout.
+// of rest, the test's recorders emptied): they must stay within a small band
+// above the first sample without an upward trend, and the dynamic-entity
+// count stays bounded throughout.
 
 #include "e2e/PlayDriver.h"
 #include "e2e/PlayScript.h"
@@ -38,8 +39,9 @@ namespace
 constexpr int StepsPerSecond = GameHarness::StepsPerSecond;
 constexpr int WarmUpSeconds = 30;
 constexpr int SampleEverySeconds = 10;
-// The band the samples after the warm-up must stay in, and the most the
-// last third of them may stand above the first third on average.
+// How far the samples after the warm-up may stand above the first of them,
+// and the most the last third of them may stand above the first third on
+// average.
 constexpr long LiveBand = 1L << 20;
 constexpr long LiveRise = 64L << 10;
 constexpr long ResidentBand = 16L << 20;
@@ -83,13 +85,14 @@ std::vector<long> Numbers(const std::string& text)
     return out;
 }
 
-// Checks a series of samples: the band they span and the rise of the mean
-// of their last third over the mean of their first.
+// Checks a series of samples: how far any stands above the first (memory
+// given back is no fault), and the rise of the mean of their last third
+// over the mean of their first.
 void ExpectFlat(const std::vector<long>& samples, long band, long rise, const char* what)
 {
     ASSERT_GE(samples.size(), 3u) << what;
-    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
-    EXPECT_LE(*high - *low, band) << what << " spans " << (*high - *low) << " bytes";
+    const long high = *std::max_element(samples.begin(), samples.end());
+    EXPECT_LE(high - samples.front(), band) << what << " grows by " << (high - samples.front()) << " bytes";
     const size_t third = samples.size() / 3;
     double first = 0.0;
     double last = 0.0;

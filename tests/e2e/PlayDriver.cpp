@@ -450,10 +450,13 @@ bool PlayDriver::Expect(const ScriptLine& line)
             if (subroutines->records.count != 0)
                 Fail(line, "no subroutine", std::to_string(subroutines->records.count) + " running");
         }
-        else if (std::string named = w[2];
-                 std::replace(named.begin(), named.end(), '_', ' '),
-                 !subroutines->IsSubroutineRunning(NHashedString(named.c_str())))
-            Fail(line, w[2] + " running", std::to_string(subroutines->records.count) + " others running");
+        else
+        {
+            std::string named = w[2];
+            std::replace(named.begin(), named.end(), '_', ' ');
+            if (!subroutines->IsSubroutineRunning(NHashedString(named.c_str())))
+                Fail(line, w[2] + " running", std::to_string(subroutines->records.count) + " others running");
+        }
         return true;
     }
     if (what == "menu")

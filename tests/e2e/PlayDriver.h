@@ -11,7 +11,7 @@
 #include <vector>
 
 class GameHarness;
-struct NColor8;
+class NColor8;
 
 class PlayDriver
 {

@@ -12,6 +12,7 @@
 #include "content/NLocMgr.h"
 #include "content/NStreamMgr.h"
 #include "core/NFileIO.h"
+#include "core/NLogger.h"
 #include "core/NMessageBox.h"
 #include "core/NText.h"
 #include "entity/NEntity.h"
@@ -451,6 +452,8 @@ void GrisumGame::ReportMissingContent()
 
 void GrisumGame::OnTitleScreenOpened(NGameMenu* menu)
 {
+    // A line that survives a crash: the run got as far as its title screen.
+    NLogger::GetInstance()->SafeWrite("Title screen open");
     NBaseGame::OnTitleScreenOpened(menu);
     ToggleGameAssetVisibility(false);
     ClearDynamicEntities(false);

@@ -69,6 +69,8 @@ public:
     // "1.01.NNNN" with the version file's "GameVersion".
     const char* GetProjectVersion() override;
     void CloseWindow() override;
+    // Writes "Title screen open" to the safe log, then the base's clearing,
+    // and hides the game's drawables.
     void OnTitleScreenOpened(NGameMenu* menu) override;
     // ---- Campaign flow (GrisumGameFlow.cpp) -------------------------------------
     // New game from the title: the difficulty menu for one campaign file,

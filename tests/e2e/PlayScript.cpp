@@ -1,0 +1,135 @@
+#include "e2e/PlayScript.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+struct Shape
+{
+    const char* command;
+    const char* sub; // the second word when it selects a form, else null
+    int least;       // words after the command (and the sub-word)
+    int most;        // -1: any number
+    // Which of those words are numbers: 'i' integer, 'f' number, '-' any.
+    const char* kinds;
+};
+
+const Shape Shapes[] = {
+    {"crt", nullptr, 1, 1, "-"},
+    {"ega", nullptr, 1, 1, "-"},
+    {"campaign", nullptr, 2, 2, "--"},
+    {"wait", nullptr, 1, 1, "i"},
+    {"hold", nullptr, 2, 2, "-i"},
+    {"press", nullptr, 1, 2, "-i"},
+    {"menu", nullptr, 1, 2, "-i"},
+    {"console", nullptr, 1, -1, ""},
+    {"room", nullptr, 2, 2, "ii"},
+    {"place", nullptr, 2, 2, "ff"},
+    {"screenshot", nullptr, 1, 1, "-"},
+    {"expect", "room", 2, 2, "ii"},
+    {"expect", "position", 3, 3, "fff"},
+    {"expect", "player", 2, 2, "--"},
+    {"expect", "save", 1, -1, ""},
+    {"expect", "entities", 2, 2, "-i"},
+    {"expect", "tune", 1, 1, "i"},
+    {"expect", "notune", 1, 1, "i"},
+    {"expect", "achievement", 1, 1, "-"},
+    {"expect", "subroutine", 1, 1, "-"},
+    {"expect", "menus", 1, 1, "-"},
+    {"expect", "menu", 1, 1, "-"},
+    {"expect", "quit", 0, 0, ""},
+    {"expect", "campaigns", 1, 1, "i"},
+    {"expect", "ega", 1, 1, "-"},
+    {"title", nullptr, 0, 0, ""},
+};
+
+bool IsNumber(const std::string& word, bool integer)
+{
+    if (word.empty())
+        return false;
+    char* end = nullptr;
+    if (integer)
+        std::strtol(word.c_str(), &end, 10);
+    else
+        std::strtod(word.c_str(), &end);
+    return *end == 0;
+}
+
+std::string Check(const ScriptLine& line)
+{
+    const std::vector<std::string>& w = line.words;
+    bool commandKnown = false;
+    for (const Shape& shape : Shapes)
+    {
+        if (w[0] != shape.command)
+            continue;
+        commandKnown = true;
+        size_t first = 1;
+        if (shape.sub != nullptr)
+        {
+            if (w.size() < 2 || w[1] != shape.sub)
+                continue;
+            first = 2;
+        }
+        const int count = int(w.size() - first);
+        if (count < shape.least || (shape.most >= 0 && count > shape.most))
+            return "wrong number of words for \"" + w[0] + (shape.sub ? " " + w[1] : "") + "\"";
+        for (size_t i = 0; shape.kinds[i] != 0 && first + i < w.size(); ++i)
+        {
+            const char kind = shape.kinds[i];
+            if (kind != '-' && !IsNumber(w[first + i], kind == 'i'))
+                return "\"" + w[first + i] + "\" is not a number";
+        }
+        return "";
+    }
+    return commandKnown ? "unknown form of \"" + w[0] + "\"" : "unknown command \"" + w[0] + "\"";
+}
+} // namespace
+
+bool ParseScript(const std::string& text, std::vector<ScriptLine>& lines, std::string& error)
+{
+    lines.clear();
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw))
+    {
+        ++number;
+        const size_t hash = raw.find('#');
+        std::string body = raw.substr(0, hash);
+        while (!body.empty() && (body.back() == ' ' || body.back() == '\t' || body.back() == '\r'))
+            body.pop_back();
+        ScriptLine line;
+        line.number = number;
+        std::istringstream words(body);
+        for (std::string word; words >> word;)
+            line.words.push_back(word);
+        if (line.words.empty())
+            continue;
+        line.text = body.substr(body.find_first_not_of(" \t"));
+        const std::string problem = Check(line);
+        if (!problem.empty())
+        {
+            error = "line " + std::to_string(number) + " \"" + line.text + "\": " + problem;
+            lines.clear();
+            return false;
+        }
+        lines.push_back(line);
+    }
+    return true;
+}
+
+bool LoadScript(const std::string& path, std::vector<ScriptLine>& lines, std::string& error)
+{
+    std::ifstream in(path);
+    if (!in)
+    {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseScript(text.str(), lines, error);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Play-through scripts: plain text, one command a line, "#" starts a comment.
+// A script drives the whole game through the game tests' harness at 60 fixed
+// steps a second of the fake clock (so nothing depends on the machine's
+// speed), draws a frame every 10 steps and at every screenshot, and checks
+// what the game did. Commands:
+//
+//   crt on|off              the CRT chain (the "Video" preference CRTSim)
+//   ega on|off              the EGA look (the "Video" preference EGAMode)
+//   title                   the splash run to its end by its skip press:
+//                           the title screen (a script that does not start
+//                           with it starts at a campaign, past the title)
+//   campaign FILE MODE      a new game of the campaign file in MODE (normal,
+//                           hard or lesshard) through the game's own flow:
+//                           the campaign chosen, then the difficulty
+//   wait N                  N steps with no control held
+//   hold CONTROLS N         the controls held for N steps, then released;
+//                           CONTROLS is one or more of left, right, jump,
+//                           down joined by "+"
+//   press CONTROLS [N]      held for one step, then N steps (default 10)
+//   menu ACTION [N]         a menu control (accept, cancel, up, down, left,
+//                           right, pause) pressed for one step, then N steps
+//                           (default 30) for the menus to move
+//   console WORDS...        the line run as typed at the game's console
+//   room X Y                the room made current and compiled, the player
+//                           put at its respawn point (a jump of the script,
+//                           not a rule of the game)
+//   place X Y               the player put at rest at that point, let down
+//                           on the ground below it
+//   expect room X Y
+//   expect position X Y TOLERANCE
+//   expect player FIELD VALUE    a field of the run (deaths, wins, losses,
+//                           doublejump, walljump, red, blue, letters,
+//                           treasures, visited, wordrank, symbolrank,
+//                           sigilrank, lives, hard, lesshard)
+//   expect save FIELD VALUE...   a line of the save file as the independent
+//                           decoder reads it; "expect save absent" when the
+//                           run has no save file
+//   expect entities OP N    the live dynamic-entity count (OP: = < > <= >=)
+//   expect tune PRIORITY    a tune of that priority was queued since the
+//                           last tune expectation
+//   expect notune PRIORITY  none was
+//   expect achievement NAME the achievement was set during the run
+//   expect subroutine NAME|none   a subroutine of that name runs (or none);
+//                           underscores in NAME stand for blanks
+//   expect menus open|closed
+//   expect menu KIND        the menu on top is of that kind: title,
+//                           campaign, difficulty, sigil, pause, options,
+//                           gameoptions, confirm, other or none
+//   expect quit             the game has been asked to quit
+//   expect campaigns N      the campaign menu on top lists N campaigns
+//   expect ega on|off       the game's EGA look, as the menus left it (the
+//                           pictures are reckoned in it from then on)
+//   screenshot NAME         a frame drawn and read back: the clean frame and
+//                           the window compared with what the independent
+//                           script reckons from the content files
+//
+// A failing expectation reports the script's line, the step, the expected
+// and the actual value, and saves the pictures it compared.
+
+#include <string>
+#include <vector>
+
+struct ScriptLine
+{
+    int number = 0;
+    std::string text;
+    std::vector<std::string> words;
+};
+
+// The script's commands, or false and a message naming the first line that
+// is not a command of the format (unknown word, wrong argument count, a
+// number that is not one).
+bool ParseScript(const std::string& text, std::vector<ScriptLine>& lines, std::string& error);
+
+// Reads and parses the file.
+bool LoadScript(const std::string& path, std::vector<ScriptLine>& lines, std::string& error);

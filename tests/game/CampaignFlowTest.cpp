@@ -99,25 +99,12 @@ std::string Stack(NGameMenu* title)
     return out.empty() ? "empty" : out;
 }
 
-// Frames until the manager has applied what is queued and the top menu has
-// faded in.
-void Settle(GameHarness& harness)
-{
-    NMenuMgr* const menus = NMenuMgr::GetInstance();
-    for (int frame = 0; frame < 180; ++frame)
-    {
-        harness.Step(1);
-        if (menus->MessageQueue.count == 0 && menus->AcceptingInput())
-            return;
-    }
-}
-
 // The game's title screen opened on its own, settled.
 NGameMenu* OpenTitle(GameHarness& harness)
 {
     NGameMenu* const title = harness.Game().GetTitleScreenMenu(false);
     NMenuMgr::GetInstance()->OpenMenu(title, MenuNav_Forward);
-    Settle(harness);
+    harness.SettleMenus();
     return title;
 }
 } // namespace
@@ -150,7 +137,7 @@ TEST_F(CampaignFlowTest, NewGameWithTheTitleOpenOpensTheRightMenuAboveTheTitle)
                 const size_t boxesBefore = harness.Boxes.Boxes.size();
                 // New Game is the selected entry of a title without a save.
                 NMenuMgr::GetInstance()->MessageTopMenu(MenuMsg_Accept, nullptr);
-                Settle(harness);
+                harness.SettleMenus();
                 report.push_back("after=" + Stack(title));
                 report.push_back("path=" + fs::path(game.campaignPath.c_str()).filename().string());
                 report.push_back(std::string("continue=") + (game.continueCampaign ? "yes" : "no"));
@@ -199,10 +186,10 @@ void ChooseDifficulty(GameHarness& harness, bool hard, bool lessHard)
     game.campaignPath = ListedCampaign("demo.gam");
     game.continueCampaign = false;
     NMenuMgr::GetInstance()->OpenMenu(new DifficultyMenu(), MenuNav_Forward);
-    Settle(harness);
+    harness.SettleMenus();
     game.lessHardMode = lessHard;
     game.OnSelectedDifficulty(hard);
-    Settle(harness);
+    harness.SettleMenus();
 }
 
 std::string Pair(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
@@ -333,7 +320,7 @@ TEST_F(CampaignFlowTest, ContinuingRestoresTheSavedRunAtItsCheckpointAndNeverRun
             game.CompileRoom();
             game.ToggleGameAssetVisibility(false);
             game.OnSelectedCampaign(ListedCampaign("demo.gam"), true);
-            Settle(harness);
+            harness.SettleMenus();
             report.push_back("hard=" + YesNo(game.hardMode));
             report.push_back("lesshard=" + YesNo(game.lessHardMode));
             report.push_back("room=" + Pair(game.world.curRoomX, game.world.curRoomY));
@@ -391,7 +378,7 @@ TEST_F(CampaignFlowTest, ThePauseKeyOpensARoomsSigilPictureAndElseThePauseMenu)
                 harness.SetControl("General", "Pause", true);
                 harness.Step(1);
                 harness.SetControl("General", "Pause", false);
-                Settle(harness);
+                harness.SettleMenus();
                 std::string opened = Stack(nullptr);
                 if (auto* const sigil = dynamic_cast<SigilMenu*>(NMenuMgr::GetInstance()->TopMenu()))
                     opened = sigil->IsEnd() ? "end sigil" : "sigil";
@@ -459,7 +446,7 @@ TEST_F(CampaignFlowTest, TheEditModeSwitchesThePassesAndLeavingItAutosavesReload
             // The bloom passes as entering leaves them (the menus' pause
             // count, which the edit mode's pause joins, may change them later).
             report.push_back("bloom editing=" + BloomStates());
-            Settle(harness);
+            harness.SettleMenus();
             report.push_back("editing=" + PassStates());
             report.push_back("edit flag=" + YesNo(game.editMode));
             report.push_back("stock xml=" + YesNo(game.tilesetsXML.Trees.count > 0 && game.entitiesXML.Trees.count > 0));
@@ -475,7 +462,7 @@ TEST_F(CampaignFlowTest, TheEditModeSwitchesThePassesAndLeavingItAutosavesReload
             // Without the CRT the screen passes stay off.
             game.CRTSim = false;
             game.ToggleEditMode();
-            Settle(harness);
+            harness.SettleMenus();
             report.push_back("left=" + PassStates());
             report.push_back("edit flag after=" + YesNo(game.editMode));
             const NString autosave = game.world.GetLastAutosaveFilename();
@@ -534,7 +521,7 @@ TEST_F(CampaignFlowTest, ACampaignWithoutItsFilesStartsInAnEmptyWorld)
 
             game.campaignPath = ListedCampaign("broken.gam");
             game.OnSelectedDifficulty(false);
-            Settle(harness);
+            harness.SettleMenus();
             report.push_back("rooms=" + std::to_string(game.world.totalRoomCount));
             report.push_back("room=" + Pair(game.world.curRoomX, game.world.curRoomY));
             report.push_back("xml=" + std::to_string(game.tilesetsXML.Trees.count + game.entitiesXML.Trees.count +

@@ -29,18 +29,10 @@ namespace
 {
 NMenuMgr* Menus() { return NMenuMgr::GetInstance(); }
 
-// Frames until the requests have run and no fade is under way.
-void Settle(GameHarness& harness)
-{
-    harness.Step(1);
-    for (int frame = 0; frame < 120 && (Menus()->MessageQueue.count > 0 || !Menus()->AcceptingInput()); ++frame)
-        harness.Step(1);
-}
-
 template <class T> T* Open(GameHarness& harness, T* menu)
 {
     Menus()->OpenMenu(menu, MenuNav_Forward);
-    Settle(harness);
+    harness.SettleMenus();
     return menu;
 }
 
@@ -48,7 +40,7 @@ void AcceptAt(GameHarness& harness, int selection)
 {
     Menus()->TopMenu()->Selection = selection;
     Menus()->ProcessInput(0.0f, 0.0f, true, false, false);
-    Settle(harness);
+    harness.SettleMenus();
 }
 
 std::string Escaped(const std::string& text)

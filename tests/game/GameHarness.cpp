@@ -9,6 +9,7 @@
 #include "input/NDefinedInput.h"
 #include "input/NInputHandler.h"
 #include "input/NNamedControl.h"
+#include "menus/NMenuMgr.h"
 #include "render/NImage.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
@@ -114,6 +115,15 @@ void GameHarness::Step(int n)
     // The clock moves by exactly one step a frame, so each frame runs one.
     for (int i = 0; i < n; ++i)
         Frame(false);
+}
+
+void GameHarness::SettleMenus()
+{
+    NMenuMgr* const menus = NMenuMgr::GetInstance();
+    Step(1);
+    for (int frame = 0; frame < 3 * StepsPerSecond && (menus->MessageQueue.count > 0 || !menus->AcceptingInput());
+         ++frame)
+        Step(1);
 }
 
 bool GameHarness::SetControl(const char* group, const char* control, bool down)

@@ -64,6 +64,9 @@ public:
     // Runs n fixed steps of 1/60 s, each in a frame of its own (upkeep, the
     // step, the engine and render updates) without drawing.
     void Step(int n);
+    // Steps at least once, then until the menus have run every queued
+    // request and the top menu takes input (3 s at most).
+    void SettleMenus();
     // Holds (or releases) the first key bound to the control.
     bool SetControl(const char* group, const char* control, bool down);
     // Draws and presents one frame.

@@ -24,7 +24,7 @@
 #include "menus/NMenuMgr.h"
 #include "render/NRenderer.h"
 
-#include "MenuStackDriver.h"
+#include "support/MenuStackDriver.h"
 
 #include <functional>
 #include <string>

@@ -43,14 +43,6 @@ protected:
     TempUserFolder user{"grisum-game-menus"};
 };
 
-// Frames until the manager has nothing to fade or run.
-void Settle(GameHarness& harness)
-{
-    NMenuMgr* const mgr = NMenuMgr::GetInstance();
-    for (int i = 0; i < 120 && (mgr->FadeState != MenuState_Idle || mgr->MessageQueue.count > 0); ++i)
-        harness.Step(1);
-}
-
 int KeyClicks(const GameHarness& harness)
 {
     return static_cast<int>(std::count_if(harness.Audio.Plays.begin(), harness.Audio.Plays.end(),
@@ -109,16 +101,16 @@ TEST_F(GameMenusRunTest, EachPagesWholeTypedTextWithItsShadowAndButtonsFitsOneFr
             NMenuMgr* const mgr = NMenuMgr::GetInstance();
             auto* const about = static_cast<GrisumAboutMenu*>(game.GetAboutMenu());
             mgr->OpenMenu(about, MenuNav_Forward);
-            Settle(harness);
+            harness.SettleMenus();
             about->AboutText.Update(100000.0f);
             harness.Step(1);
             harness.DrawFrame();
             report.push_back(std::string("about_typed=") + (about->AboutText.IsFinished() ? "all" : "part"));
             mgr->CloseMenu(MenuNav_Back);
-            Settle(harness);
+            harness.SettleMenus();
             auto* const support = static_cast<GrisumSupportMenu*>(game.GetSupportMenu());
             mgr->OpenMenu(support, MenuNav_Forward);
-            Settle(harness);
+            harness.SettleMenus();
             support->SupportText.Update(100000.0f);
             harness.Step(1);
             harness.DrawFrame();
@@ -190,7 +182,7 @@ TEST_F(GameMenusRunTest, TheCarouselLightsColorBufferInItsRegionOnlyWhileTheSupp
             NMenuMgr* const mgr = NMenuMgr::GetInstance();
             // The picture under another page is the reference.
             mgr->OpenMenu(game.GetAboutMenu(), MenuNav_Forward);
-            Settle(harness);
+            harness.SettleMenus();
             int width = 0, height = 0;
             const std::vector<NColor8> reference = ColorBuffer(harness, width, height);
             harness.Step(45);
@@ -220,7 +212,7 @@ TEST_F(GameMenusRunTest, TheCarouselLightsColorBufferInItsRegionOnlyWhileTheSupp
             mgr->CloseMenu(MenuNav_Back);
             auto* const support = static_cast<GrisumSupportMenu*>(game.GetSupportMenu());
             mgr->OpenMenu(support, MenuNav_Forward);
-            Settle(harness);
+            harness.SettleMenus();
             // A second of carousel time: the first picture has swung in.
             harness.Step(45);
             const std::vector<NColor8> shown = ColorBuffer(harness, width, height);
@@ -232,7 +224,7 @@ TEST_F(GameMenusRunTest, TheCarouselLightsColorBufferInItsRegionOnlyWhileTheSupp
             // Covered by the question of a link.
             support->Selection = 6;
             mgr->MessageTopMenu(MenuMsg_Accept, nullptr);
-            Settle(harness);
+            harness.SettleMenus();
             report.push_back(std::string("asked=") +
                              (dynamic_cast<NDefaultConfirmationMenu*>(mgr->TopMenu()) != nullptr ? "yes" : "no"));
             const std::vector<NColor8> covered = ColorBuffer(harness, width, height);

@@ -28,7 +28,7 @@
 #include "support/RecordingMessageBoxSink.h"
 #include "support/RenderSingletons.h"
 
-#include "MenuStackDriver.h"
+#include "support/MenuStackDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -33,13 +33,6 @@ namespace
 {
 NMenuMgr* Menus() { return NMenuMgr::GetInstance(); }
 
-void Settle(GameHarness& harness)
-{
-    harness.Step(1);
-    for (int frame = 0; frame < 120 && (Menus()->MessageQueue.count > 0 || !Menus()->AcceptingInput()); ++frame)
-        harness.Step(1);
-}
-
 std::string Number(float value)
 {
     char text[32];
@@ -194,7 +187,7 @@ TEST_F(SigilMenuTest, PausingInTheEggRoomShowsItsPictureAndCancelLeavesThePlayer
             PlayInRoom(harness, 2, 2);
             report.push_back(std::string("onpause=") + game.world.rooms[2][2].onpause.c_str());
             game.HandlePause();
-            Settle(harness);
+            harness.SettleMenus();
             SigilMenu* const menu = dynamic_cast<SigilMenu*>(Menus()->TopMenu());
             if (menu == nullptr)
                 return;
@@ -208,15 +201,15 @@ TEST_F(SigilMenuTest, PausingInTheEggRoomShowsItsPictureAndCancelLeavesThePlayer
 
             // Covered by another menu the picture goes, and comes back with the sigil on top.
             Menus()->OpenMenu(game.GetPauseMenu(), MenuNav_Forward);
-            Settle(harness);
+            harness.SettleMenus();
             report.push_back(std::string("covered=") + (menu->GetQuad()->visible ? "shown" : "hidden"));
             Menus()->CloseMenu(MenuNav_Back);
-            Settle(harness);
+            harness.SettleMenus();
             report.push_back(std::string("revealed=") + (menu->GetQuad()->visible ? "shown" : "hidden"));
 
             const std::string before = Where(game);
             Menus()->ProcessInput(0.0f, 0.0f, false, true, false);
-            Settle(harness);
+            harness.SettleMenus();
             report.push_back("left=" + TopAfterLeaving());
             report.push_back(std::string("player=") + (Where(game) == before ? "stayed" : "moved: " + Where(game)));
         });
@@ -257,14 +250,14 @@ TEST_F(SigilMenuTest, TheEndSigilInCapitalsMovesThePlayerBeyondOnAcceptAndAnUnkn
             SigilMenu* const menu = new SigilMenu(NString("SIGIL_END"), true);
             report.push_back(std::string("built=") + (menu->GetQuad()->visible ? "shown" : "hidden"));
             Menus()->OpenMenu(menu, MenuNav_Forward);
-            Settle(harness);
+            harness.SettleMenus();
             report.push_back("ratio=" + Number(menu->GetMaterial()->GetImageRatio()));
             // The picture spans x 199 to 401 and y 71 to 274, its centre at (300, 172).
             ReportWindow(harness, "end",
                          {{300, 66}, {300, 78}, {300, 172}, {300, 280}, {192, 172}, {206, 100}, {408, 172}},
                          report);
             Menus()->ProcessInput(0.0f, 0.0f, true, false, false);
-            Settle(harness);
+            harness.SettleMenus();
             report.push_back("left=" + TopAfterLeaving());
             report.push_back("player=" + Where(game));
             // The room beyond was compiled: its one teleport leads back to the start.
@@ -273,7 +266,7 @@ TEST_F(SigilMenuTest, TheEndSigilInCapitalsMovesThePlayerBeyondOnAcceptAndAnUnkn
             harness.CloseEverything();
             SigilMenu* const unknown = new SigilMenu(NString("sigil_nowhere"), false);
             Menus()->OpenMenu(unknown, MenuNav_Forward);
-            Settle(harness);
+            harness.SettleMenus();
             ReportPicture(*unknown, report);
         });
     ASSERT_EQ(Reported(lines, "started"), "yes");

@@ -15,6 +15,7 @@
 #include "menus/NGameMenu.h"
 #include "menus/NMenuMgr.h"
 #include "render/NRenderer.h"
+#include "support/MenuStackDriver.h"
 #include "support/RenderSingletons.h"
 
 #include <gtest/gtest.h>
@@ -60,17 +61,14 @@ public:
     std::function<void(int)> react;
 };
 
-class MenuTest : public ::testing::Test
+class MenuTest : public ::testing::Test, public MenuStackDriver
 {
 protected:
     void SetUp() override
     {
         NRenderer::ShutDown = false;
         NCore::Instance = game = MakeGame();
-        NRenderer* const renderer = NRenderer::GetInstance();
-        renderer->CreateRenderGroup(game->GetMenuBackdropGroupName());
-        renderer->CreateRenderGroup(game->GetMenuUnderlayGroupName());
-        renderer->CreateRenderGroup(game->GetDefaultTitleScreenGroupName());
+        CreateMenuGroups(*game);
         NMenuMgr::InstallHooks();
         mgr = NMenuMgr::GetInstance();
         RecordingMenu::Alive = 0;
@@ -92,20 +90,7 @@ protected:
     // The application object the test runs with.
     virtual PauseCountingGame* MakeGame() { return new PauseCountingGame(); }
     RecordingMenu* Make(const std::string& name) { return new RecordingMenu(name, &log); }
-    // Runs frames 0.1 s apart until no fade runs and nothing is queued.
-    void Settle()
-    {
-        for (int i = 0; i < 20 && (mgr->FadeState != MenuState_Idle || mgr->MessageQueue.count > 0); ++i)
-            Frame();
-    }
-    void Frame()
-    {
-        now += 0.1f;
-        mgr->Update(now);
-    }
 
     PauseCountingGame* game = nullptr;
-    NMenuMgr* mgr = nullptr;
     MessageLog log;
-    float now = 0.0f;
 };

@@ -19,6 +19,7 @@
 #include "render/NDefaultCalibrationMaterial.h"
 #include "render/NMesh.h"
 #include "render/NRenderGroup.h"
+#include "support/MenuStackDriver.h"
 #include "support/FakeInputBackend.h"
 #include "support/RecordingMessageBoxSink.h"
 
@@ -58,7 +59,7 @@ public:
 
 std::string TextOf(const NMenuButton* button) { return button->Text.c_str(); }
 
-class OptionMenuTest : public ::testing::Test
+class OptionMenuTest : public ::testing::Test, public MenuStackDriver
 {
 protected:
     void SetUp() override
@@ -70,10 +71,7 @@ protected:
         game->desktopHeight = 1080;
         NStreamMgr::GetInstance()->AddSourceFolder(GRISUM_CONTENT_DIR "/");
         NLocMgr::GetInstance()->AddStringFile("Menus.txt", true);
-        NRenderer* const renderer = NRenderer::GetInstance();
-        renderer->CreateRenderGroup(game->GetMenuBackdropGroupName());
-        renderer->CreateRenderGroup(game->GetMenuUnderlayGroupName());
-        renderer->CreateRenderGroup(game->GetDefaultTitleScreenGroupName());
+        CreateMenuGroups(*game);
         NMenuMgr::InstallHooks();
         mgr = NMenuMgr::GetInstance();
     }
@@ -92,31 +90,11 @@ protected:
         NInputHandler::SetBackend(nullptr);
     }
 
-    // Opens the menu and runs frames until it is idle on top.
-    template <class Menu>
-    Menu* Open(Menu* menu)
-    {
-        mgr->OpenMenu(menu, MenuNav_Forward);
-        Settle();
-        return menu;
-    }
-    void Settle()
-    {
-        for (int i = 0; i < 20 && (mgr->FadeState != MenuState_Idle || mgr->MessageQueue.count > 0); ++i)
-            Frame();
-    }
-    void Frame()
-    {
-        now += 0.1f;
-        mgr->Update(now);
-    }
     void Send(NGameMenu* menu, EMenuMessage code) { menu->Handle(code, nullptr); }
 
     RecordingMessageBoxSink boxes;
     FakeInputBackend input;
     OptionsGame* game = nullptr;
-    NMenuMgr* mgr = nullptr;
-    float now = 0.0f;
 };
 
 // ---- Audio -----------------------------------------------------------------------------------

@@ -68,13 +68,6 @@ protected:
     PauseCountingGame* MakeGame() override { return new StockMenuGame(); }
     StockMenuGame& Game() { return *static_cast<StockMenuGame*>(game); }
 
-    // Opens the menu onto the stack and lets its fade-in end.
-    template <class T> T* Open(T* menu)
-    {
-        mgr->OpenMenu(menu, MenuNav_Forward);
-        Settle();
-        return menu;
-    }
     // Accept on the button at that index of the top menu, then the frames
     // until every fade and request has run.
     void AcceptAt(int index)
@@ -88,7 +81,6 @@ protected:
         mgr->ProcessInput(0.0f, 0.0f, false, true, false);
         Settle();
     }
-    template <class T> T* TopAs() { return dynamic_cast<T*>(mgr->TopMenu()); }
 
     FakeInputBackend keys;
 

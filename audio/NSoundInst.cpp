@@ -14,10 +14,12 @@ NSoundInst::~NSoundInst()
 
 NAudioInterface* NSoundInst::Play(bool loop)
 {
-    if (buffer != nullptr)
-        buffer->Play(loop);
+    // Volume and pan first: the mixer may take the buffer's next frames the
+    // moment it plays, and must not hear them at the duplicate's full volume.
     TouchVolume();
     TouchPan();
+    if (buffer != nullptr)
+        buffer->Play(loop);
     return this;
 }
 

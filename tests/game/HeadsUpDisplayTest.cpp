@@ -127,9 +127,14 @@ TEST_F(HeadsUpDisplayTest, TheTitlesAndTheCompletionFollowTheRoomAndTheRun)
                                  game.hud.TopTitle().c_str());
                 // The same texts again, in a frame of their own, make nothing.
                 game.gameFont->Tick_CommitUpdate(0.0f, TickGroup_Engine);
-                const AllocationCounter counter;
-                game.DrawHUD();
-                report.push_back(std::string(c.what) + " made=" + std::to_string(counter.Count()));
+                uint64_t made = 0;
+                {
+                    // Read before the report's own strings are built.
+                    const AllocationCounter counter;
+                    game.DrawHUD();
+                    made = counter.Count();
+                }
+                report.push_back(std::string(c.what) + " made=" + std::to_string(made));
             }
 
             // A title longer than any line: held whole, drawn cut to the frame.
@@ -297,9 +302,13 @@ TEST_F(HeadsUpDisplayTest, TheLivesTextIsOutlinedForFourSecondsInLessHardOnly)
             {
                 const float timer = game.livesTextTimer;
                 game.gameFont->Tick_CommitUpdate(0.0f, TickGroup_Engine);
-                const AllocationCounter counter;
-                game.DrawHUD();
-                report.push_back("made while shown=" + std::to_string(counter.Count()));
+                uint64_t made = 0;
+                {
+                    const AllocationCounter counter;
+                    game.DrawHUD();
+                    made = counter.Count();
+                }
+                report.push_back("made while shown=" + std::to_string(made));
                 game.livesTextTimer = timer;
             }
             // The last showing lasts 4 s, in frames of 1/60 s; its first

@@ -7,9 +7,6 @@
 // temporary per-user folder for the save, and a game that records the flow
 // the menus start (new game, reset, quit) instead of running it.
 
-#include "app/NDefaultSplashCinematic.h"
-#include "app/NMenuService.h"
-#include "app/NShutdown.h"
 #include "app/NSubroutineMgr.h"
 #include "app/RegisteredGameTest.h"
 #include "audio/NAudioMgr.h"
@@ -65,8 +62,7 @@ protected:
         NLocMgr::GetInstance()->SetDefaultPath("", false);
         NRenderer::ShutDown = false;
         CreateMenuGroups(game);
-        NMenuMgr::InstallHooks();
-        mgr = NMenuMgr::GetInstance();
+        InstallMenus();
 
         game.menuFont = new FuturaFont();
         game.menuFont->LoadMapping(FuturaFont::GlyphTable);
@@ -81,10 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        NMenuMgr::DestroyInstance();
-        NMenuService::Installed = nullptr;
-        NShutdown::DestroyMenuMgr = nullptr;
-        NDefaultSplashCinematic::OpenTitleMenu = nullptr;
+        RemoveMenus();
         game.DeleteAssets();
         NSubroutineMgr::DestroyInstance();
         NAudioMgr::DestroyInstance();

@@ -7,9 +7,6 @@
 // opener, and frames that drive the manager the way the frame loop does.
 
 #include "app/ConsoleTestDoubles.h"
-#include "app/NDefaultSplashCinematic.h"
-#include "app/NMenuService.h"
-#include "app/NShutdown.h"
 #include "app/NSubroutineMgr.h"
 #include "audio/NAudioMgr.h"
 #include "content/NLocMgr.h"
@@ -50,15 +47,11 @@ protected:
         NLocMgr::GetInstance()->AddStringFile("GrisumMenus.txt", true);
         CreateMenuGroups(*game);
         NRenderer::GetInstance()->CreateRenderGroup(NHashedString(GrisumRenderNames::CarouselWedgeGroup));
-        NMenuMgr::InstallHooks();
-        mgr = NMenuMgr::GetInstance();
+        InstallMenus();
     }
     void TearDown() override
     {
-        NMenuMgr::DestroyInstance();
-        NMenuService::Installed = nullptr;
-        NShutdown::DestroyMenuMgr = nullptr;
-        NDefaultSplashCinematic::OpenTitleMenu = nullptr;
+        RemoveMenus();
         delete NCore::Instance;
         NLocMgr::DestroyInstance();
         NSubroutineMgr::DestroyInstance();

@@ -6,9 +6,6 @@
 // such menus are alive.
 
 #include "app/NBaseGame.h"
-#include "app/NDefaultSplashCinematic.h"
-#include "app/NMenuService.h"
-#include "app/NShutdown.h"
 #include "app/NSubroutineMgr.h"
 #include "audio/NAudioMgr.h"
 #include "core/NTickable.h"
@@ -69,17 +66,13 @@ protected:
         NRenderer::ShutDown = false;
         NCore::Instance = game = MakeGame();
         CreateMenuGroups(*game);
-        NMenuMgr::InstallHooks();
-        mgr = NMenuMgr::GetInstance();
+        InstallMenus();
         RecordingMenu::Alive = 0;
     }
     void TearDown() override
     {
-        NMenuMgr::DestroyInstance();
+        RemoveMenus();
         EXPECT_EQ(RecordingMenu::Alive, 0) << "a menu outlived its manager";
-        NMenuService::Installed = nullptr;
-        NShutdown::DestroyMenuMgr = nullptr;
-        NDefaultSplashCinematic::OpenTitleMenu = nullptr;
         delete NCore::Instance;
         NSubroutineMgr::DestroyInstance();
         NAudioMgr::DestroyInstance();

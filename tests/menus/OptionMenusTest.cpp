@@ -72,15 +72,11 @@ protected:
         NStreamMgr::GetInstance()->AddSourceFolder(GRISUM_CONTENT_DIR "/");
         NLocMgr::GetInstance()->AddStringFile("Menus.txt", true);
         CreateMenuGroups(*game);
-        NMenuMgr::InstallHooks();
-        mgr = NMenuMgr::GetInstance();
+        InstallMenus();
     }
     void TearDown() override
     {
-        NMenuMgr::DestroyInstance();
-        NMenuService::Installed = nullptr;
-        NShutdown::DestroyMenuMgr = nullptr;
-        NDefaultSplashCinematic::OpenTitleMenu = nullptr;
+        RemoveMenus();
         delete NCore::Instance;
         NLocMgr::DestroyInstance();
         NSubroutineMgr::DestroyInstance();

@@ -4,6 +4,9 @@
 // at as the menu it should be. The menu tests' fixtures build on it.
 
 #include "app/NBaseGame.h"
+#include "app/NDefaultSplashCinematic.h"
+#include "app/NMenuService.h"
+#include "app/NShutdown.h"
 #include "menus/NGameMenu.h"
 #include "menus/NMenuMgr.h"
 #include "render/NRenderer.h"
@@ -21,6 +24,22 @@ protected:
         renderer->CreateRenderGroup(game.GetMenuBackdropGroupName());
         renderer->CreateRenderGroup(game.GetMenuUnderlayGroupName());
         renderer->CreateRenderGroup(game.GetDefaultTitleScreenGroupName());
+    }
+
+    // The real menu manager, answering the application's menu questions.
+    void InstallMenus()
+    {
+        NMenuMgr::InstallHooks();
+        mgr = NMenuMgr::GetInstance();
+    }
+    // The manager and every hook it installed gone again.
+    void RemoveMenus()
+    {
+        NMenuMgr::DestroyInstance();
+        mgr = nullptr;
+        NMenuService::Installed = nullptr;
+        NShutdown::DestroyMenuMgr = nullptr;
+        NDefaultSplashCinematic::OpenTitleMenu = nullptr;
     }
 
     // Opens the menu onto the stack and lets its fade-in end.

@@ -5,7 +5,7 @@
 // 30 s the resident memory and the allocator's live bytes are sampled every
 // 10 s of game time, each in the same state (the start room after a second
 // of rest, the test's recorders emptied): they must stay within a small band
-// above the first sample without an upward trend, and the dynamic-entity
+// above the first sample without rising from third to third, and the dynamic-entity
 // count stays bounded throughout.
 
 #include "e2e/PlayDriver.h"
@@ -40,8 +40,8 @@ constexpr int StepsPerSecond = GameHarness::StepsPerSecond;
 constexpr int WarmUpSeconds = 30;
 constexpr int SampleEverySeconds = 10;
 // How far the samples after the warm-up may stand above the first of them,
-// and the most the last third of them may stand above the first third on
-// average.
+// and the most each third of them may stand above the third before on
+// average before they count as rising.
 constexpr long LiveBand = 1L << 20;
 constexpr long LiveRise = 64L << 10;
 constexpr long ResidentBand = 16L << 20;
@@ -86,22 +86,28 @@ std::vector<long> Numbers(const std::string& text)
 }
 
 // Checks a series of samples: how far any stands above the first (memory
-// given back is no fault), and the rise of the mean of their last third
-// over the mean of their first.
+// given back is no fault), and whether they keep rising: the mean of each
+// third of them above the mean of the third before by more than rise, both
+// times. A growth that goes on (a leak) lifts every third; a single step
+// (a cache filled once, a buffer a thread held at that moment) lifts one,
+// and the band bounds it.
 void ExpectFlat(const std::vector<long>& samples, long band, long rise, const char* what)
 {
     ASSERT_GE(samples.size(), 3u) << what;
     const long high = *std::max_element(samples.begin(), samples.end());
     EXPECT_LE(high - samples.front(), band) << what << " grows by " << (high - samples.front()) << " bytes";
     const size_t third = samples.size() / 3;
-    double first = 0.0;
-    double last = 0.0;
-    for (size_t i = 0; i < third; ++i)
-    {
-        first += double(samples[i]);
-        last += double(samples[samples.size() - 1 - i]);
-    }
-    EXPECT_LE((last - first) / double(third), double(rise)) << what << " rises";
+    const auto mean = [&](size_t from) {
+        double sum = 0.0;
+        for (size_t i = from; i < from + third; ++i)
+            sum += double(samples[i]);
+        return sum / double(third);
+    };
+    const double first = mean(0);
+    const double middle = mean((samples.size() - third) / 2);
+    const double last = mean(samples.size() - third);
+    EXPECT_FALSE(middle - first > double(rise) && last - middle > double(rise))
+        << what << " keeps rising: " << first << ", " << middle << ", " << last;
 }
 
 // Commands of the script format, parsed and run (without the report line

@@ -45,13 +45,8 @@ void ResetRunToStartRoom()
     Player* const player = game->player;
     if (player == nullptr)
         return;
-    player->checkpointRoom[0] = game->world.curRoomX;
-    player->checkpointRoom[1] = game->world.curRoomY;
-    for (int i = 0; i < 3; ++i)
-        player->checkpointPos[i] = game->respawnPoint[i];
-    const float* const at = player->checkpointPos;
-    player->spatial->current.position = NVec3(at[0], at[1], at[2]);
-    player->spatial->Init();
+    player->CheckpointAtRespawn();
+    player->PlaceAtCheckpoint();
 }
 
 GameFont* MakeCinematicFont()

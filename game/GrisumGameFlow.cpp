@@ -101,16 +101,9 @@ void GrisumGame::OnSelectedDifficulty(bool hard)
     if (player != nullptr)
     {
         if (!continueCampaign)
-        {
-            player->checkpointRoom[0] = world.curRoomX;
-            player->checkpointRoom[1] = world.curRoomY;
-            for (int i = 0; i < 3; ++i)
-                player->checkpointPos[i] = respawnPoint[i];
-        }
-        const float* const at = player->checkpointPos;
+            player->CheckpointAtRespawn();
         player->spatial->current.velocity = NVec3();
-        player->spatial->current.position = NVec3(at[0], at[1], at[2]);
-        player->spatial->Init();
+        player->PlaceAtCheckpoint();
     }
     world.fullTitle = campaign.fullTitle;
     world.subtitle = campaign.subtitle;
@@ -158,13 +151,9 @@ void GrisumGame::ToggleEditMode()
         CompileRoom();
         if (player != nullptr)
         {
-            player->checkpointRoom[0] = world.curRoomX;
-            player->checkpointRoom[1] = world.curRoomY;
-            for (int i = 0; i < 3; ++i)
-                player->checkpointPos[i] = respawnPoint[i];
+            player->CheckpointAtRespawn();
             player->spatial->current.velocity = NVec3();
-            player->spatial->current.position = NVec3(respawnPoint[0], respawnPoint[1], respawnPoint[2]);
-            player->spatial->Init();
+            player->PlaceAtCheckpoint();
         }
     }
     else

@@ -69,6 +69,11 @@ public:
     void Die();
     // Makes the room current and compiles it, unless it is current already.
     void TransitionRooms(POINT room);
+    // The checkpoint becomes the game's current room at its respawn point.
+    void CheckpointAtRespawn();
+    // The player stands at the checkpoint position, its spatial state made
+    // anew there (the velocity is the caller's).
+    void PlaceAtCheckpoint();
     // The teleport's letter taken (" " clears the letters, a sixth is
     // refused); a destination chosen by the letters when the teleport asks;
     // the player placed at the destination, keeping its velocity; a room

@@ -112,12 +112,8 @@ void Player::DeathCountdown(float dt)
         game->world.curRoomX = game->world.startRoomX;
         game->world.curRoomY = game->world.startRoomY;
         game->CompileRoom();
-        checkpointRoom[0] = game->world.curRoomX;
-        checkpointRoom[1] = game->world.curRoomY;
-        for (int i = 0; i < 3; ++i)
-            checkpointPos[i] = game->respawnPoint[i];
-        spatial->current.position = NVec3(checkpointPos[0], checkpointPos[1], checkpointPos[2]);
-        spatial->Init();
+        CheckpointAtRespawn();
+        PlaceAtCheckpoint();
         SaveGame();
         return;
     }
@@ -410,4 +406,21 @@ void Player::TouchBase(NEntity* touched, const NCollisionResult& result)
         platform->crumbling = true;
         GrisumGame::PlayTune("64G3 F E D", 3);
     }
+}
+
+void Player::CheckpointAtRespawn()
+{
+    const GrisumGame* const game = Game();
+    if (game == nullptr)
+        return;
+    checkpointRoom[0] = game->world.curRoomX;
+    checkpointRoom[1] = game->world.curRoomY;
+    for (int i = 0; i < 3; ++i)
+        checkpointPos[i] = game->respawnPoint[i];
+}
+
+void Player::PlaceAtCheckpoint()
+{
+    spatial->current.position = NVec3(checkpointPos[0], checkpointPos[1], checkpointPos[2]);
+    spatial->Init();
 }

@@ -34,6 +34,15 @@ void NConsoleOutput::Log(const char* text)
     }
 }
 
+void NConsoleOutput::Report(const char* line)
+{
+    if (line == nullptr)
+        return;
+    NLogger::ReportProblem(line);
+    if (gConsoleSink != nullptr)
+        gConsoleSink->Line(line);
+}
+
 NConsoleOutputSink* NConsoleOutput::SetSink(NConsoleOutputSink* sink)
 {
     NConsoleOutputSink* const previous = gConsoleSink;

@@ -16,6 +16,10 @@ class NConsoleOutput
 public:
     // One line per piece between line feeds (empty pieces included).
     static void Log(const char* text);
+    // A refusal a player or a mod's author must be able to find: one line to
+    // standard error and the debug log (NLogger::ReportProblem) and, when a
+    // sink is installed, the same line to it.
+    static void Report(const char* line);
 
     // Replaces the sink; null restores the debug log. Returns the previous
     // one (null when it was the debug log).

@@ -1,8 +1,11 @@
 #include "components/NAnimComponent.h"
 
 #include "collision/NSpatialComponent.h"
+#include "app/NConsoleOutput.h"
 #include "components/NSpriteComponent.h"
+#include "core/NText.h"
 #include "entity/NEntity.h"
+#include "render/NDDSHeader.h"
 
 #include <cfloat>
 #include <cmath>
@@ -16,6 +19,8 @@
 //   "Mod":      "NX", "NY" a direction (normalised), "Dot" the threshold,
 //               "OX", "OY" the offset in sheet pixels;
 //   "Finished": a function node run when a pass ends, kept whole.
+
+static_assert(NAnimComponent::MaxFrames == NDDSHeader::MaxSide, "a frame is at least one texel of the widest sheet");
 
 namespace
 {
@@ -114,6 +119,12 @@ void NAnimComponent::LoadSequence(const NDefFileNode& node, const NVec2& sheet, 
                 dx = dx < 1 ? 1 : dx;
                 dy = dy < 1 ? 1 : dy;
                 const int count = dx > dy ? dx : dy;
+                if (count > MaxFrames - int(sequence.frames.count)) {
+                    NConsoleOutput::Report(Text("Animation sequence \"%s\": a \"Frame\" of %d frames would pass the "
+                                                "%d a sequence holds; it is left out.",
+                                                nameText.c_str(), count, MaxFrames));
+                    continue;
+                }
                 for (int k = 0; k < count; ++k) {
                     AnimFrame frame;
                     frame.X = (x + w * float(k % dx)) / sheet.x;
@@ -279,8 +290,9 @@ void NAnimComponent::Tick_CommitUpdate(float, unsigned char) {}
 
 void NAnimComponent::HACK_GrisumFixup(int count, float duration, bool halfHeight, bool once)
 {
-    // The frame index divides by the frame count: there is always one frame.
-    if (count < 1)
+    // The frame index divides by the frame count: there is always one frame,
+    // and never more than a sheet can show.
+    if (count < 1 || count > MaxFrames)
         count = 1;
     AnimSequence& sequence = sequences[gNullStr];
     sequence.duration = duration;

@@ -59,6 +59,11 @@ class NAnimComponent : public NSerialComponent, public NTickableGameFixed
     N_RTTI_CLASS(NAnimComponent, NSerialComponent)
 
 public:
+    // The most frames a sequence holds: a row of more frames than the widest
+    // sheet the renderer loads has texels would have frames narrower than one
+    // texel, which cannot be drawn.
+    static constexpr int MaxFrames = 16384;
+
     using FinishedCallback = void (*)(NEntity* owner);
     using FacingCallback = void (*)(NEntity* owner, NVec2& facing);
 
@@ -68,7 +73,9 @@ public:
     // Event children; then every "Sequence" child in order (see the header
     // of the source for the format). Pixel sizes are turned into texture
     // units with the size of the sprite component's texture; without a
-    // sprite texture no frames and no mods are made.
+    // sprite texture no frames and no mods are made. A "Frame" that would
+    // take its sequence past MaxFrames is left out, with one line to the log
+    // and the console.
     void ApplyDefinitionData(const NDefFileNode& node) override;
     NHashedString GetSerialDataTag() const override;
     // Nothing is saved.
@@ -103,7 +110,8 @@ public:
     void Tick_CommitUpdate(float delta, unsigned char groups) override;
 
     // Builds the unnamed sequence of count equal frames along one row of the
-    // sheet (at least one). With halfHeight the frames are half the sheet
+    // sheet; a count below 1 or above MaxFrames gives the one frame of the
+    // whole sheet (callers bound what they read from content and say so). With halfHeight the frames are half the sheet
     // high and the bottom half shows while the entity does not move right;
     // that offset is set once, however often this is called. Unless once,
     // the sequence starts playing (looping); with once it waits for Play.

@@ -19,11 +19,41 @@ NHashedString NRespawnComponent::GetSerialDataTag() const
 
 void NRespawnComponent::CollateSerialData(NDefFileNode&) {}
 
+namespace
+{
+// The entities rebuilt during the pass of deferred work numbered RebuiltPass.
+NUtilVector<NHandle> RebuiltInPass;
+uint32_t RebuiltPass = 0;
+
+bool RebuiltInThisPass(NHandle handle)
+{
+    if (!NLogicCore::InDeferredPass() || RebuiltPass != NLogicCore::DeferredPassNumber())
+        return false;
+    return RebuiltInPass.find(handle) >= 0;
+}
+
+void NoteRebuilt(NHandle handle)
+{
+    if (!NLogicCore::InDeferredPass())
+        return;
+    if (RebuiltPass != NLogicCore::DeferredPassNumber())
+    {
+        RebuiltPass = NLogicCore::DeferredPassNumber();
+        RebuiltInPass.clear();
+    }
+    RebuiltInPass.push(handle);
+}
+} // namespace
+
 void NRespawnComponent::Respawn(NRespawnComponent* component)
 {
     if (component == nullptr || component->owner == nullptr || component->definitionName == gNullStr)
         return;
-    NLogicCore::DeferCall(&RespawnNow, component->owner->GetHandle());
+    const NHandle handle = component->owner->GetHandle();
+    if (RebuiltInThisPass(handle))
+        NLogicCore::DeferCallToNextPass(&RespawnNow, handle);
+    else
+        NLogicCore::DeferCall(&RespawnNow, handle);
 }
 
 void NRespawnComponent::RespawnNow(NHandle handle)
@@ -36,6 +66,8 @@ void NRespawnComponent::RespawnNow(NHandle handle)
         return;
     // Kept aside: the component goes with the others.
     const NHashedString definition = component->definitionName;
+    // Noted before the rebuild: the new components' load may already ask.
+    NoteRebuilt(handle);
 
     if (NRenderableComponent* const renderables = entity->GetComponent<NRenderableComponent>())
         renderables->DeleteRenderables();

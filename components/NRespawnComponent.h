@@ -6,6 +6,10 @@
 // A rebuild destroys every component, the one whose logic asked for it
 // included, so Respawn only queues it: it runs at the end of the fixed step
 // with the deferred logic actions, on the entity found again by its handle.
+// An entity is rebuilt at most once per pass of the deferred work: a respawn
+// asked for after its rebuild in that pass (its own script asking again as it
+// loads, or two entities asking for each other) waits for the next pass, so
+// that no definition can keep a pass going for ever.
 
 #include "content/NDefFile.h"
 #include "core/NHandle.h"
@@ -26,8 +30,10 @@ public:
     // Nothing is saved.
     void CollateSerialData(NDefFileNode& node) override;
 
-    // Queues a rebuild of the component's entity; nothing for a null
-    // component, one without an entity, or one built in code (no definition).
+    // Queues a rebuild of the component's entity, for the pass after the
+    // current one when the entity was already rebuilt in it; nothing for a
+    // null component, one without an entity, or one built in code (no
+    // definition).
     static void Respawn(NRespawnComponent* component);
     // The rebuild itself, on the entity behind the handle when it still exists
     // and still has a respawn component with a definition: renderables and

@@ -18,6 +18,9 @@
 
 NUtilVector<LogicCoreAction> NLogicCore::DeferredActions;
 NUtilVector<LogicCoreCall> NLogicCore::DeferredCalls;
+NUtilVector<LogicCoreCall> NLogicCore::NextPassCalls;
+bool NLogicCore::PassRunning = false;
+uint32_t NLogicCore::PassNumber = 0;
 NLogicCore::AllegianceLookupFn NLogicCore::AllegianceLookup = nullptr;
 NLogicCore::CollectLookupFn NLogicCore::CollectLookup = nullptr;
 
@@ -229,8 +232,20 @@ void NLogicCore::DeferCall(void (*function)(NHandle target), NHandle target)
         DeferredCalls.push(LogicCoreCall{function, target});
 }
 
+void NLogicCore::DeferCallToNextPass(void (*function)(NHandle target), NHandle target)
+{
+    if (function == nullptr)
+        return;
+    if (PassRunning)
+        NextPassCalls.push(LogicCoreCall{function, target});
+    else
+        DeferCall(function, target);
+}
+
 void NLogicCore::RunDeferredActions()
 {
+    PassRunning = true;
+    ++PassNumber;
     // The counts are read afresh every step: work deferred by the work that
     // runs here runs in the same pass. Each entry is copied first, because such
     // a deferral can move the queue's storage while the entry runs.
@@ -254,6 +269,10 @@ void NLogicCore::RunDeferredActions()
         DeferredActions.items[i] = LogicCoreAction();
     DeferredActions.clear();
     DeferredCalls.clear();
+    for (const LogicCoreCall& entry : NextPassCalls)
+        DeferredCalls.push(entry);
+    NextPassCalls.clear();
+    PassRunning = false;
 }
 
 bool NLogicCore::Query(const NString& text, NHandle self, NHandle other)

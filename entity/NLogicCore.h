@@ -44,6 +44,11 @@ public:
     static NUtilVector<LogicCoreAction> DeferredActions;
     // Calls queued by DeferCall, run after the deferred actions.
     static NUtilVector<LogicCoreCall> DeferredCalls;
+    // Calls queued by DeferCallToNextPass while a pass runs: they join
+    // DeferredCalls when that pass ends.
+    static NUtilVector<LogicCoreCall> NextPassCalls;
+    static bool PassRunning;
+    static uint32_t PassNumber;
 
     // Deepest nesting of actions run from inside other actions (an event that
     // raises an event ...). A line past it is dropped with a message instead of
@@ -76,9 +81,18 @@ public:
     static void DeferAction(const NString& text, NHandle self, NHandle other);
     // Queues function(target) for the next RunDeferredActions.
     static void DeferCall(void (*function)(NHandle target), NHandle target);
+    // As DeferCall, except that a call queued while RunDeferredActions runs
+    // waits for the pass after it: for work that, asked for again by its own
+    // run, would otherwise keep one pass going for ever.
+    static void DeferCallToNextPass(void (*function)(NHandle target), NHandle target);
     // Runs the queued actions in order, then the queued calls in order,
-    // including whatever either queues while they run, then empties both.
+    // including whatever either queues while they run, then empties both
+    // (the calls kept for the next pass then wait in DeferredCalls).
     static void RunDeferredActions();
+    // Whether RunDeferredActions is running, and how many passes have begun:
+    // together they tell whether two moments fall in the same pass.
+    static bool InDeferredPass() { return PassRunning; }
+    static uint32_t DeferredPassNumber() { return PassNumber; }
 
     // Evaluates "left operator right"; false for anything malformed.
     static bool Query(const NString& text, NHandle self, NHandle other);

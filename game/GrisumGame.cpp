@@ -377,6 +377,14 @@ void GrisumGame::DeleteAssets()
     pcSpeaker = nullptr;
 }
 
+void GrisumGame::OnQuit()
+{
+    NBaseGame::OnQuit();
+    // The audio manager has freed the stream and the sounds with it.
+    pcSpeaker = nullptr;
+    soundsLoaded = false;
+}
+
 void GrisumGame::DeleteRenderGraphObjects()
 {
     // The passes outlive the targets: they must not keep pointers to them.

@@ -69,6 +69,11 @@ public:
     // "1.01.NNNN" with the version file's "GameVersion".
     const char* GetProjectVersion() override;
     void CloseWindow() override;
+    // The base's (every sound stopped and unloaded), then the game lets go
+    // of the speaker stream and the sounds it loaded: the subroutines that
+    // the quit finishes afterwards must find no speaker rather than a freed
+    // one.
+    void OnQuit() override;
     // Writes "Title screen open" to the safe log, then the base's clearing,
     // and hides the game's drawables.
     void OnTitleScreenOpened(NGameMenu* menu) override;

@@ -20,6 +20,7 @@
 #include "game/Treasure.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -379,7 +380,20 @@ void GrisumWorld::GetRoomTiles(int roomX, int roomY, GrisumTile (&tiles)[GrisumR
             tiles[x][y] = HintedTile(room, x, y, game);
 }
 
-void GrisumWorld::GetNextRoomOver(int x, int y, int dx, int dy, int& outX, int& outY) const
+namespace
+{
+// start + step, false when the sum leaves the 32-bit range of room coordinates.
+bool StepCoordinate(int start, int step, int& out)
+{
+    const int64_t sum = int64_t(start) + int64_t(step);
+    if (sum < INT32_MIN || sum > INT32_MAX)
+        return false;
+    out = int(sum);
+    return true;
+}
+} // namespace
+
+bool GrisumWorld::GetNextRoomOver(int x, int y, int dx, int dy, int& outX, int& outY) const
 {
     if (const GrisumRoom* const room = FindRoom(x, y))
     {
@@ -389,36 +403,43 @@ void GrisumWorld::GetNextRoomOver(int x, int y, int dx, int dy, int& outX, int& 
             {
                 outX = remap.x;
                 outY = remap.y;
-                return;
+                return true;
             }
         }
     }
-    outX = x + dx;
-    outY = y + dy;
+    int nextX = 0;
+    int nextY = 0;
+    if (!StepCoordinate(x, dx, nextX) || !StepCoordinate(y, dy, nextY))
+        return false;
+    outX = nextX;
+    outY = nextY;
+    return true;
 }
 
-void GrisumWorld::WrapCoords(int& roomX, int& roomY, int& cellX, int& cellY) const
+bool GrisumWorld::WrapCoords(int& roomX, int& roomY, int& cellX, int& cellY) const
 {
+    bool inRange = true;
     while (cellX < 0)
     {
-        GetNextRoomOver(roomX, roomY, -1, 0, roomX, roomY);
+        inRange = inRange && GetNextRoomOver(roomX, roomY, -1, 0, roomX, roomY);
         cellX += GrisumRoom::Width;
     }
     while (cellY < 0)
     {
-        GetNextRoomOver(roomX, roomY, 0, -1, roomX, roomY);
+        inRange = inRange && GetNextRoomOver(roomX, roomY, 0, -1, roomX, roomY);
         cellY += GrisumRoom::Height;
     }
     while (cellX > GrisumRoom::Width - 1)
     {
-        GetNextRoomOver(roomX, roomY, 1, 0, roomX, roomY);
+        inRange = inRange && GetNextRoomOver(roomX, roomY, 1, 0, roomX, roomY);
         cellX -= GrisumRoom::Width;
     }
     while (cellY > GrisumRoom::Height - 1)
     {
-        GetNextRoomOver(roomX, roomY, 0, 1, roomX, roomY);
+        inRange = inRange && GetNextRoomOver(roomX, roomY, 0, 1, roomX, roomY);
         cellY -= GrisumRoom::Height;
     }
+    return inRange;
 }
 
 NColor8 GrisumWorld::GetThumbColorForTile(const GrisumTile& tile) const

@@ -176,8 +176,13 @@ public:
     GrisumTile GetTileAt(int roomX, int roomY, int cellX, int cellY) const;
     // Every cell's tile as GetTileAt gives it, x outer, for one lookup of the room.
     void GetRoomTiles(int roomX, int roomY, GrisumTile (&tiles)[GrisumRoom::Width][GrisumRoom::Height]) const;
-    void GetNextRoomOver(int x, int y, int dx, int dy, int& outX, int& outY) const;
-    void WrapCoords(int& roomX, int& roomY, int& cellX, int& cellY) const;
+    // The room one step (dx, dy) from room (x, y): the room's remap for that
+    // step, else the neighbour. False, out untouched, when the neighbour lies
+    // beyond the 32-bit range of room coordinates: there is no room there.
+    bool GetNextRoomOver(int x, int y, int dx, int dy, int& outX, int& outY) const;
+    // Brings the cell into its room, stepping rooms through GetNextRoomOver;
+    // false when a step left the range (the coordinates then name no room).
+    bool WrapCoords(int& roomX, int& roomY, int& cellX, int& cellY) const;
     NColor8 GetThumbColorForTile(const GrisumTile& tile) const;
     // The GrisumTileType of a cell: coordinates outside the room are read
     // from the room over (remaps included), the tile as GetTileAt gives it,

@@ -13,11 +13,12 @@ constexpr int SheetTiles = 32;
 
 int GrisumWorld::GetCellType(int roomX, int roomY, int cellX, int cellY) const
 {
-    WrapCoords(roomX, roomY, cellX, cellY);
     const GrisumGame* const game = dynamic_cast<const GrisumGame*>(NCore::Instance);
     const Player* const player = game != nullptr ? game->player : nullptr;
-    return GetTileType(GetTileAt(roomX, roomY, cellX, cellY), player != nullptr && player->redOn,
-                       player != nullptr && player->blueOn);
+    // Past the range of room coordinates lies no room: its cells read as a
+    // missing room's do.
+    const GrisumTile tile = WrapCoords(roomX, roomY, cellX, cellY) ? GetTileAt(roomX, roomY, cellX, cellY) : GrisumTile();
+    return GetTileType(tile, player != nullptr && player->redOn, player != nullptr && player->blueOn);
 }
 
 int GrisumWorld::GetTileType(const GrisumTile& tile, bool redOn, bool blueOn) const

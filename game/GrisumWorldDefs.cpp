@@ -135,7 +135,18 @@ void GrisumWorld::ParseEntityNode(const NXMLTree& tree, XMLDef_Entity& def) cons
     tree.GetAttribute("height", start.height);
     tree.GetAttribute("boxwidth", boxWidth);
     tree.GetAttribute("boxheight", boxHeight);
-    tree.GetAttribute("animframes", start.animframes);
+    int animframes = start.animframes;
+    if (tree.GetAttribute("animframes", animframes))
+    {
+        // The count sizes the sprite's frame list: one the sheet cannot show
+        // is refused and the template's count kept.
+        if (animframes >= 0 && animframes <= NAnimComponent::MaxFrames)
+            start.animframes = animframes;
+        else
+            NConsoleOutput::Report(Text("Entity \"%s\": animframes=\"%d\" is outside 0 to %d; %d is kept.",
+                                        start.name.c_str(), animframes, NAnimComponent::MaxFrames,
+                                        start.animframes));
+    }
     tree.GetAttribute("animtime", start.animtime);
     tree.GetAttribute("lifetime", start.lifetime);
     tree.GetAttribute("bounces", start.bounces);

@@ -157,8 +157,11 @@ void Player::CrossRoomEdges()
     GrisumGame* const game = TheGame();
     if (game == nullptr)
         return;
-    POINT next;
-    game->world.GetNextRoomOver(game->world.curRoomX, game->world.curRoomY, dx, dy, next.x, next.y);
+    // Past the range of room coordinates there is no room to enter: the
+    // player wraps into the room it left.
+    POINT next{game->world.curRoomX, game->world.curRoomY};
+    if (!game->world.GetNextRoomOver(game->world.curRoomX, game->world.curRoomY, dx, dy, next.x, next.y))
+        return;
     // The room is compiled here, inside this commit pass: the room's
     // entities it frees leave the tick lists, which keep their place.
     TransitionRooms(next);

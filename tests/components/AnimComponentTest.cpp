@@ -2,6 +2,7 @@
 // the finished callback and functions, facing offsets, the texture matrix
 // and the code-built sequence.
 
+#include "app/NConsoleOutput.h"
 #include "collision/NSpatialComponent.h"
 #include "components/NAnimComponent.h"
 #include "components/NSpriteComponent.h"
@@ -32,6 +33,13 @@ NDefFileNode Node(const char* name, Attributes attributes, std::initializer_list
 }
 
 std::vector<std::string> happened;
+
+class RecordingLines : public NConsoleOutputSink
+{
+public:
+    void Line(const char* line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
 void NoteFinished(NEntity*) { happened.push_back("callback"); }
 void NoteAction(const NString& text, NHandle, NHandle) { happened.push_back(text.c_str()); }
 
@@ -201,6 +209,53 @@ TEST_F(Animation, ASecondFixupStillOffsetsByHalfTheSheet)
     EXPECT_EQ(anim->GetSequence(gNullStr)->mods.count, 1u);
     anim->HACK_GrisumFixup(4, 0.4f, false, false);
     EXPECT_EQ(anim->GetSeqCoords().y, 0.0f) << "full-height frames take no offset";
+}
+
+TEST_F(Animation, ARowOfMoreFramesThanASheetShowsIsLeftOutWithOneLine)
+{
+    RecordingLines console;
+    NConsoleOutputSink* const previous = NConsoleOutput::SetSink(&console);
+    const std::string most = std::to_string(NAnimComponent::MaxFrames);
+    const std::string past = std::to_string(NAnimComponent::MaxFrames + 1);
+    // (DX, DY) of a second "Frame" after a first one of 2 frames, the
+    // sequence's frames after both, and whether the second is refused.
+    struct Case
+    {
+        std::string dx, dy;
+        uint32_t frames;
+        bool refused;
+    };
+    const Case cases[] = {
+        {std::to_string(NAnimComponent::MaxFrames - 2), "1", uint32_t(NAnimComponent::MaxFrames), false},
+        {std::to_string(NAnimComponent::MaxFrames - 1), "1", 2, true},
+        {past, "0", 2, true},
+        {"0", "2147483647", 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.dx + " x " + c.dy);
+        console.lines.clear();
+        Load({Node("Sequence", {{"Name", "Wide"}, {"Duration", "1"}},
+                   {Node("Frame", {{"W", "1"}, {"H", "1"}, {"DX", "2"}}),
+                    Node("Frame", {{"W", "1"}, {"H", "1"}, {"DX", c.dx.c_str()}, {"DY", c.dy.c_str()}})})});
+        const AnimSequence* const sequence = anim->GetSequence(NHashedString("Wide"));
+        ASSERT_NE(sequence, nullptr);
+        ASSERT_EQ(sequence->frames.count, c.frames);
+        ASSERT_EQ(console.lines.size(), c.refused ? 1u : 0u);
+        if (c.refused)
+            EXPECT_NE(console.lines[0].find("\"Wide\""), std::string::npos) << console.lines[0];
+    }
+    NConsoleOutput::SetSink(previous);
+
+    // Code asking for more frames than a sheet shows gets the whole sheet.
+    for (const int count : {NAnimComponent::MaxFrames + 1, 2147483647})
+    {
+        anim->HACK_GrisumFixup(count, 0.4f, false, false);
+        ASSERT_EQ(anim->GetSeqFrames(), 1) << count;
+        EXPECT_NEAR(Map(1.0f, 1.0f).x, 1.0f, 1e-6f);
+    }
+    anim->HACK_GrisumFixup(NAnimComponent::MaxFrames, 0.4f, false, false);
+    EXPECT_EQ(anim->GetSeqFrames(), NAnimComponent::MaxFrames);
 }
 
 TEST_F(Animation, NoFramesShowFrameZeroWithTheIdentity)

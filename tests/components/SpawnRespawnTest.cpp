@@ -78,7 +78,15 @@ public:
     {
         rebuilt.push_back(entity);
         EXPECT_EQ(data, nullptr);
+        // A pass that never ends would hang the test: past this many
+        // rebuilds the entity loses its record and no longer respawns.
+        if (rebuilt.size() >= RebuildCap)
+        {
+            if (NRespawnComponent* const respawn = entity->GetComponent<NRespawnComponent>())
+                respawn->definitionName = gNullStr;
+        }
     }
+    static constexpr size_t RebuildCap = 50;
     std::vector<std::pair<NHandle, NHandle>> calls;
     std::vector<NEntity*> rebuilt;
 };
@@ -311,6 +319,28 @@ TEST_F(SpawnRespawnTest, AnEntityRespawnedByItsOwnTimerIsRebuiltAtTheEndOfTheSte
     NEntity coded;
     NRespawnComponent::Respawn(coded.AddComponent<NRespawnComponent>());
     EXPECT_EQ(NLogicCore::DeferredCalls.count, 0u) << "an entity built in code is not rebuilt";
+}
+
+TEST_F(SpawnRespawnTest, AnEntityThatAsksForItsOwnRespawnWhenLoadedIsRebuiltOncePerPass)
+{
+    // Every load defers "respawn Self": each pass rebuilds the entity once
+    // and leaves the next rebuild to the next pass.
+    Save("Loop.ndd", {MakeNode("Script", {}, {MakeNode("OnFullyLoaded", {}, {MakeNode("Action", {{"Text", "respawn Self"}, {"Defer", "true"}})})}),
+                      MakeNode("Respawn")});
+    NEntity* const entity = new NEntity();
+    game->dynamicEntities.push(entity);
+    ASSERT_TRUE(NEntityFactory::AllowEntityCreation(NHashedString("Loop.ndd")));
+    NDefinitionApplicator::ApplyDefinition(entity, NHashedString("Loop.ndd"));
+    NEntityFactory::PostBuildEntity(entity, NHashedString("Loop.ndd"), NHandle());
+    for (size_t pass = 1; pass <= 3; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        NLogicCore::RunDeferredActions();
+        ASSERT_EQ(game->rebuilt.size(), pass);
+        EXPECT_EQ(game->rebuilt.back(), entity);
+        EXPECT_EQ(NLogicCore::DeferredActions.count, 0u);
+        EXPECT_EQ(NLogicCore::DeferredCalls.count, 1u) << "the next rebuild waits for the next pass";
+    }
 }
 
 TEST_F(SpawnRespawnTest, ACheckpointHandsItselfAndTheOtherToTheGame)

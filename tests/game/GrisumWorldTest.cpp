@@ -4,6 +4,8 @@
 
 #include "game/GrisumWorld.h"
 
+#include "RoomFixtures.h"
+
 #include "app/NConsoleOutput.h"
 #include "app/RegisteredGameTest.h"
 #include "components/NAnimComponent.h"
@@ -29,6 +31,8 @@
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <climits>
 #include <cstring>
@@ -295,6 +299,71 @@ TEST_F(GrisumWorldTest, WrapCoordsStepsRoomsThroughRemaps)
     }
 }
 
+TEST_F(GrisumWorldTest, CellsPastTheRangeOfRoomCoordinatesReadAsAMissingRoom)
+{
+    // A room of walls at each end of the range: the cell over the edge that
+    // leads out of the range belongs to no room.
+    struct Case
+    {
+        const char* what;
+        int roomX, roomY, cellX, cellY;
+    };
+    const Case cases[] = {
+        {"right of the last column", INT_MAX, 0, GrisumRoom::Width, 3},
+        {"left of the first column", INT_MIN, 0, -1, 3},
+        {"below the last row", 0, INT_MAX, 3, GrisumRoom::Height},
+        {"above the first row", 0, INT_MIN, 3, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GrisumWorld world;
+        RoomFixtures::MakeThumbs(world.thumbs);
+        const int missing = world.GetTileType(GrisumTile(), false, false);
+        GrisumRoom& room = world.rooms[c.roomX][c.roomY];
+        for (int x = 0; x < GrisumRoom::Width; ++x)
+            for (int y = 0; y < GrisumRoom::Height; ++y)
+                room.cells[x][y][0] = 40; // past the sheet: a wall
+        const int own = world.GetTileType(GrisumTile{40, 0}, false, false);
+        ASSERT_NE(own, missing) << "the room's own tile must differ from a missing room's";
+        EXPECT_EQ(world.GetCellType(c.roomX, c.roomY, 3, 3), own);
+        EXPECT_EQ(world.GetCellType(c.roomX, c.roomY, c.cellX, c.cellY), missing);
+    }
+}
+
+TEST_F(GrisumWorldTest, TheRoomOverIsMissingPastTheRangeAndARemapStillLeads)
+{
+    struct Case
+    {
+        const char* what;
+        int x, y, dx, dy;
+        bool found;
+        int outX, outY;
+    };
+    const Case cases[] = {
+        {"last column, right", INT_MAX, 5, 1, 0, false, 0, 0},
+        {"first column, left", INT_MIN, 5, -1, 0, false, 0, 0},
+        {"last row, down", 5, INT_MAX, 0, 1, false, 0, 0},
+        {"first row, up", 5, INT_MIN, 0, -1, false, 0, 0},
+        {"next to the last column", INT_MAX - 1, 5, 1, 0, true, INT_MAX, 5},
+        {"first column, right", INT_MIN, INT_MIN, 1, 0, true, INT_MIN + 1, INT_MIN},
+        {"remapped out of the edge", 7, INT_MAX, 0, 1, true, 2, 2},
+    };
+    GrisumWorld world;
+    world.rooms[7][INT_MAX].remaps.push(EdgeRemapping{0, 1, 2, 2});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int outX = 0, outY = 0;
+        ASSERT_EQ(world.GetNextRoomOver(c.x, c.y, c.dx, c.dy, outX, outY), c.found);
+        EXPECT_EQ(outX, c.outX);
+        EXPECT_EQ(outY, c.outY);
+    }
+    int roomX = INT_MAX, roomY = 0, cellX = GrisumRoom::Width, cellY = 0;
+    EXPECT_FALSE(world.WrapCoords(roomX, roomY, cellX, cellY));
+    EXPECT_EQ(cellX, 0) << "the cell is still brought into a room's bounds";
+}
+
 TEST_F(GrisumWorldTest, ATitledSecretRoomCountsInTheTotalOnly)
 {
     GrisumWorld world;
@@ -559,6 +628,49 @@ TEST_F(GrisumWorldTest, AnimatedEntitiesGetOneSequenceAcrossTheirSheet)
         EXPECT_FLOAT_EQ(sequence->duration, expected[i].duration);
         EXPECT_FLOAT_EQ(sequence->frames[0].H, expected[i].height);
         EXPECT_EQ(sequence->loop, expected[i].loop);
+    }
+}
+
+TEST_F(GrisumWorldTest, AFrameCountTheSheetCannotShowIsRefusedWithOneLineAndTheTemplatesKept)
+{
+    GrisumWorld& world = World();
+    const std::string most = std::to_string(NAnimComponent::MaxFrames);
+    const std::string past = std::to_string(NAnimComponent::MaxFrames + 1);
+    Parse(game.entitiesXML, ("<entity name=\"flag\" type=\"checkpoint\" animframes=\"3\" animtime=\"1\" />"
+                             "<entity name=\"widest\" type=\"checkpoint\" animframes=\"" + most + "\" />"
+                             "<entity name=\"huge\" template=\"flag\" animframes=\"2147483647\" />"
+                             "<entity name=\"past\" type=\"checkpoint\" animframes=\"" + past + "\" />"
+                             "<entity name=\"below\" type=\"checkpoint\" animframes=\"-2\" />").c_str());
+    world.CollateAllXMLData();
+    struct Case
+    {
+        const char* name;
+        int frames;    // the count the definition keeps
+        bool refused;  // a line names the entity
+    };
+    const Case cases[] = {{"flag", 3, false},
+                          {"widest", NAnimComponent::MaxFrames, false},
+                          {"huge", 3, true},
+                          {"past", 0, true},
+                          {"below", 0, true}};
+    EXPECT_EQ(console.lines.size(), 3u) << "one line for each refused count";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XMLDef_Entity def;
+        ASSERT_TRUE(world.GetEntityTemplate(NString(c.name), def));
+        ASSERT_EQ(def.animframes, c.frames);
+        const std::string quoted = std::string("\"") + c.name + "\"";
+        const bool named = std::any_of(console.lines.begin(), console.lines.end(), [&](const std::string& line) {
+            return line.find(quoted) != std::string::npos && line.find("animframes") != std::string::npos;
+        });
+        EXPECT_EQ(named, c.refused);
+        // The game plays on: the checkpoint is built with the kept count.
+        const std::unique_ptr<NEntity> made(world.GetEntity(def));
+        ASSERT_NE(made, nullptr);
+        const AnimSequence* const sequence = made->GetComponent<NAnimComponent>()->GetSequence(gNullStr);
+        ASSERT_NE(sequence, nullptr);
+        EXPECT_EQ(sequence->frames.count, uint32_t(c.frames < 1 ? 1 : c.frames));
     }
 }
 

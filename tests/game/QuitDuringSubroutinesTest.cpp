@@ -1,0 +1,195 @@
+// Quitting while one of the game's subroutines runs, in the real game: the
+// splash, the intro of a new game, the ending and the failure, each ended by
+// a closed window, the "quit" command and SIGINT. The subroutine's own end
+// runs during the quit, after the sounds are gone; the run must still reach
+// the end of its shutdown (which saves the preferences and the console's
+// history) without a crash or a leak.
+
+#include "game/GameHarness.h"
+
+#include "app/NDefaultSplashCinematic.h"
+#include "app/NSubroutineMgr.h"
+#include "audio/NAudioMgr.h"
+#include "content/NStreamMgr.h"
+#include "game/DifficultyMenu.h"
+#include "game/EndingCinematic.h"
+#include "game/FailureCinematic.h"
+#include "game/IntroCinematic.h"
+#include "menus/NMenuMgr.h"
+
+#include "support/ChildProcess.h"
+#include "support/TempUserFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <tuple>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+enum class Running
+{
+    Splash,
+    Intro,
+    Ending,
+    Failure
+};
+
+enum class Route
+{
+    WindowClose,
+    QuitCommand,
+    Interrupt
+};
+
+NString DemoCampaign()
+{
+    NUtilVector<NString> found;
+    NStreamMgr::GetInstance()->ListFiles(found, "*.gam", false);
+    for (const NString& path : found)
+    {
+        if (fs::path(path.c_str()).filename() == "demo.gam")
+            return path;
+    }
+    return NString();
+}
+
+// A new game of the demo campaign on normal difficulty: its intro runs.
+void StartNewGame(GameHarness& harness)
+{
+    GrisumGame& game = harness.Game();
+    game.campaignPath = DemoCampaign();
+    game.continueCampaign = false;
+    NMenuMgr::GetInstance()->OpenMenu(new DifficultyMenu(), MenuNav_Forward);
+    harness.SettleMenus();
+    game.OnSelectedDifficulty(false);
+    harness.SettleMenus();
+}
+
+template <class Cinematic> void RunInPlace()
+{
+    Cinematic* const cinematic = new Cinematic();
+    if (!NSubroutineMgr::GetInstance()->RunSubroutine(cinematic, NHashedString(Cinematic::Name), 0))
+        delete cinematic;
+}
+
+// Sets the subroutine going and answers its name.
+NHashedString Begin(GameHarness& harness, Running running)
+{
+    switch (running)
+    {
+    case Running::Splash:
+        return NDefaultSplashCinematic::SplashName();
+    case Running::Intro:
+        harness.CloseEverything();
+        StartNewGame(harness);
+        return NHashedString(IntroCinematic::Name);
+    case Running::Ending:
+    case Running::Failure:
+        harness.CloseEverything();
+        StartNewGame(harness);
+        NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+        harness.Step(30);
+        if (running == Running::Ending)
+        {
+            RunInPlace<EndingCinematic>();
+            return NHashedString(EndingCinematic::Name);
+        }
+        RunInPlace<FailureCinematic>();
+        return NHashedString(FailureCinematic::Name);
+    }
+    return gNullStr;
+}
+
+void Quit(GameHarness& harness, Route route)
+{
+    switch (route)
+    {
+    case Route::WindowClose:
+    {
+        SDL_Event close = {};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        SDL_PushEvent(&close);
+        break;
+    }
+    case Route::QuitCommand:
+        harness.Game().consoleCommand("quit");
+        break;
+    case Route::Interrupt:
+        // The video system turns the signal into a quit event at its next
+        // look at the events.
+        std::raise(SIGINT);
+        break;
+    }
+    // The frame's look at the events runs the quit for the window and the
+    // signal.
+    harness.Step(1);
+}
+
+// One run per subroutine and way of quitting: a start-up under the
+// sanitizers takes seconds, and each case stays well inside its time limit.
+class QuitDuringSubroutinesTest : public ::testing::TestWithParam<std::tuple<Running, Route>>
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+        ASSERT_TRUE(user.IsValid());
+    }
+
+    TempUserFolder user{"grisum-quit"};
+};
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Running, Route>>& info)
+{
+    static const char* const running[] = {"Splash", "Intro", "Ending", "Failure"};
+    static const char* const routes[] = {"WindowClosed", "QuitTyped", "SIGINT"};
+    return std::string(running[int(std::get<0>(info.param))]) + "_" + routes[int(std::get<1>(info.param))];
+}
+} // namespace
+
+TEST_P(QuitDuringSubroutinesTest, QuittingASecondInEndsTheSubroutineAndShutsDownCleanly)
+{
+    const Running running = std::get<0>(GetParam());
+    const Route route = std::get<1>(GetParam());
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [&](GameHarness& harness, std::vector<std::string>& report) {
+            const NHashedString name = Begin(harness, running);
+            harness.Step(GameHarness::StepsPerSecond);
+            NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+            report.push_back(std::string("running=") + (subroutines->IsSubroutineRunning(name) ? "yes" : "no"));
+            Quit(harness, route);
+            report.push_back(std::string("quit=") + (NCore::WantsToQuit ? "yes" : "no"));
+            report.push_back(std::string("after=") + (subroutines->IsSubroutineRunning(name) ? "yes" : "no"));
+            // The sounds are gone: the game may hold no speaker the audio
+            // manager let go of (its stream is freed on the streaming thread,
+            // at a moment of that thread's choosing).
+            const NAudioInterface* const speaker = harness.Game().pcSpeaker;
+            const bool held = NAudioMgr::Instance != nullptr &&
+                              NAudioMgr::Instance->GetSound(NHashedString("PCSpeaker")) != nullptr;
+            report.push_back(std::string("speaker=") + (speaker == nullptr || held ? "ok" : "let go"));
+        });
+    EXPECT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "running"), "yes");
+    EXPECT_EQ(Reported(lines, "quit"), "yes");
+    EXPECT_EQ(Reported(lines, "after"), "no");
+    EXPECT_EQ(Reported(lines, "speaker"), "ok");
+    EXPECT_EQ(Reported(lines, "shutdown"), "done");
+    EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayDuringEverySubroutine, QuitDuringSubroutinesTest,
+                         ::testing::Combine(::testing::Values(Running::Splash, Running::Intro, Running::Ending,
+                                                              Running::Failure),
+                                            ::testing::Values(Route::WindowClose, Route::QuitCommand,
+                                                              Route::Interrupt)),
+                         CaseName);

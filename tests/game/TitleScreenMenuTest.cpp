@@ -225,7 +225,8 @@ TEST_F(TitleScreenTest, ARefusedSaveIsToldOnceOnTheConsoleAndOnStandardError)
     NConsoleOutput::SetSink(previous);
     ASSERT_EQ(console.lines.size(), 1u);
     EXPECT_EQ(said, console.lines[0] + "\n");
-    for (const std::string& part : {std::string("treasure count"), "no game to continue", "\"" + refused + "\""})
+    for (const std::string& part :
+         std::vector<std::string>{"treasure count", "no game to continue", "\"" + refused + "\""})
         EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
 }
 

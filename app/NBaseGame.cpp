@@ -369,7 +369,6 @@ void NBaseGame::registerConfigVars()
     // distorts. A value out of range is stored as the nearest bound.
     for (const char* name : {"MasterVolume", "MusicVolume", "SoundVolume"})
         prefs.SetVariableRange(audio, NHashedString(name), 0.0, 1.0);
-    prefs.SetVariableRange(video, NHashedString("Brightness"), -1.0, 1.0);
     const struct
     {
         const char* name;

@@ -249,6 +249,13 @@ TEST_F(ConfigFileTest, ADamagedFileIsKeptBesideItAndWhatWasDroppedOrChangedIsNam
          200, 0.0f, true},
         {"noise", noise, {"is damaged ("}, 1024, 0.75f, true},
     };
+    // Loads the file into fresh settings; what standard error heard.
+    const auto load = [this](NConfigFile& config, Settings& s) {
+        s.RegisterBounded(config);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(config.LoadConfigFile(Path.c_str()));
+        return testing::internal::GetCapturedStderr();
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -256,10 +263,7 @@ TEST_F(ConfigFileTest, ADamagedFileIsKeptBesideItAndWhatWasDroppedOrChangedIsNam
         std::remove((Path + ".refused").c_str());
         NConfigFile config;
         Settings s;
-        s.RegisterBounded(config);
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(config.LoadConfigFile(Path.c_str()));
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = load(config, s);
         EXPECT_EQ(s.Width, c.width);
         EXPECT_EQ(s.Volume, c.volume);
         EXPECT_EQ(s.Fullscreen, c.fullscreen);
@@ -277,10 +281,7 @@ TEST_F(ConfigFileTest, ADamagedFileIsKeptBesideItAndWhatWasDroppedOrChangedIsNam
         ASSERT_TRUE(config.SaveConfigFile(Path.c_str()));
         NConfigFile again;
         Settings t;
-        t.RegisterBounded(again);
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(again.LoadConfigFile(Path.c_str()));
-        const std::string later = testing::internal::GetCapturedStderr();
+        const std::string later = load(again, t);
         EXPECT_EQ(t.Width, c.width);
         EXPECT_EQ(t.Volume, c.volume);
         EXPECT_EQ(ReadAll(Path + ".refused"), c.text) << "the kept copy stays";

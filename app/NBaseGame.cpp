@@ -46,6 +46,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -362,6 +363,23 @@ void NBaseGame::registerConfigVars()
                                  &ConfigCallback_LockCursor);
     prefs.RegisterConfigVariable(input, NHashedString("Controller"), &Controller, NHashedString(""));
     prefs.RegisterConfigVariable(input, NHashedString("UsePreferredController"), &UsePreferredController, true);
+
+    // Values a hand-edited file may push beyond what the game can use: a
+    // window side the system refuses ends the start-up, a volume beyond full
+    // distorts. A value out of range is stored as the nearest bound.
+    for (const char* name : {"MasterVolume", "MusicVolume", "SoundVolume"})
+        prefs.SetVariableRange(audio, NHashedString(name), 0.0, 1.0);
+    const struct
+    {
+        const char* name;
+        int defaultSide;
+    } sides[] = {{"WidthWindowed", defaultWidth},
+                 {"HeightWindowed", defaultHeight},
+                 {"WidthFullscreen", desktopWidth},
+                 {"HeightFullscreen", desktopHeight}};
+    for (const auto& side : sides)
+        prefs.SetVariableRange(video, NHashedString(side.name), std::min(MinDisplaySide, side.defaultSide),
+                               MaxDisplaySide);
 }
 
 void NBaseGame::AddLocStringFiles()

@@ -34,6 +34,9 @@ extern const ScreenResolution CommonDisplaySizes[CommonDisplaySizeCount];
 // The shortest side a window size may have: below it a picture has no room
 // for the game, whichever way it is turned.
 constexpr int MinDisplaySide = 200;
+// The longest side a stored window size may have; beyond it the system
+// refuses the window.
+constexpr int MaxDisplaySide = 16384;
 
 // The widest width and, on its own, the tallest height among the sizes and
 // the desktop's (a desktop side not above 0 counts as none).

@@ -574,21 +574,67 @@ bool NGameConsole::SaveMemory(const char* path) const
     return file.SaveINIFile(path);
 }
 
+namespace
+{
+// The history file as read: its entries, and what in it names no entry.
+struct MemoryRead
+{
+    NINIFile file;
+    int strays = 0;
+    NString firstStray;
+};
+
+// The keys of the history, MemoryLine00 to MemoryLine23, outside any section.
+bool IsMemoryKey(const char* section, const char* name)
+{
+    if (section != nullptr)
+        return false;
+    for (int n = 0; n < NGameConsole::HistoryEntries; ++n)
+    {
+        if (CompareIgnoringCase(name, Text("MemoryLine%02d", n)) == 0)
+            return true;
+    }
+    return false;
+}
+
+void AddMemoryEntry(const char* section, const char* name, const char* value, void* userData)
+{
+    MemoryRead& read = *static_cast<MemoryRead*>(userData);
+    if (IsMemoryKey(section, name))
+    {
+        NINIFile::AddEntry(section, name, value, &read.file);
+        return;
+    }
+    if (read.strays++ == 0)
+        read.firstStray = Text("%s%.40s%s%.40s", section != nullptr ? "[" : "", section != nullptr ? section : "",
+                               section != nullptr ? "] " : "", name);
+}
+} // namespace
+
 bool NGameConsole::LoadMemory(const char* path)
 {
     std::string data;
     if (memoryFile.Read(path, data) != NUserFile::ReadResult::Read)
         return false;
-    NINIFile file;
+    MemoryRead read;
     NINIFileParser parser;
-    parser.ParseINIFileText(data.c_str(), static_cast<int>(data.size()), &NINIFile::AddEntry, &file);
-    const NString skipped = parser.DescribeSkipped();
-    if (!skipped.IsEmpty())
-        memoryFile.ReportDamage(path, skipped.c_str());
+    parser.ParseINIFileText(data.c_str(), static_cast<int>(data.size()), &AddMemoryEntry, &read);
+    NString damage = parser.DescribeSkipped();
+    if (read.strays > 0)
+    {
+        if (!damage.IsEmpty())
+            damage += "; ";
+        damage += Text("%d entries name no history line, the first being \"%s\"", read.strays,
+                       read.firstStray.c_str());
+    }
+    // The history is replaced at shutdown, so the player's file is kept
+    // first when any of it was dropped.
+    if (!damage.IsEmpty())
+        memoryFile.KeepRefused(path, data, (NString("is damaged (") + damage + "): only what could be read is used").c_str());
     for (int n = 0; n < HistoryEntries; ++n)
     {
         NString value;
-        if (file.GetEntry(gNullStr, NHashedString(Text("MemoryLine%02d", n)), value))
+        if (read.file.GetEntry(gNullStr, NHashedString(Text("MemoryLine%02d", n)), value))
             CopyCut(history[n], EntrySize, value.c_str(), MaxInput);
     }
     return true;

@@ -1,5 +1,6 @@
 #include "content/NConfigFile.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
@@ -36,15 +37,86 @@ void AppendFormat(std::string& out, const char* format, ...)
     va_end(args);
 }
 
-// A float from the text; false for "nan", the infinities and values beyond
-// float's range, which the settings' users would turn into integers.
-bool TextToFloat(const char* text, float& value)
+// How many damaged entries a load's report names; the copy kept of the file
+// holds them all.
+constexpr int NamedDamageEntries = 8;
+
+// Whether nothing follows but blanks, and perhaps a comment after them (a
+// hand-edited "Width=805 ; mine").
+bool OnlyBlanksFrom(const char* at)
 {
-    const double parsed = strtod(text, nullptr);
+    const char* const start = at;
+    while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n')
+        ++at;
+    return *at == '\0' || (*at == ';' && at > start);
+}
+
+// A whole number written as the whole text (blanks around it aside); one
+// beyond long long's range is pinned to its end.
+bool TextToWhole(const char* text, long long& value)
+{
+    char* end = nullptr;
+    value = strtoll(text, &end, 10);
+    return end != text && OnlyBlanksFrom(end);
+}
+
+enum class FloatText
+{
+    Read,
+    NotANumber, // no number, or more than one
+    NotFinite,  // "nan", the infinities, values beyond float's range
+};
+
+// A float from the whole text. Values that are not finite are refused: the
+// settings' users turn them into integers.
+FloatText TextToFloat(const char* text, float& value)
+{
+    char* end = nullptr;
+    const double parsed = strtod(text, &end);
+    if (end == text || !OnlyBlanksFrom(end))
+        return FloatText::NotANumber;
     if (!std::isfinite(parsed) || std::fabs(parsed) > static_cast<double>(FLT_MAX))
-        return false;
+        return FloatText::NotFinite;
     value = static_cast<float>(parsed);
+    return FloatText::Read;
+}
+
+// A truth value: the words, or a whole number (not 0 is true).
+bool TextToTruth(const char* text, bool& value)
+{
+    static const char* const truths[] = {"true", "t", "yes", "y", "on"};
+    static const char* const falsehoods[] = {"false", "f", "no", "n", "off"};
+    for (const char* word : truths)
+    {
+        if (CompareIgnoringCase(text, word) == 0)
+        {
+            value = true;
+            return true;
+        }
+    }
+    for (const char* word : falsehoods)
+    {
+        if (CompareIgnoringCase(text, word) == 0)
+        {
+            value = false;
+            return true;
+        }
+    }
+    long long whole = 0;
+    if (!TextToWhole(text, whole))
+        return false;
+    value = whole != 0;
     return true;
+}
+
+// value kept within low .. high; why says so when it was not.
+double WithinRange(double value, double low, double high, NString& why)
+{
+    if (value >= low && value <= high)
+        return value;
+    const double kept = value < low ? low : high;
+    why = Text("is out of range (%.9g to %.9g): %.9g is used", low, high, kept);
+    return kept;
 }
 
 // As TextToFloat, for the four comma-separated components.
@@ -293,35 +365,89 @@ bool NConfigFile::ApplyToSettings(NHashedString section, NHashedString name, con
 
 bool NConfigFile::SetVariableValue(NHashedString section, NHashedString name, const char* text)
 {
+    NString why;
+    return SetVariableValue(section, name, text, why);
+}
+
+bool NConfigFile::SetVariableValue(NHashedString section, NHashedString name, const char* text, NString& why)
+{
+    why = "";
     if (!text)
         text = "";
     if (CompareIgnoringCase(text, "def") == 0 || CompareIgnoringCase(text, "default") == 0)
         return SetVariableDefault(section, name);
 
-    return ApplyToSettings(section, name, [text](const ConfigVariable& variable) {
+    return ApplyToSettings(section, name, [text, &why](const ConfigVariable& variable) {
+        const double low = variable.Bounded ? variable.Low : -DBL_MAX;
+        const double high = variable.Bounded ? variable.High : DBL_MAX;
         switch (variable.Type)
         {
         case Type_Int:
-            *static_cast<int*>(variable.Target) = StringToInt32(text);
+        {
+            long long whole = 0;
+            if (!TextToWhole(text, whole))
+            {
+                why = "is not a whole number: the setting keeps its value";
+                break;
+            }
+            const double value = WithinRange(static_cast<double>(whole), std::max(low, double(INT32_MIN)),
+                                             std::min(high, double(INT32_MAX)), why);
+            Write(variable.Target, static_cast<int>(value));
             break;
+        }
         case Type_Float:
-            if (!TextToFloat(text, *static_cast<float*>(variable.Target)))
+        {
+            float value = 0.0f;
+            switch (TextToFloat(text, value))
+            {
+            case FloatText::NotANumber:
+                why = "is not a number: the setting keeps its value";
+                break;
+            case FloatText::NotFinite:
+                why = "is not a finite number: the default is used";
                 Write(variable.Target, Read<float>(variable.Default));
+                break;
+            case FloatText::Read:
+                Write(variable.Target, static_cast<float>(WithinRange(value, low, high, why)));
+                break;
+            }
             break;
+        }
         case Type_Bool:
-            *static_cast<bool*>(variable.Target) = StringToBool(text);
+        {
+            bool value = false;
+            if (TextToTruth(text, value))
+                Write(variable.Target, value);
+            else
+                why = "is neither true nor false: the setting keeps its value";
             break;
+        }
         case Type_String:
             *static_cast<NHashedString*>(variable.Target) = NHashedString(text, variable.KeepsCase);
             break;
         case Type_Vector:
             if (!TextToVector(text, *static_cast<NVec4*>(variable.Target)))
+            {
+                why = "is not four finite numbers: the default is used";
                 Write(variable.Target, Read<NVec4>(variable.Default));
+            }
             break;
         default:
             break;
         }
     });
+}
+
+void NConfigFile::SetVariableRange(NHashedString section, NHashedString name, double low, double high)
+{
+    for (ConfigVariable& variable : GetConfigVarSet(section)->Variables)
+    {
+        if (variable.Name != name || (variable.Type != Type_Int && variable.Type != Type_Float))
+            continue;
+        variable.Bounded = true;
+        variable.Low = low;
+        variable.High = high;
+    }
 }
 
 bool NConfigFile::SetVariableDefault(NHashedString section, NHashedString name)
@@ -352,8 +478,29 @@ bool NConfigFile::SetVariableDefault(NHashedString section, NHashedString name)
 
 void NConfigFile::LoadConfigVar(const char* section, const char* name, const char* value, void* userData)
 {
-    static_cast<NConfigFile*>(userData)->SetVariableValue(NHashedString(section, false),
-                                                          NHashedString(name, false), value);
+    NConfigFile* const config = static_cast<NConfigFile*>(userData);
+    NString why;
+    if (config->SetVariableValue(NHashedString(section, false), NHashedString(name, false), value, why) &&
+        why.IsEmpty())
+        return;
+    // Named as written, cut so that one long line cannot flood the report.
+    std::string entry = "\"";
+    if (section != nullptr && section[0] != '\0')
+        AppendFormat(entry, "[%.40s] ", section);
+    AppendFormat(entry, "%.40s: %.40s\" ", name, value);
+    entry += why.IsEmpty() ? "names no setting: it is dropped" : why.c_str();
+    config->NoteLoadDamage(NString(entry.c_str()));
+}
+
+void NConfigFile::NoteLoadDamage(const NString& entry)
+{
+    if (LoadDamageCount < NamedDamageEntries)
+    {
+        if (!LoadDamage.IsEmpty())
+            LoadDamage += "; ";
+        LoadDamage += entry;
+    }
+    ++LoadDamageCount;
 }
 
 bool NConfigFile::LoadConfigFile(const char* path)
@@ -370,11 +517,23 @@ bool NConfigFile::LoadConfigFile(const char* path)
     case NUserFile::ReadResult::Read:
         break;
     }
+    LoadDamage = "";
+    LoadDamageCount = 0;
     NINIFileParser parser;
     parser.ParseINIFileText(data.c_str(), static_cast<int>(data.size()), &NConfigFile::LoadConfigVar, this);
-    const NString skipped = parser.DescribeSkipped();
-    if (!skipped.IsEmpty())
-        UserFile.ReportDamage(path, skipped.c_str());
+    NString damage = parser.DescribeSkipped();
+    if (!LoadDamage.IsEmpty())
+    {
+        if (!damage.IsEmpty())
+            damage += "; ";
+        damage += LoadDamage;
+        if (LoadDamageCount > NamedDamageEntries)
+            damage += Text("; and %d more entries", LoadDamageCount - NamedDamageEntries);
+    }
+    // The file is replaced at shutdown by the values in force, so what was
+    // dropped or changed would be lost: the player's file is kept first.
+    if (!damage.IsEmpty())
+        UserFile.KeepRefused(path, data, (NString("is damaged (") + damage + "): only what could be read is used").c_str());
     return true;
 }
 

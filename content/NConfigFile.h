@@ -33,6 +33,9 @@ public:
         alignas(16) unsigned char Default[16] = {};  // one value of Type
         void (*Callback)() = nullptr;             // run after every change made here
         bool KeepsCase = false;                   // text keeps the spelling it was given in
+        bool Bounded = false;                     // a number kept within Low .. High
+        double Low = 0.0;
+        double High = 0.0;
     };
 
     struct ConfigVariableSet
@@ -59,16 +62,31 @@ public:
     // that becomes a file name).
     void KeepTextCase(NHashedString section, NHashedString name);
 
+    // A number setting (int or float) of that name keeps its values within
+    // low .. high from now on: a value beyond them is stored as the nearest
+    // bound. Its default should lie within them.
+    void SetVariableRange(NHashedString section, NHashedString name, double low, double high);
+
     // Converts text by each matching setting's kind, stores it and runs the
     // callback; "def" or "default" (any case) restores the default. A float or
     // a vector that is not finite (or beyond float's range) stores the default:
-    // its users turn it into integers. True when a setting of that name
-    // exists. An unknown section is created empty.
+    // its users turn it into integers. Text that is not a number (for an int
+    // or a float, blanks around it aside) or not a truth value (true, false,
+    // yes, no, on, off, t, f, y, n or a whole number, for a bool) leaves the
+    // setting as it was. A number beyond the setting's range (or an int's)
+    // stores the nearest bound. True when a setting of that name exists. An
+    // unknown section is created empty.
     bool SetVariableValue(NHashedString section, NHashedString name, const char* text);
+    // The same; why says what was wrong with text when it was not stored as
+    // given (as above), and is empty when it was.
+    bool SetVariableValue(NHashedString section, NHashedString name, const char* text, NString& why);
     bool SetVariableDefault(NHashedString section, NHashedString name);
 
-    // Reads the preferences file and applies every pair it holds; lines it
-    // cannot read are reported as damage. A file that does not exist is
+    // Reads the preferences file and applies every pair it holds. Lines it
+    // cannot read, pairs that name no setting and values that are not stored
+    // as written (SetVariableValue) are damage: the file is kept beside
+    // itself before any save replaces it, and one line says what was dropped
+    // or changed (NUserFile::KeepRefused). A file that does not exist is
     // created from the current values. One that exists but cannot be read
     // is reported and kept: the current values stay and no save replaces it
     // (NUserFile). False when the file could neither be read nor created.
@@ -120,6 +138,11 @@ public:
 
 private:
     NUserFile UserFile{"preferences file"};
+    // What the load in progress dropped or changed, and how many entries.
+    NString LoadDamage;
+    int LoadDamageCount = 0;
+    // Adds one entry to LoadDamage; past the first few only counts them.
+    void NoteLoadDamage(const NString& entry);
 
     const ConfigVariableSet* FindSet(NHashedString section) const;
     const ConfigVariable* FindVariable(NHashedString section, NHashedString name) const;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,24 @@ const char* FollowLinks(const char* path, NString& out)
         else
             out = NString(out.c_str(), static_cast<int>(slash - out.c_str() + 1)) + target;
     }
+}
+
+// The temporary files' names: the target's name, a dot, then the six
+// letters or digits the system puts in place of the pattern's X's.
+constexpr size_t kUniqueLetters = 6;
+
+bool IsTemporaryName(const char* name, const char* base, size_t baseLength)
+{
+    if (strlen(name) != baseLength + 1 + kUniqueLetters || strncmp(name, base, baseLength) != 0 ||
+        name[baseLength] != '.')
+        return false;
+    for (size_t i = baseLength + 1; name[i] != '\0'; ++i)
+    {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
 }
 
 // A replaced file keeps its permissions; a new one is readable by all.
@@ -233,4 +252,32 @@ bool NAtomicFile::ReplaceWithFinished(const char* finished, const char* target)
         return false;
     SyncFolderOf(target);
     return true;
+}
+
+int NAtomicFile::RemoveStaleTemporaries(const char* target)
+{
+    NString finalPath;
+    if (!target || !*target || FollowLinks(target, finalPath) != nullptr)
+        return 0;
+    const char* const whole = finalPath.c_str();
+    const char* const slash = strrchr(whole, '/');
+    const NString folder = slash == nullptr ? NString(".") : slash == whole ? NString("/")
+                                                                         : NString(whole, static_cast<int>(slash - whole));
+    const char* const base = slash == nullptr ? whole : slash + 1;
+    const size_t baseLength = strlen(base);
+    DIR* const dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return 0;
+    int removed = 0;
+    while (const dirent* const entry = readdir(dir))
+    {
+        if (!IsTemporaryName(entry->d_name, base, baseLength))
+            continue;
+        const NString path = folder + "/" + entry->d_name;
+        struct stat status;
+        if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    closedir(dir);
+    return removed;
 }

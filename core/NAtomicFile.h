@@ -65,6 +65,14 @@ public:
     // untouched and finished stays.
     static bool ReplaceWithFinished(const char* finished, const char* target);
 
+    // Removes what saves of target killed between writing and renaming left
+    // beside it: plain files named as this writer names its temporary files
+    // (the name of the file target's links end at, a dot and six letters or
+    // digits) in that file's folder. Nothing else is touched. For start-up,
+    // before anything saves target: a save in progress would lose its
+    // temporary file. Returns how many were removed.
+    static int RemoveStaleTemporaries(const char* target);
+
     // Test seam: when non-negative, every temporary file accepts only this
     // many bytes in all and then fails its writes, as a full disk would.
     static int64_t FailWritesAfterBytes;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/NAtomicFile.h"
 #include "core/NLogger.h"
 
 namespace
@@ -52,6 +53,14 @@ const char* ReadWhole(int fd, std::string& data)
         data.append(block, static_cast<size_t>(got));
     }
 }
+
+// The whole plain file at path into data; false when it cannot be read.
+bool ReadWhole(const char* path, std::string& data)
+{
+    data.clear();
+    const Descriptor file(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return file.fd >= 0 && ReadWhole(file.fd, data) == nullptr;
+}
 } // namespace
 
 NUserFile::NUserFile(const char* role) : role(role) {}
@@ -63,6 +72,7 @@ NUserFile::ReadResult NUserFile::Read(const char* path, std::string& data)
     problem = "";
     if (path == nullptr || *path == '\0')
         return ReadResult::Missing;
+    NAtomicFile::RemoveStaleTemporaries(path);
 
     // Not blocking keeps a pipe put in the file's place from stalling start-up.
     const Descriptor file(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -82,9 +92,8 @@ NUserFile::ReadResult NUserFile::Read(const char* path, std::string& data)
 
     data.clear();
     keptPath = path;
-    problem = NString("The ") + role + " \"" + path + "\" cannot be read (" + why +
-              "): it is left as it is, and this run uses the defaults without saving over it.";
-    NLogger::ReportProblem(problem.c_str());
+    Report(NString("The ") + role + " \"" + path + "\" cannot be read (" + why +
+           "): it is left as it is, and this run uses the defaults without saving over it.");
     return ReadResult::Kept;
 }
 
@@ -93,9 +102,34 @@ bool NUserFile::MayReplace(const char* path) const
     return keptPath.IsEmpty() || path == nullptr || !(keptPath == path);
 }
 
-void NUserFile::ReportDamage(const char* path, const char* details) const
+void NUserFile::Report(const NString& line)
 {
-    const NString line = NString("The ") + role + " \"" + (path != nullptr ? path : "") + "\" is damaged (" +
-                         (details != nullptr ? details : "") + "): only what could be read is used.";
     NLogger::ReportProblem(line.c_str());
+    if (!problem.IsEmpty())
+        problem += "\n";
+    problem += line;
+}
+
+NUserFile::KeepResult NUserFile::KeepRefused(const char* path, const std::string& data, const char* what)
+{
+    const NString name(path != nullptr ? path : "");
+    const NString copy = name + RefusedSuffix;
+    const NString head = NString("The ") + role + " \"" + name + "\" " + (what != nullptr ? what : "is refused");
+    std::string kept;
+    if (!name.IsEmpty() && ReadWhole(copy.c_str(), kept) && kept == data)
+        return KeepResult::AlreadyKept;
+    if (!name.IsEmpty() && NAtomicFile::WriteWhole(copy.c_str(), data.data(), data.size()))
+    {
+        Report(head + "; it is kept as \"" + copy + "\".");
+        return KeepResult::Kept;
+    }
+    keptPath = name;
+    Report(head + "; no copy of it could be kept, so it is left as it is and this run saves nothing over it.");
+    return KeepResult::Failed;
+}
+
+void NUserFile::ReportDamage(const char* path, const char* details)
+{
+    Report(NString("The ") + role + " \"" + (path != nullptr ? path : "") + "\" is damaged (" +
+           (details != nullptr ? details : "") + "): only what could be read is used.");
 }

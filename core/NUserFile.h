@@ -8,7 +8,8 @@
 // is: one line saying why goes to standard error and the debug log, the
 // caller goes on with its defaults, and MayReplace refuses every save over it
 // until another Read of that path succeeds, so the player's file outlives the
-// run untouched.
+// run untouched. A file that was read but is refused, whole or in part, is
+// kept beside it by KeepRefused before its owner replaces it.
 
 #include <string>
 
@@ -28,22 +29,47 @@ public:
     // the object (a literal).
     explicit NUserFile(const char* role);
 
-    // Reads the whole file at path into data. A null or empty path is
-    // Missing and reports nothing.
+    // Reads the whole file at path into data, first removing the temporary
+    // files that saves of it killed part-way left beside it (NAtomicFile).
+    // A null or empty path is Missing and reports nothing.
     ReadResult Read(const char* path, std::string& data);
 
     // False for the path the last Read kept; true for any other path.
     bool MayReplace(const char* path) const;
 
-    // The line that reported the kept file; empty when the last Read kept
-    // nothing.
+    // The suffix of the copy KeepRefused keeps beside a file.
+    static constexpr const char* RefusedSuffix = ".refused";
+
+    enum class KeepResult
+    {
+        Kept,        // copied now, and reported
+        AlreadyKept, // the copy already held these bytes: nothing said again
+        Failed,      // no copy: reported, and no save may replace the file
+    };
+
+    // For a file that was read (data holds its bytes) but is refused, whole
+    // or in part, by its reader, before its owner replaces it: keeps data as
+    // path + RefusedSuffix through the atomic writer and reports "The <role>
+    // "<path>" <what>; it is kept as "<copy>"." A copy already holding these
+    // bytes is left as it is and the file is not reported again, so a file
+    // refused at every look is told once. When the copy cannot be written,
+    // MayReplace refuses every save over path until another Read of it
+    // succeeds, so the player's file is never lost.
+    KeepResult KeepRefused(const char* path, const std::string& data, const char* what);
+
+    // The lines that reported this file since the last Read (kept unread,
+    // refused, damaged), one per line; empty when there were none. The
+    // application shows them on its console.
     const NString& GetProblem() const { return problem; }
 
     // Reports in the same place that the file was read but holds something
     // its reader had to skip; details says what and where.
-    void ReportDamage(const char* path, const char* details) const;
+    void ReportDamage(const char* path, const char* details);
 
 private:
+    // Reports line (standard error, the log) and adds it to the problem.
+    void Report(const NString& line);
+
     const char* role;
     NString keptPath;
     NString problem;

@@ -11,6 +11,7 @@
 #include "content/NConfigFile.h"
 #include "content/NLocMgr.h"
 #include "content/NStreamMgr.h"
+#include "core/NAtomicFile.h"
 #include "core/NFileIO.h"
 #include "core/NLogger.h"
 #include "core/NMessageBox.h"
@@ -22,10 +23,12 @@
 #include "game/GameFont.h"
 #include "game/GameFontMaterial.h"
 #include "game/GameSprite.h"
+#include "game/GrisumGameOptionsMenu.h"
 #include "game/GrisumSprite.h"
 #include "game/GrisumVersion.h"
 #include "game/Player.h"
 #include "game/PlayerSprite.h"
+#include "game/SaveRecord.h"
 #include "game/SpriteMaterial.h"
 #include "game/TitleFont.h"
 #include "game/TitleFontMaterial.h"
@@ -169,6 +172,11 @@ bool GrisumGame::init()
 {
     if (!NBaseGame::init())
         return false;
+    // Saves killed between writing and renaming leave their temporary files
+    // beside the save; nothing else ever removes them.
+    NString savePath;
+    if (SaveRecord::Path(savePath))
+        NAtomicFile::RemoveStaleTemporaries(savePath.c_str());
     CreateAssets();
     return true;
 }
@@ -225,6 +233,13 @@ void GrisumGame::registerConfigVars()
     prefs.RegisterConfigVariable(video, NHashedString("EGAMode"), &EGAMode, false, &ConfigCallback_EGAMode);
     prefs.RegisterConfigVariable(none, NHashedString("ShowSaveIcon"), &ShowSaveIcon, true);
     prefs.RegisterConfigVariable(none, NHashedString("SpecularLight"), &SpecularLight, 1.0f);
+    // The options page's ranges hold for hand-edited values too.
+    prefs.SetVariableRange(video, NHashedString("OverscanPercent"), GrisumGameOptionsMenu::OverscanMin,
+                           GrisumGameOptionsMenu::OverscanMax);
+    prefs.SetVariableRange(none, NHashedString("BorderBrightness"), GrisumGameOptionsMenu::BorderBrightnessMin,
+                           GrisumGameOptionsMenu::BorderBrightnessMax);
+    prefs.SetVariableRange(none, NHashedString("SpecularLight"), GrisumGameOptionsMenu::LightMin,
+                           GrisumGameOptionsMenu::LightMax);
 }
 
 void GrisumGame::AddLocStringFiles()

@@ -6,6 +6,7 @@
 #include "menus/NMenuMgr.h"
 #include "menus/NStockMenuParts.h"
 
+#include <cmath>
 #include <cstdio>
 
 using NStockMenuParts::MenuText;
@@ -73,6 +74,11 @@ NString FormatNumber(const char* format, const NString& label, int value)
 }
 
 NString OnOff(bool on) { return MenuText(Section, on ? "On" : "Off", Strings); }
+
+// A bound of a spinner's range as the percentage its row shows. A stored
+// value beyond the range (a hand-edited file, the console) is shown at the
+// bound a first step would take it to.
+double ShownPercent(float bound) { return std::round(static_cast<double>(bound) * 100.0); }
 } // namespace
 
 GrisumGameOptionsMenu::GrisumGameOptionsMenu()
@@ -99,14 +105,14 @@ GrisumGameOptionsMenu::GrisumGameOptionsMenu()
 int GrisumGameOptionsMenu::OverscanPercentShown(float overscan)
 {
     const float percent = (overscan - 1.0f) * 100.0f;
-    if (percent > 0.0f)
-        return int(percent + 0.5f);
-    if (percent < 0.0f)
-        return int(percent - 0.5f);
-    return 0;
+    const double rounded = percent > 0.0f ? percent + 0.5f : percent < 0.0f ? percent - 0.5f : 0.0f;
+    return NStockMenuParts::ClampedToInt(rounded, ShownPercent(OverscanMin - 1.0f), ShownPercent(OverscanMax - 1.0f));
 }
 
-int GrisumGameOptionsMenu::PercentShown(float value) { return int(value * 100.0f + 0.5f); }
+int GrisumGameOptionsMenu::PercentShown(float value, float low, float high)
+{
+    return NStockMenuParts::ClampedToInt(value * 100.0f + 0.5f, ShownPercent(low), ShownPercent(high));
+}
 
 NString GrisumGameOptionsMenu::RowText(int index) const
 {
@@ -117,8 +123,8 @@ NString GrisumGameOptionsMenu::RowText(int index) const
     case CRTRow: return Format("< %s: %s >", label, OnOff(CRTSim).c_str());
     case OverscanRow: return FormatNumber("< %s: %+d%% >", label, OverscanPercentShown(OverscanPercent));
     case BorderRow: return Format("< %s: %s >", label, OnOff(ShowBorder).c_str());
-    case BorderBrightnessRow: return FormatNumber("< %s: %d%% >", label, PercentShown(BorderBrightness));
-    case LightRow: return FormatNumber("< %s: %d%% >", label, PercentShown(SpecularLight));
+    case BorderBrightnessRow: return FormatNumber("< %s: %d%% >", label, PercentShown(BorderBrightness, BorderBrightnessMin, BorderBrightnessMax));
+    case LightRow: return FormatNumber("< %s: %d%% >", label, PercentShown(SpecularLight, LightMin, LightMax));
     case DownJumpRow:
         return Format("< %s: %s >", label, MenuText(Section, AltDownJump ? "DJ_Alt" : "DJ_Std", Strings).c_str());
     case SaveIconRow: return Format("< %s: %s >", label, OnOff(ShowSaveIcon).c_str());

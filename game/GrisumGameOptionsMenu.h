@@ -39,9 +39,9 @@ public:
     static void OnRejectedChanges(NGameMenu* menu);
 
     // Percentages as the rows show them: the signed overscan (+0 at 1.0) and
-    // a brightness.
+    // a brightness in low .. high, each within its spinner's range.
     static int OverscanPercentShown(float overscan);
-    static int PercentShown(float value);
+    static int PercentShown(float value, float low, float high);
 
     bool bChangesMade = false;
     float OverscanPercent = 0.0f;

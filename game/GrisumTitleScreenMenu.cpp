@@ -177,42 +177,43 @@ bool GrisumTitleScreenMenu::GetSaveGameInfo(SYSTEMTIME& time, NString& campaignP
     NString path;
     if (!SaveRecord::Path(path))
         return false;
-    bool found = false;
-    std::unique_ptr<char[]> bytes;
-    int size = 0;
+    // Continue is offered only for a save that loads whole, as continuing
+    // reads it; one refused here would be lost to the first save of a new run.
+    SaveRecord save;
+    save.lessHardMode = false;
+    std::string bytes;
     NString error;
-    if (!SaveRecord::ReadFile(path.c_str(), found, bytes, size, error))
+    static const char* const consequence = "there is no game to continue";
+    switch (save.Load(path.c_str(), bytes, error))
     {
-        error += "; no game to continue";
+    case SaveRecord::LoadResult::Missing:
+        return false;
+    case SaveRecord::LoadResult::Unreadable:
+        error += "; ";
+        error += consequence;
         NLogger::ReportProblem(error.c_str());
         return false;
-    }
-    if (!found)
+    case SaveRecord::LoadResult::Refused:
+        SaveRecord::KeepRefused(path.c_str(), bytes, error, consequence);
         return false;
-    SaveRecord head;
-    head.lessHardMode = false;
-    if (!head.DecodeHead(reinterpret_cast<const uint8_t*>(bytes.get()), size_t(size), error))
+    case SaveRecord::LoadResult::Loaded:
+        break;
+    }
+    if (save.campaignPath.GetLength() == 0)
     {
-        error += " (";
-        error += path;
-        error += "); no game to continue";
-        NLogger::ReportProblem(error.c_str());
+        SaveRecord::KeepRefused(path.c_str(), bytes, "it names no campaign", consequence);
         return false;
     }
-    if (head.campaignPath.GetLength() == 0)
-        return false;
-    if (!IsListedCampaign(head.campaignPath))
+    if (!IsListedCampaign(save.campaignPath))
     {
-        NString report("The saved game's campaign \"");
-        report += head.campaignPath;
-        report += "\" is not among the campaigns offered; no game to continue";
-        NLogger::ReportProblem(report.c_str());
+        const NString why = NString("its campaign \"") + save.campaignPath + "\" is not among the campaigns offered";
+        SaveRecord::KeepRefused(path.c_str(), bytes, why, consequence);
         return false;
     }
-    time = head.time;
-    campaignPath = head.campaignPath;
-    playTime = head.playTime;
-    nineLives = head.lessHardMode;
+    time = save.time;
+    campaignPath = save.campaignPath;
+    playTime = save.playTime;
+    nineLives = save.lessHardMode;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "core/NByteWriter.h"
 #include "core/NCore.h"
 #include "core/NFileIO.h"
+#include "core/NLogger.h"
 #include "core/NText.h"
 #include "game/Checkpoint.h"
 #include "game/GrisumGame.h"
@@ -156,6 +157,14 @@ bool ReadDiskFile(const char* path, void*& data, int& size)
     data = bytes;
     return size >= 0;
 }
+
+// A map that could not be read whole: on the console for whoever opened it
+// there, and on standard error and in the log like every other refused file.
+void ReportMapProblem(const char* text)
+{
+    NConsoleOutput::Log(text);
+    NLogger::ReportProblem(text);
+}
 } // namespace
 
 void GrisumWorld::OpenMap(const char* path, bool fromDisk)
@@ -171,11 +180,11 @@ void GrisumWorld::OpenMap(const char* path, bool fromDisk)
         {
             NString error;
             if (!ReadMapBytes(static_cast<const uint8_t*>(data), size_t(size), error))
-                NConsoleOutput::Log(Text("Map \"%s\": %s; the rooms read whole are kept.", path, error.c_str()));
+                ReportMapProblem(Text("Map \"%s\": %s; the rooms read whole are kept.", path, error.c_str()));
         }
         else
         {
-            NConsoleOutput::Log(Text("Map \"%s\" was not found.", path));
+            ReportMapProblem(Text("Map \"%s\" was not found.", path));
         }
         delete[] static_cast<uint8_t*>(data);
     }

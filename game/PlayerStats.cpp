@@ -136,6 +136,16 @@ void Player::SaveGame()
         NLogger::ReportProblem("Not saved: the per-user folder has no path");
         return;
     }
+    // A save the game refuses is kept beside it before this one replaces
+    // it; when no copy can be kept, the player's file stays as it is.
+    {
+        SaveRecord current;
+        std::string old;
+        NString why;
+        if (current.Load(path.c_str(), old, why) == SaveRecord::LoadResult::Refused &&
+            !SaveRecord::KeepRefused(path.c_str(), old, why, "a new save replaces it"))
+            return;
+    }
     SaveRecord record;
     FillSaveRecord(record);
     const std::string bytes = record.Encode();
@@ -156,26 +166,30 @@ void Player::LoadGame()
     if (!SaveRecord::Path(path))
         return;
 
-    bool found = false;
-    std::unique_ptr<char[]> bytes;
-    int size = 0;
-    NString error;
-    bool read = SaveRecord::ReadFile(path.c_str(), found, bytes, size, error);
-    if (read && !found)
-        return;
-    visitedRooms.clear();
-    treasureIds.clear();
-
     // Fields an older version lacks keep the run's values.
     SaveRecord record;
     FillSaveRecord(record);
-    read = read && record.Decode(reinterpret_cast<const uint8_t*>(bytes.get()), size_t(size), error);
-    if (!read)
+    std::string bytes;
+    NString error;
+    const SaveRecord::LoadResult result = record.Load(path.c_str(), bytes, error);
+    if (result == SaveRecord::LoadResult::Missing)
+        return;
+    visitedRooms.clear();
+    treasureIds.clear();
+    static const char* const consequence = "the run starts afresh";
+    if (result == SaveRecord::LoadResult::Refused)
+    {
+        SaveRecord::KeepRefused(path.c_str(), bytes, error, consequence);
+        ClearStatsForNewGame();
+        return;
+    }
+    if (result == SaveRecord::LoadResult::Unreadable)
     {
         NString report(error);
         report += " (";
         report += path;
-        report += "); the run starts afresh";
+        report += "); ";
+        report += consequence;
         NLogger::ReportProblem(report.c_str());
         ClearStatsForNewGame();
         return;

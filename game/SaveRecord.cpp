@@ -1,7 +1,9 @@
 #include "game/SaveRecord.h"
 
+#include "app/NConsoleOutput.h"
 #include "core/NCore.h"
 #include "core/NFileIO.h"
+#include "core/NUserFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -302,6 +304,32 @@ bool SaveRecord::ReadFile(const char* path, bool& found, std::unique_ptr<char[]>
         return false;
     }
     return true;
+}
+
+SaveRecord::LoadResult SaveRecord::Load(const char* path, std::string& bytes, NString& error)
+{
+    bytes.clear();
+    bool found = false;
+    std::unique_ptr<char[]> data;
+    int size = 0;
+    if (!ReadFile(path, found, data, size, error))
+        return LoadResult::Unreadable;
+    if (!found)
+        return LoadResult::Missing;
+    bytes.assign(data.get(), size_t(size));
+    if (!Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error))
+        return LoadResult::Refused;
+    return LoadResult::Loaded;
+}
+
+bool SaveRecord::KeepRefused(const char* path, const std::string& bytes, const NString& why, const char* consequence)
+{
+    NUserFile file("saved game");
+    const NString what = NString("is refused (") + why + "): " + consequence;
+    const NUserFile::KeepResult kept = file.KeepRefused(path, bytes, what.c_str());
+    if (kept != NUserFile::KeepResult::AlreadyKept)
+        NConsoleOutput::Log(file.GetProblem().c_str());
+    return kept != NUserFile::KeepResult::Failed;
 }
 
 bool SaveRecord::Path(NString& out)

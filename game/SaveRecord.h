@@ -90,6 +90,27 @@ struct SaveRecord
     // cannot be opened or read.
     static bool ReadFile(const char* path, bool& found, std::unique_ptr<char[]>& bytes, int& size, NString& error);
 
+    enum class LoadResult
+    {
+        Missing,    // no save at the path
+        Loaded,     // the record holds the whole save
+        Refused,    // read, but damaged or of another version: bytes holds it
+        Unreadable, // there, but it cannot be read (a folder in its place)
+    };
+    // Reads and decodes the whole save at path over this record, as the game
+    // continues a run; fields an older version lacks keep the record's
+    // values. error says why for Refused and Unreadable; after those the
+    // record is partly overwritten and must not be used.
+    LoadResult Load(const char* path, std::string& bytes, NString& error);
+
+    // For a save the game refused (why), before anything replaces it: keeps
+    // its bytes beside it (NUserFile::KeepRefused) and, the first time these
+    // bytes are kept, tells the player on the console as well as on standard
+    // error and in the log; consequence ends that line. False when no copy
+    // could be kept: nothing may then save over the file.
+    static bool KeepRefused(const char* path, const std::string& bytes, const NString& why,
+                            const char* consequence);
+
     // The save file's path: the per-user "Saves/" folder (created when
     // missing) and FileName. False when the per-user folder has no path.
     static bool Path(NString& out);

@@ -264,11 +264,7 @@ void NControlConfig::LoadControlFile(const char* path)
     }
     // The file is replaced by the bindings in force at shutdown, so the
     // player's refused file is kept beside it first.
-    const NString copy = NString(path) + RefusedSuffix;
-    NLogger::ReportProblem((NString("Control bindings: \"") + path + "\" " + RefusalReason(result) +
-                            "; the defaults apply and it is kept as \"" + copy + "\"")
-                               .c_str());
-    ReplaceFile(copy.c_str(), data);
+    userFile.KeepRefused(path, data, (NString(RefusalReason(result)) + "; the defaults apply").c_str());
 }
 
 // ---- Per tick --------------------------------------------------------------------

@@ -84,9 +84,9 @@ public:
     // replaces it (NUserFile). A file that is refused (another format,
     // version or engine, or damaged anywhere) is reported and changes
     // nothing: the defaults stay, and a copy of it is kept beside it as
-    // path + RefusedSuffix before a later save replaces it.
+    // path + RefusedSuffix before a later save replaces it (NUserFile).
     void LoadControlFile(const char* path);
-    static constexpr const char* RefusedSuffix = ".refused";
+    static constexpr const char* RefusedSuffix = NUserFile::RefusedSuffix;
     // The last load's file, and why it was kept unread, if it was.
     const NUserFile& GetUserFile() const { return userFile; }
 

@@ -59,7 +59,7 @@ int32_t NDefaultAudioMenu::StepOfVolume(float volume)
     // The file may hold any finite float: far out of range the step would
     // not fit an int, nor its percentage.
     constexpr double Bound = INT32_MAX / 5;
-    return static_cast<int32_t>(std::clamp(static_cast<double>(volume) * 20.0 + 0.5, -Bound, Bound));
+    return NStockMenuParts::ClampedToInt(static_cast<double>(volume) * 20.0 + 0.5, -Bound, Bound);
 }
 
 float NDefaultAudioMenu::VolumeOfStep(int32_t step) { return std::clamp(static_cast<float>(step) * 0.05f, 0.0f, 1.0f); }

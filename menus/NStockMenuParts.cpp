@@ -50,3 +50,12 @@ NMenuButton* NStockMenuParts::Selected(const NGameMenu& menu)
         return nullptr;
     return menu.Buttons[menu.Selection];
 }
+
+int32_t NStockMenuParts::ClampedToInt(double value, double low, double high)
+{
+    if (!(value > low))
+        return static_cast<int32_t>(low);
+    if (value >= high)
+        return static_cast<int32_t>(high);
+    return static_cast<int32_t>(value);
+}

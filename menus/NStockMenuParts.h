@@ -3,6 +3,8 @@
 // string tables, and buttons pinned at their centre in the game's default
 // menu font.
 
+#include <cstdint>
+
 #include "core/NHashedString.h"
 #include "core/NString.h"
 #include "menus/NMenuTypes.h"
@@ -32,4 +34,10 @@ NHashedString SelectedName(const NGameMenu& menu);
 NMenuButton* AddSpinner(NGameMenu& menu, const NString& text, float x, float y, NHashedString name);
 // The selected button, or null when none is selected.
 NMenuButton* Selected(const NGameMenu& menu);
+
+// value clamped into low .. high, then cut toward zero: a setting from a
+// hand-edited file may hold any finite float, far beyond what an int holds,
+// so a number shown for it is bounded before it is converted. Not a number
+// gives low.
+int32_t ClampedToInt(double value, double low, double high);
 }

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -368,7 +369,10 @@ TEST_F(ConsoleTest, TheHistoryFileKeepsTheOrderAndClosesTheGaps)
     ASSERT_TRUE(console->SaveMemory(path.c_str()));
 
     NGameConsole loaded;
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(loaded.LoadMemory(path.c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a saved history reads back whole";
+    EXPECT_FALSE(std::filesystem::exists(path + ".refused"));
     EXPECT_STREQ(loaded.history[0], "set ShowFPS 1");
     EXPECT_STREQ(loaded.history[1], "show a:b=c;d");
     EXPECT_STREQ(loaded.history[2], "quit");
@@ -387,8 +391,17 @@ TEST_F(ConsoleTest, AHostileHistoryFileIsCutAndItsGapsStay)
                                           << "MemoryLine24: beyond the last entry\r\n"
                                           << "MemoryLine1: not a key of the file\r\n"
                                           << "[Other]\r\nMemoryLine05: another section\r\n";
+    const std::string original = ReadAll(path);
     NGameConsole loaded;
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(loaded.LoadMemory(path.c_str()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    // The shutdown's save replaces the file: what it dropped is kept beside it
+    // first, and the report names it for the console.
+    EXPECT_EQ(ReadAll(path + ".refused"), original);
+    EXPECT_NE(said.find("3 entries name no history line, the first being \"MemoryLine24\""), std::string::npos)
+        << said;
+    EXPECT_EQ(said, std::string(loaded.GetMemoryFile().GetProblem().c_str()) + "\n");
     EXPECT_EQ(std::string(loaded.history[0]), Repeat('L', 64));
     EXPECT_STREQ(loaded.history[3], "a:b=c;d");
     EXPECT_STREQ(loaded.history[7], ";semicolon first");

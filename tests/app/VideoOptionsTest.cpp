@@ -335,6 +335,26 @@ TEST_F(VideoOptionsTest, NonFiniteFloatsFromTheFileAreTheirDefaults)
     EXPECT_EQ(game.gameWidth, 1728);
 }
 
+TEST_F(VideoOptionsTest, WindowSidesAndVolumesFromTheFileStayInRangeAndAreReported)
+{
+    std::filesystem::create_directories(user.DataHome());
+    const std::filesystem::path file = std::filesystem::path(user.DataHome()) / "Config.ini";
+    std::ofstream(file) << "[Video]\r\nWidthWindowed: -2147483648\r\nHeightWindowed: 99999\r\n"
+                           "[Audio]\r\nMasterVolume: -5\r\nMusicVolume: 3\r\nSoundVolume: 0.5\r\n";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(NBaseGame::PrefsFile.LoadConfigFile(file.c_str()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(game.WidthWindowed, MinDisplaySide);
+    EXPECT_EQ(game.HeightWindowed, MaxDisplaySide);
+    EXPECT_EQ(game.MasterVolume, 0.0f);
+    EXPECT_EQ(game.MusicVolume, 1.0f);
+    EXPECT_EQ(game.SoundVolume, 0.5f);
+    for (const char* entry : {"WidthWindowed: -2147483648\" is out of range", "HeightWindowed: 99999\" is out of range",
+                              "MasterVolume: -5\" is out of range", "MusicVolume: 3\" is out of range"})
+        EXPECT_NE(said.find(entry), std::string::npos) << entry << " in " << said;
+    EXPECT_EQ(said.find("SoundVolume"), std::string::npos) << said;
+}
+
 TEST_F(VideoOptionsTest, TheLanguageIsOnePlainFolderNameSpelledAsTyped)
 {
     // The name table holds the name in another case first.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -51,6 +54,13 @@ struct Settings
         config.RegisterConfigVariable(H("Audio"), H("Volume"), &Volume, 0.75f, &OnVolume);
         config.RegisterConfigVariable(H("Input"), H("Sensitivity"), &Sensitivity, 3);
     }
+    // Register, with the ranges a window side and a volume keep.
+    void RegisterBounded(NConfigFile& config)
+    {
+        Register(config);
+        config.SetVariableRange(H("Video"), H("Width"), 200, 16384);
+        config.SetVariableRange(H("Audio"), H("Volume"), 0.0, 1.0);
+    }
 };
 
 class ConfigFileTest : public testing::Test
@@ -95,7 +105,7 @@ TEST_F(ConfigFileTest, SetConvertsByKindAndCallsBackOncePerChange)
         const char* text;
     } changes[] = {
         {"Video", "Width", "1920"},   {"Video", "Fullscreen", "off"}, {"Video", "Tint", "1,2"},
-        {"Audio", "Volume", "0.5"},   {nullptr, "Language", "German"}, {"Input", "Sensitivity", "-7x"},
+        {"Audio", "Volume", "0.5"},   {nullptr, "Language", "German"}, {"Input", "Sensitivity", " -7 "},
     };
     for (const auto& c : changes)
         EXPECT_TRUE(config.SetVariableValue(c.section ? H(c.section) : gNullStr, H(c.name), c.text)) << c.name;
@@ -154,6 +164,129 @@ TEST_F(ConfigFileTest, FloatsThatAreNotFiniteStoreTheDefault)
     EXPECT_EQ(gVolumeChanges, 7) << "the callback still hears of every change";
     EXPECT_TRUE(config.SetVariableValue(H("Audio"), H("Volume"), "3.4e38"));
     EXPECT_EQ(s.Volume, 3.4e38f);
+}
+
+TEST_F(ConfigFileTest, TextThatIsNoValueKeepsTheSettingAndNumbersStayInTheirRange)
+{
+    NConfigFile config;
+    Settings s;
+    s.RegisterBounded(config);
+    const struct
+    {
+        const char* section;
+        const char* name;
+        const char* text;
+        int width;
+        float volume;
+        bool fullscreen;
+        int sensitivity;
+        const char* why; // null: stored as written
+    } cases[] = {
+        {"Video", "Width", "640", 640, 0.75f, true, 3, nullptr},
+        {"Video", "Width", "-2147483648", 200, 0.75f, true, 3, "is out of range (200 to 16384): 200 is used"},
+        {"Video", "Width", "99999999999999999999", 16384, 0.75f, true, 3, "is out of range"},
+        {"Video", "Width", "64O", 1024, 0.75f, true, 3, "is not a whole number: the setting keeps its value"},
+        {"Video", "Width", "", 1024, 0.75f, true, 3, "is not a whole number"},
+        {"Audio", "Volume", "-5", 1024, 0.0f, true, 3, "is out of range (0 to 1): 0 is used"},
+        {"Audio", "Volume", "1.5", 1024, 1.0f, true, 3, "is out of range (0 to 1): 1 is used"},
+        {"Audio", "Volume", "0.5.5", 1024, 0.75f, true, 3, "is not a number: the setting keeps its value"},
+        {"Audio", "Volume", "1e30", 1024, 1.0f, true, 3, "is out of range"},
+        {"Audio", "Volume", "nan", 1024, 0.75f, true, 3, "is not a finite number: the default is used"},
+        {"Video", "Fullscreen", "valse", 1024, 0.75f, true, 3, "is neither true nor false"},
+        {"Video", "Fullscreen", "OFF", 1024, 0.75f, false, 3, nullptr},
+        {"Video", "Fullscreen", "0", 1024, 0.75f, false, 3, nullptr},
+        {"Input", "Sensitivity", "-7x", 1024, 0.75f, true, 3, "is not a whole number"},
+        {"Input", "Sensitivity", "-2147483649", 1024, 0.75f, true, -2147483647 - 1, "is out of range"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.text);
+        config.SetVariableDefault(H("Video"), H("Width"));
+        config.SetVariableDefault(H("Audio"), H("Volume"));
+        config.SetVariableDefault(H("Video"), H("Fullscreen"));
+        config.SetVariableDefault(H("Input"), H("Sensitivity"));
+        NString why("previous");
+        EXPECT_TRUE(config.SetVariableValue(H(c.section), H(c.name), c.text, why));
+        EXPECT_EQ(s.Width, c.width);
+        EXPECT_EQ(s.Volume, c.volume);
+        EXPECT_EQ(s.Fullscreen, c.fullscreen);
+        EXPECT_EQ(s.Sensitivity, c.sensitivity);
+        if (c.why == nullptr)
+            EXPECT_STREQ(why.c_str(), "");
+        else
+            EXPECT_EQ(std::string(why.c_str()).rfind(c.why, 0), 0u) << why.c_str();
+    }
+}
+
+TEST_F(ConfigFileTest, ADamagedFileIsKeptBesideItAndWhatWasDroppedOrChangedIsNamed)
+{
+    // Bytes a disk or a careless hand could leave: 700 of noise from a fixed
+    // generator, a flipped bit in a section and in a value, numbers far out
+    // of range.
+    std::string noise;
+    uint32_t state = 12345;
+    for (int i = 0; i < 700; ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        noise += char(state >> 16);
+    }
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::vector<std::string> said;
+        int width;
+        float volume;
+        bool fullscreen;
+    } cases[] = {
+        {"flipped bits", "[Vmdeo]\r\nWidth: 800\r\n[Video]\r\nFullscreen: valse\r\n",
+         {"\"[Vmdeo] Width: 800\" names no setting: it is dropped",
+          "\"[Video] Fullscreen: valse\" is neither true nor false: the setting keeps its value"},
+         1024, 0.75f, true},
+        {"out of range", "[Video]\r\nWidth: -2147483648\r\n[Audio]\r\nVolume: -5\r\n",
+         {"\"[Video] Width: -2147483648\" is out of range (200 to 16384): 200 is used",
+          "\"[Audio] Volume: -5\" is out of range (0 to 1): 0 is used"},
+         200, 0.0f, true},
+        {"noise", noise, {"is damaged ("}, 1024, 0.75f, true},
+    };
+    // Loads the file into fresh settings; what standard error heard.
+    const auto load = [this](NConfigFile& config, Settings& s) {
+        s.RegisterBounded(config);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(config.LoadConfigFile(Path.c_str()));
+        return testing::internal::GetCapturedStderr();
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteAll(Path, c.text));
+        std::remove((Path + ".refused").c_str());
+        NConfigFile config;
+        Settings s;
+        const std::string said = load(config, s);
+        EXPECT_EQ(s.Width, c.width);
+        EXPECT_EQ(s.Volume, c.volume);
+        EXPECT_EQ(s.Fullscreen, c.fullscreen);
+        // One line, on standard error, in the log and for the console.
+        EXPECT_EQ(said, std::string(config.GetUserFile().GetProblem().c_str()) + "\n");
+        EXPECT_NE(said.find("preferences file \"" + Path + "\" is damaged ("), std::string::npos) << said;
+        EXPECT_NE(said.find("it is kept as \"" + Path + ".refused\""), std::string::npos) << said;
+        for (const std::string& part : c.said)
+            EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+        EXPECT_EQ(ReadAll(Path + ".refused"), c.text);
+        if (c.text == noise)
+            continue;
+
+        // What shutdown saves holds the values in force and reads back whole.
+        ASSERT_TRUE(config.SaveConfigFile(Path.c_str()));
+        NConfigFile again;
+        Settings t;
+        const std::string later = load(again, t);
+        EXPECT_EQ(t.Width, c.width);
+        EXPECT_EQ(t.Volume, c.volume);
+        EXPECT_EQ(ReadAll(Path + ".refused"), c.text) << "the kept copy stays";
+        EXPECT_EQ(later, "") << "the saved file is whole";
+    }
 }
 
 TEST_F(ConfigFileTest, ATextSettingCanKeepTheSpellingItWasGiven)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -228,3 +229,46 @@ TEST_F(NAtomicFileTest, ALoopOfLinksIsAClearFailureThatChangesNothing)
     EXPECT_EQ(EntriesInFolder(), 2u);
 }
 } // namespace
+
+TEST_F(NAtomicFileTest, StaleTemporariesOfAKilledSaveAreRemovedAndNothingElse)
+{
+    const std::filesystem::path target = folder / "save.bin";
+    ASSERT_TRUE(NAtomicFile::WriteWhole(target.c_str(), "saved", 5));
+    // A save killed before its rename: the process ends without unwinding.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        NAtomicFile* const file = new NAtomicFile(target.c_str());
+        file->Write("half", 4);
+        fflush(file->Stream());
+        _exit(file->IsOpen() ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(EntriesInFolder(), 2u) << "the killed save left its temporary file";
+
+    const std::vector<std::string> others = {"save.bin.bak", "save.bin.refused", "save.bin.ab-def", "save.bin.abcdefg",
+                                             "save.bin.abcde", "other.bin.Ab12Cd", "save.bin_Ab12Cd", "xsave.bin.Ab12Cd"};
+    for (const std::string& name : others)
+        std::ofstream(folder / name) << "kept";
+    std::filesystem::create_directory(folder / "save.bin.Zz9999");
+    std::ofstream(folder / "save.bin.Ab12Cd") << "stale";
+
+    EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries(target.c_str()), 2);
+    EXPECT_EQ(ReadAll(target), "saved");
+    for (const std::string& name : others)
+        EXPECT_EQ(ReadAll(folder / name), "kept") << name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "save.bin.Zz9999"));
+    EXPECT_EQ(EntriesInFolder(), 1u + others.size() + 1u);
+    EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries(target.c_str()), 0);
+
+    // Through a link, the temporaries lie beside the file it points to.
+    const std::filesystem::path elsewhere = folder / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    std::ofstream(elsewhere / "real.bin.q9W8e7") << "stale";
+    std::filesystem::create_symlink(elsewhere / "real.bin", folder / "link.bin");
+    EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries((folder / "link.bin").c_str()), 1);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "real.bin.q9W8e7"));
+}

@@ -8,6 +8,8 @@
 #include "game/GrisumGameOptionsMenu.h"
 #include "menus/NDefaultConfirmationMenu.h"
 
+#include <cfloat>
+
 namespace
 {
 class GameOptionsTest : public GameMenuTest
@@ -113,6 +115,34 @@ TEST_F(GameOptionsTest, OverscanPercentagesRoundHalfAwayFromZero)
                                            {1.004f, 0}, {1.006f, 1}, {0.994f, -1}, {0.996f, 0}};
     for (const auto& [overscan, shown] : cases)
         EXPECT_EQ(GrisumGameOptionsMenu::OverscanPercentShown(overscan), shown) << overscan;
+}
+
+TEST_F(GameOptionsTest, StoredValuesFarOutOfRangeShowAtTheSpinnersBounds)
+{
+    // What a hand-edited preferences file can hold: any finite float.
+    const struct
+    {
+        float overscan, frame, light;
+        const char *overscanShown, *frameShown, *lightShown;
+    } cases[] = {
+        {1e30f, -1e30f, 1e30f, "< Overscan: +20% >", "< Frame Brightness: 0% >", "< Screen Light: 200% >"},
+        {-1e30f, 1e30f, -1e30f, "< Overscan: -20% >", "< Frame Brightness: 100% >", "< Screen Light: 0% >"},
+        {FLT_MAX, -FLT_MAX, FLT_MAX, "< Overscan: +20% >", "< Frame Brightness: 0% >", "< Screen Light: 200% >"},
+        {1.5f, 1.01f, -0.2f, "< Overscan: +20% >", "< Frame Brightness: 100% >", "< Screen Light: 0% >"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.overscan);
+        game.OverscanPercent = c.overscan;
+        game.BorderBrightness = c.frame;
+        game.SpecularLight = c.light;
+        OpenOptions();
+        EXPECT_EQ(Row(3), c.overscanShown);
+        EXPECT_EQ(Row(5), c.frameShown);
+        EXPECT_EQ(Row(6), c.lightShown);
+        mgr->CloseAll(MenuNav_Back);
+        Settle();
+    }
 }
 
 TEST_F(GameOptionsTest, LeavingAsksOnlyAfterASpinAndAcceptOnASpinnerDoesNothing)

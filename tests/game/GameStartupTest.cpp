@@ -234,3 +234,32 @@ TEST_F(GameStartupTest, TheWallClockComesThroughTheClockSeam)
         });
     EXPECT_EQ(Reported(lines, "now"), "2024-03-01 17:01:01");
 }
+
+TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFiles)
+{
+    const std::string base = user.DataHome() + "Grisum Team/" + GrisumGame::ProductTitle + "/";
+    const std::string saves = base + "Saves/";
+    const std::string config = base + "Config/";
+    std::filesystem::create_directories(saves);
+    std::filesystem::create_directories(config);
+    // What a save killed between its write and its rename leaves behind.
+    const std::vector<std::string> stale = {saves + "Autosave.gsg.k3Jq9Z", saves + "Autosave.gsg.XXXXXX",
+                                            config + "Config.ini.Q1w2E3", config + "ConsoleMemory.txt.a1B2c3"};
+    // The player's own files and files of other names stay.
+    const std::vector<std::string> kept = {saves + "Autosave.gsg.bak", saves + "Autosave.gsg.refused",
+                                           saves + "Other.gsg.k3Jq9Z", saves + "Autosave.gsg.k3Jq9Z7",
+                                           config + "Config.ini.Q1w2E"};
+    for (const std::string& path : stale)
+        ASSERT_TRUE(WriteAll(path, "half a save"));
+    for (const std::string& path : kept)
+        ASSERT_TRUE(WriteAll(path, "the player's"));
+    std::filesystem::create_directory(saves + "Autosave.gsg.Zz9999");
+
+    const std::vector<std::string> lines = RunGame(user.DataHome(), HarnessOptions(), [](GameHarness&, std::vector<std::string>&) {});
+    EXPECT_EQ(Reported(lines, "started"), "yes");
+    for (const std::string& path : stale)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const std::string& path : kept)
+        EXPECT_EQ(ReadAll(path), "the player's") << path;
+    EXPECT_TRUE(std::filesystem::is_directory(saves + "Autosave.gsg.Zz9999"));
+}

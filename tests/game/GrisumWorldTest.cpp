@@ -167,18 +167,27 @@ TEST_F(GrisumWorldTest, OpenMapFileReadsThroughTheSourcesAndReportsDamage)
 {
     MakeMaps();
     GrisumWorld& world = World();
+    testing::internal::CaptureStderr();
     world.OpenMapFile("one_room.map");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(RoomList(world), (Rooms{{5, -6}}));
     EXPECT_EQ(world.totalRoomCount, 1);
     EXPECT_TRUE(console.lines.empty());
 
+    // A damaged map is told on the console and, like every refused file, on
+    // standard error (and in the log).
+    testing::internal::CaptureStderr();
     world.OpenMapFile("cut_1954.map");
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(RoomList(world), (Rooms{{0, 0}}));
     ASSERT_EQ(console.lines.size(), 1u);
     EXPECT_NE(console.lines[0].find("cut_1954.map"), std::string::npos);
+    EXPECT_EQ(said, console.lines[0] + "\n");
 
     // A map no source holds leaves the world reset.
+    testing::internal::CaptureStderr();
     world.OpenMapFile("absent.map");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("\"absent.map\" was not found"), std::string::npos);
     EXPECT_TRUE(RoomList(world).empty());
     EXPECT_EQ(world.curRoomX, 0);
     EXPECT_EQ(world.auxRoomX, -2);

@@ -5,6 +5,7 @@
 
 #include "MovingEntityScene.h"
 
+#include "app/NConsoleOutput.h"
 #include "collision/NPhysicsComponent.h"
 #include "core/NAtomicFile.h"
 #include "core/NTimer.h"
@@ -351,13 +352,75 @@ TEST_F(SaveGameTest, HostileCountsAndCutFilesLeaveAClearedRun)
     {
         SCOPED_TRACE(name);
         WriteBytes(savePath, bytes);
+        std::filesystem::remove(savePath + ".refused");
         Played();
         game.lessHardMode = false;
+        testing::internal::CaptureStderr();
         ThePlayer().LoadGame();
+        EXPECT_NE(testing::internal::GetCapturedStderr(), "");
         ExpectCleared();
         EXPECT_FALSE(game.lessHardMode);
         EXPECT_EQ(ReadBytes(savePath), bytes) << "a load never changes the file";
+        ASSERT_TRUE(std::filesystem::exists(savePath + ".refused"));
+        EXPECT_EQ(ReadBytes(savePath + ".refused"), bytes) << "the refused save is kept beside it";
     }
+}
+
+TEST_F(SaveGameTest, TheFirstSaveOverARefusedSaveKeepsItBesideAndToldOnce)
+{
+    const std::string good = ReadBytes(Fixtures() + "v4.gsg");
+    ASSERT_FALSE(good.empty());
+    const size_t n = 19;
+    const size_t playTime = 24 + n;
+    const size_t treasureCount = playTime + 4 + 4 + 8 + 12 + 4 + 8 + 12 + 1;
+    std::string fromANewerGame = good;
+    PutI32(fromANewerGame, 0, CURRENT_SAVE_FILE_VERSION + 1);
+    std::string listsDamaged = good;
+    PutI32(listsDamaged, treasureCount, 1 << 30);
+    for (const std::string& refused : {fromANewerGame, listsDamaged, good.substr(0, 90)})
+    {
+        SCOPED_TRACE(refused.size());
+        struct Recorder : NConsoleOutputSink
+        {
+            void Line(const char* line) override { lines.emplace_back(line); }
+            std::vector<std::string> lines;
+        } console;
+        NConsoleOutputSink* const previous = NConsoleOutput::SetSink(&console);
+        WriteBytes(savePath, refused);
+        std::filesystem::remove(savePath + ".refused");
+        Played();
+        testing::internal::CaptureStderr();
+        ThePlayer().SaveGame();
+        ThePlayer().deaths = 6;
+        ThePlayer().SaveGame();
+        const std::string said = testing::internal::GetCapturedStderr();
+        NConsoleOutput::SetSink(previous);
+
+        EXPECT_EQ(ReadBytes(savePath + ".refused"), refused) << "the player's run outlives the new one's saves";
+        ThePlayer().ClearStatsForNewGame();
+        ThePlayer().LoadGame();
+        EXPECT_EQ(ThePlayer().deaths, 6) << "the new run saves as usual";
+        ASSERT_EQ(console.lines.size(), 1u);
+        EXPECT_EQ(said, console.lines[0] + "\n");
+        EXPECT_NE(said.find(savePath + ".refused"), std::string::npos) << said;
+    }
+}
+
+TEST_F(SaveGameTest, ARefusedSaveThatCannotBeKeptIsNeverSavedOver)
+{
+    std::string future = ReadBytes(Fixtures() + "v4.gsg");
+    PutI32(future, 0, CURRENT_SAVE_FILE_VERSION + 1);
+    WriteBytes(savePath, future);
+    // A folder where the copy would go: no copy can be written.
+    std::filesystem::create_directory(savePath + ".refused");
+    game.ShowSaveIcon = true;
+    Played();
+    testing::internal::CaptureStderr();
+    ThePlayer().SaveGame();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadBytes(savePath), future);
+    EXPECT_NE(said.find("no copy of it could be kept"), std::string::npos) << said;
+    EXPECT_EQ(CountDynamic<Effect>(), 0) << "nothing was saved";
 }
 
 TEST_F(SaveGameTest, ASaveFileThatCannotBeReadLeavesAClearedRunAndStaysAsItWas)

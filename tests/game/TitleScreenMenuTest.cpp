@@ -6,6 +6,7 @@
 
 #include "GameMenuScene.h"
 
+#include "app/NConsoleOutput.h"
 #include "menus/NDefaultConfirmationMenu.h"
 #include "menus/NDefaultOptionsMenu.h"
 
@@ -160,16 +161,20 @@ TEST_F(TitleScreenTest, PlayTimesAreCutToWholeSecondsAndNeverWrapTheHours)
         EXPECT_STREQ(GrisumTitleScreenMenu::FormatPlayTime(seconds).c_str(), text) << seconds;
 }
 
-TEST_F(TitleScreenTest, DamagedHeadsAndUnofferedCampaignsGiveNoContinue)
+TEST_F(TitleScreenTest, DamagedSavesAndUnofferedCampaignsGiveNoContinueAndAreKeptBesideTheSave)
 {
     const std::string saves = Saves();
+    // Damaged heads, then whole heads over damaged lists: the game could
+    // not continue either.
     for (const char* name : {"negative_length", "length_past_end", "huge_length", "no_nul", "cut_in_time",
                              "cut_in_path", "cut_in_flags", "unknown_version", "empty_path", "unlisted_campaign",
-                             "other_case", "empty_file"})
+                             "other_case", "empty_file", "treasure_negative", "treasure_huge", "rooms_huge",
+                             "rooms_negative", "cut_in_treasure", "cut_in_rooms"})
     {
         SCOPED_TRACE(name);
         UseSave(saves, name);
         const std::string before = ReadAll(SavePath());
+        std::filesystem::remove(SavePath() + ".refused");
         SYSTEMTIME time;
         time.year = 1234;
         NString path("kept");
@@ -186,6 +191,8 @@ TEST_F(TitleScreenTest, DamagedHeadsAndUnofferedCampaignsGiveNoContinue)
         EXPECT_EQ(title->SaveInfoText.GetLength(), 0);
         TitleFrame(1.0f, 0.1f);
         EXPECT_EQ(ReadAll(SavePath()), before) << "the save is left as it was";
+        ASSERT_TRUE(std::filesystem::exists(SavePath() + ".refused"));
+        EXPECT_EQ(ReadAll(SavePath() + ".refused"), before) << "a new run's first save cannot lose it";
         mgr->CloseAll(MenuNav_Back);
         Settle();
     }
@@ -194,6 +201,33 @@ TEST_F(TitleScreenTest, DamagedHeadsAndUnofferedCampaignsGiveNoContinue)
     std::filesystem::create_directory(SavePath());
     GrisumTitleScreenMenu title;
     EXPECT_EQ(Names(title)[0], "NewGame");
+}
+
+TEST_F(TitleScreenTest, ARefusedSaveIsToldOnceOnTheConsoleAndOnStandardError)
+{
+    struct Recorder : NConsoleOutputSink
+    {
+        void Line(const char* line) override { lines.emplace_back(line); }
+        std::vector<std::string> lines;
+    } console;
+    NConsoleOutputSink* const previous = NConsoleOutput::SetSink(&console);
+    UseSave(Saves(), "treasure_huge");
+    const std::string refused = SavePath() + ".refused";
+    std::string said;
+    // The title is built again each time the player comes back to it.
+    for (int opened = 0; opened < 3; ++opened)
+    {
+        testing::internal::CaptureStderr();
+        GrisumTitleScreenMenu title;
+        said += testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Names(title)[0], "NewGame");
+    }
+    NConsoleOutput::SetSink(previous);
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_EQ(said, console.lines[0] + "\n");
+    for (const std::string& part :
+         std::vector<std::string>{"treasure count", "no game to continue", "\"" + refused + "\""})
+        EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
 }
 
 TEST_F(TitleScreenTest, ASaveDeepInALongPerUserPathIsStillFound)

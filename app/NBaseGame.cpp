@@ -711,17 +711,21 @@ bool NBaseGame::HandleEvent(const SDL_Event& event)
     case SDL_TEXTEDITING:
         EditTextInterface(event.edit);
         return true;
-    case SDL_TEXTINPUT:
-        if (event.text.timestamp != lastTextTimestamp ||
-            strncmp(event.text.text, lastText, sizeof lastText) != 0)
-        {
-            lastTextTimestamp = event.text.timestamp;
-            memcpy(lastText, event.text.text, sizeof lastText);
-            char text[sizeof event.text.text + 1] = {};
-            memcpy(text, event.text.text, sizeof event.text.text);
-            cachedTexts.push(NString(text));
-        }
+    case SDL_KEYDOWN:
+        if (IsConsoleKey(event.key.keysym.scancode))
+            consoleKeyText.KeyDown(event.key.keysym.sym, event.key.repeat != 0, cachedTexts.count);
         return true;
+    case SDL_TEXTINPUT:
+    {
+        // Every text is kept whatever its timestamp: SDL stamps all the
+        // events of one pump alike, so a letter typed twice in one frame
+        // arrives as two equal texts with equal stamps.
+        char text[sizeof event.text.text + 1] = {};
+        memcpy(text, event.text.text, sizeof event.text.text);
+        if (!consoleKeyText.Drops(text))
+            cachedTexts.push(NString(text));
+        return true;
+    }
     default:
         return true;
     }
@@ -951,11 +955,18 @@ void NBaseGame::render()
 
 void NBaseGame::DispatchCachedSDLEvents()
 {
+    HandOnCachedTexts(cachedTexts.count);
+    consoleKeyText.EndFrame();
+}
+
+void NBaseGame::HandOnCachedTexts(uint32_t count)
+{
     // The cache keeps its storage from frame to frame.
     cachedTexts.setFixed(true);
+    const uint32_t n = count < cachedTexts.count ? count : cachedTexts.count;
     // Each text goes to whoever is on top when it is handed on, so a
     // receiver that closes while handling one gets none of the rest.
-    for (uint32_t i = 0; i < cachedTexts.count; ++i)
+    for (uint32_t i = 0; i < n; ++i)
     {
         SDL_TextInputEvent event = {};
         event.type = SDL_TEXTINPUT;
@@ -963,7 +974,10 @@ void NBaseGame::DispatchCachedSDLEvents()
         snprintf(event.text, sizeof event.text, "%s", cachedTexts[i].c_str());
         InputTextInterface(event);
     }
-    cachedTexts.clear();
+    if (n == cachedTexts.count)
+        cachedTexts.clear();
+    else if (n > 0)
+        cachedTexts.erase(0, n);
 }
 
 // ---- Timing ---------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // it (start-up, the frame loop, shutdown) and deletes it.
 
 #include "app/NConsoleCommandData.h"
+#include "app/NConsoleKeyText.h"
 #include "app/NDisplayModes.h"
 #include "app/NGameConsole.h"
 #include "content/NConfigFile.h"
@@ -149,6 +150,8 @@ public:
     // Hands the text cached during the pump to the top receiver, one text at
     // a time, and empties the cache.
     virtual void DispatchCachedSDLEvents();
+    // Hands the first count cached texts to the top receiver, in order.
+    void HandOnCachedTexts(uint32_t count);
 
     // ---- Timing --------------------------------------------------------------
     // Adds this frame's rate to the 16-frame ring (nothing for a zero frame time).
@@ -274,6 +277,8 @@ public:
     // The console control of this frame (and Pause while the console is open);
     // true when the console was toggled.
     bool HandleConsoleToggle(bool pausePressed);
+    // Whether the key is bound to open the console.
+    bool IsConsoleKey(SDL_Scancode key) const;
 
     // The engine's console handlers; each acts on the application object.
     static void CC_Quit(NUtilVector<char*>& tokens, void* context);
@@ -653,11 +658,8 @@ public:
     NUtilVector<TAZUTextInput*> textReceivers;
     // Texts typed during this frame's pump, handed on after the frame.
     NUtilVector<NString> cachedTexts;
-    // The last text-input event taken, to drop a repeat of it: some platforms
-    // deliver one typed text twice. SDL stamps the events of one pump alike,
-    // so the text must match as well as the stamp.
-    uint32_t lastTextTimestamp = 0;
-    char lastText[sizeof SDL_TextInputEvent::text] = {};
+    // Keeps the console key's own character from the receivers.
+    NConsoleKeyText consoleKeyText;
 
     // Preferences, in registration order.
     bool ShowInitialSetup = true;

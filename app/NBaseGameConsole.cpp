@@ -5,6 +5,8 @@
 
 #include "core/NText.h"
 #include "input/NControlConfig.h"
+#include "input/NDefinedInput.h"
+#include "input/NInputControl.h"
 #include "input/NEngineControls.h"
 
 void NBaseGame::StartConsole()
@@ -60,6 +62,28 @@ bool NBaseGame::HandleConsoleToggle(bool pausePressed)
         return false;
     if (PrefsFile.GetVariableValue_Bool(gNullStr, NHashedString("DemoMode")) && !AllowConsoleInDemoMode())
         return false;
+    // What was typed before the key goes where the keyboard went then, so a
+    // letter typed just before closing still reaches the console.
+    if (openPressed)
+        HandOnCachedTexts(consoleKeyText.TextsBeforePress());
     console.Toggle();
+    if (openPressed)
+        consoleKeyText.Toggled(cachedTexts);
     return true;
+}
+
+bool NBaseGame::IsConsoleKey(SDL_Scancode key) const
+{
+    static const NHashedString openName("OpenConsole");
+    const NInputControl* const control = NControlConfig::GetInstance()->GetControl(NEngineControls::Utility(), openName);
+    if (control == nullptr)
+        return false;
+    for (uint32_t i = 0; i < control->count; ++i)
+    {
+        const NDefinedInput& input = (*control)[i];
+        if (input.kind == NDefinedInput::KindDigital && input.source == NDefinedInput::DigitalKey &&
+            input.GetCode() == static_cast<int32_t>(key))
+            return true;
+    }
+    return false;
 }

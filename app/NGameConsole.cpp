@@ -142,7 +142,6 @@ void NGameConsole::Open()
     if (length == 0)
         historyPosition = -1;
     lastInputTime = Now();
-    ignoreNextText = true;
     if (NBaseGame* const game = NBaseGame::GetInstance())
         game->AddTAZUTextInterface(this);
 }
@@ -179,11 +178,6 @@ void NGameConsole::EditText(const SDL_TextEditingEvent&) {}
 
 void NGameConsole::InputText(const SDL_TextInputEvent& event)
 {
-    if (ignoreNextText)
-    {
-        ignoreNextText = false;
-        return;
-    }
     for (size_t i = 0; i < sizeof event.text && event.text[i] != 0; ++i)
     {
         if (InsertByte(event.text[i]))

@@ -49,8 +49,8 @@ public:
     bool IsOpen() const { return open; }
 
     void EditText(const SDL_TextEditingEvent& event) override;
-    // Inserts the bytes at the cursor up to the limit; the first event after
-    // opening is the opening key's and is dropped whole.
+    // Inserts the bytes at the cursor up to the limit. The console key's own
+    // character never gets here: the application keeps it back.
     void InputText(const SDL_TextInputEvent& event) override;
     // Console messages arrive here once the console is the output sink.
     void Line(const char* line) override { ConsoleLog(line); }
@@ -106,7 +106,6 @@ public:
     const char* SizingText() const;
 
     // ---- State -----------------------------------------------------------------
-    bool ignoreNextText = true;
     bool open = false;
     char output[OutputLines][OutputLineSize] = {};
     char history[HistoryEntries][EntrySize] = {};

@@ -13,6 +13,7 @@
 #include "core/NTickable.h"
 #include "input/NControlConfig.h"
 #include "input/NDefinedInput.h"
+#include "input/NEngineControls.h"
 #include "input/NInputHandler.h"
 #include "render/NCamera.h"
 #include "render/NGLObjectTechniquePass.h"
@@ -490,8 +491,8 @@ TEST_F(FrameLoopTest, TypedTextReachesTheTopReceiverAfterTheFrame)
         std::vector<std::string> below;
     };
     const Case cases[] = {
-        {"texts in order, duplicates dropped, editing at once", true, false, {"edit ab", "a", "b", "c"}, {}},
-        {"a receiver leaving while handling gets none of the rest", true, true, {"edit ab", "a"}, {"b", "c"}},
+        {"texts in order, editing at once", true, false, {"edit ab", "a", "a", "b", "c"}, {}},
+        {"a receiver leaving while handling gets none of the rest", true, true, {"edit ab", "a"}, {"a", "b", "c"}},
         {"with no receiver the texts are dropped", false, false, {}, {}},
     };
     for (const Case& c : cases)
@@ -508,7 +509,7 @@ TEST_F(FrameLoopTest, TypedTextReachesTheTopReceiverAfterTheFrame)
             game->AddTAZUTextInterface(&top);
         }
         EXPECT_TRUE(game->HandleEvent(TextEvent("a", 10)));
-        EXPECT_TRUE(game->HandleEvent(TextEvent("a", 10))) << "the same text again with the same timestamp";
+        EXPECT_TRUE(game->HandleEvent(TextEvent("a", 10)));
         SDL_Event edit = {};
         edit.type = SDL_TEXTEDITING;
         snprintf(edit.edit.text, sizeof edit.edit.text, "ab");
@@ -528,7 +529,7 @@ TEST_F(FrameLoopTest, TypedTextReachesTheTopReceiverAfterTheFrame)
     }
 }
 
-TEST_F(FrameLoopTest, OnlyARepeatOfTheLastTypedTextWithItsTimestampIsDropped)
+TEST_F(FrameLoopTest, EveryTypedTextArrivesWhateverItsTimestamp)
 {
     // SDL stamps every event of one pump alike, so the characters typed
     // during one frame share a timestamp.
@@ -544,10 +545,9 @@ TEST_F(FrameLoopTest, OnlyARepeatOfTheLastTypedTextWithItsTimestampIsDropped)
         std::vector<std::string> received;
     };
     const Case cases[] = {
-        {"six characters of one frame",
-         {{"s", 40}, {"e", 40}, {"t", 40}, {" ", 40}, {"S", 40}, {"h", 40}},
-         {"s", "e", "t", " ", "S", "h"}},
-        {"a repeat of the last text and stamp", {{"s", 40}, {"e", 40}, {"e", 40}, {"t", 40}}, {"s", "e", "t"}},
+        {"a doubled letter in one frame",
+         {{"r", 40}, {"o", 40}, {"o", 40}, {"m", 40}},
+         {"r", "o", "o", "m"}},
         {"the same text again in a later frame", {{"1", 40}, {"1", 41}}, {"1", "1"}},
         {"an earlier text of the frame again", {{"a", 40}, {"b", 40}, {"a", 40}}, {"a", "b", "a"}},
     };
@@ -562,6 +562,74 @@ TEST_F(FrameLoopTest, OnlyARepeatOfTheLastTypedTextWithItsTimestampIsDropped)
             EXPECT_TRUE(game->HandleEvent(TextEvent(e.text, e.timestamp)));
         game->DispatchCachedSDLEvents();
         EXPECT_EQ(receiver.texts, c.received);
+    }
+}
+
+TEST_F(FrameLoopTest, TheConsoleKeyTypesNothingWhicheverFrameItsTextArrivesIn)
+{
+    // Each frame's pump as tokens: "v" the console key (backquote) goes down,
+    // "v+" it repeats, "^" it goes up, anything else a typed text. All the
+    // events of one pump share one timestamp, as SDL stamps them.
+    struct Case
+    {
+        const char* name;
+        bool openAtStart;
+        std::vector<std::vector<std::string>> frames;
+        std::string console;
+        std::vector<std::string> field;
+    };
+    const Case cases[] = {
+        {"its text in the pump that opens",
+         false,
+         {{"v", "`", "d", "u"}, {"^", "m", "p", "r", "o", "o", "m", "s"}},
+         "dumprooms",
+         {}},
+        {"its text a frame after opening", false, {{"v"}, {"`", "d"}, {"^", "u"}}, "du", {}},
+        {"a letter typed just before the key stays below", false, {{"x", "v", "`", "d"}}, "d", {"x"}},
+        {"a backquote typed later types", false, {{"v", "`"}, {"^"}, {"`"}}, "`", {}},
+        {"a held key's repeats type nothing", false, {{"v", "`"}, {"v+", "`", "v+", "`"}, {"^", "a"}}, "a", {}},
+        {"a key that typed nothing takes no later text", false, {{"v"}, {"^", "d"}, {"`"}}, "d`", {}},
+        {"opened without the key, the first letter types", true, {{"d", "u"}}, "du", {}},
+        {"closing keeps its text from the field below", true, {{"a", "v"}, {"`", "b"}}, "a", {"b"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        SkipThrottling();
+        NEngineControls::CreateControls();
+        NEngineControls::SetUpDefaultControlBindings();
+        Receiver field("field");
+        game->AddTAZUTextInterface(&field);
+        if (c.openAtStart)
+            game->console.Toggle();
+        Uint32 stamp = 100;
+        for (const std::vector<std::string>& frame : c.frames)
+        {
+            for (const std::string& token : frame)
+            {
+                SDL_Event event = TextEvent(token.c_str(), stamp);
+                if (token == "v" || token == "v+" || token == "^")
+                {
+                    event = {};
+                    event.type = token == "^" ? SDL_KEYUP : SDL_KEYDOWN;
+                    event.key.timestamp = stamp;
+                    event.key.repeat = token == "v+" ? 1 : 0;
+                    event.key.keysym.scancode = SDL_SCANCODE_GRAVE;
+                    event.key.keysym.sym = SDLK_BACKQUOTE;
+                    keys.keys[SDL_SCANCODE_GRAVE] = token == "^" ? 0 : 1;
+                }
+                EXPECT_TRUE(game->HandleEvent(event));
+            }
+            Frame(0.02);
+            stamp += 20;
+        }
+        EXPECT_EQ(std::string(game->console.input), c.console);
+        EXPECT_EQ(field.texts, c.field);
+        if (game->console.IsOpen())
+            game->console.Toggle();
+        std::memset(keys.keys, 0, sizeof keys.keys);
     }
 }
 

@@ -121,7 +121,7 @@ std::string Repeat(char c, size_t n)
 }
 } // namespace
 
-TEST_F(ConsoleTest, OpeningSwallowsTheOpeningKeysTextPausesAndTakesTheTypedText)
+TEST_F(ConsoleTest, OpeningPausesAndTakesTheTypedText)
 {
     console->Toggle();
     EXPECT_TRUE(console->IsOpen());
@@ -129,9 +129,9 @@ TEST_F(ConsoleTest, OpeningSwallowsTheOpeningKeysTextPausesAndTakesTheTypedText)
     EXPECT_TRUE(game->GamePaused());
     ASSERT_EQ(game->textReceivers.count, 1u);
     EXPECT_EQ(game->textReceivers[0], static_cast<TAZUTextInput*>(console));
-    Type("`");
-    Type("ab");
-    EXPECT_EQ(Input(), "ab");
+    Type("a");
+    Type("b");
+    EXPECT_EQ(Input(), "ab") << "no text after opening is swallowed";
 
     console->Toggle();
     EXPECT_FALSE(console->IsOpen());
@@ -139,10 +139,10 @@ TEST_F(ConsoleTest, OpeningSwallowsTheOpeningKeysTextPausesAndTakesTheTypedText)
     EXPECT_FALSE(game->GamePaused());
     EXPECT_EQ(game->pauseCount, 0);
     EXPECT_EQ(game->textReceivers.count, 0u);
-    // The line stays; the next opening swallows its own key again.
+    // The line stays.
     console->Toggle();
-    Type("`");
-    EXPECT_EQ(Input(), "ab");
+    Type("c");
+    EXPECT_EQ(Input(), "abc");
 }
 
 TEST_F(ConsoleTest, EditModeClosesTheConsoleAndEachToggleIsReportedInIt)
@@ -162,7 +162,6 @@ TEST_F(ConsoleTest, EditModeClosesTheConsoleAndEachToggleIsReportedInIt)
 
 TEST_F(ConsoleTest, TheLineKeepsSixtyFourCharactersAndEditsAtTheCursor)
 {
-    console->ignoreNextText = false;
     Type(Repeat('a', 30).c_str());
     Type(Repeat('b', 30).c_str());
     Type("cccccccccc");
@@ -197,7 +196,6 @@ TEST_F(ConsoleTest, TheLineKeepsSixtyFourCharactersAndEditsAtTheCursor)
 
 TEST_F(ConsoleTest, AHeldKeyRepeatsAfterAQuarterSecondThenEveryTwentiethOfASecond)
 {
-    console->ignoreNextText = false;
     Type("abcdefghij");
     keys.keys[SDL_SCANCODE_BACKSPACE] = 1;
     // Passes 1/8 s apart: the press acts, the next pass waits out the first
@@ -220,7 +218,6 @@ TEST_F(ConsoleTest, ClearingTwiceKeepsExactlyTheFourBannerLines)
     ASSERT_EQ(banner.size(), 4u);
     EXPECT_EQ(banner[0], "DRUX Base Game 1.00.0000");
     EXPECT_EQ(banner[3], " ");
-    console->ignoreNextText = false;
     Run("showname");
     Run("cls");
     Run("cls");
@@ -229,7 +226,6 @@ TEST_F(ConsoleTest, ClearingTwiceKeepsExactlyTheFourBannerLines)
 
 TEST_F(ConsoleTest, ACommandRunAgainInOtherLetterCaseMovesToTheNewestEntryAsTyped)
 {
-    console->ignoreNextText = false;
     Run("showname");
     Run("thread");
     Run("SHOWname");
@@ -242,7 +238,6 @@ TEST_F(ConsoleTest, ACommandRunAgainInOtherLetterCaseMovesToTheNewestEntryAsType
 
 TEST_F(ConsoleTest, TheTwentyFifthCommandDropsTheOldest)
 {
-    console->ignoreNextText = false;
     for (int i = 1; i <= 25; ++i)
         Run(Text("c%02d", i));
     EXPECT_STREQ(console->history[0], "c02");
@@ -254,7 +249,6 @@ TEST_F(ConsoleTest, TheTwentyFifthCommandDropsTheOldest)
 
 TEST_F(ConsoleTest, UpAndDownBrowseTheHistory)
 {
-    console->ignoreNextText = false;
     Type("abc");
     Press(SDL_SCANCODE_UP);
     EXPECT_EQ(Input(), "") << "Up on an empty history";
@@ -276,7 +270,6 @@ TEST_F(ConsoleTest, UpAndDownBrowseTheHistory)
 
 TEST_F(ConsoleTest, TabInsertsReplacesAndWrapsThroughTheCandidates)
 {
-    console->ignoreNextText = false;
     Type("se");
     Pass();
     EXPECT_STREQ(console->hint, "t") << "the shortest candidate leads without history";
@@ -315,7 +308,6 @@ TEST_F(ConsoleTest, CandidatesFromTheHistoryComeFirstTheNewestLeading)
             snprintf(console->history[24 - c.history.size() + i], NGameConsole::EntrySize, "%s", c.history[i]);
         console->input[0] = 0;
         console->cursor = console->length = 0;
-        console->ignoreNextText = false;
         Type("se");
         Pass();
         std::vector<std::string> order;
@@ -346,7 +338,6 @@ TEST_F(ConsoleTest, CopyBuildsTrimmedLinesAndPasteTakesTheFirstLineThatIsNotBlan
     console->BuildOutputText(text);
     EXPECT_STREQ(text.c_str(), "alpha\r\nbeta\r\n");
 
-    console->ignoreNextText = false;
     Type("x");
     console->PasteText("\n   \n  set ShowFPS 1\nsecond");
     EXPECT_EQ(Input(), "x  set ShowFPS 1");
@@ -520,7 +511,6 @@ TEST_F(ConsoleTest, AFrameDrawsTheTextTheCursorTheHintAndTheCandidates)
 {
     console->ConsoleLog("first");
     console->ConsoleLog("second");
-    console->ignoreNextText = false;
     Type("se");
     Press(SDL_SCANCODE_LEFT);
     RecordingCanvas canvas;
@@ -579,7 +569,6 @@ public:
 TEST_F(ConsoleTest, OpenConsoleFramesWithoutEditsAllocateNothing)
 {
     console->Toggle();
-    Type("`");
     Type("se");
     Pass();
     SilentCanvas canvas;
@@ -622,9 +611,7 @@ TEST_F(ConsoleTest, TheConsoleControlOpensAndClosesItInTheFrameLoop)
     NEngineControls::SetUpDefaultControlBindings();
     game->startupThrottlingDone = true;
     const SDL_Scancode grave = SDL_SCANCODE_GRAVE;
-    // The key's own character arrives in the same frame's text and is dropped.
     keys.keys[grave] = 1;
-    game->cachedTexts.push(NString("`"));
     clock.AdvanceSeconds(0.02);
     game->RunFrame();
     EXPECT_TRUE(console->IsOpen());

@@ -209,7 +209,9 @@ TEST_F(HazardTest, ASpawnerLaunchesAfterStaggerTimesRateThenEveryRate)
                     "lifetime=\"6\" bounces=\"3\"");
     ASSERT_FLOAT_EQ(spawner->spawnTimer, 1.5f);
     std::vector<int> launchSteps;
-    std::set<NEntity*> seen;
+    // Hazards told apart by their handles: the allocator hands the address
+    // of a broken hazard to the next one.
+    std::set<uint32_t> seen;
     for (int step = 1; step <= 400; ++step)
     {
         const size_t tunes = audio.Tunes.size();
@@ -217,7 +219,7 @@ TEST_F(HazardTest, ASpawnerLaunchesAfterStaggerTimesRateThenEveryRate)
         for (NEntity* entity : game.dynamicEntities)
         {
             SpawnedHazard* const hazard = entity != nullptr ? Cast<SpawnedHazard>(entity) : nullptr;
-            if (hazard == nullptr || !seen.insert(hazard).second)
+            if (hazard == nullptr || !seen.insert(hazard->GetHandle().GetKey()).second)
                 continue;
             launchSteps.push_back(step);
             // What the spawner gives it: the sprite's size as its box, not
@@ -428,7 +430,7 @@ TEST_F(HazardTest, TheDemosRoomOfSpikesRunsHalfAMinute)
     ASSERT_EQ(spawner->lifetime, 6.0f);
     // A hazard lives at most its lifetime, and one comes every rate.
     const int most = int(std::ceil(spawner->lifetime / spawner->rate));
-    std::set<NEntity*> seen;
+    std::set<uint32_t> seen;
     int launches = 0;
     int mostAlive = 0;
     for (int frame = 0; frame < 900; ++frame)
@@ -442,7 +444,7 @@ TEST_F(HazardTest, TheDemosRoomOfSpikesRunsHalfAMinute)
                 if (entity == nullptr || Cast<SpawnedHazard>(entity) == nullptr)
                     continue;
                 ++alive;
-                launches += seen.insert(entity).second ? 1 : 0;
+                launches += seen.insert(entity->GetHandle().GetKey()).second ? 1 : 0;
             }
             mostAlive = std::max(mostAlive, alive);
             ASSERT_LE(alive, most) << "step " << frame * 2 + i + 1;

@@ -161,6 +161,21 @@ class Noise:
         return (self.state >> 8) / float(1 << 24) * 2.0 - 1.0
 
 
+# The peak of every generated sound. The game plays its tunes as a square wave
+# of +-8191 in the music group (volume 0.3 by default) and these sounds in the
+# effects group (0.7): a click or the menu beep peaking here stays below a
+# tune's level (8191 x 0.3 / 0.7, about 3510), and a burst of clicks typed in
+# one long frame still sums far from the 16-bit limit.
+SOUND_PEAK = 3000
+
+
+def levelled(values):
+    """16-bit samples of the waveform scaled so that its largest magnitude is SOUND_PEAK."""
+    top = max((abs(v) for v in values), default=0.0)
+    scale = SOUND_PEAK / top if top > 0 else 0.0
+    return [int(round(v * scale)) for v in values]
+
+
 # Per click kind: length in seconds, body tone in Hz, noise share, decay rate.
 CLICK_VOICES = {
     "key": (0.045, 1900.0, 0.65, 140.0),
@@ -187,9 +202,8 @@ def click_samples(name, variant):
         if name == "double_tap" and t >= length / 2:
             strike += math.exp(-decay * (t - length / 2))
         low += 0.35 * (noise.next() - low)
-        value = strike * (noise_share * low + (1.0 - noise_share) * math.sin(2 * math.pi * tone * t))
-        samples.append(max(-32767, min(32767, int(round(value * 14000)))))
-    return samples
+        samples.append(strike * (noise_share * low + (1.0 - noise_share) * math.sin(2 * math.pi * tone * t)))
+    return levelled(samples)
 
 
 def menu_samples():
@@ -201,8 +215,8 @@ def menu_samples():
         freq = 880.0 if t < 0.05 else 587.33
         envelope = min(1.0, t / 0.003) * math.exp(-18.0 * t)
         wave = math.sin(2 * math.pi * freq * t) + 0.3 * math.sin(6 * math.pi * freq * t)
-        samples.append(int(round(envelope * wave * 12000)))
-    return samples
+        samples.append(envelope * wave)
+    return levelled(samples)
 
 
 def sound_names():

@@ -166,7 +166,12 @@ TEST_F(EndingPictureTest, EveryLineAndItsWrappedRestStartAfterTheBlankWithBlankR
                 harness.Step(1);
             report.push_back(std::string("typed=") +
                              (ending->GetTyped().GetTypedCount() == int(text.size()) ? "all" : "part"));
-            harness.DrawFrame();
+            // A few frames, so that the CRT's persistence settles in the window.
+            for (int i = 0; i < 4; ++i)
+            {
+                harness.Step(1);
+                harness.DrawFrame();
+            }
             int width = 0, height = 0;
             std::vector<NColor8> pixels;
             if (!harness.ReadTarget(GrisumRenderNames::CleanFrame, width, height, pixels))
@@ -175,6 +180,10 @@ TEST_F(EndingPictureTest, EveryLineAndItsWrappedRestStartAfterTheBlankWithBlankR
                 return;
             }
             SavePictureWhenAsked(pixels, width, height, "ending_typed_out");
+            int windowWidth = 0, windowHeight = 0;
+            std::vector<NColor8> window;
+            if (harness.ReadWindow(windowWidth, windowHeight, window))
+                SavePictureWhenAsked(window, windowWidth, windowHeight, "ending_typed_out_window");
             report.push_back("size=" + std::to_string(width) + "x" + std::to_string(height));
             for (const TextBand& band : LitBands(pixels, width, height))
                 report.push_back("band=" + std::to_string(band.top) + " " + std::to_string(band.bottom) + " " +

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,25 +37,52 @@ protected:
     }
     TempUserFolder user{"grisum-ending-picture"};
 };
+
+// The game with its menus closed and the room and the player hidden, as the
+// title screen left them, so that the clean frame holds the text alone; then
+// the ending, composed from the run as prepare leaves it and run as the
+// player's rules run it. Null, and reported, when the manager refuses it.
+EndingCinematic* StartEnding(GameHarness& harness, std::vector<std::string>& report,
+                             const std::function<void(GrisumGame&)>& prepare = nullptr)
+{
+    GrisumGame& game = harness.Game();
+    report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
+    game.fadeOut = 1.0f;
+    game.ToggleGameAssetVisibility(false);
+    if (prepare)
+        prepare(game);
+    EndingCinematic* const ending = new EndingCinematic();
+    if (!NSubroutineMgr::GetInstance()->RunSubroutine(ending, NHashedString(EndingCinematic::Name), 0))
+    {
+        delete ending;
+        report.push_back("run=refused");
+        return nullptr;
+    }
+    return ending;
+}
+
+// The clean frame as the last drawn frame left it, its size reported as
+// "size=", or "read=failed".
+bool ReadCleanFrame(GameHarness& harness, std::vector<std::string>& report, int& width, int& height,
+                    std::vector<NColor8>& pixels)
+{
+    if (!harness.ReadTarget(GrisumRenderNames::CleanFrame, width, height, pixels))
+    {
+        report.push_back("read=failed");
+        return false;
+    }
+    report.push_back("size=" + std::to_string(width) + "x" + std::to_string(height));
+    return true;
+}
 } // namespace
 
 TEST_F(EndingPictureTest, TheFirstTypedCharactersShowInTheFirstLineAndNothingBeyond)
 {
     const std::vector<std::string> lines =
         RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
-            GrisumGame& game = harness.Game();
-            report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
-            game.fadeOut = 1.0f;
-            // The room and the player stay hidden, as the title screen left
-            // them, so that the clean frame holds the text alone.
-            game.ToggleGameAssetVisibility(false);
-            EndingCinematic* const ending = new EndingCinematic();
-            if (!NSubroutineMgr::GetInstance()->RunSubroutine(ending, NHashedString(EndingCinematic::Name), 0))
-            {
-                delete ending;
-                report.push_back("run=refused");
+            EndingCinematic* const ending = StartEnding(harness, report);
+            if (ending == nullptr)
                 return;
-            }
             // Until a few characters of the first line are typed.
             const int lineLength = int(std::string(ending->GetText().c_str()).find('\n'));
             for (int frame = 0; frame < 600 && ending->GetTyped().GetTypedCount() < 4; ++frame)
@@ -65,12 +93,8 @@ TEST_F(EndingPictureTest, TheFirstTypedCharactersShowInTheFirstLineAndNothingBey
             harness.DrawFrame();
             int width = 0, height = 0;
             std::vector<NColor8> pixels;
-            if (!harness.ReadTarget(GrisumRenderNames::CleanFrame, width, height, pixels))
-            {
-                report.push_back("read=failed");
+            if (!ReadCleanFrame(harness, report, width, height, pixels))
                 return;
-            }
-            report.push_back("size=" + std::to_string(width) + "x" + std::to_string(height));
             // The frame's 320 x 200 units over the target's pixels; the font's
             // characters are 8 units wide and its lines 8 high.
             const double sx = width / 320.0;
@@ -144,22 +168,15 @@ TEST_F(EndingPictureTest, EveryLineAndItsWrappedRestStartAfterTheBlankWithBlankR
 {
     const std::vector<std::string> lines =
         RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
-            GrisumGame& game = harness.Game();
-            report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
-            game.fadeOut = 1.0f;
-            game.ToggleGameAssetVisibility(false);
             // Nine lives and a world with rooms and treasures still to find:
             // the longest first line and the hint of rooms never entered.
-            game.lessHardMode = true;
-            game.world.roomCount = 5;
-            game.world.treasureCount = 5;
-            EndingCinematic* const ending = new EndingCinematic();
-            if (!NSubroutineMgr::GetInstance()->RunSubroutine(ending, NHashedString(EndingCinematic::Name), 0))
-            {
-                delete ending;
-                report.push_back("run=refused");
+            EndingCinematic* const ending = StartEnding(harness, report, [](GrisumGame& game) {
+                game.lessHardMode = true;
+                game.world.roomCount = 5;
+                game.world.treasureCount = 5;
+            });
+            if (ending == nullptr)
                 return;
-            }
             const std::string text = ending->GetText().c_str();
             report.push_back("text=" + text.substr(0, text.find('\n')) + "|" + text.substr(text.rfind('\n') + 1));
             for (int frame = 0; frame < 6000 && ending->GetTyped().GetTypedCount() < int(text.size()); ++frame)
@@ -174,17 +191,13 @@ TEST_F(EndingPictureTest, EveryLineAndItsWrappedRestStartAfterTheBlankWithBlankR
             }
             int width = 0, height = 0;
             std::vector<NColor8> pixels;
-            if (!harness.ReadTarget(GrisumRenderNames::CleanFrame, width, height, pixels))
-            {
-                report.push_back("read=failed");
+            if (!ReadCleanFrame(harness, report, width, height, pixels))
                 return;
-            }
             SavePictureWhenAsked(pixels, width, height, "ending_typed_out");
             int windowWidth = 0, windowHeight = 0;
             std::vector<NColor8> window;
             if (harness.ReadWindow(windowWidth, windowHeight, window))
                 SavePictureWhenAsked(window, windowWidth, windowHeight, "ending_typed_out_window");
-            report.push_back("size=" + std::to_string(width) + "x" + std::to_string(height));
             for (const TextBand& band : LitBands(pixels, width, height))
                 report.push_back("band=" + std::to_string(band.top) + " " + std::to_string(band.bottom) + " " +
                                  std::to_string(band.left));

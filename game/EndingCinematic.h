@@ -23,6 +23,9 @@ public:
     static constexpr float TextX = 64.0f;
     static constexpr float TextY = 56.0f;
     static constexpr float TextWrap = 192.0f;
+    // The typed texts' line advance in font heights: under the CRT's
+    // scanlines and blur, lines a font height apart run into each other.
+    static constexpr float LineSpacing = 1.5f;
     // The camera's flight from the monitor, and its length in seconds.
     static const NVec3 ControlPoints[4];
     static constexpr float FlightTime = 7.0f;
@@ -79,5 +82,9 @@ void ResetRunToStartRoom();
 // The cinematics' own game font, added to the "Font Group"; and its removal.
 GameFont* MakeCinematicFont();
 void DeleteCinematicFont(GameFont*& font);
-// Draws the typed text's revealed part with the font at the typed text's place.
+// The cinematic font with the typed texts' line spacing.
+GameFont* MakeTypedTextFont();
+// Draws the typed text's revealed part with the font in the typed text's box:
+// each line of the text starts after its leading blanks, and the lines it
+// wraps onto start there too.
 void DrawTypedText(GameFont* font, const TypedFont& typed);

@@ -45,7 +45,7 @@ void FailureCinematic::Init()
     NTimedSubroutine::Init();
     GrisumGame::PlayTune("T40 8A3 A# B 16C4 8A3.", 13);
     DeleteCinematicFont(font);
-    font = MakeCinematicFont();
+    font = MakeTypedTextFont();
     NSteamworks::GetInstance()->SetAchievement(NHashedString("ACH_LOSE"));
 }
 

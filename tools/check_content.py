@@ -263,6 +263,48 @@ def check_dds(path):
         raise ValueError("%d bytes, its header asks for %d" % (len(data), expected))
 
 
+def read_uv_boxes(path):
+    """{code: (left, top, right, bottom)} texture coordinates of a glyph table."""
+    data = open(path, "rb").read()
+    count = struct.unpack_from("<i", data, 8)[0]
+    boxes = {}
+    for i in range(count):
+        code, _, u0, v0, u1, v1, _, _ = struct.unpack_from("<HIffffii", data, 68 + i * 30)
+        boxes[code] = (u0, v0, u1, v1)
+    return boxes
+
+
+def check_glyph_gutters(folder, problems):
+    """Every texel just outside a glyph's rectangle, across the atlas's edges
+    too, is clear: filtering at the rectangle's edge never picks up the ink
+    of the glyph beside or below it."""
+    for uv_name, _, _ in FONTS:
+        name = uv_name[:-len(".uv")]
+        try:
+            dds = os.path.join(folder, name + ".dds")
+            check_dds(dds)
+            data = open(dds, "rb").read()
+            boxes = read_uv_boxes(os.path.join(folder, uv_name))
+        except (OSError, ValueError, struct.error) as error:
+            problems.append("%s: %s" % (name, error))
+            continue
+        height, width = struct.unpack_from("<II", data, 12)
+
+        def alpha(x, y):
+            return data[128 + ((y % height) * width + x % width) * 4 + 3]
+
+        for code, (u0, v0, u1, v1) in sorted(boxes.items()):
+            x0, y0 = round(u0 * width), round(v0 * height)
+            x1, y1 = round(u1 * width), round(v1 * height)
+            ring = [(x, y) for x in range(x0 - 1, x1 + 1) for y in (y0 - 1, y1)]
+            ring += [(x, y) for y in range(y0, y1) for x in (x0 - 1, x1)]
+            inked = [(x, y) for x, y in ring if alpha(x, y)]
+            if inked:
+                problems.append("%s: %r touches ink at texel %d, %d beside its rectangle"
+                                % (name, chr(code), inked[0][0] % width, inked[0][1] % height))
+                break
+
+
 def check_pictures(folder, problems):
     for name in NAMED:
         if not os.path.isfile(os.path.join(folder, name)):
@@ -350,6 +392,7 @@ def main(argv):
     check(argv[1], problems)
     check_effects(argv[1], problems)
     check_pictures(argv[1], problems)
+    check_glyph_gutters(argv[1], problems)
     check_repeatable(problems)
     for problem in problems:
         print(problem)

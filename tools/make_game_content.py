@@ -77,17 +77,33 @@ def font_codes(design):
     return sorted(design)
 
 
+# Clear texels around every glyph cell of a font atlas. A glyph drawn smaller
+# or between pixels is filtered from the texels next to its rectangle; cells
+# that touched lent it their neighbour's edge row, so that a space or the
+# foot of a digit showed a stray underscore.
+GLYPH_GUTTER = 2
+
+
+def cell_origin(name, index, cell, atlas_width, atlas_height):
+    """The top-left texel of the index-th cell, the cells a gutter apart and
+    a gutter from the atlas's edges (which the sampler may wrap across)."""
+    pitch = cell + GLYPH_GUTTER
+    columns = (atlas_width - GLYPH_GUTTER) // pitch
+    x0 = GLYPH_GUTTER + (index % columns) * pitch
+    y0 = GLYPH_GUTTER + (index // columns) * pitch
+    if y0 + cell + GLYPH_GUTTER > atlas_height:
+        raise SystemExit("font %s does not fit its atlas" % name)
+    return x0, y0
+
+
 def make_fixed_font(out, name, design, scale, atlas_width, atlas_height):
     """A fixed-pitch font: every glyph is the 8 x 8 design times scale, with
     an advance of exactly its cell's width."""
     cell = 8 * scale
-    columns = atlas_width // cell
     atlas = canvas(atlas_width, atlas_height, CLEAR_WHITE)
     glyphs = []
     for index, code in enumerate(font_codes(design)):
-        x0, y0 = (index % columns) * cell, (index // columns) * cell
-        if y0 + cell > atlas_height:
-            raise SystemExit("font %s does not fit its atlas" % name)
+        x0, y0 = cell_origin(name, index, cell, atlas_width, atlas_height)
         for j, row in enumerate(design[code]):
             for i, bit in enumerate(row):
                 if bit == "#":
@@ -104,15 +120,14 @@ def make_menu_font(out, name, design):
     """The menu font: the same design drawn four times larger with rounded
     inner corners, proportional (each glyph as wide as its ink plus one
     column either side), 32 high."""
-    scale, cell, atlas_width, atlas_height = 4, 32, 1024, 128
-    columns = atlas_width // cell
+    scale, cell, atlas_width, atlas_height = 4, 32, 1024, 256
     atlas = canvas(atlas_width, atlas_height, CLEAR_WHITE)
     glyphs = []
     for index, code in enumerate(font_codes(design)):
         rows = design[code]
         ink = [i for i in range(8) if any(r[i] == "#" for r in rows)]
         first, last = (min(ink), max(ink)) if ink else (1, 4)
-        x0, y0 = (index % columns) * cell, (index // columns) * cell
+        x0, y0 = cell_origin(name, index, cell, atlas_width, atlas_height)
         for j, row in enumerate(rows):
             for i, bit in enumerate(row):
                 if bit != "#":
@@ -143,7 +158,7 @@ FONTS = ["PC_Senior_6", "PC_Senior_24", "Futura_32_1024"]
 
 def make_fonts(out):
     design = read_font_design(FONT_DESIGN)
-    make_fixed_font(out, "PC_Senior_6", design, 1, 128, 64)
+    make_fixed_font(out, "PC_Senior_6", design, 1, 128, 128)
     make_fixed_font(out, "PC_Senior_24", design, 3, 512, 256)
     make_menu_font(out, "Futura_32_1024", design)
 
@@ -159,6 +174,21 @@ class Noise:
     def next(self):
         self.state = (self.state * 1664525 + 1013904223) & 0xFFFFFFFF
         return (self.state >> 8) / float(1 << 24) * 2.0 - 1.0
+
+
+# The peak of every generated sound. The game plays its tunes as a square wave
+# of +-8191 in the music group (volume 0.3 by default) and these sounds in the
+# effects group (0.7): a click or the menu beep peaking here stays below a
+# tune's level (8191 x 0.3 / 0.7, about 3510), and a burst of clicks typed in
+# one long frame still sums far from the 16-bit limit.
+SOUND_PEAK = 3000
+
+
+def levelled(values):
+    """16-bit samples of the waveform scaled so that its largest magnitude is SOUND_PEAK."""
+    top = max((abs(v) for v in values), default=0.0)
+    scale = SOUND_PEAK / top if top > 0 else 0.0
+    return [int(round(v * scale)) for v in values]
 
 
 # Per click kind: length in seconds, body tone in Hz, noise share, decay rate.
@@ -187,9 +217,8 @@ def click_samples(name, variant):
         if name == "double_tap" and t >= length / 2:
             strike += math.exp(-decay * (t - length / 2))
         low += 0.35 * (noise.next() - low)
-        value = strike * (noise_share * low + (1.0 - noise_share) * math.sin(2 * math.pi * tone * t))
-        samples.append(max(-32767, min(32767, int(round(value * 14000)))))
-    return samples
+        samples.append(strike * (noise_share * low + (1.0 - noise_share) * math.sin(2 * math.pi * tone * t)))
+    return levelled(samples)
 
 
 def menu_samples():
@@ -201,8 +230,8 @@ def menu_samples():
         freq = 880.0 if t < 0.05 else 587.33
         envelope = min(1.0, t / 0.003) * math.exp(-18.0 * t)
         wave = math.sin(2 * math.pi * freq * t) + 0.3 * math.sin(6 * math.pi * freq * t)
-        samples.append(int(round(envelope * wave * 12000)))
-    return samples
+        samples.append(envelope * wave)
+    return levelled(samples)
 
 
 def sound_names():

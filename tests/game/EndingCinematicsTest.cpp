@@ -190,15 +190,18 @@ TEST_F(EndingCinematicsTest, TheTypedTextAdvancesByTheFrameTimeOncePerStepAndIsD
         for (int i = 0; i < 10; ++i)
             SubroutineStep(false);
         ASSERT_GT(typed().GetTypedCount(), 0);
+        // Still in the first line, which starts with a blank: the rest of
+        // the line is drawn after it, wrapped inside what is left of the box.
+        ASSERT_EQ(std::string(typed().GetDisplay()).find('\n'), std::string::npos);
+        ASSERT_EQ(typed().GetDisplay()[0], ' ');
         ASSERT_GT(font->GetQueue().count, 0u);
         const NFont::QueuedString& drawn = font->GetQueue()[font->GetQueue().count - 1];
-        EXPECT_EQ(drawn.x, 64.0f);
+        EXPECT_EQ(drawn.x, 72.0f);
         EXPECT_EQ(drawn.y, 56.0f);
-        EXPECT_EQ(drawn.wrapWidth, 192.0f);
+        EXPECT_EQ(drawn.wrapWidth, 184.0f);
         EXPECT_EQ(drawn.heightLimit, 192.0f);
-        EXPECT_EQ(drawn.length, typed().GetTypedCount());
         EXPECT_EQ(std::string(drawn.text, size_t(drawn.length)),
-                  std::string(typed().GetDisplay(), size_t(typed().GetTypedCount())));
+                  std::string(typed().GetDisplay() + 1, size_t(typed().GetTypedCount() - 1)));
     }
 }
 

@@ -335,9 +335,9 @@ TEST_F(FrameChainPictureTest, WithTheCRTTheCleanFrameIsTheSameAndTheMonitorFrame
             const Picture bordered = Window(harness);
             SavePicture(bordered, "crt_window");
             // The right way up on the screen: the room's brick floor at the
-            // bottom of the glass, its empty top left above.
-            report.push_back("floor=" + Mean(bordered, 320, 575, 900, 625));
-            report.push_back("top=" + Mean(bordered, 320, 95, 600, 140));
+            // bottom of the picture, the empty space under its top wall above.
+            report.push_back("floor=" + Mean(bordered, 320, 550, 850, 585));
+            report.push_back("top=" + Mean(bordered, 320, 140, 600, 180));
 
             NBaseGame::PrefsFile.SetVariableValue(gNullStr, NHashedString("ShowBorder"), "false");
             frame();
@@ -448,4 +448,140 @@ TEST_F(FrameChainPictureTest, WithTheCRTTheWindowsCentreShowsTheRoomsColour)
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(got[c] / gotPeak, want[c] / wantPeak, 0.12) << "channel " << c << ": " << Reported(lines, "centre");
     EXPECT_EQ(Reported(lines, "shutdown"), "done");
+}
+
+namespace
+{
+// A mark that lights one outermost row or column of the clean frame, drawn
+// with the game font as the heads-up texts are: the underscore's ink is the
+// bottom row of its cell, the bar's ink the middle two columns.
+struct EdgeMark
+{
+    const char* name;
+    const char* text;
+    float x;
+    float y;
+    // The lit band of the clean frame the mark must light, and only it.
+    int x0, y0, x1, y1;
+    // Which half of the window its picture must fall in: -1 top or left,
+    // +1 bottom or right, along y (vertical) or x.
+    bool vertical;
+    int side;
+};
+
+std::string Repeated(const char* piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+const std::string Underscores = Repeated("_", 40);
+const std::string Bars = Repeated("|\n", 25);
+
+const EdgeMark EdgeMarks[] = {
+    {"top row", Underscores.c_str(), 0.0f, -7.0f, 0, 0, 320, 1, true, -1},
+    {"bottom row", Underscores.c_str(), 0.0f, 192.0f, 0, 199, 320, 200, true, +1},
+    {"left column", Bars.c_str(), -4.0f, 0.0f, 0, 0, 1, 200, false, -1},
+    {"right column", Bars.c_str(), 316.0f, 0.0f, 319, 0, 320, 200, false, +1},
+};
+} // namespace
+
+// At the default overscan the whole clean frame shows, with the CRT chain and
+// without: each outermost row and column, lit alone, reaches the window on
+// its own side, compared with the window of an empty clean frame.
+TEST_F(FrameChainPictureTest, AtTheDefaultOverscanEveryEdgeOfTheCleanFrameReachesTheWindow)
+{
+    for (const char* crt : {"0", "1"})
+    {
+        SCOPED_TRACE(std::string("CRTSim ") + crt);
+        HarnessOptions options;
+        options.video = "WidthWindowed: 1280\r\nHeightWindowed: 720\r\nCRTSim: " + std::string(crt) + "\r\n";
+        const std::vector<std::string> lines = RunGame(
+            user.DataHome(), options, [crt](GameHarness& harness, std::vector<std::string>& report) {
+                GrisumGame& game = harness.Game();
+                report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
+                game.fadeOut = 1.0f;
+                // The room and the player hidden, the game font shown: the
+                // clean frame holds the marks alone.
+                game.ToggleGameAssetVisibility(false);
+                game.gameFont->visible = true;
+                report.push_back("overscan=" + std::to_string(game.OverscanPercent));
+                // Persistence blends each frame into the one before: a still
+                // picture settles after a few frames.
+                const auto settle = [&](const EdgeMark* mark) {
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        harness.Step(1);
+                        if (mark != nullptr)
+                            game.gameFont->DrawText(mark->text, static_cast<int>(strlen(mark->text)), mark->x,
+                                                    mark->y, 1.0f, 1.0f, NColor8(255, 255, 255, 255),
+                                                    NColor8(255, 255, 255, 255), false, 0.0f, 0.0f);
+                        harness.DrawFrame();
+                    }
+                };
+                // The frame without a mark: the heads-up line's completion
+                // text stays in every frame.
+                settle(nullptr);
+                const Picture blank = Window(harness);
+                const Picture blankClean = Target(harness, Names::CleanFrame);
+                for (const EdgeMark& mark : EdgeMarks)
+                {
+                    settle(&mark);
+                    const Picture clean = Target(harness, Names::CleanFrame);
+                    const Picture window = Window(harness);
+                    SavePicture(window, (std::string("edge_crt") + crt + "_" + mark.name).c_str());
+                    SavePicture(clean, (std::string("edge_clean_crt") + crt + "_" + mark.name).c_str());
+                    int inBand = 0;
+                    int outsideBand = 0;
+                    for (int y = 0; y < clean.height; ++y)
+                        for (int x = 0; x < clean.width; ++x)
+                        {
+                            const NColor8 p = clean.At(x, y);
+                            if (p.r + p.g + p.b < 96 || SameRgb(p, blankClean.At(x, y)))
+                                continue;
+                            const bool band = x >= mark.x0 && x < mark.x1 && y >= mark.y0 && y < mark.y1;
+                            (band ? inBand : outsideBand) += 1;
+                        }
+                    // The window's pixels the mark brightened, and on which side.
+                    int lit = 0;
+                    int onItsSide = 0;
+                    for (int y = 0; y < window.height; ++y)
+                        for (int x = 0; x < window.width; ++x)
+                        {
+                            const NColor8 on = window.At(x, y);
+                            const NColor8 off = blank.At(x, y);
+                            if (on.r + on.g + on.b < off.r + off.g + off.b + 96)
+                                continue;
+                            ++lit;
+                            const int along = mark.vertical ? 2 * y - window.height : 2 * x - window.width;
+                            onItsSide += along * mark.side > 0 ? 1 : 0;
+                        }
+                    const std::string key = mark.name;
+                    report.push_back(key + " clean=" + std::to_string(inBand) + "/" + std::to_string(outsideBand));
+                    report.push_back(key + " window=" + std::to_string(lit) + "/" + std::to_string(onItsSide));
+                }
+            });
+        ASSERT_EQ(Reported(lines, "started"), "yes");
+        EXPECT_EQ(Reported(lines, "menus"), "closed");
+        EXPECT_EQ(Reported(lines, "overscan"), std::to_string(0.92f)) << "the preferences' default";
+        for (const EdgeMark& mark : EdgeMarks)
+        {
+            SCOPED_TRACE(mark.name);
+            int inBand = 0, outsideBand = 0, lit = 0, onItsSide = 0;
+            ASSERT_EQ(sscanf(Reported(lines, std::string(mark.name) + " clean").c_str(), "%d/%d", &inBand,
+                             &outsideBand),
+                      2);
+            ASSERT_EQ(sscanf(Reported(lines, std::string(mark.name) + " window").c_str(), "%d/%d", &lit, &onItsSide),
+                      2);
+            // The mark lights its edge of the clean frame and changes nothing else.
+            EXPECT_GT(inBand, 150);
+            EXPECT_EQ(outsideBand, 0);
+            // A line of the frame is some hundreds of window pixels long.
+            EXPECT_GT(lit, 300) << "the edge is cut off";
+            EXPECT_EQ(onItsSide, lit) << "the edge shows on its own side of the window";
+        }
+        EXPECT_EQ(Reported(lines, "shutdown"), "done");
+    }
 }

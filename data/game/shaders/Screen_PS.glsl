@@ -1,6 +1,7 @@
 #version 110
-// The CRT glass: the composite frame, enlarged about its centre by the
-// overscan factor with black beyond its edges, darkened between scanlines,
+// The CRT glass: the composite frame scaled about its centre by the overscan
+// setting (below 1 smaller, with black around it; above 1 larger, its edges
+// cut off; "overscan" is its inverse), darkened between scanlines,
 // with a specular highlight of the room light and a little falloff with depth.
 uniform sampler2D compFrameMap;
 uniform sampler2D scanlinesMap;
@@ -16,7 +17,7 @@ varying float depth;
 
 void main()
 {
-    vec2 uv = (texCoord - 0.5) / overscan + 0.5;
+    vec2 uv = (texCoord - 0.5) * overscan + 0.5;
     float inside = step(0.0, uv.x) * step(uv.x, 1.0) * step(0.0, uv.y) * step(uv.y, 1.0);
     vec3 picture = texture2D(compFrameMap, uv).rgb * inside;
     // One scanline period per row of the 320 x 200 frame.

@@ -101,10 +101,12 @@ def make_fixed_font(out, name, design, scale, atlas_width, atlas_height):
 
 
 def make_menu_font(out, name, design):
-    """The menu font: the same design drawn four times larger with rounded
-    inner corners, proportional (each glyph as wide as its ink plus one
-    column either side), 32 high."""
-    scale, cell, atlas_width, atlas_height = 4, 32, 1024, 128
+    """The menu font: the same design drawn four times taller and twice wider
+    (a condensed face, so that a menu line of scale 1 holds about 36
+    characters across the 1024 units of a menu) with rounded inner corners,
+    proportional (each glyph as wide as its ink plus one column either
+    side), 32 high."""
+    sx, sy, cell, atlas_width, atlas_height = 2, 4, 32, 1024, 128
     columns = atlas_width // cell
     atlas = canvas(atlas_width, atlas_height, CLEAR_WHITE)
     glyphs = []
@@ -117,20 +119,20 @@ def make_menu_font(out, name, design):
             for i, bit in enumerate(row):
                 if bit != "#":
                     continue
-                for dy in range(scale):
-                    for dx in range(scale):
+                for dy in range(sy):
+                    for dx in range(sx):
                         # Soften the outer corner of a pixel whose two
                         # neighbours on that corner are empty.
-                        ny = j - 1 if dy == 0 else (j + 1 if dy == scale - 1 else j)
-                        nx = i - 1 if dx == 0 else (i + 1 if dx == scale - 1 else i)
+                        ny = j - 1 if dy == 0 else (j + 1 if dy == sy - 1 else j)
+                        nx = i - 1 if dx == 0 else (i + 1 if dx == sx - 1 else i)
                         if ny != j and nx != i:
                             up = 0 <= ny < 8 and rows[ny][i] == "#"
                             side = 0 <= nx < 8 and rows[j][nx] == "#"
                             if not up and not side:
                                 continue
-                        atlas[y0 + j * scale + dy][x0 + i * scale + dx] = WHITE
-        left = x0 + (first - 1) * scale if first > 0 else x0
-        right = x0 + (last + 2) * scale if last < 7 else x0 + cell
+                        atlas[y0 + j * sy + dy][x0 + i * sx + dx] = WHITE
+        left = x0 + (first - 1) * sx if first > 0 else x0
+        right = x0 + (last + 2) * sx
         width = right - left
         coords = (left / atlas_width, y0 / atlas_height, right / atlas_width, (y0 + cell) / atlas_height)
         glyphs.append((code, width, coords, 0, 0))

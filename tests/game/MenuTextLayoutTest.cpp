@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -53,16 +54,35 @@ public:
     {
     }
 
-    // The frame just stepped, as the window shows it.
-    void Check(const std::string& page)
+    // The frame just stepped, as the window shows it. A crawl (the about
+    // and support pages' long typed text) rises through the page from below
+    // the screen past the buttons, as its page places it: it must fit the
+    // screen's width, and is left out of the rest.
+    void Check(const std::string& page, const char* crawl = nullptr)
     {
         GrisumGame& game = harness.Game();
         std::vector<DrawnText> menuTexts;
         CollectDrawnTexts(game.menuFont, menuTexts);
         CollectDrawnTexts(game.titleFont, menuTexts);
+        // The campaign menu parks its page controls far below the screen
+        // when there is one page: drawn nowhere near it on purpose.
+        menuTexts.erase(std::remove_if(menuTexts.begin(), menuTexts.end(),
+                                       [](const DrawnText& t) { return t.top >= CampaignMenu::OffScreen; }),
+                        menuTexts.end());
         std::vector<DrawnText> frameTexts;
         CollectDrawnTexts(game.gameFont, frameTexts);
-        std::vector<std::string> faults = LayoutFaults(menuTexts, VisibleMenuArea(game.GetGameAspect()));
+        const VisibleArea visible = VisibleMenuArea(game.GetGameAspect());
+        std::vector<std::string> faults;
+        if (crawl != nullptr)
+        {
+            const auto isCrawl = [crawl](const DrawnText& t) { return std::string(crawl).rfind(t.text, 0) == 0; };
+            for (const DrawnText& t : menuTexts)
+                if (isCrawl(t) && (t.left < visible.left || t.right > visible.right))
+                    faults.push_back("crawl wider than the screen: " + t.text.substr(0, 40));
+            menuTexts.erase(std::remove_if(menuTexts.begin(), menuTexts.end(), isCrawl), menuTexts.end());
+        }
+        for (const std::string& fault : LayoutFaults(menuTexts, visible))
+            faults.push_back(fault);
         for (const std::string& fault : LayoutFaults(frameTexts, VisibleArea{0.0f, 0.0f, 320.0f, 200.0f}))
             faults.push_back("in the frame, " + fault);
         report.push_back("page=" + page + " " + std::to_string(menuTexts.size() + frameTexts.size()));
@@ -190,12 +210,12 @@ void CheckStockPages(GameHarness& harness, PageChecker& pages)
     auto* const about = pages.Open(static_cast<GrisumAboutMenu*>(game.GetAboutMenu()), "about");
     about->AboutText.Update(100000.0f);
     harness.Step(1);
-    pages.Check("about");
+    pages.Check("about", about->AboutText.GetDisplay());
     pages.Close();
     auto* const support = pages.Open(static_cast<GrisumSupportMenu*>(game.GetSupportMenu()), "support");
     support->SupportText.Update(100000.0f);
     harness.Step(1);
-    pages.Check("support");
+    pages.Check("support", support->SupportText.GetDisplay());
     // Each link asks before it opens its address; the unnamed Back leaves.
     for (uint32_t i = 0; i < support->Buttons.count; ++i)
         if (support->Buttons[i]->Selectable() && support->Buttons[i]->Name != NHashedString())

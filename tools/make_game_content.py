@@ -101,12 +101,14 @@ def make_fixed_font(out, name, design, scale, atlas_width, atlas_height):
 
 
 def make_menu_font(out, name, design):
-    """The menu font: the same design drawn four times taller and twice wider
-    (a condensed face, so that a menu line of scale 1 holds about 36
+    """The menu font: the same design drawn three times taller and twice
+    wider (a condensed face, so that a menu line of scale 1 holds about 36
     characters across the 1024 units of a menu) with rounded inner corners,
     proportional (each glyph as wide as its ink plus one column either
-    side), 32 high."""
-    sx, sy, cell, atlas_width, atlas_height = 2, 4, 32, 1024, 128
+    side), in cells 32 high. The design sits 4 pixels below the cell's top
+    and leaves 4 free below it, so rows placed one line apart keep a gap
+    between their letters."""
+    sx, sy, top, cell, atlas_width, atlas_height = 2, 3, 4, 32, 1024, 128
     columns = atlas_width // cell
     atlas = canvas(atlas_width, atlas_height, CLEAR_WHITE)
     glyphs = []
@@ -130,7 +132,7 @@ def make_menu_font(out, name, design):
                             side = 0 <= nx < 8 and rows[j][nx] == "#"
                             if not up and not side:
                                 continue
-                        atlas[y0 + j * sy + dy][x0 + i * sx + dx] = WHITE
+                        atlas[y0 + top + j * sy + dy][x0 + i * sx + dx] = WHITE
         left = x0 + (first - 1) * sx if first > 0 else x0
         right = x0 + (last + 2) * sx
         width = right - left
@@ -282,14 +284,18 @@ def make_scanlines(out):
 
 def make_menu_quad(out):
     """A button's background: a white panel with rounded corners whose
-    alpha falls off towards its edges."""
+    alpha falls off towards its edges. The quad spans the text grown by a
+    quarter on every side; the glow fades out sideways over that margin but
+    upwards and downwards already inside the text's own rows (a sixth of
+    the quad from its top and bottom edges), so the glows of rows placed
+    one line apart stay apart."""
     size = 64
     pic = canvas(size, size, CLEAR_WHITE)
     for y in range(size):
         for x in range(size):
-            dx = max(0.0, abs(x + 0.5 - size / 2) - (size / 2 - 16))
-            dy = max(0.0, abs(y + 0.5 - size / 2) - (size / 2 - 16))
-            edge = 1.0 - min(1.0, math.hypot(dx, dy) / 16.0)
+            dx = max(0.0, abs(x + 0.5 - size / 2) - (size / 2 - 16)) / 16.0
+            dy = max(0.0, abs(y + 0.5 - size / 2) - 8) / (size / 3 - 8)
+            edge = 1.0 - min(1.0, math.hypot(dx, dy))
             pic[y][x] = (255, 255, 255, int(round(255 * edge * 0.85)))
     write_dds(os.path.join(out, "menu_quad.dds"), pic, "RGBA")
 

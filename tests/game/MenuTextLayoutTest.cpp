@@ -1,8 +1,8 @@
 // Every page the game can show, in the running game under the virtual display
 // at a 16:9 and at a 4:3 window: each stock and game menu, each control group
 // of the bindings screen, the binding prompt of every control, each
-// confirmation the menus ask, every campaign page, the sigils, and the ending
-// and failure texts once typed. On each page every text the frame queued on
+// confirmation the menus ask, every campaign page, the sigils, the ending
+// and failure texts once typed, and the title with a save to continue. On each page every text the frame queued on
 // the game's fonts, measured by the font that draws it, lies inside the
 // visible screen, and no two texts of the page overlap. With
 // GRISUM_TEST_PICTURES set to a folder, each page's window is saved there as
@@ -10,6 +10,8 @@
 
 #include "game/DrawnTextLayout.h"
 #include "game/GameHarness.h"
+
+#include "RoomFixtures.h"
 
 #include "game/CampaignMenu.h"
 #include "game/DifficultyMenu.h"
@@ -21,8 +23,10 @@
 #include "game/GrisumAboutMenu.h"
 #include "game/GrisumSupportMenu.h"
 #include "game/GrisumTitleScreenMenu.h"
+#include "game/Player.h"
 #include "game/SigilMenu.h"
 #include "app/NSubroutineMgr.h"
+#include "content/NStreamMgr.h"
 #include "input/NControlConfig.h"
 #include "menus/NDefaultConfirmationMenu.h"
 #include "menus/NDefaultControlGroupsMenu.h"
@@ -223,7 +227,7 @@ void CheckStockPages(GameHarness& harness, PageChecker& pages)
     harness.CloseEverything();
 }
 
-void CheckGamePages(GameHarness& harness, PageChecker& pages)
+void CheckGamePages(GameHarness& harness, PageChecker& pages, std::vector<std::string>& report)
 {
     CampaignMenu* const campaigns = pages.Open(new CampaignMenu(), "campaigns_1");
     for (int page = 2; page <= campaigns->GetNumPages(); ++page)
@@ -254,6 +258,26 @@ void CheckGamePages(GameHarness& harness, PageChecker& pages)
     typeOut(ending, EndingCinematic::Name, ending->GetTyped(), "ending");
     auto* const failure = new FailureCinematic();
     typeOut(failure, FailureCinematic::Name, failure->GetTyped(), "failure");
+
+    // With a save, the title offers to continue and shows what was saved.
+    GrisumGame& game = harness.Game();
+    RoomFixtures::OpenCampaign(game, "demo.gam");
+    NUtilVector<NString> campaignFiles;
+    NStreamMgr::GetInstance()->ListFiles(campaignFiles, "*.gam", false);
+    for (const NString& path : campaignFiles)
+        game.world.campaignFile = path;
+    game.player->checkpointRoom[0] = game.world.startRoomX;
+    game.player->checkpointRoom[1] = game.world.startRoomY;
+    game.player->deaths = 2;
+    game.hardMode = false;
+    game.lessHardMode = false;
+    game.player->SaveGame();
+    NGameMenu* const title = pages.Open(game.GetTitleScreenMenu(false), "title_with_save");
+    if (IndexNamed(*title, "Continue") < 0)
+        report.push_back("fault=no game to continue on the title");
+    harness.Step(8 * GameHarness::StepsPerSecond);
+    pages.Check("title_with_save");
+    harness.CloseEverything();
 }
 
 class MenuTextLayoutTest : public ::testing::TestWithParam<const char*>
@@ -279,7 +303,7 @@ TEST_P(MenuTextLayoutTest, EveryPagesTextsLieOnTheScreenApart)
             report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
             PageChecker pages(harness, report, aspect);
             CheckStockPages(harness, pages);
-            CheckGamePages(harness, pages);
+            CheckGamePages(harness, pages, report);
         });
     EXPECT_EQ(Reported(lines, "status"), "0");
     EXPECT_EQ(Reported(lines, "menus"), "closed");
@@ -293,7 +317,7 @@ TEST_P(MenuTextLayoutTest, EveryPagesTextsLieOnTheScreenApart)
                              "brightness ", "audio ", "mouse ", "confirm_mouse ", "controls ", "joysticks ",
                              "groups ", "confirm_reset_controls ", "confirm_clear_controls ", "group_Gameplay ",
                              "bind_Gameplay_Jump ", "about ", "support ", "confirm_link_", "campaigns_1 ",
-                             "difficulty ", "sigil_egg ", "sigil_end ", "ending ", "failure "})
+                             "difficulty ", "sigil_egg ", "sigil_end ", "ending ", "failure ", "title_with_save "})
         EXPECT_NE(visited.find(page), std::string::npos) << page << " in " << visited;
     for (const std::string& page : shown)
         if (page.rfind("sigil_", 0) != 0)

@@ -117,10 +117,14 @@ def make_fixed_font(out, name, design, scale, atlas_width, atlas_height):
 
 
 def make_menu_font(out, name, design):
-    """The menu font: the same design drawn four times larger with rounded
-    inner corners, proportional (each glyph as wide as its ink plus one
-    column either side), 32 high."""
-    scale, cell, atlas_width, atlas_height = 4, 32, 1024, 256
+    """The menu font: the same design drawn three times taller and twice
+    wider (a condensed face, so that a menu line of scale 1 holds about 36
+    characters across the 1024 units of a menu) with rounded inner corners,
+    proportional (each glyph as wide as its ink plus one column either
+    side), in cells 32 high. The design sits 4 pixels below the cell's top
+    and leaves 4 free below it, so rows placed one line apart keep a gap
+    between their letters."""
+    sx, sy, top, cell, atlas_width, atlas_height = 2, 3, 4, 32, 1024, 256
     atlas = canvas(atlas_width, atlas_height, CLEAR_WHITE)
     glyphs = []
     for index, code in enumerate(font_codes(design)):
@@ -132,20 +136,20 @@ def make_menu_font(out, name, design):
             for i, bit in enumerate(row):
                 if bit != "#":
                     continue
-                for dy in range(scale):
-                    for dx in range(scale):
+                for dy in range(sy):
+                    for dx in range(sx):
                         # Soften the outer corner of a pixel whose two
                         # neighbours on that corner are empty.
-                        ny = j - 1 if dy == 0 else (j + 1 if dy == scale - 1 else j)
-                        nx = i - 1 if dx == 0 else (i + 1 if dx == scale - 1 else i)
+                        ny = j - 1 if dy == 0 else (j + 1 if dy == sy - 1 else j)
+                        nx = i - 1 if dx == 0 else (i + 1 if dx == sx - 1 else i)
                         if ny != j and nx != i:
                             up = 0 <= ny < 8 and rows[ny][i] == "#"
                             side = 0 <= nx < 8 and rows[j][nx] == "#"
                             if not up and not side:
                                 continue
-                        atlas[y0 + j * scale + dy][x0 + i * scale + dx] = WHITE
-        left = x0 + (first - 1) * scale if first > 0 else x0
-        right = x0 + (last + 2) * scale if last < 7 else x0 + cell
+                        atlas[y0 + top + j * sy + dy][x0 + i * sx + dx] = WHITE
+        left = x0 + (first - 1) * sx if first > 0 else x0
+        right = x0 + (last + 2) * sx
         width = right - left
         coords = (left / atlas_width, y0 / atlas_height, right / atlas_width, (y0 + cell) / atlas_height)
         glyphs.append((code, width, coords, 0, 0))
@@ -309,14 +313,18 @@ def make_scanlines(out):
 
 def make_menu_quad(out):
     """A button's background: a white panel with rounded corners whose
-    alpha falls off towards its edges."""
+    alpha falls off towards its edges. The quad spans the text grown by a
+    quarter on every side; the glow fades out sideways over that margin but
+    upwards and downwards already inside the text's own rows (a sixth of
+    the quad from its top and bottom edges), so the glows of rows placed
+    one line apart stay apart."""
     size = 64
     pic = canvas(size, size, CLEAR_WHITE)
     for y in range(size):
         for x in range(size):
-            dx = max(0.0, abs(x + 0.5 - size / 2) - (size / 2 - 16))
-            dy = max(0.0, abs(y + 0.5 - size / 2) - (size / 2 - 16))
-            edge = 1.0 - min(1.0, math.hypot(dx, dy) / 16.0)
+            dx = max(0.0, abs(x + 0.5 - size / 2) - (size / 2 - 16)) / 16.0
+            dy = max(0.0, abs(y + 0.5 - size / 2) - 8) / (size / 3 - 8)
+            edge = 1.0 - min(1.0, math.hypot(dx, dy))
             pic[y][x] = (255, 255, 255, int(round(255 * edge * 0.85)))
     write_dds(os.path.join(out, "menu_quad.dds"), pic, "RGBA")
 

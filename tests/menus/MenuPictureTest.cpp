@@ -178,9 +178,11 @@ TEST_F(MenuPictureTest, TheBackgroundQuadCoversTheTextRectangleGrownByAQuarterOn
     const std::vector<NColor8> shown = picture.Draw();
     const PixelRect grown = InPixels(button->left - button->width / 4.0f, button->top - button->height / 4.0f,
                                      1.5f * button->width, 1.5f * button->height);
-    // The lit extent of the quad: everything lit lies in the grown rectangle,
-    // and the lit middle row and column reach to within the picture's soft
-    // edge of its sides.
+    // The lit extent of the quad: everything lit lies in the grown rectangle;
+    // sideways the glow reaches to within the picture's soft edge of its
+    // sides, while upwards and downwards it fades out inside the text's own
+    // rows (so that rows one line apart keep their glows apart), centred on
+    // them.
     PixelRect lit{Width, Height, 0, 0};
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x)
@@ -198,9 +200,12 @@ TEST_F(MenuPictureTest, TheBackgroundQuadCoversTheTextRectangleGrownByAQuarterOn
     EXPECT_LE(lit.bottom, grown.bottom);
     constexpr int SoftEdge = 3;
     EXPECT_LE(lit.left - grown.left, SoftEdge);
-    EXPECT_LE(lit.top - grown.top, SoftEdge);
     EXPECT_LE(grown.right - lit.right, SoftEdge);
-    EXPECT_LE(grown.bottom - lit.bottom, SoftEdge);
+    const PixelRect text = InPixels(button->left, button->top, button->width, button->height);
+    EXPECT_GE(lit.top, text.top);
+    EXPECT_LE(lit.bottom, text.bottom);
+    EXPECT_LE(std::abs((lit.top + lit.bottom) - (text.top + text.bottom)), 2) << "centred on the text's rows";
+    EXPECT_GE(lit.bottom - lit.top, (text.bottom - text.top) / 2);
     // The text rectangle itself is well inside and lit in the selected
     // button's white.
     const int middleX = int((button->left + button->width / 2.0f) * PixelsPerUnit);
@@ -234,10 +239,10 @@ TEST_F(MenuFontTest, AFieldWiderThanTheMenuShrinksOnceAndStaysShrunk)
 {
     NMenuTextEntry field;
     field.SetFont(&font);
-    field.SetScale(1.0f);
+    field.SetScale(2.0f);
     const float lineScale = field.Scale;
     field.SetText("WWWWWWWWWWWWWWWWWWWWWWWW");
-    ASSERT_LT(field.Scale, lineScale) << "24 wide letters at text 56 units tall are wider than the menu";
+    ASSERT_LT(field.Scale, lineScale) << "24 wide letters at text 112 units tall are wider than the menu";
     EXPECT_LE(field.width, 1024.0f + 0.5f);
     EXPECT_GT(field.width, 1000.0f) << "shrunk to fit, not further";
     const float shrunk = field.Scale;

@@ -156,6 +156,27 @@ TEST_F(RenderableSprite, ASpriteAppliedTwiceLeavesOneSpriteInTheGroupAndTheCompo
     EXPECT_EQ(made->GetDeferredSPI(), static_cast<NShaderParamInformant*>(sprite));
 }
 
+TEST_F(RenderableSprite, AHiddenEntityKeepsASpriteFiledLaterHidden)
+{
+    // Hidden before it had anything to show (as a deleted entity or a
+    // "render ... disable" hides it), then given its sprite, then a new sheet:
+    // nothing shows until the entity is shown again.
+    NEntity entity;
+    NRenderableComponent* const renderables = entity.AddComponent<NRenderableComponent>();
+    NSpriteComponent* const sprite = entity.AddComponent<NSpriteComponent>();
+    entity.SetRenderableVisibility(false);
+    for (const char* name : {"Guard", "Guard2"})
+    {
+        SCOPED_TRACE(name);
+        sprite->ApplyDefinitionData(SpriteNode(name, Sheet));
+        ASSERT_NE(sprite->GetSprite(), nullptr);
+        EXPECT_FALSE(sprite->GetSprite()->visible);
+    }
+    entity.SetRenderableVisibility(true);
+    EXPECT_TRUE(sprite->GetSprite()->visible);
+    EXPECT_EQ(renderables->GetRenderableByName(gNullStr), sprite->GetSprite());
+}
+
 TEST_F(RenderableSprite, WithoutARenderableComponentTheSpriteIsGroupedButBare)
 {
     NEntity entity;

@@ -233,9 +233,8 @@ void GrisumGame::registerConfigVars()
     prefs.RegisterConfigVariable(video, NHashedString("EGAMode"), &EGAMode, false, &ConfigCallback_EGAMode);
     prefs.RegisterConfigVariable(none, NHashedString("ShowSaveIcon"), &ShowSaveIcon, true);
     prefs.RegisterConfigVariable(none, NHashedString("SpecularLight"), &SpecularLight, 1.0f);
-    // The options page's ranges hold for hand-edited values too.
-    prefs.SetVariableRange(video, NHashedString("OverscanPercent"), GrisumGameOptionsMenu::OverscanMin,
-                           GrisumGameOptionsMenu::OverscanMax);
+    // The options page's ranges hold for hand-edited values too. The
+    // overscan is left open: its drawing copes with any value on its own.
     prefs.SetVariableRange(none, NHashedString("BorderBrightness"), GrisumGameOptionsMenu::BorderBrightnessMin,
                            GrisumGameOptionsMenu::BorderBrightnessMax);
     prefs.SetVariableRange(none, NHashedString("SpecularLight"), GrisumGameOptionsMenu::LightMin,

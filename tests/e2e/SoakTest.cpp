@@ -66,7 +66,12 @@ long LiveBytes()
 {
     if (__sanitizer_get_current_allocated_bytes != nullptr)
         return long(__sanitizer_get_current_allocated_bytes());
-    return long(mallinfo2().uordblks);
+    // Blocks the allocator maps on their own are live too. Once such a block
+    // is given back, the allocator raises its threshold and serves the next
+    // block of that size from its heap: counting the heap alone would show
+    // that move as a rise of its whole size.
+    const struct mallinfo2 info = mallinfo2();
+    return long(info.uordblks + info.hblkhd);
 }
 
 int SoakMinutes()

@@ -21,6 +21,22 @@
 //   menu ACTION [N]         a menu control (accept, cancel, up, down, left,
 //                           right, pause) pressed for one step, then N steps
 //                           (default 30) for the menus to move
+//   until CONDITION within N [holding CONTROLS]
+//                           steps (with CONTROLS held) until the condition
+//                           holds, at most N of them; not met by then is a
+//                           failure that stops the run. CONDITION is one of
+//                           grounded, airborne, room X Y, x >= V, x <= V,
+//                           y >= V, y <= V, subroutine NAME|none,
+//                           menu KIND, ending typed (the ending's whole text
+//                           on the screen). A route waits on these rather
+//                           than on counted steps, so that a player's
+//                           slower or quicker hands do not desynchronise it.
+//   route                   the script is a play by the controls alone: the
+//                           commands that move the player or the game by
+//                           hand (console, room, place) are refused in it,
+//                           and the suite replays it with the start and the
+//                           length of every hold and press shifted at random
+//                           (see PlayDriver::SetPerturbation)
 //   console WORDS...        the line run as typed at the game's console
 //   room X Y                the room made current and compiled, the player
 //                           put at its respawn point (a jump of the script,
@@ -49,6 +65,8 @@
 //                           gameoptions, confirm, other or none
 //   expect quit             the game has been asked to quit
 //   expect campaigns N      the campaign menu on top lists N campaigns
+//   expect ending WORDS...  the ending's text holds WORDS (runs of blanks
+//                           in it read as one blank)
 //   expect ega on|off       the game's EGA look, as the menus left it (the
 //                           pictures are reckoned in it from then on)
 //   screenshot NAME         a frame drawn and read back: the clean frame and
@@ -67,6 +85,18 @@ struct ScriptLine
     std::string text;
     std::vector<std::string> words;
 };
+
+// An "until" line taken apart: the condition's words, the most steps and
+// the controls held meanwhile ("" for none).
+struct UntilLine
+{
+    std::vector<std::string> condition;
+    int within = 0;
+    std::string holding;
+};
+
+// The parts of an "until" line, or false and why it is not one.
+bool ReadUntil(const ScriptLine& line, UntilLine& until, std::string& error);
 
 // The script's commands, or false and a message naming the first line that
 // is not a command of the format (unknown word, wrong argument count, a

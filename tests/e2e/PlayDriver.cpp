@@ -156,88 +156,56 @@ bool IsTimed(const ScriptLine& line)
     return line.words[0] == "wait" || line.words[0] == "hold" || line.words[0] == "press";
 }
 
-// Whether two control sets ("right+jump") share an edge-triggered control.
-bool ShareEdgeControl(const std::string& a, const std::string& b)
+const char* const AllControls[] = {"left", "right", "jump", "down"};
+
+// The controls of a set ("right+jump") as bits in the order of AllControls;
+// -1 when a part names none of them.
+int ControlBits(const std::string& controls)
 {
-    for (const char* edge : {"jump", "down"})
+    int bits = 0;
+    std::stringstream parts(controls);
+    for (std::string part; std::getline(parts, part, '+');)
     {
-        const auto has = [edge](const std::string& set) {
-            std::stringstream parts(set);
-            for (std::string part; std::getline(parts, part, '+');)
-                if (part == edge)
-                    return true;
-            return false;
-        };
-        if (has(a) && has(b))
-            return true;
+        int found = -1;
+        for (int i = 0; i < 4; ++i)
+            found = part == AllControls[i] ? i : found;
+        if (found < 0)
+            return -1;
+        bits |= 1 << found;
     }
-    return false;
+    return bits;
 }
 } // namespace
 
-void PlayDriver::Perturb(std::vector<Interval>& intervals)
-{
-    if (spread <= 0)
-        return;
-    std::uniform_int_distribution<int> shift(-spread, spread);
-    for (size_t i = 0; i < intervals.size(); ++i)
-    {
-        Interval& held = intervals[i];
-        const int start = held.start + shift(random);
-        held.length = std::max(1, held.length + shift(random));
-        held.start = std::max(0, start);
-        for (size_t j = 0; j < i; ++j)
-            if (ShareEdgeControl(intervals[j].controls, held.controls))
-                held.start = std::max(held.start, intervals[j].start + intervals[j].length + 1);
-    }
-}
-
 bool PlayDriver::RunTimeline(const std::vector<ScriptLine>& lines, size_t first, size_t last)
 {
-    std::vector<Interval> intervals;
-    int end = 0;
+    std::vector<HeldControls> intervals;
+    int end = BuildTimeline(lines, first, last, intervals);
+    std::vector<int> bits;
     for (size_t i = first; i < last; ++i)
-    {
-        const std::vector<std::string>& w = lines[i].words;
-        if (w[0] == "wait")
+        if (lines[i].words[0] != "wait" && ControlBits(lines[i].words[1]) < 0)
         {
-            end += std::stoi(w[1]);
-            continue;
+            Fail(lines[i], "controls of the Gameplay group", lines[i].words[1]);
+            return false;
         }
-        std::stringstream parts(w[1]);
-        for (std::string part; std::getline(parts, part, '+');)
-            if (ControlName(part) == nullptr)
-            {
-                Fail(lines[i], "controls of the Gameplay group", w[1]);
-                return false;
-            }
-        const int held = w[0] == "hold" ? std::stoi(w[2]) : 1;
-        intervals.push_back({end, held, w[1]});
-        end += held + (w[0] == "press" ? (w.size() > 2 ? std::stoi(w[2]) : 10) : 0);
-    }
     inputs += int(intervals.size());
-    Perturb(intervals);
-    for (const Interval& held : intervals)
+    PerturbTimeline(intervals, random, spread);
+    for (const HeldControls& held : intervals)
+    {
         end = std::max(end, held.start + held.length);
-    static const char* const all[] = {"left", "right", "jump", "down"};
+        bits.push_back(ControlBits(held.controls));
+    }
     for (int step = 0; step < end; ++step)
     {
-        for (const char* control : all)
-        {
-            bool down = false;
-            for (const Interval& held : intervals)
-            {
-                if (step < held.start || step >= held.start + held.length)
-                    continue;
-                std::stringstream parts(held.controls);
-                for (std::string part; std::getline(parts, part, '+');)
-                    down = down || part == control;
-            }
-            harness.SetControl("Gameplay", ControlName(control), down);
-        }
+        int down = 0;
+        for (size_t i = 0; i < intervals.size(); ++i)
+            if (step >= intervals[i].start && step < intervals[i].start + intervals[i].length)
+                down |= bits[i];
+        for (int c = 0; c < 4; ++c)
+            harness.SetControl("Gameplay", ControlName(AllControls[c]), (down & (1 << c)) != 0);
         Steps(1);
     }
-    for (const char* control : all)
+    for (const char* control : AllControls)
         harness.SetControl("Gameplay", ControlName(control), false);
     return true;
 }

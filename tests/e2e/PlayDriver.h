@@ -60,20 +60,11 @@ private:
         std::vector<NColor8> pixels;
     };
 
-    // Held controls over a timeline of steps, from "hold" and "press".
-    struct Interval
-    {
-        int start = 0;
-        int length = 0;
-        std::string controls;
-    };
-
     // The wait, hold and press lines from first to last (exclusive).
     bool RunTimeline(const std::vector<ScriptLine>& lines, size_t first, size_t last);
     bool RunUntil(const ScriptLine& line);
     // Whether the condition of an "until" line holds now.
     bool Holds(const std::vector<std::string>& condition) const;
-    void Perturb(std::vector<Interval>& intervals);
     // The ending's composed text while it runs, else null.
     const NString* EndingText(int* typed) const;
     void Fail(const ScriptLine& line, const std::string& expected, const std::string& actual);

@@ -45,7 +45,7 @@ const Shape Shapes[] = {
     {"expect", "campaigns", 1, 1, "i"},
     {"expect", "ega", 1, 1, "-"},
     {"expect", "ending", 1, -1, ""},
-    {"until", nullptr, 3, -1, ""},
+    {"until", nullptr, 1, -1, ""},
     {"route", nullptr, 0, 0, ""},
     {"title", nullptr, 0, 0, ""},
 };
@@ -136,6 +136,61 @@ bool ReadUntil(const ScriptLine& line, UntilLine& until, std::string& error)
         return false;
     }
     return true;
+}
+
+namespace
+{
+// Whether two control sets share an edge-triggered control.
+bool ShareEdgeControl(const std::string& a, const std::string& b)
+{
+    const auto has = [](const std::string& set, const char* control) {
+        std::stringstream parts(set);
+        for (std::string part; std::getline(parts, part, '+');)
+            if (part == control)
+                return true;
+        return false;
+    };
+    for (const char* edge : {"jump", "down"})
+        if (has(a, edge) && has(b, edge))
+            return true;
+    return false;
+}
+} // namespace
+
+int BuildTimeline(const std::vector<ScriptLine>& lines, size_t first, size_t last, std::vector<HeldControls>& held)
+{
+    held.clear();
+    int end = 0;
+    for (size_t i = first; i < last && i < lines.size(); ++i)
+    {
+        const std::vector<std::string>& w = lines[i].words;
+        if (w[0] == "wait")
+        {
+            end += std::atoi(w[1].c_str());
+            continue;
+        }
+        const int length = w[0] == "hold" ? std::atoi(w[2].c_str()) : 1;
+        held.push_back({end, length, w[1]});
+        end += length + (w[0] == "press" ? (w.size() > 2 ? std::atoi(w[2].c_str()) : 10) : 0);
+    }
+    return end;
+}
+
+void PerturbTimeline(std::vector<HeldControls>& held, std::mt19937& random, int spread)
+{
+    if (spread <= 0)
+        return;
+    std::uniform_int_distribution<int> shift(-spread, spread);
+    for (size_t i = 0; i < held.size(); ++i)
+    {
+        HeldControls& h = held[i];
+        const int start = h.start + shift(random);
+        h.length = std::max(1, h.length + shift(random));
+        h.start = std::max(0, start);
+        for (size_t j = 0; j < i; ++j)
+            if (ShareEdgeControl(held[j].controls, h.controls))
+                h.start = std::max(h.start, held[j].start + held[j].length + 1);
+    }
 }
 
 bool ParseScript(const std::string& text, std::vector<ScriptLine>& lines, std::string& error)

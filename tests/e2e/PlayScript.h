@@ -76,6 +76,7 @@
 // A failing expectation reports the script's line, the step, the expected
 // and the actual value, and saves the pictures it compared.
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,26 @@ struct UntilLine
 
 // The parts of an "until" line, or false and why it is not one.
 bool ReadUntil(const ScriptLine& line, UntilLine& until, std::string& error);
+
+// Controls held over steps of a timeline: from step start, for length steps.
+struct HeldControls
+{
+    int start = 0;
+    int length = 0;
+    std::string controls; // e.g. "right+jump"
+};
+
+// The timeline of consecutive wait, hold and press lines (first to last,
+// exclusive): each hold and press as the controls it holds, and the number
+// of steps the lines take as written.
+int BuildTimeline(const std::vector<ScriptLine>& lines, size_t first, size_t last, std::vector<HeldControls>& held);
+
+// A player's timing: each start and length shifted by a whole number of
+// steps drawn evenly from [-spread, spread] (a start no earlier than the
+// timeline's, a length of at least one step); a hold of an edge-triggered
+// control (jump, down) starts at least a step after the one before it that
+// holds it ends, so no press is lost by merging into another.
+void PerturbTimeline(std::vector<HeldControls>& held, std::mt19937& random, int spread);
 
 // The script's commands, or false and a message naming the first line that
 // is not a command of the format (unknown word, wrong argument count, a

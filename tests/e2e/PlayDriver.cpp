@@ -123,7 +123,7 @@ void PlayDriver::Steps(int n)
     {
         harness.Step(1);
         ++steps;
-        if (steps % DrawEvery == 0)
+        if (steps % drawEvery == 0)
             harness.DrawFrame();
     }
 }
@@ -356,6 +356,7 @@ bool PlayDriver::RunLine(const ScriptLine& line)
     if (command == "route")
     {
         route = true;
+        drawEvery = RouteDrawEvery;
         return true;
     }
     if (route && (command == "console" || command == "room" || command == "place" || command == "campaign"))

@@ -20,6 +20,9 @@ class PlayDriver
 {
 public:
     static constexpr int DrawEvery = 10;
+    // A route is played for the rules along a long way: a frame a second
+    // keeps the drawing in the run at a fraction of the time.
+    static constexpr int RouteDrawEvery = 60;
 
     // name labels the report lines and the saved pictures; scratch is a
     // folder the driver may write into; pictures the folder failed
@@ -94,6 +97,7 @@ private:
     bool crt = true;
     // A route: controls and menus only.
     bool route = false;
+    int drawEvery = DrawEvery;
     uint32_t seed = 0;
     int spread = 0;
     std::mt19937 random;

@@ -36,7 +36,8 @@
 //                           hand (console, room, place) are refused in it,
 //                           and the suite replays it with the start and the
 //                           length of every hold and press shifted at random
-//                           (see PlayDriver::SetPerturbation)
+//                           (see PlayDriver::SetPerturbation); it draws
+//                           a frame every 60 steps
 //   console WORDS...        the line run as typed at the game's console
 //   room X Y                the room made current and compiled, the player
 //                           put at its respawn point (a jump of the script,

@@ -10,7 +10,9 @@ the campaign and content files (every key the game reads), and the XML files
 seven names, every template named defined before use). Then the coverage
 table of data/world: every rule points at cells of the right type or an
 entity of the right kind; the hidden-room codes are spelt from the letters
-the teleports offer; every room the demo promises exists with its flags.
+the teleports offer; every room the demo promises exists with its flags;
+every teleport's arrival point is open and clear of the destination room's
+other teleports, so that a player's motion on arrival does not carry it on.
 Finally the generator runs twice and must write the same bytes. Prints each
 problem and exits 1 when there is any.
 """
@@ -52,6 +54,13 @@ GAM_KEYS = ["FullTitle", "Subtitle", "DevTeam", "DevLogo", "Title", "Author", "U
             "MinorVersion", "Map", "Content", "Rooms", "StartX", "StartY"]
 CONTENT_KEYS = {"Tilesets": "Tilesets.xml", "Entities": "Entities.xml"}
 FIRST_CODE = "K L O V A "
+# Where the code teleport sends the player, by the game's rules: the first
+# code's room, the second code's, and the room of a wrong code.
+CODE_DESTINATIONS = [(-1, -2, 200, 104), (3, -4, 60, 88), (-1, -3, 200, 104)]
+# The least distance from an arrival point to another teleport of its room:
+# a player keeps its motion through a teleport, and a full run or jump on
+# arrival must not reach the next one.
+ARRIVAL_CLEARANCE = 64
 
 # The rooms the demo promises, with the attributes each must carry.
 ROOMS = {
@@ -461,6 +470,34 @@ def check(folder, problems):
         problems.append("codes.txt: the first code is not %r" % FIRST_CODE)
     if codes.get("first", "").upper() == codes.get("second", "").upper():
         problems.append("codes.txt: both codes are the same")
+
+    check_arrivals(demo, world, problems)
+
+
+def check_arrivals(demo, world, problems):
+    teleports = {room: [e for e in world.entities(room) if e.get("type") == "teleport"] for room in demo.rooms}
+    arrivals = set()
+    for room, found in teleports.items():
+        for e in found:
+            if e.get("dyndest") == "true":
+                arrivals.update(CODE_DESTINATIONS)
+            else:
+                arrivals.add(tuple(int(float(e.get(k, "0"))) for k in ("destwx", "destwy", "destrx", "destry")))
+    for wx, wy, x, y in sorted(arrivals):
+        where = "arrival (%d, %d) in room (%d, %d)" % (x, y, wx, wy)
+        if (wx, wy) not in demo.rooms:
+            problems.append("demo: %s: no such room" % where)
+            continue
+        if not (0 <= x < 320 and 0 <= y < 192):
+            problems.append("demo: %s: outside the room" % where)
+            continue
+        if world.cell_type(demo.rooms[(wx, wy)][x // 8][y // 8]) == "solid":
+            problems.append("demo: %s: inside a solid cell" % where)
+        for e in teleports[(wx, wy)]:
+            dx, dy = float(e.get("x", "0")) - x, float(e.get("y", "0")) - y
+            if (dx * dx + dy * dy) ** 0.5 < ARRIVAL_CLEARANCE:
+                problems.append("demo: %s: a teleport at (%s, %s) is nearer than %d pixels"
+                                % (where, e.get("x"), e.get("y"), ARRIVAL_CLEARANCE))
 
 
 def check_repeatable(folder, problems):

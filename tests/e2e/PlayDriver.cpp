@@ -11,6 +11,7 @@
 #include "core/NText.h"
 #include "game/CampaignMenu.h"
 #include "game/DifficultyMenu.h"
+#include "game/EndingCinematic.h"
 #include "game/GrisumGameOptionsMenu.h"
 #include "game/GrisumRenderNames.h"
 #include "game/GrisumTitleScreenMenu.h"
@@ -18,6 +19,7 @@
 #include "game/PlayerSprite.h"
 #include "game/SaveRecord.h"
 #include "game/SigilMenu.h"
+#include "game/TypedFont.h"
 #include "menus/NDefaultConfirmationMenu.h"
 #include "menus/NDefaultOptionsMenu.h"
 #include "menus/NDefaultPauseMenu.h"
@@ -101,10 +103,18 @@ PlayDriver::PlayDriver(GameHarness& harness_, std::vector<std::string>& report_,
 {
 }
 
+void PlayDriver::SetPerturbation(uint32_t seed_, int spread_)
+{
+    seed = seed_;
+    spread = spread_ > 0 ? spread_ : 0;
+    random.seed(seed);
+}
+
 void PlayDriver::Fail(const ScriptLine& line, const std::string& expected, const std::string& actual)
 {
+    const std::string replay = spread > 0 ? " (timing seed " + std::to_string(seed) + ")" : "";
     report.push_back("fail=" + name + ":" + std::to_string(line.number) + " \"" + line.text + "\" at step " +
-                     std::to_string(steps) + ": expected " + expected + ", actual " + actual);
+                     std::to_string(steps) + replay + ": expected " + expected + ", actual " + actual);
 }
 
 void PlayDriver::Steps(int n)
@@ -113,7 +123,7 @@ void PlayDriver::Steps(int n)
     {
         harness.Step(1);
         ++steps;
-        if (steps % DrawEvery == 0)
+        if (steps % drawEvery == 0)
             harness.DrawFrame();
     }
 }
@@ -139,11 +149,166 @@ bool PlayDriver::SetControls(const std::string& controls, bool down)
     return true;
 }
 
+namespace
+{
+bool IsTimed(const ScriptLine& line)
+{
+    return line.words[0] == "wait" || line.words[0] == "hold" || line.words[0] == "press";
+}
+
+const char* const AllControls[] = {"left", "right", "jump", "down"};
+
+// The controls of a set ("right+jump") as bits in the order of AllControls;
+// -1 when a part names none of them.
+int ControlBits(const std::string& controls)
+{
+    int bits = 0;
+    std::stringstream parts(controls);
+    for (std::string part; std::getline(parts, part, '+');)
+    {
+        int found = -1;
+        for (int i = 0; i < 4; ++i)
+            found = part == AllControls[i] ? i : found;
+        if (found < 0)
+            return -1;
+        bits |= 1 << found;
+    }
+    return bits;
+}
+} // namespace
+
+bool PlayDriver::RunTimeline(const std::vector<ScriptLine>& lines, size_t first, size_t last)
+{
+    std::vector<HeldControls> intervals;
+    int end = BuildTimeline(lines, first, last, intervals);
+    std::vector<int> bits;
+    for (size_t i = first; i < last; ++i)
+        if (lines[i].words[0] != "wait" && ControlBits(lines[i].words[1]) < 0)
+        {
+            Fail(lines[i], "controls of the Gameplay group", lines[i].words[1]);
+            return false;
+        }
+    inputs += int(intervals.size());
+    PerturbTimeline(intervals, random, spread);
+    for (const HeldControls& held : intervals)
+    {
+        end = std::max(end, held.start + held.length);
+        bits.push_back(ControlBits(held.controls));
+    }
+    for (int step = 0; step < end; ++step)
+    {
+        int down = 0;
+        for (size_t i = 0; i < intervals.size(); ++i)
+            if (step >= intervals[i].start && step < intervals[i].start + intervals[i].length)
+                down |= bits[i];
+        for (int c = 0; c < 4; ++c)
+            harness.SetControl("Gameplay", ControlName(AllControls[c]), (down & (1 << c)) != 0);
+        Steps(1);
+    }
+    for (const char* control : AllControls)
+        harness.SetControl("Gameplay", ControlName(control), false);
+    return true;
+}
+
+const NString* PlayDriver::EndingText(int* typed) const
+{
+    NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+    const auto* const ending =
+        dynamic_cast<const EndingCinematic*>(subroutines->GetSubroutine(NHashedString(EndingCinematic::Name)));
+    if (ending == nullptr)
+        return nullptr;
+    if (typed != nullptr)
+        *typed = int(ending->GetTyped().GetTypedCount());
+    return &ending->GetText();
+}
+
+bool PlayDriver::Holds(const std::vector<std::string>& c) const
+{
+    const GrisumGame& game = TheGame(harness);
+    const Player& player = *game.player;
+    const NVec3 at = player.spatial->current.position;
+    if (c[0] == "grounded" || c[0] == "airborne")
+        return (player.physics->grounded && player.deathTimer <= 0.0f) == (c[0] == "grounded");
+    if (c[0] == "room")
+        return game.world.curRoomX == std::stoi(c[1]) && game.world.curRoomY == std::stoi(c[2]);
+    if (c[0] == "x" || c[0] == "y")
+    {
+        const float value = c[0] == "x" ? at.x : at.y;
+        const float bound = std::stof(c[2]);
+        return c[1] == ">=" ? value >= bound : value <= bound;
+    }
+    if (c[0] == "subroutine")
+    {
+        NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+        if (c[1] == "none")
+            return subroutines->records.count == 0;
+        std::string named = c[1];
+        std::replace(named.begin(), named.end(), '_', ' ');
+        return subroutines->IsSubroutineRunning(NHashedString(named.c_str()));
+    }
+    if (c[0] == "menu")
+        return TopMenuKind() == c[1];
+    int typed = 0;
+    const NString* const text = EndingText(&typed);
+    return text != nullptr && typed >= int(text->GetLength());
+}
+
+bool PlayDriver::RunUntil(const ScriptLine& line)
+{
+    UntilLine until;
+    std::string error;
+    if (!ReadUntil(line, until, error))
+    {
+        Fail(line, "an until line", error);
+        return false;
+    }
+    if (!until.holding.empty() && !SetControls(until.holding, false))
+    {
+        Fail(line, "controls of the Gameplay group", until.holding);
+        return false;
+    }
+    inputs += until.holding.empty() ? 0 : 1;
+    for (int i = 0; !Holds(until.condition); ++i)
+    {
+        if (i >= until.within)
+        {
+            if (!until.holding.empty())
+                SetControls(until.holding, false);
+            Fail(line, Join(until.condition, 0) + " within " + std::to_string(until.within) + " steps",
+                 "not met; player at " + Number(TheGame(harness).player->spatial->current.position.x) + "," +
+                     Number(TheGame(harness).player->spatial->current.position.y) + " in room " +
+                     std::to_string(TheGame(harness).world.curRoomX) + "," +
+                     std::to_string(TheGame(harness).world.curRoomY) + ", deaths " + PlayerField("deaths"));
+            return false;
+        }
+        if (!until.holding.empty())
+            SetControls(until.holding, true);
+        Steps(1);
+    }
+    if (!until.holding.empty())
+        SetControls(until.holding, false);
+    return true;
+}
+
 bool PlayDriver::Run(const std::vector<ScriptLine>& lines)
 {
-    for (const ScriptLine& line : lines)
+    if (spread > 0)
+        report.push_back("seed=" + std::to_string(seed));
+    for (size_t i = 0; i < lines.size();)
     {
-        if (!RunLine(line))
+        const ScriptLine& line = lines[i];
+        size_t next = i + 1;
+        bool ran = false;
+        if (IsTimed(line))
+        {
+            while (next < lines.size() && IsTimed(lines[next]))
+                ++next;
+            ran = RunTimeline(lines, i, next);
+        }
+        else
+            ran = RunLine(line);
+        i = next;
+        if (!ran)
         {
             report.push_back("stopped=" + name + ":" + std::to_string(line.number) + " \"" + line.text +
                              "\" at step " + std::to_string(steps));
@@ -151,6 +316,7 @@ bool PlayDriver::Run(const std::vector<ScriptLine>& lines)
         }
     }
     report.push_back("steps=" + std::to_string(steps));
+    report.push_back("inputs=" + std::to_string(inputs));
     return true;
 }
 
@@ -187,25 +353,21 @@ bool PlayDriver::RunLine(const ScriptLine& line)
         }
         return true;
     }
-    if (command == "wait")
+    if (command == "route")
     {
-        Steps(std::stoi(w[1]));
+        route = true;
+        drawEvery = RouteDrawEvery;
         return true;
     }
-    if (command == "hold" || command == "press")
+    if (route && (command == "console" || command == "room" || command == "place" || command == "campaign"))
     {
-        if (!SetControls(w[1], true))
-        {
-            Fail(line, "controls of the Gameplay group", w[1]);
-            return false;
-        }
-        const int held = command == "hold" ? std::stoi(w[2]) : 1;
-        Steps(held);
-        SetControls(w[1], false);
-        if (command == "press")
-            Steps(w.size() > 2 ? std::stoi(w[2]) : 10);
-        return true;
+        Fail(line, "the controls and the menus alone", command);
+        return false;
     }
+    if (IsTimed(line))
+        return RunTimeline(std::vector<ScriptLine>{line}, 0, 1);
+    if (command == "until")
+        return RunUntil(line);
     if (command == "menu")
     {
         static const std::pair<const char*, const char*> actions[] = {
@@ -225,6 +387,7 @@ bool PlayDriver::RunLine(const ScriptLine& line)
                 break;
             Steps(1);
         }
+        ++inputs;
         if (control == nullptr || !harness.SetControl(group, control, true))
         {
             Fail(line, "a menu action", w[1]);
@@ -488,6 +651,20 @@ bool PlayDriver::Expect(const ScriptLine& line)
     {
         if (!NCore::WantsToQuit)
             Fail(line, "the game quitting", "the game running");
+        return true;
+    }
+    if (what == "ending")
+    {
+        const NString* const text = EndingText(nullptr);
+        std::string shown;
+        for (const char* c = text != nullptr ? text->c_str() : ""; *c != 0; ++c)
+            if (!(*c == ' ' && !shown.empty() && shown.back() == ' '))
+                shown += *c;
+        const std::string wanted = Join(w, 2);
+        if (text == nullptr)
+            Fail(line, "the ending's text holding " + wanted, "no ending running");
+        else if (shown.find(wanted) == std::string::npos)
+            Fail(line, "the ending's text holding " + wanted, "\"" + shown + "\"");
         return true;
     }
     if (what == "menus")

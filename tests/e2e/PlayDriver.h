@@ -7,16 +7,22 @@
 
 #include "e2e/PlayScript.h"
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 class GameHarness;
 class NColor8;
+class NString;
 
 class PlayDriver
 {
 public:
     static constexpr int DrawEvery = 10;
+    // A route is played for the rules along a long way: a frame a second
+    // keeps the drawing in the run at a fraction of the time.
+    static constexpr int RouteDrawEvery = 60;
 
     // name labels the report lines and the saved pictures; scratch is a
     // folder the driver may write into; pictures the folder failed
@@ -24,7 +30,16 @@ public:
     PlayDriver(GameHarness& harness, std::vector<std::string>& report, std::string name, std::string scratch,
                std::string pictures);
 
-    // Every line in order; false once a command could not be carried out at
+    // Replays the script's holds and presses with a player's timing: the
+    // start and the length of each shifted by a whole number of steps drawn
+    // evenly from [-spread, spread] by a generator seeded with seed (the
+    // same seed, the same replay). Two holds of an edge-triggered control
+    // (jump, down) keep a step apart, as a player's presses do. A spread
+    // of 0 plays the script as written.
+    void SetPerturbation(uint32_t seed, int spread);
+
+    // Every line in order; consecutive wait, hold and press lines are
+    // played as one timeline; false once a command could not be carried out at
     // all (the run stops there: what follows would test nothing).
     bool Run(const std::vector<ScriptLine>& lines);
     bool RunLine(const ScriptLine& line);
@@ -32,6 +47,9 @@ public:
     // Fixed steps, drawing every DrawEvery-th.
     void Steps(int n);
     int StepCount() const { return steps; }
+    // Controls and menu keys pressed so far (a hold, a press, an until
+    // line's held controls, a menu key: one each).
+    int InputCount() const { return inputs; }
     // Forgets what the harness's recorders hold (tunes, sounds,
     // achievements), so that a long run's recordings do not grow.
     void ForgetRecordings();
@@ -45,6 +63,13 @@ private:
         std::vector<NColor8> pixels;
     };
 
+    // The wait, hold and press lines from first to last (exclusive).
+    bool RunTimeline(const std::vector<ScriptLine>& lines, size_t first, size_t last);
+    bool RunUntil(const ScriptLine& line);
+    // Whether the condition of an "until" line holds now.
+    bool Holds(const std::vector<std::string>& condition) const;
+    // The ending's composed text while it runs, else null.
+    const NString* EndingText(int* typed) const;
     void Fail(const ScriptLine& line, const std::string& expected, const std::string& actual);
     bool SetControls(const std::string& controls, bool down);
     bool StartCampaign(const ScriptLine& line, const std::string& file, const std::string& mode);
@@ -63,10 +88,17 @@ private:
     std::string scratch;
     std::string pictures;
     int steps = 0;
+    int inputs = 0;
     size_t tunesSeen = 0;
     // The difficulty the script chose and the look it set: the state the
     // pictures are reckoned from.
     std::string mode = "normal";
     bool ega = false;
     bool crt = true;
+    // A route: controls and menus only.
+    bool route = false;
+    int drawEvery = DrawEvery;
+    uint32_t seed = 0;
+    int spread = 0;
+    std::mt19937 random;
 };

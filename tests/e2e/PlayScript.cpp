@@ -1,5 +1,7 @@
 #include "e2e/PlayScript.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -42,6 +44,9 @@ const Shape Shapes[] = {
     {"expect", "quit", 0, 0, ""},
     {"expect", "campaigns", 1, 1, "i"},
     {"expect", "ega", 1, 1, "-"},
+    {"expect", "ending", 1, -1, ""},
+    {"until", nullptr, 1, -1, ""},
+    {"route", nullptr, 0, 0, ""},
     {"title", nullptr, 0, 0, ""},
 };
 
@@ -82,11 +87,111 @@ std::string Check(const ScriptLine& line)
             if (kind != '-' && !IsNumber(w[first + i], kind == 'i'))
                 return "\"" + w[first + i] + "\" is not a number";
         }
+        if (w[0] == "until")
+        {
+            UntilLine until;
+            std::string problem;
+            if (!ReadUntil(line, until, problem))
+                return problem;
+        }
         return "";
     }
     return commandKnown ? "unknown form of \"" + w[0] + "\"" : "unknown command \"" + w[0] + "\"";
 }
 } // namespace
+
+bool ReadUntil(const ScriptLine& line, UntilLine& until, std::string& error)
+{
+    const std::vector<std::string>& w = line.words;
+    size_t within = 1;
+    while (within < w.size() && w[within] != "within")
+        ++within;
+    until = UntilLine();
+    until.condition.assign(w.begin() + 1, w.begin() + std::ptrdiff_t(std::min(within, w.size())));
+    const size_t rest = w.size() - std::min(within + 1, w.size());
+    if (within >= w.size() || rest < 1 || !IsNumber(w[within + 1], true))
+    {
+        error = "\"until\" needs \"within\" and a number of steps";
+        return false;
+    }
+    until.within = std::atoi(w[within + 1].c_str());
+    if (rest == 3 && w[within + 2] == "holding")
+        until.holding = w[within + 3];
+    else if (rest != 1)
+    {
+        error = "\"until\" ends with \"within N\" or \"within N holding CONTROLS\"";
+        return false;
+    }
+    const std::vector<std::string>& c = until.condition;
+    const size_t n = c.size();
+    const bool known = (n == 1 && (c[0] == "grounded" || c[0] == "airborne")) ||
+                       (n == 3 && c[0] == "room" && IsNumber(c[1], true) && IsNumber(c[2], true)) ||
+                       (n == 3 && (c[0] == "x" || c[0] == "y") && (c[1] == ">=" || c[1] == "<=") &&
+                        IsNumber(c[2], false)) ||
+                       (n == 2 && (c[0] == "subroutine" || c[0] == "menu")) ||
+                       (n == 2 && c[0] == "ending" && c[1] == "typed");
+    if (!known)
+    {
+        error = "unknown condition for \"until\"";
+        return false;
+    }
+    return true;
+}
+
+namespace
+{
+// Whether two control sets share an edge-triggered control.
+bool ShareEdgeControl(const std::string& a, const std::string& b)
+{
+    const auto has = [](const std::string& set, const char* control) {
+        std::stringstream parts(set);
+        for (std::string part; std::getline(parts, part, '+');)
+            if (part == control)
+                return true;
+        return false;
+    };
+    for (const char* edge : {"jump", "down"})
+        if (has(a, edge) && has(b, edge))
+            return true;
+    return false;
+}
+} // namespace
+
+int BuildTimeline(const std::vector<ScriptLine>& lines, size_t first, size_t last, std::vector<HeldControls>& held)
+{
+    held.clear();
+    int end = 0;
+    for (size_t i = first; i < last && i < lines.size(); ++i)
+    {
+        const std::vector<std::string>& w = lines[i].words;
+        if (w[0] == "wait")
+        {
+            end += std::atoi(w[1].c_str());
+            continue;
+        }
+        const int length = w[0] == "hold" ? std::atoi(w[2].c_str()) : 1;
+        held.push_back({end, length, w[1]});
+        end += length + (w[0] == "press" ? (w.size() > 2 ? std::atoi(w[2].c_str()) : 10) : 0);
+    }
+    return end;
+}
+
+void PerturbTimeline(std::vector<HeldControls>& held, std::mt19937& random, int spread)
+{
+    if (spread <= 0)
+        return;
+    std::uniform_int_distribution<int> shift(-spread, spread);
+    for (size_t i = 0; i < held.size(); ++i)
+    {
+        HeldControls& h = held[i];
+        const int start = h.start + shift(random);
+        h.length = std::max(1, h.length + shift(random));
+        h.start = std::max(0, start);
+        for (size_t j = 0; j < i; ++j)
+            if (ShareEdgeControl(held[j].controls, h.controls))
+                h.start = std::max(h.start, held[j].start + held[j].length + 1);
+    }
+}
 
 bool ParseScript(const std::string& text, std::vector<ScriptLine>& lines, std::string& error)
 {

@@ -21,6 +21,23 @@
 //   menu ACTION [N]         a menu control (accept, cancel, up, down, left,
 //                           right, pause) pressed for one step, then N steps
 //                           (default 30) for the menus to move
+//   until CONDITION within N [holding CONTROLS]
+//                           steps (with CONTROLS held) until the condition
+//                           holds, at most N of them; not met by then is a
+//                           failure that stops the run. CONDITION is one of
+//                           grounded, airborne, room X Y, x >= V, x <= V,
+//                           y >= V, y <= V, subroutine NAME|none,
+//                           menu KIND, ending typed (the ending's whole text
+//                           on the screen). A route waits on these rather
+//                           than on counted steps, so that a player's
+//                           slower or quicker hands do not desynchronise it.
+//   route                   the script is a play by the controls alone: the
+//                           commands that move the player or the game by
+//                           hand (console, room, place) are refused in it,
+//                           and the suite replays it with the start and the
+//                           length of every hold and press shifted at random
+//                           (see PlayDriver::SetPerturbation); it draws
+//                           a frame every 60 steps
 //   console WORDS...        the line run as typed at the game's console
 //   room X Y                the room made current and compiled, the player
 //                           put at its respawn point (a jump of the script,
@@ -49,6 +66,8 @@
 //                           gameoptions, confirm, other or none
 //   expect quit             the game has been asked to quit
 //   expect campaigns N      the campaign menu on top lists N campaigns
+//   expect ending WORDS...  the ending's text holds WORDS (runs of blanks
+//                           in it read as one blank)
 //   expect ega on|off       the game's EGA look, as the menus left it (the
 //                           pictures are reckoned in it from then on)
 //   screenshot NAME         a frame drawn and read back: the clean frame and
@@ -58,6 +77,7 @@
 // A failing expectation reports the script's line, the step, the expected
 // and the actual value, and saves the pictures it compared.
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -67,6 +87,38 @@ struct ScriptLine
     std::string text;
     std::vector<std::string> words;
 };
+
+// An "until" line taken apart: the condition's words, the most steps and
+// the controls held meanwhile ("" for none).
+struct UntilLine
+{
+    std::vector<std::string> condition;
+    int within = 0;
+    std::string holding;
+};
+
+// The parts of an "until" line, or false and why it is not one.
+bool ReadUntil(const ScriptLine& line, UntilLine& until, std::string& error);
+
+// Controls held over steps of a timeline: from step start, for length steps.
+struct HeldControls
+{
+    int start = 0;
+    int length = 0;
+    std::string controls; // e.g. "right+jump"
+};
+
+// The timeline of consecutive wait, hold and press lines (first to last,
+// exclusive): each hold and press as the controls it holds, and the number
+// of steps the lines take as written.
+int BuildTimeline(const std::vector<ScriptLine>& lines, size_t first, size_t last, std::vector<HeldControls>& held);
+
+// A player's timing: each start and length shifted by a whole number of
+// steps drawn evenly from [-spread, spread] (a start no earlier than the
+// timeline's, a length of at least one step); a hold of an edge-triggered
+// control (jump, down) starts at least a step after the one before it that
+// holds it ends, so no press is lost by merging into another.
+void PerturbTimeline(std::vector<HeldControls>& held, std::mt19937& random, int spread);
 
 // The script's commands, or false and a message naming the first line that
 // is not a command of the format (unknown word, wrong argument count, a

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,15 @@ TEST(PlayScript, ALineOutsideTheFormatIsRefusedWithItsNumberAndNothingIsKept)
         {"expect entities >= many", "\"many\" is not a number"},
         {"console", "wrong number of words for \"console\""},
         {"campaign demo.gam", "wrong number of words for \"campaign\""},
+        {"until grounded", "\"until\" needs \"within\" and a number of steps"},
+        {"until grounded within soon", "\"until\" needs \"within\" and a number of steps"},
+        {"until grounded within 10 holding", "\"until\" ends with \"within N\" or \"within N holding CONTROLS\""},
+        {"until grounded within 10 20", "\"until\" ends with \"within N\" or \"within N holding CONTROLS\""},
+        {"until floating within 10", "unknown condition for \"until\""},
+        {"until x > 5 within 10", "unknown condition for \"until\""},
+        {"until room 1 within 10", "unknown condition for \"until\""},
+        {"until ending within 10", "unknown condition for \"until\""},
+        {"route now", "wrong number of words for \"route\""},
     };
     for (const auto& c : cases)
     {
@@ -72,7 +82,8 @@ TEST(PlayScript, EveryScriptOfTheSuiteIsInTheFormat)
     // The scripts are read again by the play-throughs; a script that a
     // change of the format left behind fails here by name, at once.
     const char* const names[] = {"start_room", "spike_gallery", "switchworks", "letter_hall", "words_and_orbs",
-                                 "hard", "lesshard", "crt", "menu_road"};
+                                 "hard",       "lesshard",      "crt",         "menu_road",   "main_route",
+                                 "full_route"};
     for (const char* name : names)
     {
         std::vector<ScriptLine> lines;
@@ -84,4 +95,113 @@ TEST(PlayScript, EveryScriptOfTheSuiteIsInTheFormat)
     std::string error;
     EXPECT_FALSE(LoadScript(GRISUM_E2E_SCRIPTS "/no_such_script.play", lines, error));
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+TEST(PlayScript, AnUntilLineNamesItsConditionItsLimitAndTheControlsItHolds)
+{
+    const struct
+    {
+        const char* line;
+        std::vector<std::string> condition;
+        int within;
+        const char* holding;
+    } cases[] = {
+        {"until grounded within 60", {"grounded"}, 60, ""},
+        {"until room -1 -2 within 120 holding right", {"room", "-1", "-2"}, 120, "right"},
+        {"until x >= 62.5 within 300 holding left+jump", {"x", ">=", "62.5"}, 300, "left+jump"},
+        {"until subroutine Ending_Cinematic within 5", {"subroutine", "Ending_Cinematic"}, 5, ""},
+        {"until ending typed within 3000", {"ending", "typed"}, 3000, ""},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<ScriptLine> lines;
+        std::string error;
+        ASSERT_TRUE(ParseScript(c.line, lines, error)) << error;
+        UntilLine until;
+        ASSERT_TRUE(ReadUntil(lines[0], until, error)) << error;
+        EXPECT_EQ(until.condition, c.condition) << c.line;
+        EXPECT_EQ(until.within, c.within) << c.line;
+        EXPECT_EQ(until.holding, c.holding) << c.line;
+    }
+}
+
+namespace
+{
+std::vector<HeldControls> Timeline(const std::string& text, int* end = nullptr)
+{
+    std::vector<ScriptLine> lines;
+    std::string error;
+    EXPECT_TRUE(ParseScript(text, lines, error)) << error;
+    std::vector<HeldControls> held;
+    const int steps = BuildTimeline(lines, 0, lines.size(), held);
+    if (end != nullptr)
+        *end = steps;
+    return held;
+}
+} // namespace
+
+TEST(PlayScript, WaitsHoldsAndPressesMakeOneTimeline)
+{
+    int end = 0;
+    const std::vector<HeldControls> held =
+        Timeline("wait 5\nhold right 10\npress jump 4\nhold right+jump 3\npress down\n", &end);
+    ASSERT_EQ(held.size(), 4u);
+    const int starts[] = {5, 15, 20, 23};
+    const int lengths[] = {10, 1, 3, 1};
+    const char* const controls[] = {"right", "jump", "right+jump", "down"};
+    for (size_t i = 0; i < held.size(); ++i)
+    {
+        EXPECT_EQ(held[i].start, starts[i]) << i;
+        EXPECT_EQ(held[i].length, lengths[i]) << i;
+        EXPECT_EQ(held[i].controls, controls[i]) << i;
+    }
+    EXPECT_EQ(end, 34) << "a press takes its step and the steps after it (10 when none are given)";
+}
+
+TEST(PlayScript, APlayersTimingShiftsEachHoldWithinTheSpreadAndLosesNoPress)
+{
+    // Presses of jump two steps apart: shifted independently they would
+    // overlap and merge into one hold, losing a jump.
+    const std::string text = "hold right 40\npress jump 1\npress jump 1\nwait 3\nhold left+jump 20\npress down 2\n"
+                             "hold down 2\n";
+    const std::vector<HeldControls> written = Timeline(text);
+    std::mt19937 unmoved(7);
+    std::vector<HeldControls> same = written;
+    PerturbTimeline(same, unmoved, 0);
+    for (size_t i = 0; i < written.size(); ++i)
+        EXPECT_TRUE(same[i].start == written[i].start && same[i].length == written[i].length) << "spread 0 keeps it";
+
+    bool anyMoved = false;
+    for (uint32_t seed = 1; seed <= 200; ++seed)
+    {
+        std::vector<HeldControls> held = written;
+        std::mt19937 random(seed);
+        PerturbTimeline(held, random, 3);
+        std::vector<HeldControls> again = written;
+        std::mt19937 replay(seed);
+        PerturbTimeline(again, replay, 3);
+        for (size_t i = 0; i < held.size(); ++i)
+        {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", hold " + std::to_string(i));
+            EXPECT_TRUE(held[i].start == again[i].start && held[i].length == again[i].length) << "a seed replays";
+            EXPECT_GE(held[i].length, std::max(1, written[i].length - 3));
+            EXPECT_LE(held[i].length, written[i].length + 3);
+            EXPECT_GE(held[i].start, std::max(0, written[i].start - 3));
+            anyMoved = anyMoved || held[i].start != written[i].start || held[i].length != written[i].length;
+            const bool edge = held[i].controls.find("jump") != std::string::npos ||
+                              held[i].controls.find("down") != std::string::npos;
+            if (!edge)
+                EXPECT_LE(held[i].start, written[i].start + 3);
+            for (size_t j = 0; j < i && edge; ++j)
+            {
+                const bool shares = (held[i].controls.find("jump") != std::string::npos &&
+                                     held[j].controls.find("jump") != std::string::npos) ||
+                                    (held[i].controls.find("down") != std::string::npos &&
+                                     held[j].controls.find("down") != std::string::npos);
+                if (shares)
+                    EXPECT_GT(held[i].start, held[j].start + held[j].length) << "released a step before the next";
+            }
+        }
+    }
+    EXPECT_TRUE(anyMoved);
 }

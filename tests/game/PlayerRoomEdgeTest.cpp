@@ -103,11 +103,11 @@ TEST_F(PlayerRoomEdgeTest, RunningOutOnTheRightArrivesAtTheLeftOfTheNextRoom)
 
 TEST_F(PlayerRoomEdgeTest, FallingOutOfTheBottomArrivesAtTheTopOfTheRoomBelow)
 {
-    // Cells 35 to 37 of room (0, 0) are open down to its bottom, and so is
-    // the top of room (0, 1) under them; x 296 passes by the ledge of that
-    // room's cell 35.
+    // Under the one-way cover of cells 35 to 38 of room (0, 0) the pit is
+    // open down to the room's bottom, and so is the top of room (0, 1)
+    // under them; x 296 falls clear of that room's ledges.
     Enter(0, 0);
-    Place(296.0f, 150.0f, true);
+    Place(296.0f, 178.0f, true);
     Steps(2);
     const Fall before = StepUntilTheRoomChanges(120);
     ASSERT_TRUE(InRoom(0, 1));

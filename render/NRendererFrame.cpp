@@ -180,6 +180,9 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
     frameTargets.count = 0; // pointers: nothing to destroy, and no shrinking
     NRenderTarget* rememberedDefault = nullptr;
     NRenderViewport lastViewport;
+    // The first pass that draws binds its targets and clears them, whatever
+    // the setter passes before it chose (the back buffer among them).
+    bool drawnYet = false;
 
     for (uint32_t i = 0; i < passes.count; ++i) {
         NRenderPass& pass = *passes[i];
@@ -196,7 +199,8 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
         for (uint32_t k = 0; !changed && k < pass.targets.count; ++k)
             changed = pass.targets[k] != frameTargets[k];
         if (!changed)
-            changed = defaultRenderTarget != rememberedDefault;
+            changed = defaultRenderTarget != rememberedDefault || !drawnYet;
+        drawnYet = true;
 
         bool clearNow = false;
         if (changed) {

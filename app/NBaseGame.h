@@ -740,6 +740,8 @@ public:
     NResSensQuad* finalQuad = nullptr;
     // Set by RouteCopyPasses while the final picture goes straight to the window.
     bool finalCopySkipped = false;
+    // Set by RouteCopyPasses while it makes the world pass clear every frame.
+    bool worldPassClearForced = false;
     NDefaultFont* defaultFont = nullptr;
     NDefaultFont* menuFont = nullptr;
     NDefaultFont* consoleFont = nullptr;

@@ -282,6 +282,15 @@ void NBaseGame::RouteCopyPasses()
     // it binds its target itself.
     preHUDPass->clearAlways = skipPreHUD;
     preHUDGroup->enabled = !skipPreHUD;
+    // Drawn into the window the world pass may follow passes that drew there
+    // too, and would not clear; on the pre-HUD target it always cleared.
+    if (NRenderPass* const worldPass = renderer->GetRenderPass(GetDefaultPassName()))
+    {
+        const bool force = skipPreHUD && skipFinal && (worldPassClearForced || !worldPass->clearAlways);
+        if (force != worldPassClearForced)
+            worldPass->clearAlways = force;
+        worldPassClearForced = force;
+    }
     if (skipPreHUD && finalDestination != nullptr)
     {
         // The copy covered the whole final picture; what the world leaves
@@ -380,6 +389,11 @@ void NBaseGame::LoadEngineAssets()
 void NBaseGame::UnloadEngineAssets()
 {
     finalCopySkipped = false;
+    if (NRenderPass* const worldPass = worldPassClearForced && NRenderer::Instance != nullptr
+                                               ? NRenderer::Instance->GetRenderPass(GetDefaultPassName())
+                                               : nullptr)
+        worldPass->clearAlways = false;
+    worldPassClearForced = false;
     // The setter passes outlive the targets: they switch to the back buffer
     // until the targets are made again.
     if (preHUDTarget != nullptr || finalTarget != nullptr)

@@ -180,9 +180,6 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
     frameTargets.count = 0; // pointers: nothing to destroy, and no shrinking
     NRenderTarget* rememberedDefault = nullptr;
     NRenderViewport lastViewport;
-    // The first pass that draws binds its targets and clears them, whatever
-    // the setter passes before it chose (the back buffer among them).
-    bool drawnYet = false;
 
     for (uint32_t i = 0; i < passes.count; ++i) {
         NRenderPass& pass = *passes[i];
@@ -199,8 +196,7 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
         for (uint32_t k = 0; !changed && k < pass.targets.count; ++k)
             changed = pass.targets[k] != frameTargets[k];
         if (!changed)
-            changed = defaultRenderTarget != rememberedDefault || !drawnYet;
-        drawnYet = true;
+            changed = defaultRenderTarget != rememberedDefault;
 
         bool clearNow = false;
         if (changed) {

@@ -938,6 +938,7 @@ void NBaseGame::render()
     if (DelayPresentation)
         renderer->Present();
     renderer->Begin();
+    RouteCopyPasses();
     // Black behind whatever the passes draw; with no passes (before the engine
     // frame creates them) the frame stays black.
     renderer->clearColor(NColor8(0, 0, 0, 255));

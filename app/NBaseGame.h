@@ -510,6 +510,13 @@ public:
     virtual float GetDefaultFixedGameFPS();
     virtual float GetDefaultMinGameFPS();
     virtual void SetViewports();
+    // Before each frame: the engine's two full-screen copies are skipped
+    // while they would copy their picture unchanged. With no smoothing and
+    // no fade the world is drawn straight into the final picture (the
+    // pre-HUD pass then only clears depth under the HUD); with brightness 1,
+    // no rotation, the whole window as the viewport and no screenshot staged
+    // the final picture is drawn straight into the window.
+    void RouteCopyPasses();
     virtual void OnSetScreenRes();
     virtual void OnSetFOV();
     virtual void* GetAppIcon();
@@ -733,6 +740,10 @@ public:
     NResSensQuad* preHUDQuad = nullptr;
     NResSensTarget* finalTarget = nullptr;
     NResSensQuad* finalQuad = nullptr;
+    // Set by RouteCopyPasses while the final picture goes straight to the window.
+    bool finalCopySkipped = false;
+    // Set by RouteCopyPasses while it makes the world pass clear every frame.
+    bool worldPassClearForced = false;
     NDefaultFont* defaultFont = nullptr;
     NDefaultFont* menuFont = nullptr;
     NDefaultFont* consoleFont = nullptr;

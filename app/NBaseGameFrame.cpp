@@ -30,6 +30,8 @@
 #include "render/NXboxGlyphsMaterial.h"
 #include "render/NXboxGlyphsMaterial_Menu.h"
 
+#include <typeinfo>
+
 namespace
 {
 constexpr float DegreesToRadians = 0.017453292f;
@@ -230,6 +232,77 @@ void NBaseGame::OnSetScreenRes()
     SetViewports();
 }
 
+namespace
+{
+// True when the material of the quad is exactly the plain material of its
+// pass, so that drawing it only copies its source.
+template <class Material>
+const Material* PlainMaterial(const NRenderableInterface* quad)
+{
+    const NMaterialInterface* const material = quad != nullptr && quad->visible ? quad->material : nullptr;
+    return material != nullptr && typeid(*material) == typeid(Material) ? static_cast<const Material*>(material)
+                                                                          : nullptr;
+}
+
+bool SameSize(const NRenderTarget& a, const NRenderTarget& b)
+{
+    return a.width == b.width && a.height == b.height;
+}
+} // namespace
+
+void NBaseGame::RouteCopyPasses()
+{
+    finalCopySkipped = false;
+    NRenderer* const renderer = NRenderer::Instance;
+    if (renderer == nullptr || preHUDTarget == nullptr || finalTarget == nullptr)
+        return;
+    NRenderPass* const preHUDPass = renderer->GetRenderPass(GetPreHUDPassName());
+    NRenderGroup* const preHUDGroup = renderer->GetRenderGroup(GetPreHUDGroupName());
+    NRenderPass* const finalPass = renderer->GetRenderPass(GetFinalPassName());
+    NRenderGroup* const finalGroup = renderer->GetRenderGroup(GetFinalGroupName());
+    if (preHUDPass == nullptr || preHUDGroup == nullptr || finalPass == nullptr || finalGroup == nullptr)
+        return;
+
+    const NPreHUDPassMaterial* const preHUDCopy = PlainMaterial<NPreHUDPassMaterial>(preHUDQuad);
+    const bool skipPreHUD = preHUDPass->enabled && preHUDCopy != nullptr &&
+                            preHUDCopy->GetEffectCacheName() == NPreHUDPassMaterial::EffectCacheNameFor(0) &&
+                            GetFadeOut() == 1.0f && SameSize(*preHUDTarget, *finalTarget);
+    const bool skipFinal = finalPass->enabled && PlainMaterial<NFinalPassMaterial>(finalQuad) != nullptr &&
+                           GetBrightnessFactor() == 1.0f && GetScreenRotation() == 0 &&
+                           finalPass->viewport == NRenderViewport() &&
+                           finalTarget->width == renderer->backBufferWidth &&
+                           finalTarget->height == renderer->backBufferHeight;
+
+    finalCopySkipped = skipFinal;
+    NRenderTarget* const finalDestination = skipFinal ? nullptr : finalTarget;
+    MakeTargetSetter(GetFinalRTSetterName(), finalDestination);
+    finalGroup->enabled = !skipFinal;
+    MakeTargetSetter(GetPreHUDRTSetterName(), skipPreHUD ? finalDestination : preHUDTarget);
+    // The pre-HUD pass still clears the depth under the HUD, as it does when
+    // it binds its target itself.
+    preHUDPass->clearAlways = skipPreHUD;
+    preHUDGroup->enabled = !skipPreHUD;
+    // Drawn into the window the world pass may follow passes that drew there
+    // too, and would not clear; on the pre-HUD target it always cleared.
+    if (NRenderPass* const worldPass = renderer->GetRenderPass(GetDefaultPassName()))
+    {
+        const bool force = skipPreHUD && skipFinal && (worldPassClearForced || !worldPass->clearAlways);
+        if (force != worldPassClearForced)
+            worldPass->clearAlways = force;
+        worldPassClearForced = force;
+    }
+    if (skipPreHUD && finalDestination != nullptr)
+    {
+        // The copy covered the whole final picture; what the world leaves
+        // undrawn shows black, as the untouched pre-HUD target did (the
+        // window is cleared black when the frame starts).
+        finalDestination->setAsActiveTarget(0);
+        renderer->clearColor(NColor8(0, 0, 0, 255));
+    }
+    // The frame starts by clearing the window.
+    renderer->restoreBackBuffer();
+}
+
 // ---- Engine assets ----------------------------------------------------------------------------
 
 void NBaseGame::PreLoadEngineAssets()
@@ -315,6 +388,12 @@ void NBaseGame::LoadEngineAssets()
 
 void NBaseGame::UnloadEngineAssets()
 {
+    finalCopySkipped = false;
+    if (NRenderPass* const worldPass = worldPassClearForced && NRenderer::Instance != nullptr
+                                               ? NRenderer::Instance->GetRenderPass(GetDefaultPassName())
+                                               : nullptr)
+        worldPass->clearAlways = false;
+    worldPassClearForced = false;
     // The setter passes outlive the targets: they switch to the back buffer
     // until the targets are made again.
     if (preHUDTarget != nullptr || finalTarget != nullptr)

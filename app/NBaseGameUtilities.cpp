@@ -145,16 +145,18 @@ bool NBaseGame::CaptureFrame(NImage& image)
     if (renderer == nullptr || !renderer->HasContext())
         return false;
     // The frame is whole in the final target before it is scaled into the
-    // window; without the engine assets the back buffer holds it.
-    const int width = finalTarget != nullptr ? finalTarget->width : renderer->backBufferWidth;
-    const int height = finalTarget != nullptr ? finalTarget->height : renderer->backBufferHeight;
+    // window; without the engine assets, or while the final copy is skipped,
+    // the back buffer holds it.
+    const NResSensTarget* const finalPicture = finalCopySkipped ? nullptr : finalTarget;
+    const int width = finalPicture != nullptr ? finalPicture->width : renderer->backBufferWidth;
+    const int height = finalPicture != nullptr ? finalPicture->height : renderer->backBufferHeight;
     if (width <= 0 || height <= 0 || !image.init(width, height, 3, -1))
         return false;
     const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::unique_ptr<NColor8[]> pixels(new NColor8[pixelCount]);
     for (size_t i = 0; i < pixelCount; ++i)
         pixels[i] = NColor8(0, 0, 0, 255);
-    if (finalTarget != nullptr)
+    if (finalPicture != nullptr)
     {
         finalTarget->CopyToBuffer(pixels.get(), static_cast<unsigned>(pixelCount * sizeof(NColor8)), gNullStr);
     }

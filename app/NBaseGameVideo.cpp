@@ -33,6 +33,13 @@ NRenderer* InitialisedRenderer()
     NRenderer* const renderer = NRenderer::Instance;
     return renderer != nullptr && renderer->HasContext() ? renderer : nullptr;
 }
+
+// True when the material draws the pre-HUD pass with the smoothing quality.
+bool PreHUDMaterialMatches(const NMaterialInterface* material, int quality)
+{
+    const auto* const preHUD = dynamic_cast<const NPreHUDPassMaterial*>(material);
+    return preHUD != nullptr && preHUD->GetEffectCacheName() == NPreHUDPassMaterial::EffectCacheNameFor(quality);
+}
 } // namespace
 
 SDL_Window* NBaseGame::GetSDLWindow() const
@@ -127,9 +134,12 @@ void NBaseGame::SetAllVideoOptions(int width, int height, bool vsync, bool fulls
     FullscreenWindowedStretch = stretch;
     FXAA = fxaa < 0 ? 0 : (fxaa > MaxFXAA ? MaxFXAA : fxaa);
     Tate = tate >= 0 && tate <= 3 ? tate : 0;
-    // The pre-HUD quad's material is made anew at the end so that "FXAA"
-    // takes effect; the old one goes before the renderer is reset.
-    if (preHUDQuad != nullptr)
+    // The pre-HUD quad's material is made anew at the end when "FXAA" asks
+    // for another smoothing; the old one goes before the renderer is reset.
+    // One of the same smoothing is kept: making it again would compile its
+    // effect again (the last holder of the effect releases it).
+    const bool newPreHUDMaterial = preHUDQuad != nullptr && !PreHUDMaterialMatches(preHUDQuad->material, FXAA);
+    if (newPreHUDMaterial)
     {
         delete preHUDQuad->material;
         preHUDQuad->material = nullptr;
@@ -159,7 +169,7 @@ void NBaseGame::SetAllVideoOptions(int width, int height, bool vsync, bool fulls
         SDL_GL_SetSwapInterval(VSync ? 1 : 0);
     if (window != nullptr)
         SetCurrentWindowStyle(false);
-    if (preHUDQuad != nullptr)
+    if (newPreHUDMaterial)
         preHUDQuad->material = GetNewPreHUDPassMaterial();
     LockCursor(false);
 }

@@ -13,17 +13,21 @@
 #include "content/NConfigFile.h"
 #include "game/GrisumGame.h"
 #include "game/Player.h"
+#include "menus/NMenuMgr.h"
+#include "render/NImage.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderPass.h"
 #include "render/NRenderer.h"
 
 #include "BareBlit.h"
 #include "BenchGameRun.h"
+#include "ProcessCPU.h"
 
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -44,9 +48,17 @@ public:
         // Start-up is over: the benchmarks run inside the loop's first frame.
         measuring = true;
         Dress();
-        benchmark::RunSpecifiedBenchmarks();
+        if (const char* const pictures = std::getenv("GRISUM_BENCH_PICTURES"))
+            SavePictures(pictures);
+        else
+            benchmark::RunSpecifiedBenchmarks();
         QuitGame();
     }
+
+    // Writes what the window shows with the CRT chain on and off, after a
+    // second of frames each, to "<prefix>crt.bmp" and "<prefix>plain.bmp",
+    // so that two builds' pictures can be compared.
+    void SavePictures(const std::string& prefix);
 
     // The room and the player, shown as in play.
     void Dress()
@@ -71,25 +83,58 @@ public:
 
 FrameGame* Game = nullptr;
 
+void SetCRT(bool on);
+
+void FrameGame::SavePictures(const std::string& prefix)
+{
+    // The finished frame stays in the back buffer until the next one starts.
+    DelayPresentation = true;
+    for (const bool crt : {true, false})
+    {
+        SetCRT(crt);
+        for (int i = 0; i < 60; ++i)
+            RunFrame();
+        NImage picture;
+        const std::string path = prefix + (crt ? "crt.bmp" : "plain.bmp");
+        if (!CaptureFrame(picture) || !picture.saveBMP(path.c_str()))
+            fprintf(stderr, "%s could not be written\n", path.c_str());
+    }
+}
+
 void SetCRT(bool on)
 {
     NBaseGame::PrefsFile.SetVariableValue(NHashedString("Video"), NHashedString("CRTSim"), on ? "true" : "false");
 }
 
-void GameFrame(benchmark::State& state, bool crt)
+// With menu set, the pause menu is open over the room (it has slid in
+// before the timing starts) and is closed again afterwards.
+void GameFrame(benchmark::State& state, bool crt, bool menu)
 {
     SetCRT(crt);
-    for (int i = 0; i < 5; ++i)
+    if (menu)
+        Game->HandlePause();
+    for (int i = 0; i < 60; ++i)
         Game->RunFrame();
+    glFinish();
+    const ProcessCPUCounter cpu;
     for (auto _ : state)
         Game->RunFrame();
     glFinish();
+    cpu.Report(state);
+    if (menu)
+    {
+        NMenuMgr::GetInstance()->CloseAll(MenuNav_Back);
+        for (int i = 0; i < 60; ++i)
+            Game->RunFrame();
+    }
     state.counters["game_width"] = Game->gameWidth;
     state.counters["game_height"] = Game->gameHeight;
 }
 
-void BM_CRTFrame(benchmark::State& state) { GameFrame(state, true); }
-void BM_PlainFrame(benchmark::State& state) { GameFrame(state, false); }
+void BM_CRTFrame(benchmark::State& state) { GameFrame(state, true, false); }
+void BM_PlainFrame(benchmark::State& state) { GameFrame(state, false, false); }
+void BM_CRTFrameMenu(benchmark::State& state) { GameFrame(state, true, true); }
+void BM_PlainFrameMenu(benchmark::State& state) { GameFrame(state, false, true); }
 
 // The engine's share of either frame: the same frame with the game's passes
 // and the game's two groups of the default pass switched off.
@@ -113,9 +158,12 @@ void BM_EngineShare(benchmark::State& state)
         group->enabled = false;
     for (int i = 0; i < 5; ++i)
         Game->RunFrame();
+    glFinish();
+    const ProcessCPUCounter cpu;
     for (auto _ : state)
         Game->RunFrame();
     glFinish();
+    cpu.Report(state);
     for (NRenderPass* pass : gamePasses)
         pass->enabled = true;
     for (NRenderGroup* group : gameGroups)
@@ -157,6 +205,8 @@ void Blits(benchmark::State& state, int blits)
     const BareBlit bare;
     glViewport(0, 0, Width, Height);
 
+    glFinish();
+    const ProcessCPUCounter cpu;
     for (auto _ : state)
     {
         for (int blit = 0; blit < blits; ++blit)
@@ -168,6 +218,8 @@ void Blits(benchmark::State& state, int blits)
         }
         SDL_GL_SwapWindow(window);
     }
+    glFinish();
+    cpu.Report(state);
     glBindTexture(GL_TEXTURE_2D, 0);
     for (Target& target : targets)
         target.Free();
@@ -176,11 +228,14 @@ void Blits(benchmark::State& state, int blits)
 void BM_ThreeBlits(benchmark::State& state) { Blits(state, 3); }
 void BM_OneBlit(benchmark::State& state) { Blits(state, 1); }
 
-BENCHMARK(BM_CRTFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThreeBlits)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneBlit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineShare)->Unit(benchmark::kMillisecond);
+// Timed by the clock: the renderer's own threads do most of a frame's work.
+BENCHMARK(BM_CRTFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreeBlits)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CRTFrameMenu)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneBlit)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFrameMenu)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineShare)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include "BareBlit.h"
 #include "BenchGameRun.h"
+#include "ProcessCPU.h"
 
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
@@ -44,8 +45,12 @@ FrameGame* Game = nullptr;
 
 void BM_EngineFrame(benchmark::State& state)
 {
+    glFinish();
+    const ProcessCPUCounter cpu;
     for (auto _ : state)
         Game->RunFrame();
+    glFinish();
+    cpu.Report(state);
     state.counters["game_width"] = Game->gameWidth;
     state.counters["game_height"] = Game->gameHeight;
 }
@@ -90,6 +95,8 @@ void BM_BareChain(benchmark::State& state)
     preHUD.Make(true);
     final.Make(false);
     const BareBlit bare;
+    glFinish();
+    const ProcessCPUCounter cpu;
 
     const auto clear = [](GLbitfield mask) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -118,12 +125,15 @@ void BM_BareChain(benchmark::State& state)
         BareBlit::Draw();
         SDL_GL_SwapWindow(window);
     }
+    glFinish();
+    cpu.Report(state);
     preHUD.Free();
     final.Free();
 }
 
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareChain)->Unit(benchmark::kMillisecond);
+// Timed by the clock: the renderer's own threads do most of a frame's work.
+BENCHMARK(BM_EngineFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareChain)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,6 +14,8 @@
 #include "app/NBaseGame.h"
 #include "content/NStreamMgr.h"
 
+#include "bench/peers/EngineContext.h"
+
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -39,11 +41,19 @@ double MonotonicSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The child writes the moment of its first present on this stream.
+double ProcessCPUSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The child writes the moment of its first present on this stream, and the
+// CPU its whole process (the renderer's threads too) had used by then.
 void ReportPresented(int fd)
 {
-    char line[64];
-    const int length = snprintf(line, sizeof line, "%.9f\n", MonotonicSeconds());
+    char line[96];
+    const int length = snprintf(line, sizeof line, "%.9f %.9f\n", MonotonicSeconds(), ProcessCPUSeconds());
     if (length > 0 && write(fd, line, static_cast<size_t>(length)) < 0)
         _exit(3);
 }
@@ -62,17 +72,7 @@ int RunBare(int fd, bool desktop)
         width = mode.w;
         height = mode.h;
     }
-    // The engine's context: OpenGL 2.0 without a profile bit (a compatibility
-    // context), 8-bit colour channels, depth 24, stencil 8, double buffered.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SetEngineContextAttributes();
     SDL_Window* const window = SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                                 height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr)
@@ -122,13 +122,19 @@ int RunEngine(int fd)
     return result;
 }
 
+struct FirstFrame
+{
+    double seconds = -1.0; // negative when the child failed
+    double cpuSeconds = 0.0;
+};
+
 // Starts this program in the role and answers the seconds from the start to
-// its first presented frame; negative when the child failed.
-double TimeToFirstFrame(const char* role)
+// its first presented frame and the child's CPU by then.
+FirstFrame TimeToFirstFrame(const char* role)
 {
     int ends[2];
     if (pipe(ends) != 0)
-        return -1.0;
+        return {};
     const double start = MonotonicSeconds();
     const pid_t pid = fork();
     if (pid == 0)
@@ -139,7 +145,7 @@ double TimeToFirstFrame(const char* role)
         _exit(127);
     }
     close(ends[1]);
-    char text[64] = {};
+    char text[96] = {};
     size_t got = 0;
     for (ssize_t step; got + 1 < sizeof text && (step = read(ends[0], text + got, sizeof text - 1 - got)) > 0;)
         got += static_cast<size_t>(step);
@@ -147,22 +153,28 @@ double TimeToFirstFrame(const char* role)
     int status = 0;
     waitpid(pid, &status, 0);
     if (got == 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1.0;
-    return std::strtod(text, nullptr) - start;
+        return {};
+    char* after = nullptr;
+    const double presented = std::strtod(text, &after);
+    return {presented - start, std::strtod(after, nullptr)};
 }
 
 void Measure(benchmark::State& state, const char* role)
 {
+    double cpuSeconds = 0.0;
     for (auto _ : state)
     {
-        const double seconds = TimeToFirstFrame(role);
-        if (seconds < 0.0)
+        const FirstFrame frame = TimeToFirstFrame(role);
+        if (frame.seconds < 0.0)
         {
             state.SkipWithError("the child process failed (is there a display?)");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(frame.seconds);
+        cpuSeconds += frame.cpuSeconds;
     }
+    // The child's whole CPU to its first frame, in milliseconds.
+    state.counters["process_cpu"] = benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 void BM_FirstFrame_BareSDL(benchmark::State& state) { Measure(state, "bare"); }

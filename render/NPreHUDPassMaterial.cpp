@@ -20,11 +20,21 @@ const QualityEffect Effects[] = {
     {"__DRUX_FXAA_Ultra.fxo", "__PreHUD_Pass Shader (FXAA: Ultra)"},
 };
 constexpr int HighestQuality = int(sizeof Effects / sizeof Effects[0]) - 1;
+
+const QualityEffect& EffectOf(int quality)
+{
+    return Effects[quality <= 0 ? 0 : (quality >= HighestQuality ? HighestQuality : quality)];
+}
+}
+
+NHashedString NPreHUDPassMaterial::EffectCacheNameFor(int quality)
+{
+    return NHashedString(EffectOf(quality).cacheName);
 }
 
 NPreHUDPassMaterial::NPreHUDPassMaterial(int quality)
 {
-    const QualityEffect& chosen = Effects[quality <= 0 ? 0 : (quality >= HighestQuality ? HighestQuality : quality)];
+    const QualityEffect& chosen = EffectOf(quality);
     effectCacheName = NHashedString(chosen.cacheName);
     LoadEffect(chosen.file, effectCacheName, NHashedString("PreHUDPassTechnique"));
 }

@@ -15,8 +15,10 @@ public:
 
     bool SetParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* first) override;
 
-    // The cache name the effect of this quality was loaded under.
+    // The cache name the effect of this material was loaded under.
     NHashedString GetEffectCacheName() const { return effectCacheName; }
+    // The cache name of the effect of that quality.
+    static NHashedString EffectCacheNameFor(int quality);
 
 private:
     NHashedString effectCacheName;

@@ -1,6 +1,7 @@
 #pragma once
 // An off-screen surface: a colour texture, a framebuffer object and a
-// depth-24 / stencil-8 buffer, made by the renderer. The renderer keeps every
+// depth-24 / stencil-8 buffer, made by the renderer (the depth-stencil buffer
+// when the target is first drawn into). The renderer keeps every
 // target in its list and rebuilds it around a device reset (a target whose
 // size did not change keeps its device objects through it).
 

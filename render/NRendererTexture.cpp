@@ -309,14 +309,14 @@ void Release(void*& handle)
     handle = nullptr;
 }
 
-// The device objects of a target still serve it while all three exist and
-// the colour texture has the target's size and format.
-bool StorageFits(const NRenderTarget& target, const void* framebuffer, const void* colour,
-                 const void* depthStencil)
+// The device objects of a target still serve it while its framebuffer and
+// colour texture exist and the texture has the target's size and format (a
+// depth-stencil buffer, made with the texture, has its size too).
+bool StorageFits(const NRenderTarget& target, const void* framebuffer, const void* colour)
 {
     const NGLObjectTexture* const texture = static_cast<const NGLObjectTexture*>(colour);
-    return framebuffer && depthStencil && texture && texture->width == target.width &&
-           texture->height == target.height && texture->internalFormat == NRenderer::GetGLFormat(target.format);
+    return framebuffer && texture && texture->width == target.width && texture->height == target.height &&
+           texture->internalFormat == NRenderer::GetGLFormat(target.format);
 }
 }
 
@@ -326,7 +326,7 @@ void NRenderer::initRenderTarget(NRenderTarget* target, void*& framebuffer, void
     if (!target)
         return;
     // Storage that the reset kept (see freeRenderTarget) is used as it is.
-    if (duringReset && glContext && StorageFits(*target, framebuffer, colour, depthStencil))
+    if (duringReset && glContext && StorageFits(*target, framebuffer, colour))
         return;
     if (glContext) {
         int levels = 0;
@@ -349,11 +349,11 @@ void NRenderer::initRenderTarget(NRenderTarget* target, void*& framebuffer, void
             NGLObjectRenderTarget* frameHandle = new NGLObjectRenderTarget(frame);
             NGLObjMgr::GetInstance()->Register(frameHandle);
             target->created = true;
-
-            NGLObjectRenderBuffer* depthHandle =
-                new NGLObjectRenderBuffer(fbo.GenDepthStencil(target->width, target->height));
-            NGLObjMgr::GetInstance()->Register(depthHandle);
-            depthStencil = depthHandle;
+            // The depth-stencil buffer is made when the target is first drawn
+            // into (setRenderTarget): a software rasteriser clears every new
+            // buffer, and a target only ever read (or one whose drawing is
+            // skipped) never needs one.
+            depthStencil = nullptr;
 
             fbo.AttachColour(texture->glName);
             if (fbo.Status() != GL_FRAMEBUFFER_COMPLETE)
@@ -378,7 +378,7 @@ void NRenderer::freeRenderTarget(NRenderTarget* target, void*& framebuffer, void
     // loses nothing in a reset, while new colour and depth-stencil storage is
     // fresh memory the driver clears (tens of milliseconds for a target the
     // size of the window under a software rasteriser).
-    if (duringReset && glContext && target && StorageFits(*target, framebuffer, colour, depthStencil))
+    if (duringReset && glContext && target && StorageFits(*target, framebuffer, colour))
         return;
     const Framebuffers fbo{arbFramebufferObjects};
     if (colour) {
@@ -405,7 +405,14 @@ void NRenderer::setRenderTarget(NRenderTarget* target, int index)
         return;
     if (glContext) {
         const NGLObject* frame = static_cast<const NGLObject*>(target->framebuffer);
-        Framebuffers{arbFramebufferObjects}.Bind(frame ? frame->glName : 0);
+        const Framebuffers fbo{arbFramebufferObjects};
+        fbo.Bind(frame ? frame->glName : 0);
+        if (frame && index == 0 && !target->depthStencil) {
+            NGLObjectRenderBuffer* depthHandle =
+                new NGLObjectRenderBuffer(fbo.GenDepthStencil(target->width, target->height));
+            NGLObjMgr::GetInstance()->Register(depthHandle);
+            target->depthStencil = depthHandle;
+        }
     }
     if (index != 0)
         return;

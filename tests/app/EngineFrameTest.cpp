@@ -91,6 +91,12 @@ class NoBackdropGame : public NBaseGame
 {
 public:
     bool GameWantsDepthBackdrop() override { return false; }
+    NPreHUDPassMaterial* GetNewPreHUDPassMaterial() override
+    {
+        ++preHUDMaterialsMade;
+        return NBaseGame::GetNewPreHUDPassMaterial();
+    }
+    int preHUDMaterialsMade = 0;
 };
 
 NRenderableInterface* HookedRenderable = nullptr;
@@ -297,6 +303,28 @@ TEST_F(EngineFrameTest, TheVideoOptionsGiveThePreHUDQuadAMaterialOfTheirSmoothin
     EXPECT_EQ(smoothed, NameText(NPreHUDPassMaterial(3).GetEffectCacheName()));
     game.SetAllVideoOptions(1024, 768, true, false, false, false, 0, 0);
     EXPECT_EQ(effect(), plain);
+    game.UnloadEngineAssets();
+}
+
+TEST_F(EngineFrameTest, VideoOptionsOfTheSameSmoothingKeepThePreHUDMaterial)
+{
+    BuildFrame();
+    game.LoadEngineAssets();
+    // Making the material again would compile its effect again.
+    const struct
+    {
+        int fxaa;
+        int made;
+    } steps[] = {{0, 0}, {0, 0}, {3, 1}, {3, 1}, {4, 2}, {0, 3}};
+    const int before = game.preHUDMaterialsMade;
+    for (const auto& step : steps)
+    {
+        game.SetAllVideoOptions(1024, 768, true, false, false, false, step.fxaa, 0);
+        EXPECT_EQ(game.preHUDMaterialsMade - before, step.made) << "FXAA " << step.fxaa;
+        const auto* const material = dynamic_cast<const NPreHUDPassMaterial*>(game.preHUDQuad->material);
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->GetEffectCacheName(), NPreHUDPassMaterial::EffectCacheNameFor(step.fxaa));
+    }
     game.UnloadEngineAssets();
 }
 

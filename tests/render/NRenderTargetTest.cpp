@@ -71,8 +71,9 @@ TEST_F(NRenderTargetDevice, TargetIsCompleteWithDepthAndStencilAndListedOnce)
     EXPECT_TRUE(target->created);
     ASSERT_NE(target->framebuffer, nullptr);
     ASSERT_NE(target->colourTexture, nullptr);
-    ASSERT_NE(target->depthStencil, nullptr);
+    EXPECT_EQ(target->depthStencil, nullptr) << "made when the target is first drawn into";
     EXPECT_EQ(Status(*target), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    ASSERT_NE(target->depthStencil, nullptr);
     GLint depthBits = 0;
     GLint stencilBits = 0;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,

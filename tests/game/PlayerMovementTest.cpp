@@ -5,6 +5,7 @@
 // dust of jumps, landings and wall hugs.
 
 #include "PlayerScene.h"
+#include "RoomFixtures.h"
 
 #include "app/NSubroutineMgr.h"
 #include "app/NTimedSubroutine.h"
@@ -250,8 +251,12 @@ TEST_F(PlayerMovementTest, BothDownJumpStylesOnTheOneWayLedge)
 TEST_F(PlayerMovementTest, AWallJumpClimbsTheShaftOnlyOnceWallJumpsAreOn)
 {
     // The shaft of room (2, 0) runs between the walls of columns 24 and 28
-    // (x 200 to 224) above the floor at y 168. The gloves at its foot are
+    // (x 200 to 224) above the floor at y 168. The doorway at the foot of its
+    // left wall is walled up here, so that pressing into that wall from the
+    // floor climbs it rather than walking out. The gloves at its foot are
     // taken out: once collected they would turn wall jumps on by themselves.
+    for (int row = 14; row < 21; ++row)
+        RoomFixtures::SetCell(game.world, 2, 0, 24, row, GrisumTile_Solid);
     Enter(2, 0);
     game.ClearDynamicEntities(false);
     RecordingConsoleLines console;

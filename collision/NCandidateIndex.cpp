@@ -163,8 +163,8 @@ void NCandidateIndex::Unfile(uint32_t slot)
     } else if (e.place == Place::Cells) {
         // One link per cell, as filed: two cells sharing a bucket filed it
         // there twice.
-        for (int32_t y = e.y0; y <= e.y1; ++y) {
-            for (int32_t x = e.x0; x <= e.x1; ++x) {
+        for (int32_t y = e.cells.y0; y <= e.cells.y1; ++y) {
+            for (int32_t x = e.cells.x0; x <= e.cells.x1; ++x) {
                 uint32_t* at = &Buckets[BucketOf(x, y)];
                 while (*at != None && Links[*at].slot != slot)
                     at = &Links[*at].next;
@@ -198,25 +198,25 @@ void NCandidateIndex::File(uint32_t slot)
     if (known && extents.facing == NTightExtents::Facing::Axes && Fileable(b.min.x) &&
         Fileable(b.min.y) && Fileable(b.max.x) && Fileable(b.max.y) && b.min.x <= b.max.x &&
         b.min.y <= b.max.y) {
-        e.x0 = CellOf(b.min.x);
-        e.y0 = CellOf(b.min.y);
-        e.x1 = CellOf(b.max.x);
-        e.y1 = CellOf(b.max.y);
-        if (int64_t(e.x1 - e.x0 + 1) * int64_t(e.y1 - e.y0 + 1) <= MaxEntryCells) {
-            if (FiledX0 > FiledX1) {
-                FiledX0 = e.x0;
-                FiledY0 = e.y0;
-                FiledX1 = e.x1;
-                FiledY1 = e.y1;
-            }
-            FiledX0 = std::min(FiledX0, e.x0);
-            FiledY0 = std::min(FiledY0, e.y0);
-            FiledX1 = std::max(FiledX1, e.x1);
-            FiledY1 = std::max(FiledY1, e.y1);
-            const int32_t farthest = std::max(std::max(-FiledX0, FiledX1 + 1), std::max(-FiledY0, FiledY1 + 1));
+        e.boxX0 = b.min.x;
+        e.boxY0 = b.min.y;
+        e.boxX1 = b.max.x;
+        e.boxY1 = b.max.y;
+        e.cells.x0 = CellOf(b.min.x);
+        e.cells.y0 = CellOf(b.min.y);
+        e.cells.x1 = CellOf(b.max.x);
+        e.cells.y1 = CellOf(b.max.y);
+        if (int64_t(e.cells.x1 - e.cells.x0 + 1) * int64_t(e.cells.y1 - e.cells.y0 + 1) <= MaxEntryCells) {
+            if (Filed.x0 > Filed.x1)
+                Filed = e.cells;
+            Filed.x0 = std::min(Filed.x0, e.cells.x0);
+            Filed.y0 = std::min(Filed.y0, e.cells.y0);
+            Filed.x1 = std::max(Filed.x1, e.cells.x1);
+            Filed.y1 = std::max(Filed.y1, e.cells.y1);
+            const int32_t farthest = std::max(std::max(-Filed.x0, Filed.x1 + 1), std::max(-Filed.y0, Filed.y1 + 1));
             FiledMagnitude = float(farthest) * CellSize;
-            for (int32_t y = e.y0; y <= e.y1; ++y) {
-                for (int32_t x = e.x0; x <= e.x1; ++x) {
+            for (int32_t y = e.cells.y0; y <= e.cells.y1; ++y) {
+                for (int32_t x = e.cells.x0; x <= e.cells.x1; ++x) {
                     uint32_t link = FreeLink;
                     if (link != None) {
                         FreeLink = Links[link].next;
@@ -250,16 +250,17 @@ bool NCandidateIndex::Gather(float loX, float loY, float hiX, float hiY, NUtilVe
             return hi + 1;
         return CellOf(v);
     };
-    const int32_t x0 = cell(loX, FiledX0, FiledX1);
-    const int32_t y0 = cell(loY, FiledY0, FiledY1);
-    const int32_t x1 = cell(hiX, FiledX0, FiledX1);
-    const int32_t y1 = cell(hiY, FiledY0, FiledY1);
+    const int32_t x0 = cell(loX, Filed.x0, Filed.x1);
+    const int32_t y0 = cell(loY, Filed.y0, Filed.y1);
+    const int32_t x1 = cell(hiX, Filed.x0, Filed.x1);
+    const int32_t y1 = cell(hiY, Filed.y0, Filed.y1);
     if (int64_t(x1 - x0 + 1) * int64_t(y1 - y0 + 1) > MaxQueryCells)
         return false;
     NextStamp();
-    for (int32_t y = std::max(y0, FiledY0); y <= std::min(y1, FiledY1); ++y) {
-        for (int32_t x = std::max(x0, FiledX0); x <= std::min(x1, FiledX1); ++x)
-            GatherCell(x, y, out);
+    const float within[4] = {loX, loY, hiX, hiY};
+    for (int32_t y = std::max(y0, Filed.y0); y <= std::min(y1, Filed.y1); ++y) {
+        for (int32_t x = std::max(x0, Filed.x0); x <= std::min(x1, Filed.x1); ++x)
+            GatherCell(x, y, within, out);
     }
     GatherUnfiled(out);
     return true;
@@ -275,7 +276,7 @@ bool NCandidateIndex::GatherAlong(float ax, float ay, float dx, float dy, float 
     // Rounding of the slab and the heights below is covered by this much more.
     const float slack = 1e-3f + 1e-5f * (FiledMagnitude + std::fabs(ax) + std::fabs(ay));
     const float inf = std::numeric_limits<float>::infinity();
-    for (int32_t x = FiledX0; x <= FiledX1; ++x) {
+    for (int32_t x = Filed.x0; x <= Filed.x1; ++x) {
         const float lo = float(x) * CellSize - gx - slack;
         const float hi = float(x + 1) * CellSize + gx + slack;
         // Where along the ray it crosses the column, grown by the reach.
@@ -300,10 +301,10 @@ bool NCandidateIndex::GatherAlong(float ax, float ay, float dx, float dy, float 
         }
         const float yLo = std::min(y0, y1) - gy - slack;
         const float yHi = std::max(y0, y1) + gy + slack;
-        const int32_t rowLo = yLo < float(FiledY0) * CellSize ? FiledY0 : std::min(CellOf(yLo), FiledY1 + 1);
-        const int32_t rowHi = yHi >= float(FiledY1 + 1) * CellSize ? FiledY1 : std::max(CellOf(yHi), FiledY0 - 1);
+        const int32_t rowLo = yLo < float(Filed.y0) * CellSize ? Filed.y0 : std::min(CellOf(yLo), Filed.y1 + 1);
+        const int32_t rowHi = yHi >= float(Filed.y1 + 1) * CellSize ? Filed.y1 : std::max(CellOf(yHi), Filed.y0 - 1);
         for (int32_t y = rowLo; y <= rowHi; ++y)
-            GatherCell(x, y, out);
+            GatherCell(x, y, nullptr, out);
     }
     GatherUnfiled(out);
     return true;
@@ -319,14 +320,16 @@ bool NCandidateIndex::NextStamp()
     return true;
 }
 
-void NCandidateIndex::GatherCell(int32_t x, int32_t y, NUtilVector<Candidate>& out)
+void NCandidateIndex::GatherCell(int32_t x, int32_t y, const float* within, NUtilVector<Candidate>& out)
 {
     for (uint32_t link = Buckets[BucketOf(x, y)]; link != None; link = Links[link].next) {
         Entry& e = Entries[Links[link].slot];
         // Cells far apart share buckets: the range filed tells them apart.
-        if (e.stamp == Stamp || x < e.x0 || x > e.x1 || y < e.y0 || y > e.y1)
+        if (e.stamp == Stamp || x < e.cells.x0 || x > e.cells.x1 || y < e.cells.y0 || y > e.cells.y1)
             continue;
         e.stamp = Stamp;
+        if (within && (e.boxX1 < within[0] || e.boxY1 < within[1] || e.boxX0 > within[2] || e.boxY0 > within[3]))
+            continue;
         out.push({e.order, e.primitive});
     }
 }

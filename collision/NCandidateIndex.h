@@ -62,8 +62,8 @@ public:
     // Re-reads every marked primitive and files it where it now lies.
     void Refresh();
 
-    // Appends, each once, every primitive filed in a cell the x-y region
-    // [lo, hi] touches and every primitive of the every-query list, in no
+    // Appends, each once, every primitive whose filed box meets the x-y
+    // region [lo, hi] and every primitive of the every-query list, in no
     // particular order. An infinite bound stops at the cells ever filed.
     // Answers false, appending nothing, when a bound is not a number or the
     // region is too wide: then the caller looks at the whole list.
@@ -88,15 +88,26 @@ private:
         Always,
     };
 
+    // Cells x0..x1 by y0..y1; empty when x0 > x1.
+    struct CellRange
+    {
+        int32_t x0 = 0;
+        int32_t y0 = 0;
+        int32_t x1 = -1;
+        int32_t y1 = -1;
+    };
+
     struct Entry
     {
         NCollisionInterface* primitive = nullptr;  // null: a free slot
         NCollisionInterfaceController* controller = nullptr;
         uint64_t order = 0;
-        int32_t x0 = 0;
-        int32_t y0 = 0;
-        int32_t x1 = -1;
-        int32_t y1 = -1;
+        // The box filed (x-y, at zero reach) and the cells it covers.
+        float boxX0 = 0.0f;
+        float boxY0 = 0.0f;
+        float boxX1 = 0.0f;
+        float boxY1 = 0.0f;
+        CellRange cells;
         uint32_t stamp = 0;
         uint32_t nextFree = 0;
         Place place = Place::Nowhere;
@@ -124,8 +135,9 @@ private:
     void File(uint32_t slot);
     void ListControllers();
     bool NextStamp();
-    // Appends the not yet appended primitives filed in cell (x, y).
-    void GatherCell(int32_t x, int32_t y, NUtilVector<Candidate>& out);
+    // Appends the not yet appended primitives filed in cell (x, y), those
+    // whose box meets `within` (x0, y0, x1, y1) when it is given.
+    void GatherCell(int32_t x, int32_t y, const float* within, NUtilVector<Candidate>& out);
 
     NUtilVector<Entry> Entries;
     uint32_t FirstFree = None;
@@ -141,10 +153,7 @@ private:
     NUtilVector<ControllerSlot> ByController;
     bool ControllersChanged = false;
     // The cells ever filed, and how far from the origin they reach.
-    int32_t FiledX0 = 0;
-    int32_t FiledY0 = 0;
-    int32_t FiledX1 = -1;
-    int32_t FiledY1 = -1;
+    CellRange Filed;
     float FiledMagnitude = 0.0f;
     uint32_t Stamp = 0;
     uint64_t Rereads = 0;

@@ -66,6 +66,8 @@ void NGameOctree::RemoveCollision(NCollisionInterface* primitive)
 {
     for (uint32_t i = Primitives.count; i-- > 0;) {
         if (Primitives[i] == primitive) {
+            if (IndexedVisits > 0)
+                RemovalLog.push(Orders[i]);
             Index.Remove(Slots[i]);
             Primitives.erase(i, 1);
             Slots.erase(i, 1);
@@ -101,6 +103,24 @@ void NGameOctree::PrimitiveChanged(NCollisionInterface* primitive)
         }
     }
 }
+
+// Keeps the order keys of primitives removed while an indexed visit runs,
+// for as long as the outermost one runs.
+class NGameOctree::RemovalWatch
+{
+public:
+    explicit RemovalWatch(NGameOctree& world) : World(world) { ++World.IndexedVisits; }
+    ~RemovalWatch()
+    {
+        if (--World.IndexedVisits == 0)
+            World.RemovalLog.count = 0;
+    }
+    RemovalWatch(const RemovalWatch&) = delete;
+    RemovalWatch& operator=(const RemovalWatch&) = delete;
+
+private:
+    NGameOctree& World;
+};
 
 // What the owner test needs of the mover, found once per query, and the
 // basing component of the candidate entity looked at last: a room's lines all
@@ -466,14 +486,19 @@ bool NGameOctree::VisitIndexed(const MoverFacts& mover, const PassWindow& window
                   return a.order < b.order;
               });
     const uint32_t mutations = Mutations;
-    const uint64_t* at = Orders.begin();
+    const RemovalWatch watch(*this);
     for (uint32_t k = 0; k < candidates.count; ++k) {
-        // Where the candidate stands in the list: the plain scan would go on
-        // from there if this candidate's tests changed the list.
-        at = std::lower_bound(at, static_cast<const uint64_t*>(Orders.end()), candidates[k].order);
-        const uint32_t listed = static_cast<uint32_t>(at - Orders.begin());
+        const uint32_t removedBefore = RemovalLog.count;
         visit(candidates[k].primitive);
         if (Mutations != mutations) {
+            // The plain scan goes on after the place this candidate had in
+            // the list before its tests changed the list: the primitives
+            // listed before it now, and those removed meanwhile that were.
+            const uint64_t order = candidates[k].order;
+            uint32_t listed = static_cast<uint32_t>(
+                std::lower_bound(Orders.begin(), Orders.end(), order) - Orders.begin());
+            for (uint32_t r = removedBefore; r < RemovalLog.count; ++r)
+                listed += RemovalLog[r] < order ? 1u : 0u;
             VisitFrom(listed + 1, visit);
             break;
         }

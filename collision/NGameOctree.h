@@ -140,6 +140,7 @@ private:
     class PieceListLease;
     struct MoverFacts;
     class PassWindow;
+    class RemovalWatch;
 
     // Visits every candidate the query may touch in list order: each one
     // the index files near the window, or, without index or window, the
@@ -185,6 +186,9 @@ private:
     // Counts additions and removals: a query that sees it change while it
     // visits indexed candidates goes on as the plain scan would.
     uint32_t Mutations = 0;
+    // The order keys of primitives removed while indexed visits run.
+    NUtilVector<uint64_t> RemovalLog;
+    uint32_t IndexedVisits = 0;
     NCandidateIndex Index;
     bool IndexOn = false;
     bool UseIndex = true;

@@ -15,24 +15,10 @@
 
 namespace {
 
-class TightCullTest : public CollisionWorldTest
+class TightCullTest : public SameAnswersTest
 {
 protected:
-    // Runs the query both ways and compares every field of every entry.
-    template <class Query>
-    void ExpectSameBothWays(const Query& query, const char* what)
-    {
-        NUtilVector<NCollisionResult> plain;
-        NUtilVector<NCollisionResult> culled;
-        World().SetTightCulling(false);
-        const bool plainAnswer = query(plain);
-        World().SetTightCulling(true);
-        const bool culledAnswer = query(culled);
-        EXPECT_EQ(plainAnswer, culledAnswer) << what;
-        Contacts += ExpectSameEntries(plain, culled, what);
-    }
-
-    uint32_t Contacts = 0;
+    void UseShortcut(bool on) override { World().SetTightCulling(on); }
 };
 
 }  // namespace
@@ -45,13 +31,12 @@ TEST_F(TightCullTest, CulledQueriesAnswerExactlyAsThePlainScan)
         RandomRoom room(seed);
         for (int n = 0; n < 150; ++n) {
             std::unique_ptr<NCollisionInterface> holder;
-            NCollisionInterface* const mover = room.Mover(holder);
-            NVec3 start;
-            NVec3 end;
-            room.Move(start, end);
-            room.MoverPlace.Position = start;
-            const uint32_t flags = room.Chance(0.2) ? 1u : 0u;
-            const uint32_t mask = room.Chance(0.9) ? 0xFFFFFFFFu : 1u;
+            const RandomRoom::Query q = room.NextQuery(holder);
+            NCollisionInterface* const mover = q.mover;
+            const NVec3 start = q.start;
+            const NVec3 end = q.end;
+            const uint32_t flags = q.flags;
+            const uint32_t mask = q.mask;
             const uint32_t contactsBefore = Contacts;
             SCOPED_TRACE(testing::Message() << "room " << seed << ", move " << n << " from (" << start.x
                                             << ", " << start.y << ") to (" << end.x << ", " << end.y << ")");

@@ -48,6 +48,30 @@ inline uint32_t ExpectSameEntries(const NUtilVector<NCollisionResult>& expected,
     return expected.count - (final ? 1 : 0);
 }
 
+// Compares what queries answer with a shortcut off and with it on.
+class SameAnswersTest : public CollisionWorldTest
+{
+protected:
+    // Turns the shortcut under test off or on.
+    virtual void UseShortcut(bool on) = 0;
+
+    // Runs the query both ways and compares every field of every entry.
+    template <class Query>
+    void ExpectSameBothWays(const Query& query, const char* what)
+    {
+        NUtilVector<NCollisionResult> without;
+        NUtilVector<NCollisionResult> with;
+        UseShortcut(false);
+        const bool answerWithout = query(without);
+        UseShortcut(true);
+        const bool answerWith = query(with);
+        EXPECT_EQ(answerWithout, answerWith) << what;
+        Contacts += ExpectSameEntries(without, with, what);
+    }
+
+    uint32_t Contacts = 0;
+};
+
 // A wall or box side, as the grazing moves are aimed along it.
 struct Side
 {
@@ -144,6 +168,26 @@ public:
         holder->SetController(&MoverPlace);
         holder->SetCollisionResponseType(static_cast<CollisionResponse>(Int(0, 4)));
         return holder.get();
+    }
+
+    // One query of a random mover (held by `holder`) over a random move,
+    // with random flags and mask; the mover's controller stands at the start.
+    struct Query
+    {
+        NCollisionInterface* mover;
+        NVec3 start;
+        NVec3 end;
+        uint32_t flags;
+        uint32_t mask;
+    };
+    Query NextQuery(std::unique_ptr<NCollisionInterface>& holder)
+    {
+        Query q{Mover(holder), NVec3(), NVec3(), 0u, 0u};
+        Move(q.start, q.end);
+        MoverPlace.Position = q.start;
+        q.flags = Chance(0.2) ? 1u : 0u;
+        q.mask = Chance(0.9) ? 0xFFFFFFFFu : 1u;
+        return q;
     }
 
     float Coord(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(Random); }

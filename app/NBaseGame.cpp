@@ -13,6 +13,7 @@
 #include "audio/NAudioMgr.h"
 #include "audio/NSoundGroup.h"
 #include "collision/NBasingComponent.h"
+#include "collision/NGameOctree.h"
 #include "collision/NWalkComponent.h"
 #include "content/NLocMgr.h"
 #include "input/NControlConfig.h"
@@ -810,6 +811,9 @@ void NBaseGame::DoStartupThrottling(float& delta)
 
 void NBaseGame::update_game()
 {
+    // Movers look up only the primitives near their path; everything is
+    // filed afresh first, since anything may have moved between steps.
+    const NGameOctree::IndexedStep indexed;
     NControlConfig::GetInstance()->Tick(stepDelta, stepTime, TickGroup_GameFixed);
     NTickableManager* const ticks = NTickableManager::GetInstance();
     ticks->Tick_Presort(TickGroup_GameFixed);

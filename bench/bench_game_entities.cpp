@@ -1,13 +1,17 @@
 // What one fixed game step costs (no drawing) in a generated room of 40 x 24
 // cells, its outline and two ledges compiled into collision lines, holding
-// the player and 0, 100 or 200 moving entities: two fifths platforms
-// (moving sideways, rebounding from walls and each other), two fifths
-// hazards (moving diagonally), one fifth spawned hazards (falling and
-// bouncing, never running out of bounces or life). The room with the player
-// alone is the peer. "frame share" is the step's part of a 1/60 s frame; the
-// cost per entity is (step(n) - step(0)) / n.
+// the player and 0 to 1,000 moving entities: two fifths platforms (moving
+// sideways, rebounding from walls and each other), two fifths hazards
+// (moving diagonally), one fifth spawned hazards (falling and bouncing,
+// never running out of bounces or life). Each count runs twice: with the
+// collision world looking up candidates near each move ("indexed"), and with
+// its peer, the scan of the whole list for every move ("whole scan"), whose
+// answers are the same. The room with the player alone is the floor. Timed
+// by the wall clock; "frame share" is the step's part of a 1/60 s frame
+// (1 = the whole frame).
 
 #include "collision/NCollisionBox.h"
+#include "collision/NGameOctree.h"
 #include "collision/NSpatialComponent.h"
 #include "core/NCore.h"
 #include "core/NTickable.h"
@@ -20,6 +24,8 @@
 #include "render/NRenderer.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace
 {
@@ -121,6 +127,9 @@ void Room_GameStep(benchmark::State& state)
 {
     GrisumGame& game = Game();
     const int movers = int(state.range(0));
+    const bool indexed = state.range(1) != 0;
+    NGameOctree::GetInstance()->SetUseCandidateIndex(indexed);
+    state.SetLabel(indexed ? "indexed" : "whole scan");
     Populate(game, movers);
     const float step = 1.0f / 60.0f;
     game.stepDelta = step;
@@ -130,14 +139,24 @@ void Room_GameStep(benchmark::State& state)
         game.stepTime += step;
         game.update_game();
     }
+    const NGameOctree& world = *NGameOctree::GetInstance();
+    const uint64_t examinedBefore = world.GetCandidatesExamined();
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         game.stepTime += step;
         game.update_game();
     }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    const double steps = double(state.iterations());
     state.counters["movers"] = double(game.dynamicEntities.count);
-    state.counters["frame share"] =
-        benchmark::Counter(double(state.iterations()) / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // By the wall clock, as the frame is.
+    state.counters["frame share"] = elapsed.count() / steps * 60.0;
+    state.counters["examined/step"] = double(world.GetCandidatesExamined() - examinedBefore) / steps;
 }
-BENCHMARK(Room_GameStep)->Arg(0)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Room_GameStep)
+    ->ArgsProduct({{0, 100, 200, 400, 800, 1000}, {1, 0}})
+    ->ArgNames({"movers", "indexed"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 } // namespace

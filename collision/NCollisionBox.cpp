@@ -4,6 +4,16 @@
 #include <limits>
 
 #include "collision/NCollisionPoint.h"
+#include "collision/NGameOctree.h"
+
+void NCollisionBox::SetHalfExtents(const NVec3& halfExtents)
+{
+    HalfX = halfExtents.x;
+    HalfY = halfExtents.y;
+    HalfZ = halfExtents.z;
+    if (NGameOctree::Instance)
+        NGameOctree::Instance->PrimitiveChanged(this);
+}
 
 bool NCollisionBox::GetTightExtents(const NVec3& reach, NTightExtents& out)
 {

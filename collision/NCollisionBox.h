@@ -13,12 +13,8 @@ public:
     NCollisionBox() = default;
     explicit NCollisionBox(const NVec3& halfExtents) { SetHalfExtents(halfExtents); }
 
-    void SetHalfExtents(const NVec3& halfExtents)
-    {
-        HalfX = halfExtents.x;
-        HalfY = halfExtents.y;
-        HalfZ = halfExtents.z;
-    }
+    // Tells the world, which files the box by its size.
+    void SetHalfExtents(const NVec3& halfExtents);
     NVec3 GetHalfExtents() const { return {HalfX, HalfY, HalfZ}; }
 
     // Against a box: the outline of both rectangles added together; against a

@@ -1,5 +1,7 @@
 #include "collision/NCollisionInstance.h"
 
+#include "collision/NGameOctree.h"
+
 bool NCollisionInstance::PassesFilters(const uint32_t&, const uint32_t& mask)
 {
     // A disabled primitive stays registered but never takes part.
@@ -19,4 +21,11 @@ bool NCollisionInstance::PingsOther(NCollisionInterface* other)
 bool NCollisionInstance::BlocksOther(NCollisionInterface* other)
 {
     return Blocks ? Blocks(this, other) : false;
+}
+
+void NCollisionInstance::SetController(NCollisionInterfaceController* controller)
+{
+    Controller = controller;
+    if (NGameOctree::Instance)
+        NGameOctree::Instance->PrimitiveChanged(this);
 }

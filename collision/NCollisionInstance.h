@@ -27,10 +27,8 @@ public:
     NCollisionPairTest GetBlocksCallback() override { return Blocks; }
     void SetRespondsCallback(NCollisionPairTest callback) override { Responds = callback; }
     NCollisionPairTest GetRespondsCallback() override { return Responds; }
-    void SetController(NCollisionInterfaceController* controller) override
-    {
-        Controller = controller;
-    }
+    // Tells the world, which files the primitive by where its controller puts it.
+    void SetController(NCollisionInterfaceController* controller) override;
     NCollisionInterfaceController* GetController() override { return Controller; }
     void SetCollisionResponseType(CollisionResponse response) override { Response = response; }
     CollisionResponse GetCollisionResponseType() override { return Response; }

@@ -1,5 +1,6 @@
 #include "collision/NGameOctree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,23 +44,83 @@ NGameOctree* NGameOctree::GetInstance()
 
 void NGameOctree::AddCollision(NCollisionInterface* primitive)
 {
-    Primitives.pushUniqueElement(primitive);
+    if (Primitives.find(primitive) < 0)
+        Register(primitive);
 }
 
 void NGameOctree::AddNewCollision(NCollisionInterface* primitive)
 {
+    Register(primitive);
+}
+
+void NGameOctree::Register(NCollisionInterface* primitive)
+{
+    const uint64_t order = NextOrder++;
     Primitives.push(primitive);
+    Orders.push(order);
+    Slots.push(Index.Add(primitive, order));
+    ++Mutations;
 }
 
 void NGameOctree::RemoveCollision(NCollisionInterface* primitive)
 {
     for (uint32_t i = Primitives.count; i-- > 0;) {
         if (Primitives[i] == primitive) {
+            if (IndexedVisits > 0)
+                RemovalLog.push(Orders[i]);
+            Index.Remove(Slots[i]);
             Primitives.erase(i, 1);
+            Slots.erase(i, 1);
+            Orders.erase(i, 1);
+            ++Mutations;
             return;
         }
     }
 }
+
+void NGameOctree::SetCandidateIndex(bool on)
+{
+    if (on && !IndexOn)
+        Index.MarkAll();
+    IndexOn = on;
+}
+
+void NGameOctree::ControllerMoved(NCollisionInterfaceController* controller)
+{
+    if (IndexOn)
+        Index.MarkController(controller);
+}
+
+void NGameOctree::PrimitiveChanged(NCollisionInterface* primitive)
+{
+    if (!IndexOn)
+        return;
+    // From the end: a primitive changes mostly right after it is made.
+    for (uint32_t i = Primitives.count; i-- > 0;) {
+        if (Primitives[i] == primitive) {
+            Index.MarkSlot(Slots[i]);
+            return;
+        }
+    }
+}
+
+// Keeps the order keys of primitives removed while an indexed visit runs,
+// for as long as the outermost one runs.
+class NGameOctree::RemovalWatch
+{
+public:
+    explicit RemovalWatch(NGameOctree& world) : World(world) { ++World.IndexedVisits; }
+    ~RemovalWatch()
+    {
+        if (--World.IndexedVisits == 0)
+            World.RemovalLog.count = 0;
+    }
+    RemovalWatch(const RemovalWatch&) = delete;
+    RemovalWatch& operator=(const RemovalWatch&) = delete;
+
+private:
+    NGameOctree& World;
+};
 
 // What the owner test needs of the mover, found once per query, and the
 // basing component of the candidate entity looked at last: a room's lines all
@@ -148,6 +209,36 @@ public:
         AxesLength = 0.0f;
         AxesLo = AxesHi = position;
         FinishAxes();
+    }
+
+    // Where MayTouch can accept a candidate whose extents face along the
+    // axes and whose box keeps within `magnitude` of the origin: within the
+    // box [lo, hi] for a bounded window, or within `margin` of the ray from
+    // `a` along `d` for one that runs on without end (along an axis the
+    // segment barely moves on). False when it accepts no such candidate.
+    struct AxesReach
+    {
+        bool ray = false;
+        NVec3 lo;
+        NVec3 hi;
+        NVec3 a;
+        NVec3 d;
+        float margin = 0.0f;
+    };
+    bool AxesRegion(float magnitude, AxesReach& out) const
+    {
+        if (AxesLength < 0.0f)
+            return false;
+        out.ray = !AxesBounded;
+        if (AxesBounded) {
+            out.lo = AxesGrownLo;
+            out.hi = AxesGrownHi;
+            return true;
+        }
+        out.a = A;
+        out.d = D;
+        out.margin = Skin + Err + 1e-5f * magnitude;
+        return true;
     }
 
     bool MayTouch(const NTightExtents& e) const
@@ -350,6 +441,80 @@ bool NGameOctree::SweepInner_1_CanEarlyOut(const NUtilVector<NCollisionResult>& 
     return RejectsCandidate(facts, results, candidate, box, flags, mask);
 }
 
+template <class Visit>
+void NGameOctree::VisitFrom(uint32_t first, const Visit& visit)
+{
+    for (uint32_t i = first; i < Primitives.count; ++i)
+        visit(Primitives[i]);
+}
+
+template <class Visit>
+bool NGameOctree::VisitIndexed(const MoverFacts& mover, const PassWindow& window, const Visit& visit)
+{
+    Index.Refresh();
+    NScratchStack<NUtilVector<NCandidateIndex::Candidate>>::Lease lease(CandidatePool);
+    NUtilVector<NCandidateIndex::Candidate>& candidates = lease.Get();
+    candidates.setFixed(true);
+    candidates.count = 0;
+    // A query gathers each primitive at most once.
+    if (candidates.capacity < Primitives.count)
+        candidates.setMinCapacity(Primitives.count * 2);
+    const float reach = std::fmax(std::fabs(mover.reach.x), std::fabs(mover.reach.y));
+    PassWindow::AxesReach region;
+    if (window.AxesRegion(Index.GetFiledMagnitude() + reach, region)) {
+        // A candidate's extents at the mover's reach lie within its filed
+        // extents grown by the reach; the slack covers their rounding.
+        const NVec3& lo = region.ray ? region.a : region.lo;
+        const NVec3& hi = region.ray ? region.a : region.hi;
+        const float magnitude = std::fmax(Index.GetFiledMagnitude(),
+                                          std::fmax(std::fmax(std::fabs(lo.x), std::fabs(lo.y)),
+                                                    std::fmax(std::fabs(hi.x), std::fabs(hi.y))));
+        const float slack = 1e-3f + 1e-5f * (std::isfinite(magnitude) ? magnitude : 0.0f);
+        const float gx = std::fabs(mover.reach.x) * 1.0001f + slack;
+        const float gy = std::fabs(mover.reach.y) * 1.0001f + slack;
+        const bool gathered =
+            region.ray ? Index.GatherAlong(region.a.x, region.a.y, region.d.x, region.d.y,
+                                           gx + region.margin, gy + region.margin, candidates)
+                       : Index.Gather(lo.x - gx, lo.y - gy, hi.x + gx, hi.y + gy, candidates);
+        if (!gathered)
+            return false;
+    } else {
+        Index.GatherUnfiled(candidates);
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const NCandidateIndex::Candidate& a, const NCandidateIndex::Candidate& b) {
+                  return a.order < b.order;
+              });
+    const uint32_t mutations = Mutations;
+    const RemovalWatch watch(*this);
+    for (uint32_t k = 0; k < candidates.count; ++k) {
+        const uint32_t removedBefore = RemovalLog.count;
+        visit(candidates[k].primitive);
+        if (Mutations != mutations) {
+            // The plain scan goes on after the place this candidate had in
+            // the list before its tests changed the list: the primitives
+            // listed before it now, and those removed meanwhile that were.
+            const uint64_t order = candidates[k].order;
+            uint32_t listed = static_cast<uint32_t>(
+                std::lower_bound(Orders.begin(), Orders.end(), order) - Orders.begin());
+            for (uint32_t r = removedBefore; r < RemovalLog.count; ++r)
+                listed += RemovalLog[r] < order ? 1u : 0u;
+            VisitFrom(listed + 1, visit);
+            break;
+        }
+    }
+    candidates.count = 0;
+    return true;
+}
+
+template <class Visit>
+void NGameOctree::VisitCandidates(const MoverFacts& mover, const PassWindow* culling, const Visit& visit)
+{
+    if (IndexOn && UseIndex && culling && VisitIndexed(mover, *culling, visit))
+        return;
+    VisitFrom(0, visit);
+}
+
 void NGameOctree::ScanPass(MoverFacts& mover, const NUtilVector<NCollisionResult>& results,
                            NUtilVector<NExpandedCollision>& pieces, NCollisionResult& best,
                            const NVec3& segmentStart, const NVec3& segmentEnd, const NAABB& box,
@@ -359,15 +524,13 @@ void NGameOctree::ScanPass(MoverFacts& mover, const NUtilVector<NCollisionResult
         mover.ReadReach();
     const PassWindow window(segmentStart, segmentEnd, Skin);
     const PassWindow* const culling = TightCulling && mover.hasReach ? &window : nullptr;
-    // The count is re-read every time: a callback may add or remove primitives.
-    for (uint32_t i = 0; i < Primitives.count; ++i) {
-        NCollisionInterface* const candidate = Primitives[i];
+    VisitCandidates(mover, culling, [&](NCollisionInterface* candidate) {
         if (SkipsCandidate(mover, culling, results, candidate, box, segmentStart, segmentEnd, flags,
                            mask))
-            continue;
+            return;
         SweepInner_2_TestPrimitive(pieces, mover.mover, candidate, best, segmentStart, segmentEnd,
                                    flags);
-    }
+    });
 }
 
 bool NGameOctree::SkipsCandidate(MoverFacts& mover, const PassWindow* culling,
@@ -375,6 +538,7 @@ bool NGameOctree::SkipsCandidate(MoverFacts& mover, const PassWindow* culling,
                                  NCollisionInterface* candidate, const NAABB& box, const NVec3& start,
                                  const NVec3& end, const uint32_t& flags, const uint32_t& mask)
 {
+    ++Examined;
     if (!TightCulling)
         return SweepInner_1_CanEarlyOut(results, mover.mover, candidate, box, start, end, flags, mask);
     if (candidate == mover.mover)
@@ -542,11 +706,10 @@ bool NGameOctree::Intersects(NUtilVector<NCollisionResult>& results, NCollisionI
         facts.ReadReach();
     const PassWindow window(position, Skin);
     const PassWindow* const culling = TightCulling && facts.hasReach ? &window : nullptr;
-    for (uint32_t i = 0; i < Primitives.count; ++i) {
-        NCollisionInterface* const candidate = Primitives[i];
+    VisitCandidates(facts, culling, [&](NCollisionInterface* candidate) {
         if (SkipsCandidate(facts, culling, results, candidate, box, position, position, flags, mask))
-            continue;
+            return;
         IntersectionInner_2_TestPrimitive(results, mover, candidate, position);
-    }
+    });
     return results.count > 0;
 }

@@ -377,6 +377,7 @@ bool NPhysicsComponent::ProbeForGround()
         hit.other = other;
         if (Dot(hit.surfaceNormal, up) > 0.0f) {
             current->current.position = hit.position;
+            current->PositionChanged();
             Land(hit);
             if (self.Get() == nullptr)
                 return true;
@@ -452,8 +453,10 @@ void NPhysicsComponent::Land(const NCollisionResult& result)
     if (NSpatialComponent* const after = Spatial()) {
         const NVec3 pv = after->previous.velocity;
         const NVec3 across = pv - Projection(pv, up);
-        if (across.lengthSq() < 0.001f)
+        if (across.lengthSq() < 0.001f) {
             after->current.position = result.position;
+            after->PositionChanged();
+        }
     }
 }
 

@@ -131,7 +131,14 @@ NSpatialComponent* NSpatialComponent::Init()
     previous = current;
     render = current;
     lastRender = current;
+    PositionChanged();
     return this;
+}
+
+void NSpatialComponent::PositionChanged()
+{
+    if (NGameOctree* const world = NGameOctree::Instance)
+        world->ControllerMoved(this);
 }
 
 void NSpatialComponent::ApplyDefinitionData(const NDefFileNode& node)
@@ -223,6 +230,7 @@ void NSpatialComponent::Integrate(float dt)
     previous = current;
     const NVec3 displacement = VerletDisplacement(velocity, previousAcceleration, dt);
     current.position += displacement;
+    PositionChanged();
     current.velocity = VerletVelocity(velocity, previousAcceleration, current.acceleration, dt);
     if (!(displacement.lengthSq() > 0.0f))
         return;
@@ -320,6 +328,7 @@ void NSpatialComponent::CarryChildren(float dt)
             const NVec3 offset = spatial->current.position - current.position;
             const float distance = HoldDistanceStep(offset.length(), riderBasing->holdOffset.length(), dt);
             spatial->current.position = current.position + Normalize(offset) * distance;
+            spatial->PositionChanged();
         }
         else if (delta.lengthSq() > 0.0f)
         {
@@ -359,6 +368,7 @@ void NSpatialComponent::DoSweptMove(const NVec3& fromRef, const NVec3& toRef)
     if (NGameOctree::GetInstance()->Sweep(results, mine, from, to, flags, mask))
     {
         current.position = to;
+        PositionChanged();
         return;
     }
 
@@ -410,7 +420,10 @@ void NSpatialComponent::DoSweptMove(const NVec3& fromRef, const NVec3& toRef)
     if (!alive())
         return;
     if (applyResolvedPosition)
+    {
         current.position = resolvedPosition;
+        PositionChanged();
+    }
 
     // Velocity response, each hit applied to the velocity the earlier ones left.
     for (uint32_t i = 0; i < hits && applyVelocityResponse; ++i)

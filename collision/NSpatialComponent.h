@@ -56,6 +56,10 @@ public:
     // states (every field), so that nothing is blended or swept from stale
     // values. Game code calls it after teleports and respawns.
     NSpatialComponent* Init();
+    // Tells the collision world that this component's primitives stand
+    // somewhere else now: whoever writes current.position calls it before
+    // the next query (Init does).
+    void PositionChanged();
 
     // Event children first; then the children "Position", "Velocity",
     // "Acceleration" and "Scale" (each through its "Vector" child, only the

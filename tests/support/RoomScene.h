@@ -138,6 +138,7 @@ public:
     // then, each mover runs its way, turning and jumping on a schedule of its own.
     void Step()
     {
+        const NGameOctree::IndexedStep indexed;
         NCore::GetInstance()->stepTime += Dt;
         const bool playerJump = Steps % 50 == 0;
         StepBody(Player, NVec3(96.0f, 0.0f, 0.0f), playerJump);
@@ -151,6 +152,8 @@ public:
     }
 
     size_t BodyCount() const { return Movers.size() + 1; }
+    // Body i: the player first, then the movers in the order they were made.
+    NPhysicsComponent* Body(size_t i) const { return i == 0 ? Player : Movers[i - 1]; }
     static int Touches() { return TouchCount; }
 
 private:

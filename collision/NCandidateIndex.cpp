@@ -1,0 +1,343 @@
+#include "collision/NCandidateIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "collision/NCollisionInterface.h"
+
+namespace {
+
+// Coordinates beyond this are not filed: their cells would not fit the
+// cell numbers, and nothing in a room lies so far out.
+constexpr float kFarthest = 1.0e6f;
+
+bool Fileable(float v)
+{
+    return std::isfinite(v) && std::fabs(v) <= kFarthest;
+}
+
+int32_t CellOf(float v)
+{
+    return static_cast<int32_t>(std::floor(v / NCandidateIndex::CellSize));
+}
+
+}  // namespace
+
+NCandidateIndex::NCandidateIndex() : Buckets(new uint32_t[BucketCount])
+{
+    for (uint32_t i = 0; i < BucketCount; ++i)
+        Buckets[i] = None;
+    // Lists keep their storage when they empty: entries move in and out
+    // every step, and a settled step must not allocate.
+    Links.setFixed(true);
+    Always.setFixed(true);
+    Marked.setFixed(true);
+    Entries.setFixed(true);
+    ByController.setFixed(true);
+}
+
+NCandidateIndex::~NCandidateIndex()
+{
+    delete[] Buckets;
+}
+
+uint32_t NCandidateIndex::BucketOf(int32_t x, int32_t y)
+{
+    const uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+    return h & (BucketCount - 1);
+}
+
+uint32_t NCandidateIndex::Add(NCollisionInterface* primitive, uint64_t order)
+{
+    uint32_t slot;
+    if (FirstFree != None) {
+        slot = FirstFree;
+        FirstFree = Entries[slot].nextFree;
+    } else {
+        slot = Entries.count;
+        Entries.push(Entry());
+    }
+    Entry& e = Entries[slot];
+    const bool wasMarked = e.marked;
+    e = Entry();
+    e.primitive = primitive;
+    e.order = order;
+    // A freed slot may still be on the marked list: it stays there once.
+    e.marked = wasMarked;
+    MarkSlot(slot);
+    return slot;
+}
+
+void NCandidateIndex::Remove(uint32_t slot)
+{
+    Unfile(slot);
+    Entry& e = Entries[slot];
+    if (e.controller)
+        ControllersChanged = true;
+    e.primitive = nullptr;
+    e.controller = nullptr;
+    e.nextFree = FirstFree;
+    FirstFree = slot;
+}
+
+void NCandidateIndex::MarkSlot(uint32_t slot)
+{
+    Entry& e = Entries[slot];
+    if (e.marked)
+        return;
+    e.marked = true;
+    Marked.push(slot);
+}
+
+void NCandidateIndex::MarkController(NCollisionInterfaceController* controller)
+{
+    if (!controller)
+        return;
+    if (ControllersChanged)
+        ListControllers();
+    const uintptr_t key = reinterpret_cast<uintptr_t>(controller);
+    const ControllerSlot* const first = ByController.begin();
+    const ControllerSlot* const last = ByController.end();
+    const ControllerSlot* at = std::lower_bound(
+        first, last, key, [](const ControllerSlot& a, uintptr_t k) { return a.controller < k; });
+    for (; at != last && at->controller == key; ++at)
+        MarkSlot(at->slot);
+}
+
+void NCandidateIndex::MarkAll()
+{
+    // Room to file everything again with as many links once more: movers
+    // straddling more cells than before take links without allocating.
+    if (Links.capacity < 2 * LinksInUse + 64)
+        Links.setMinCapacity(2 * LinksInUse + 64);
+    for (uint32_t slot = 0; slot < Entries.count; ++slot) {
+        if (Entries[slot].primitive)
+            MarkSlot(slot);
+    }
+}
+
+void NCandidateIndex::ListControllers()
+{
+    ByController.count = 0;
+    for (uint32_t slot = 0; slot < Entries.count; ++slot) {
+        const Entry& e = Entries[slot];
+        if (e.primitive && e.controller)
+            ByController.push({reinterpret_cast<uintptr_t>(e.controller), slot});
+    }
+    std::sort(ByController.begin(), ByController.end(),
+              [](const ControllerSlot& a, const ControllerSlot& b) {
+                  return a.controller != b.controller ? a.controller < b.controller : a.slot < b.slot;
+              });
+    ControllersChanged = false;
+}
+
+void NCandidateIndex::Refresh()
+{
+    // Index by index: nothing a re-read calls adds to the list, but a
+    // primitive's answers are its own business.
+    for (uint32_t i = 0; i < Marked.count; ++i) {
+        const uint32_t slot = Marked[i];
+        Entry& e = Entries[slot];
+        e.marked = false;
+        if (!e.primitive)
+            continue;
+        Unfile(slot);
+        File(slot);
+        ++Rereads;
+    }
+    Marked.count = 0;
+}
+
+void NCandidateIndex::Unfile(uint32_t slot)
+{
+    Entry& e = Entries[slot];
+    if (e.place == Place::Always) {
+        for (uint32_t i = 0; i < Always.count; ++i) {
+            if (Always[i] == slot) {
+                Always[i] = Always[Always.count - 1];
+                --Always.count;
+                break;
+            }
+        }
+    } else if (e.place == Place::Cells) {
+        // One link per cell, as filed: two cells sharing a bucket filed it
+        // there twice.
+        for (int32_t y = e.cells.y0; y <= e.cells.y1; ++y) {
+            for (int32_t x = e.cells.x0; x <= e.cells.x1; ++x) {
+                uint32_t* at = &Buckets[BucketOf(x, y)];
+                while (*at != None && Links[*at].slot != slot)
+                    at = &Links[*at].next;
+                if (*at == None)
+                    continue;
+                const uint32_t link = *at;
+                *at = Links[link].next;
+                Links[link].next = FreeLink;
+                FreeLink = link;
+                --LinksInUse;
+            }
+        }
+    }
+    e.place = Place::Nowhere;
+}
+
+void NCandidateIndex::File(uint32_t slot)
+{
+    NCollisionInterface* const primitive = Entries[slot].primitive;
+    NCollisionInterfaceController* const controller = primitive->GetController();
+    if (controller != Entries[slot].controller) {
+        Entries[slot].controller = controller;
+        ControllersChanged = true;
+    }
+    if (primitive->IsTracePrimitive())
+        return;
+    NTightExtents extents;
+    const bool known = primitive->GetTightExtents(NVec3(), extents);
+    Entry& e = Entries[slot];
+    const NAABB& b = extents.box;
+    if (known && extents.facing == NTightExtents::Facing::Axes && Fileable(b.min.x) &&
+        Fileable(b.min.y) && Fileable(b.max.x) && Fileable(b.max.y) && b.min.x <= b.max.x &&
+        b.min.y <= b.max.y) {
+        e.boxX0 = b.min.x;
+        e.boxY0 = b.min.y;
+        e.boxX1 = b.max.x;
+        e.boxY1 = b.max.y;
+        e.cells.x0 = CellOf(b.min.x);
+        e.cells.y0 = CellOf(b.min.y);
+        e.cells.x1 = CellOf(b.max.x);
+        e.cells.y1 = CellOf(b.max.y);
+        if (int64_t(e.cells.x1 - e.cells.x0 + 1) * int64_t(e.cells.y1 - e.cells.y0 + 1) <= MaxEntryCells) {
+            if (Filed.x0 > Filed.x1)
+                Filed = e.cells;
+            Filed.x0 = std::min(Filed.x0, e.cells.x0);
+            Filed.y0 = std::min(Filed.y0, e.cells.y0);
+            Filed.x1 = std::max(Filed.x1, e.cells.x1);
+            Filed.y1 = std::max(Filed.y1, e.cells.y1);
+            const int32_t farthest = std::max(std::max(-Filed.x0, Filed.x1 + 1), std::max(-Filed.y0, Filed.y1 + 1));
+            FiledMagnitude = float(farthest) * CellSize;
+            for (int32_t y = e.cells.y0; y <= e.cells.y1; ++y) {
+                for (int32_t x = e.cells.x0; x <= e.cells.x1; ++x) {
+                    uint32_t link = FreeLink;
+                    if (link != None) {
+                        FreeLink = Links[link].next;
+                    } else {
+                        link = Links.count;
+                        Links.push(Link());
+                    }
+                    uint32_t& head = Buckets[BucketOf(x, y)];
+                    Links[link] = {slot, head};
+                    head = link;
+                    ++LinksInUse;
+                }
+            }
+            e.place = Place::Cells;
+            return;
+        }
+    }
+    Always.push(slot);
+    e.place = Place::Always;
+}
+
+bool NCandidateIndex::Gather(float loX, float loY, float hiX, float hiY, NUtilVector<Candidate>& out)
+{
+    if (std::isnan(loX) || std::isnan(loY) || std::isnan(hiX) || std::isnan(hiY))
+        return false;
+    // Nothing is filed beyond the cells ever filed: the region stops there.
+    const auto cell = [](float v, int32_t lo, int32_t hi) {
+        if (v < float(lo) * CellSize)
+            return lo - 1;
+        if (v >= float(hi + 1) * CellSize)
+            return hi + 1;
+        return CellOf(v);
+    };
+    const int32_t x0 = cell(loX, Filed.x0, Filed.x1);
+    const int32_t y0 = cell(loY, Filed.y0, Filed.y1);
+    const int32_t x1 = cell(hiX, Filed.x0, Filed.x1);
+    const int32_t y1 = cell(hiY, Filed.y0, Filed.y1);
+    if (int64_t(x1 - x0 + 1) * int64_t(y1 - y0 + 1) > MaxQueryCells)
+        return false;
+    NextStamp();
+    const float within[4] = {loX, loY, hiX, hiY};
+    for (int32_t y = std::max(y0, Filed.y0); y <= std::min(y1, Filed.y1); ++y) {
+        for (int32_t x = std::max(x0, Filed.x0); x <= std::min(x1, Filed.x1); ++x)
+            GatherCell(x, y, within, out);
+    }
+    GatherUnfiled(out);
+    return true;
+}
+
+bool NCandidateIndex::GatherAlong(float ax, float ay, float dx, float dy, float gx, float gy,
+                                  NUtilVector<Candidate>& out)
+{
+    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(dx) || !std::isfinite(dy) ||
+        !std::isfinite(gx) || !std::isfinite(gy))
+        return false;
+    NextStamp();
+    // Rounding of the slab and the heights below is covered by this much more.
+    const float slack = 1e-3f + 1e-5f * (FiledMagnitude + std::fabs(ax) + std::fabs(ay));
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int32_t x = Filed.x0; x <= Filed.x1; ++x) {
+        const float lo = float(x) * CellSize - gx - slack;
+        const float hi = float(x + 1) * CellSize + gx + slack;
+        // Where along the ray it crosses the column, grown by the reach.
+        float t0 = 0.0f;
+        float t1 = inf;
+        if (dx == 0.0f) {
+            if (ax < lo || ax > hi)
+                continue;
+        } else {
+            const float ta = (lo - ax) / dx;
+            const float tb = (hi - ax) / dx;
+            t0 = std::max(0.0f, std::min(ta, tb));
+            t1 = std::max(ta, tb);
+            if (t1 < 0.0f)
+                continue;
+        }
+        float y0 = ay;
+        float y1 = ay;
+        if (dy != 0.0f) {
+            y0 = ay + dy * t0;
+            y1 = t1 == inf ? std::copysign(inf, dy) : ay + dy * t1;
+        }
+        const float yLo = std::min(y0, y1) - gy - slack;
+        const float yHi = std::max(y0, y1) + gy + slack;
+        const int32_t rowLo = yLo < float(Filed.y0) * CellSize ? Filed.y0 : std::min(CellOf(yLo), Filed.y1 + 1);
+        const int32_t rowHi = yHi >= float(Filed.y1 + 1) * CellSize ? Filed.y1 : std::max(CellOf(yHi), Filed.y0 - 1);
+        for (int32_t y = rowLo; y <= rowHi; ++y)
+            GatherCell(x, y, nullptr, out);
+    }
+    GatherUnfiled(out);
+    return true;
+}
+
+bool NCandidateIndex::NextStamp()
+{
+    if (++Stamp != 0)
+        return false;
+    for (uint32_t slot = 0; slot < Entries.count; ++slot)
+        Entries[slot].stamp = 0;
+    Stamp = 1;
+    return true;
+}
+
+void NCandidateIndex::GatherCell(int32_t x, int32_t y, const float* within, NUtilVector<Candidate>& out)
+{
+    for (uint32_t link = Buckets[BucketOf(x, y)]; link != None; link = Links[link].next) {
+        Entry& e = Entries[Links[link].slot];
+        // Cells far apart share buckets: the range filed tells them apart.
+        if (e.stamp == Stamp || x < e.cells.x0 || x > e.cells.x1 || y < e.cells.y0 || y > e.cells.y1)
+            continue;
+        e.stamp = Stamp;
+        if (within && (e.boxX1 < within[0] || e.boxY1 < within[1] || e.boxX0 > within[2] || e.boxY0 > within[3]))
+            continue;
+        out.push({e.order, e.primitive});
+    }
+}
+
+void NCandidateIndex::GatherUnfiled(NUtilVector<Candidate>& out) const
+{
+    for (uint32_t i = 0; i < Always.count; ++i) {
+        const Entry& e = Entries[Always[i]];
+        out.push({e.order, e.primitive});
+    }
+}

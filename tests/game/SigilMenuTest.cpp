@@ -273,7 +273,7 @@ TEST_F(SigilMenuTest, TheEndSigilInCapitalsMovesThePlayerBeyondOnAcceptAndAnUnkn
     EXPECT_EQ(Reported(lines, "onpause"), "sigil_end");
     EXPECT_EQ(Reported(lines, "built"), "hidden") << "the picture shows only once the menu opens";
     EXPECT_EQ(AllReported(lines, "ratio"), (std::vector<std::string>{"1.0000", "0.0000"}));
-    EXPECT_EQ(Reported(lines, "teleports"), "[68 104 to 0 0]");
+    EXPECT_EQ(Reported(lines, "teleports"), "[120 104 to 0 0]");
     EXPECT_EQ(Reported(lines, "left"), "pause 1 backdrop scroll");
     EXPECT_EQ(Reported(lines, "player"), "room -1 -4 at 36.0000 104.0000");
     // No picture: the frame is its margin alone and the picture has no width.

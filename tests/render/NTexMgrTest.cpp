@@ -187,8 +187,9 @@ TEST_F(NTexMgrTest, TargetTakingACachedNameKeepsTheObjectAndItsCount)
         EXPECT_EQ(held->handle, target.colourTexture);
         EXPECT_EQ(held->renderTarget, &target);
         EXPECT_EQ(held->width, -1);
-        EXPECT_EQ(NGLObjMgr::GetInstance()->objects.count, handles - 1 + 3)
-            << "the blank texture's device texture is released, the target's three made";
+        EXPECT_EQ(NGLObjMgr::GetInstance()->objects.count, handles - 1 + 2)
+            << "the blank texture's device texture is released, the target's colour texture and framebuffer made "
+               "(its depth and stencil wait for its first drawing)";
 
         for (int reset = 0; reset < 2; ++reset)
             renderer->reset(GLTest::Window(), width, height, vsync, fullscreenKept);

@@ -91,26 +91,26 @@ std::vector<long> Numbers(const std::string& text)
 }
 
 // Checks a series of samples: how far any stands above the first (memory
-// given back is no fault), and whether they keep rising: the mean of each
-// third of them above the mean of the third before by more than rise, both
+// given back is no fault), and whether they keep rising: the median of each
+// third of them above the median of the third before by more than rise, both
 // times. A growth that goes on (a leak) lifts every third; a single step
-// (a cache filled once, a buffer a thread held at that moment) lifts one,
-// and the band bounds it.
+// (a cache or a pool reaching a new high-water mark once) lifts one, and the
+// band bounds it; one sample caught while a buffer was briefly held moves a
+// median of three no more than its neighbours do.
 void ExpectFlat(const std::vector<long>& samples, long band, long rise, const char* what)
 {
     ASSERT_GE(samples.size(), 3u) << what;
     const long high = *std::max_element(samples.begin(), samples.end());
     EXPECT_LE(high - samples.front(), band) << what << " grows by " << (high - samples.front()) << " bytes";
     const size_t third = samples.size() / 3;
-    const auto mean = [&](size_t from) {
-        double sum = 0.0;
-        for (size_t i = from; i < from + third; ++i)
-            sum += double(samples[i]);
-        return sum / double(third);
+    const auto median = [&](size_t from) {
+        std::vector<long> part(samples.begin() + long(from), samples.begin() + long(from + third));
+        std::nth_element(part.begin(), part.begin() + long(third / 2), part.end());
+        return double(part[third / 2]);
     };
-    const double first = mean(0);
-    const double middle = mean((samples.size() - third) / 2);
-    const double last = mean(samples.size() - third);
+    const double first = median(0);
+    const double middle = median((samples.size() - third) / 2);
+    const double last = median(samples.size() - third);
     EXPECT_FALSE(middle - first > double(rise) && last - middle > double(rise))
         << what << " keeps rising: " << first << ", " << middle << ", " << last;
 }

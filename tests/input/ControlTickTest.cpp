@@ -285,16 +285,18 @@ TEST_F(ControlTickTest, ChangesWithinOnePumpReachTheControlsOneAFrame)
          "1000",
          1},
     };
+    // Accept in the menus' group, Jump in the game's.
+    const SDL_Scancode keys[] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        for (const SDL_Scancode key : {SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE})
+        for (const SDL_Scancode key : keys)
             backend.keys[key] = c.heldBefore ? 1 : 0;
         Frame(0.1f, TickGroup_Engine);
         Frame(0.1f, TickGroup_GameFixed);
         for (const Change& change : c.pump)
         {
-            for (const SDL_Scancode key : {SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE})
+            for (const SDL_Scancode key : keys)
             {
                 SDL_Event event = {};
                 event.type = change.down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -304,7 +306,7 @@ TEST_F(ControlTickTest, ChangesWithinOnePumpReachTheControlsOneAFrame)
                 ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
             }
         }
-        for (const SDL_Scancode key : {SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE})
+        for (const SDL_Scancode key : keys)
             backend.keys[key] = c.heldAfter ? 1 : 0;
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0)

@@ -677,6 +677,8 @@ bool NBaseGame::isRunning()
 
 bool NBaseGame::HandleEvent(const SDL_Event& event)
 {
+    if (NInputHandler* const input = NInputHandler::Instance)
+        input->TakeEvent(event);
     switch (event.type)
     {
     case SDL_QUIT:

@@ -78,7 +78,22 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
                                                                                     : CompleteInputState::KeyCount)
                                 : 0;
     for (uint32_t i = 0; i < CompleteInputState::KeyCount; ++i)
-        current.keyStates[i] = i < copied ? keys[i] : 0;
+    {
+        const bool held = i < copied && keys[i] != 0;
+        bool shown = previous.keyStates[i] != 0;
+        uint8_t changes = keyChanges[i];
+        // Events that do not end where the keyboard is (some were never
+        // delivered, or the state was set without any) give way to it.
+        if ((shown != ((changes & 1) != 0)) != held)
+            changes = shown != held ? 1 : 0;
+        if (changes > 0)
+        {
+            shown = !shown;
+            --changes;
+        }
+        keyChanges[i] = changes;
+        current.keyStates[i] = shown ? 1 : 0;
+    }
     current.keyModifiers = backend.GetModState();
 
     ReadJoystick();
@@ -86,6 +101,25 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
 
     const float countdown = current.repeatCountdown - dt;
     current.repeatCountdown = countdown > 0.0f ? countdown : 0.0f;
+}
+
+void NInputHandler::TakeEvent(const SDL_Event& event)
+{
+    if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat != 0)
+        return;
+    const int32_t scancode = event.key.keysym.scancode;
+    if (scancode < 0 || static_cast<uint32_t>(scancode) >= CompleteInputState::KeyCount)
+        return;
+    const uint32_t key = static_cast<uint32_t>(scancode);
+    const bool down = event.type == SDL_KEYDOWN;
+    if (KeyAfterPending(key) == down)
+        return;
+    uint8_t changes = static_cast<uint8_t>(keyChanges[key] + 1);
+    // Beyond the bound a press and its release are dropped together, which
+    // keeps where the key ends.
+    if (changes > MaxKeyChanges)
+        changes = static_cast<uint8_t>(changes - 2);
+    keyChanges[key] = changes;
 }
 
 void NInputHandler::ReadJoystick()

@@ -69,8 +69,18 @@ public:
     NInputHandler& operator=(const NInputHandler&) = delete;
 
     // Reads one frame: keeps the current state as the previous one, then reads
-    // mouse, keys and the open pad. The device is not used.
+    // mouse, keys and the open pad. The device is not used. A key shows at
+    // most one change a frame: the changes its events told of that have not
+    // been shown yet come first, one a poll, so a tap that began and ended
+    // between two polls reads as held for one frame, then released.
     void poll(float dt, EHighLevelDevice device);
+
+    // Takes one event of the frame's pump (the application hands on each
+    // before the frame's poll): key presses and releases are counted per
+    // key, auto-repeats and other events are ignored. The keyboard state
+    // alone, read at the poll, has lost a key that went down and up since
+    // the last one.
+    void TakeEvent(const SDL_Event& event);
 
     // The character a key types with those modifiers, 0 for a key that types
     // none: printable ASCII on a US layout (see InitTransChars).
@@ -152,6 +162,15 @@ private:
     void ClosePad();
     void ReadJoystick();
     void ReadController();
+
+    // The key's state after the changes not yet shown.
+    bool KeyAfterPending(uint32_t key) const { return (current.keyStates[key] != 0) != ((keyChanges[key] & 1) != 0); }
+
+    // Per key, the changes its events told of that no poll has shown yet: at
+    // most MaxKeyChanges, so a key hammered within one slow frame lags the
+    // keyboard by no more than that many frames.
+    static constexpr uint8_t MaxKeyChanges = 3;
+    uint8_t keyChanges[CompleteInputState::KeyCount] = {};
 
     static NRawInputBackend* Backend;
 };

@@ -72,6 +72,12 @@ if ! { cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clan
 fi
 
 export SDL_AUDIODRIVER=dummy
+# The software GL driver starts a rasteriser thread per core for every
+# context, and each game start-up makes two contexts. The tests draw small
+# windows, and as many cases run at once as there are cores, so those threads
+# only cost their start, their share of the cores and the leak checker's
+# stopping of every thread at exit: one thread draws the same pictures.
+export LP_NUM_THREADS=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/leak_suppressions.txt

@@ -42,7 +42,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace
@@ -281,15 +280,10 @@ void CheckGamePages(GameHarness& harness, PageChecker& pages, std::vector<std::s
     harness.CloseEverything();
 }
 
-// The stock pages and the game's own pages run as two halves, each in a game
-// of its own, so that neither half alone takes long.
-enum class Pages
-{
-    Stock,
-    Game,
-};
-
-class MenuTextLayoutTest : public ::testing::TestWithParam<std::tuple<const char*, Pages>>
+// Both halves, the stock pages and the game's own pages, run in one game per
+// aspect: the start-up costs several times what the pages do, and each half
+// leaves the menus closed for the next.
+class MenuTextLayoutTest : public ::testing::TestWithParam<const char*>
 {
 protected:
     void SetUp() override
@@ -303,35 +297,34 @@ protected:
 
 TEST_P(MenuTextLayoutTest, EveryPagesTextsLieOnTheScreenApart)
 {
-    const std::string aspect = std::get<0>(GetParam());
-    const Pages half = std::get<1>(GetParam());
+    const std::string aspect = GetParam();
     HarnessOptions options;
     options.video = aspect == "16x9" ? "WidthWindowed: 1280\r\nHeightWindowed: 720\r\n"
                                      : "WidthWindowed: 960\r\nHeightWindowed: 720\r\n";
     const std::vector<std::string> lines =
-        RunGame(user.DataHome(), options, [aspect, half](GameHarness& harness, std::vector<std::string>& report) {
+        RunGame(user.DataHome(), options, [aspect](GameHarness& harness, std::vector<std::string>& report) {
             report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
             PageChecker pages(harness, report, aspect);
-            if (half == Pages::Stock)
-                CheckStockPages(harness, pages);
-            else
-                CheckGamePages(harness, pages, report);
+            CheckStockPages(harness, pages);
+            report.push_back(std::string("menus after the stock pages=") +
+                             (harness.CloseEverything() ? "closed" : "open"));
+            CheckGamePages(harness, pages, report);
         });
     EXPECT_EQ(Reported(lines, "status"), "0");
     EXPECT_EQ(Reported(lines, "menus"), "closed");
+    EXPECT_EQ(Reported(lines, "menus after the stock pages"), "closed");
     const std::vector<std::string> shown = AllReported(lines, "page");
     std::string visited;
     for (const std::string& page : shown)
         visited += page.substr(0, page.find(' ')) + " ";
     // Every kind of page was reached, each with texts, except the sigils,
     // which are pictures alone.
-    const std::vector<const char*> stockPages = {
+    const char* const pagesReached[] = {
         "title ", "confirm_exit ", "confirm_title ", "options ", "game_options ", "video ", "brightness ", "audio ",
         "mouse ", "confirm_mouse ", "controls ", "joysticks ", "groups ", "confirm_reset_controls ",
-        "confirm_clear_controls ", "group_Gameplay ", "bind_Gameplay_Jump ", "about ", "support ", "confirm_link_"};
-    const std::vector<const char*> gamePages = {"campaigns_1 ", "difficulty ", "sigil_egg ", "sigil_end ",
-                                                "ending ", "failure ", "title_with_save "};
-    for (const char* page : half == Pages::Stock ? stockPages : gamePages)
+        "confirm_clear_controls ", "group_Gameplay ", "bind_Gameplay_Jump ", "about ", "support ", "confirm_link_",
+        "campaigns_1 ", "difficulty ", "sigil_egg ", "sigil_end ", "ending ", "failure ", "title_with_save "};
+    for (const char* page : pagesReached)
         EXPECT_NE(visited.find(page), std::string::npos) << page << " in " << visited;
     for (const std::string& page : shown)
         if (page.rfind("sigil_", 0) != 0)
@@ -340,9 +333,7 @@ TEST_P(MenuTextLayoutTest, EveryPagesTextsLieOnTheScreenApart)
         ADD_FAILURE() << fault;
 }
 
-INSTANTIATE_TEST_SUITE_P(AspectsAndPages, MenuTextLayoutTest,
-                         ::testing::Combine(::testing::Values("16x9", "4x3"),
-                                            ::testing::Values(Pages::Stock, Pages::Game)));
+INSTANTIATE_TEST_SUITE_P(Aspects, MenuTextLayoutTest, ::testing::Values("16x9", "4x3"));
 
 // The check itself, on a small page: what it must find and what it must let
 // pass.

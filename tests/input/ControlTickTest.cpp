@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "ControlTestSupport.h"
 
 namespace
@@ -236,4 +240,94 @@ TEST_F(ControlTickTest, AStickOfFourControlsCapsDiagonals)
     // The engine tick leaves the stick alone: plain values.
     Frame(0.1f, TickGroup_Engine);
     EXPECT_EQ(config->GetValue(H("Gameplay"), H("Up")), 0.0f);
+}
+
+// Keys that change more than once between two polls, as a loaded machine's
+// slow frame sees them: the events go through SDL's own queue in one pump
+// and are handed on as the application hands them on, while the keyboard
+// state read at the poll is where the keys ended. Each press must reach the
+// menus' engine-tick control and the game-step control as one down edge,
+// the changes shown one a frame.
+TEST_F(ControlTickTest, ChangesWithinOnePumpReachTheControlsOneAFrame)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    struct Change
+    {
+        bool down;
+        bool repeat;
+    };
+    const struct
+    {
+        const char* name;
+        bool heldBefore;
+        std::vector<Change> pump;
+        bool heldAfter;
+        // The key as each poll from the pump's on shows it, 1 for held, and
+        // the down edges the controls give over those polls.
+        const char* shown;
+        int presses;
+    } cases[] = {
+        {"tap", false, {{true, false}, {false, false}}, false, "100", 1},
+        {"tap with a repeat", false, {{true, false}, {true, true}, {false, false}}, false, "100", 1},
+        {"press, release, press", false, {{true, false}, {false, false}, {true, false}}, true, "1011", 2},
+        {"held, released and pressed again", true, {{false, false}, {true, false}}, true, "011", 1},
+        {"pressed and held", false, {{true, false}}, true, "11", 1},
+        {"held and released", true, {{false, false}}, false, "00", 0},
+        // A press that no event told of (the state alone changed).
+        {"state alone", false, {}, true, "11", 1},
+        // Events that do not end where the keyboard is give way to it.
+        {"press whose state was lost", false, {{true, false}}, false, "00", 0},
+        // Three taps in one frame: the lag behind the keyboard stays bounded.
+        {"hammered",
+         false,
+         {{true, false}, {false, false}, {true, false}, {false, false}, {true, false}, {false, false}},
+         false,
+         "1000",
+         1},
+    };
+    // Accept in the menus' group, Jump in the game's.
+    const SDL_Scancode keys[] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const SDL_Scancode key : keys)
+            backend.keys[key] = c.heldBefore ? 1 : 0;
+        Frame(0.1f, TickGroup_Engine);
+        Frame(0.1f, TickGroup_GameFixed);
+        for (const Change& change : c.pump)
+        {
+            for (const SDL_Scancode key : keys)
+            {
+                SDL_Event event = {};
+                event.type = change.down ? SDL_KEYDOWN : SDL_KEYUP;
+                event.key.state = change.down ? SDL_PRESSED : SDL_RELEASED;
+                event.key.repeat = change.repeat ? 1 : 0;
+                event.key.keysym.scancode = key;
+                ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            }
+        }
+        for (const SDL_Scancode key : keys)
+            backend.keys[key] = c.heldAfter ? 1 : 0;
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0)
+            handler->TakeEvent(event);
+        std::string menus, game;
+        int menuPresses = 0, gamePresses = 0;
+        for (size_t frame = 0; frame < std::strlen(c.shown); ++frame)
+        {
+            handler->poll(0.1f, HighLevelDevice_None);
+            config->Tick(0.1f, now, TickGroup_Engine);
+            config->Tick(0.1f, now, TickGroup_GameFixed);
+            now += 0.1f;
+            menus += config->IsDown(H("Menus"), H("Accept"), 0.5f) ? '1' : '0';
+            game += config->IsDown(H("Gameplay"), H("Jump"), 0.5f) ? '1' : '0';
+            menuPresses += config->IsDownEdge(H("Menus"), H("Accept"), 0.5f) ? 1 : 0;
+            gamePresses += config->IsDownEdge(H("Gameplay"), H("Jump"), 0.5f) ? 1 : 0;
+        }
+        EXPECT_EQ(menus, c.shown);
+        EXPECT_EQ(game, c.shown);
+        EXPECT_EQ(menuPresses, c.presses);
+        EXPECT_EQ(gamePresses, c.presses);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

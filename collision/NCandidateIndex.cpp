@@ -142,7 +142,6 @@ void NCandidateIndex::Refresh()
         e.marked = false;
         if (!e.primitive)
             continue;
-        Unfile(slot);
         File(slot);
         ++Rereads;
     }
@@ -161,22 +160,21 @@ void NCandidateIndex::Unfile(uint32_t slot)
             }
         }
     } else if (e.place == Place::Cells) {
-        // One link per cell, as filed: two cells sharing a bucket filed it
-        // there twice.
-        for (int32_t y = e.cells.y0; y <= e.cells.y1; ++y) {
-            for (int32_t x = e.cells.x0; x <= e.cells.x1; ++x) {
-                uint32_t* at = &Buckets[BucketOf(x, y)];
-                while (*at != None && Links[*at].slot != slot)
-                    at = &Links[*at].next;
-                if (*at == None)
-                    continue;
-                const uint32_t link = *at;
-                *at = Links[link].next;
-                Links[link].next = FreeLink;
-                FreeLink = link;
-                --LinksInUse;
-            }
+        for (uint32_t link = e.firstLink; link != None;) {
+            Link& l = Links[link];
+            if (l.prev == None)
+                Buckets[BucketOf(l.x, l.y)] = l.next;
+            else
+                Links[l.prev].next = l.next;
+            if (l.next != None)
+                Links[l.next].prev = l.prev;
+            const uint32_t sibling = l.sibling;
+            l.next = FreeLink;
+            FreeLink = link;
+            --LinksInUse;
+            link = sibling;
         }
+        e.firstLink = None;
     }
     e.place = Place::Nowhere;
 }
@@ -189,8 +187,10 @@ void NCandidateIndex::File(uint32_t slot)
         Entries[slot].controller = controller;
         ControllersChanged = true;
     }
-    if (primitive->IsTracePrimitive())
+    if (primitive->IsTracePrimitive()) {
+        Unfile(slot);
         return;
+    }
     NTightExtents extents;
     const bool known = primitive->GetTightExtents(NVec3(), extents);
     Entry& e = Entries[slot];
@@ -198,44 +198,68 @@ void NCandidateIndex::File(uint32_t slot)
     if (known && extents.facing == NTightExtents::Facing::Axes && Fileable(b.min.x) &&
         Fileable(b.min.y) && Fileable(b.max.x) && Fileable(b.max.y) && b.min.x <= b.max.x &&
         b.min.y <= b.max.y) {
-        e.boxX0 = b.min.x;
-        e.boxY0 = b.min.y;
-        e.boxX1 = b.max.x;
-        e.boxY1 = b.max.y;
-        e.cells.x0 = CellOf(b.min.x);
-        e.cells.y0 = CellOf(b.min.y);
-        e.cells.x1 = CellOf(b.max.x);
-        e.cells.y1 = CellOf(b.max.y);
-        if (int64_t(e.cells.x1 - e.cells.x0 + 1) * int64_t(e.cells.y1 - e.cells.y0 + 1) <= MaxEntryCells) {
+        CellRange cells;
+        cells.x0 = CellOf(b.min.x);
+        cells.y0 = CellOf(b.min.y);
+        cells.x1 = CellOf(b.max.x);
+        cells.y1 = CellOf(b.max.y);
+        if (int64_t(cells.x1 - cells.x0 + 1) * int64_t(cells.y1 - cells.y0 + 1) <= MaxEntryCells) {
+            e.boxX0 = b.min.x;
+            e.boxY0 = b.min.y;
+            e.boxX1 = b.max.x;
+            e.boxY1 = b.max.y;
+            // Most moves stay within the cells filed: only the boxes change.
+            if (e.place == Place::Cells && cells.x0 == e.cells.x0 && cells.y0 == e.cells.y0 &&
+                cells.x1 == e.cells.x1 && cells.y1 == e.cells.y1) {
+                for (uint32_t link = e.firstLink; link != None; link = Links[link].sibling) {
+                    Link& l = Links[link];
+                    l.boxX0 = e.boxX0;
+                    l.boxY0 = e.boxY0;
+                    l.boxX1 = e.boxX1;
+                    l.boxY1 = e.boxY1;
+                }
+                return;
+            }
+            Unfile(slot);
+            e.cells = cells;
             if (Filed.x0 > Filed.x1)
-                Filed = e.cells;
-            Filed.x0 = std::min(Filed.x0, e.cells.x0);
-            Filed.y0 = std::min(Filed.y0, e.cells.y0);
-            Filed.x1 = std::max(Filed.x1, e.cells.x1);
-            Filed.y1 = std::max(Filed.y1, e.cells.y1);
+                Filed = cells;
+            Filed.x0 = std::min(Filed.x0, cells.x0);
+            Filed.y0 = std::min(Filed.y0, cells.y0);
+            Filed.x1 = std::max(Filed.x1, cells.x1);
+            Filed.y1 = std::max(Filed.y1, cells.y1);
             const int32_t farthest = std::max(std::max(-Filed.x0, Filed.x1 + 1), std::max(-Filed.y0, Filed.y1 + 1));
             FiledMagnitude = float(farthest) * CellSize;
-            for (int32_t y = e.cells.y0; y <= e.cells.y1; ++y) {
-                for (int32_t x = e.cells.x0; x <= e.cells.x1; ++x) {
-                    uint32_t link = FreeLink;
-                    if (link != None) {
-                        FreeLink = Links[link].next;
-                    } else {
-                        link = Links.count;
-                        Links.push(Link());
-                    }
-                    uint32_t& head = Buckets[BucketOf(x, y)];
-                    Links[link] = {slot, head};
-                    head = link;
-                    ++LinksInUse;
-                }
+            for (int32_t y = cells.y0; y <= cells.y1; ++y) {
+                for (int32_t x = cells.x0; x <= cells.x1; ++x)
+                    LinkCell(slot, x, y);
             }
             e.place = Place::Cells;
             return;
         }
     }
+    Unfile(slot);
     Always.push(slot);
     e.place = Place::Always;
+}
+
+void NCandidateIndex::LinkCell(uint32_t slot, int32_t x, int32_t y)
+{
+    uint32_t link = FreeLink;
+    if (link != None) {
+        FreeLink = Links[link].next;
+    } else {
+        link = Links.count;
+        Links.push(Link());
+    }
+    Entry& e = Entries[slot];
+    uint32_t& head = Buckets[BucketOf(x, y)];
+    Links[link] = {slot, head, None, e.firstLink, x, y, e.boxX0, e.boxY0, e.boxX1, e.boxY1};
+    if (head != None)
+        Links[head].prev = link;
+    head = link;
+    e.firstLink = link;
+    ++LinksInUse;
 }
 
 bool NCandidateIndex::Gather(float loX, float loY, float hiX, float hiY, NUtilVector<Candidate>& out)
@@ -322,14 +346,19 @@ bool NCandidateIndex::NextStamp()
 
 void NCandidateIndex::GatherCell(int32_t x, int32_t y, const float* within, NUtilVector<Candidate>& out)
 {
-    for (uint32_t link = Buckets[BucketOf(x, y)]; link != None; link = Links[link].next) {
-        Entry& e = Entries[Links[link].slot];
-        // Cells far apart share buckets: the range filed tells them apart.
-        if (e.stamp == Stamp || x < e.cells.x0 || x > e.cells.x1 || y < e.cells.y0 || y > e.cells.y1)
+    for (uint32_t link = Buckets[BucketOf(x, y)]; link != None;) {
+        const Link& l = Links[link];
+        link = l.next;
+        // Cells far apart share buckets: each link names its own cell. The
+        // entry itself is only read for a box that meets the region.
+        if (l.x != x || l.y != y)
+            continue;
+        if (within && (l.boxX1 < within[0] || l.boxY1 < within[1] || l.boxX0 > within[2] || l.boxY0 > within[3]))
+            continue;
+        Entry& e = Entries[l.slot];
+        if (e.stamp == Stamp)
             continue;
         e.stamp = Stamp;
-        if (within && (e.boxX1 < within[0] || e.boxY1 < within[1] || e.boxX0 > within[2] || e.boxY0 > within[3]))
-            continue;
         out.push({e.order, e.primitive});
     }
 }

@@ -108,17 +108,29 @@ private:
         float boxX1 = 0.0f;
         float boxY1 = 0.0f;
         CellRange cells;
+        uint32_t firstLink = UINT32_MAX;
         uint32_t stamp = 0;
         uint32_t nextFree = 0;
         Place place = Place::Nowhere;
         bool marked = false;
     };
 
-    // One filing of a slot in one cell's bucket.
+    // One filing of a slot in one cell's bucket. It carries the cell and the
+    // box filed, so that walking a bucket tells cells and boxes apart without
+    // reaching into the entries; the links of one slot are chained together,
+    // so that a slot moving within its cells only has its boxes rewritten.
     struct Link
     {
         uint32_t slot;
         uint32_t next;
+        uint32_t prev;     // None: first in its bucket
+        uint32_t sibling;  // the slot's next link, or None
+        int32_t x;
+        int32_t y;
+        float boxX0;
+        float boxY0;
+        float boxX1;
+        float boxY1;
     };
 
     struct ControllerSlot
@@ -132,7 +144,10 @@ private:
 
     static uint32_t BucketOf(int32_t x, int32_t y);
     void Unfile(uint32_t slot);
+    // Reads the primitive again and files it where it now lies.
     void File(uint32_t slot);
+    // Files the slot in cell (x, y) with the box its entry holds.
+    void LinkCell(uint32_t slot, int32_t x, int32_t y);
     void ListControllers();
     bool NextStamp();
     // Appends the not yet appended primitives filed in cell (x, y), those

@@ -38,6 +38,8 @@ void NHandleTable::DestroyInstance()
     Instance = nullptr;
 }
 
+NHandleTable::NHandleTable() : Cache(new CachedRecord[CacheSize]) {}
+
 NHandleTable::~NHandleTable()
 {
     Records.clear();
@@ -58,6 +60,9 @@ NHandle NHandleTable::AddHandle(NRTTIBase* object)
 
 void NHandleTable::RemoveHandle(NHandle handle)
 {
+    CachedRecord& cached = Cache[handle.GetKey() & (CacheSize - 1)];
+    if (cached.Key == handle.GetKey())
+        cached = CachedRecord();
     if (auto* const node = Records.find(handle.GetKey()))
     {
         node->value.Object = nullptr;
@@ -67,6 +72,13 @@ void NHandleTable::RemoveHandle(NHandle handle)
 
 NRTTIBase* NHandleTable::GetResource(uint32_t key) const
 {
+    CachedRecord& cached = Cache[key & (CacheSize - 1)];
+    if (cached.Key == key && key != 0)
+        return cached.Object;
     const auto* const node = Records.find(key);
-    return node ? node->value.Object : nullptr;
+    if (!node)
+        return nullptr;
+    cached.Key = key;
+    cached.Object = node->value.Object;
+    return node->value.Object;
 }

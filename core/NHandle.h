@@ -7,6 +7,7 @@
 #include "core/NUtilMap.h"
 
 #include <cstdint>
+#include <memory>
 
 class NRTTIBase;
 
@@ -48,7 +49,7 @@ public:
     static NHandleTable* GetInstance();
     static void DestroyInstance();
 
-    NHandleTable() = default;
+    NHandleTable();
     virtual ~NHandleTable();
     NHandleTable(const NHandleTable&) = delete;
     NHandleTable& operator=(const NHandleTable&) = delete;
@@ -65,5 +66,17 @@ public:
     void DecRefCt(uint32_t) {}
 
 private:
+    // Keys looked up lately, each in the slot its low bits pick: a hit costs
+    // one read instead of a walk down the tree. A slot only ever holds a key
+    // that is registered, to the object it is registered to (removal clears
+    // it), so the cache never changes an answer.
+    struct CachedRecord
+    {
+        uint32_t Key = 0;
+        NRTTIBase* Object = nullptr;
+    };
+    static constexpr uint32_t CacheSize = 8192;
+
     NUtilMap<NHandleRecord, uint32_t> Records;
+    std::unique_ptr<CachedRecord[]> Cache;
 };

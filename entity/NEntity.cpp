@@ -1,5 +1,6 @@
 #include "entity/NEntity.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/NCore.h"
@@ -57,6 +58,11 @@ NComponent* NEntity::FindComponent(const NHashedString& className)
         NComponent* const component = filed->value;
         return (component != nullptr && component->IsA(className)) ? component : nullptr;
     }
+    for (uint32_t i = 0; i < MissCount; ++i)
+    {
+        if (Misses[i] == className)
+            return nullptr;
+    }
     for (NUtilMapIter<NComponent*, NHashedString> it(components); it.onEntry(); it.next())
     {
         NComponent* const component = it.current->value;
@@ -67,11 +73,16 @@ NComponent* NEntity::FindComponent(const NHashedString& className)
             return component;
         }
     }
+    Misses[NextMiss] = className;
+    NextMiss = (NextMiss + 1) % RememberedMisses;
+    MissCount = std::max(MissCount, NextMiss == 0 ? RememberedMisses : NextMiss);
     return nullptr;
 }
 
 void NEntity::FileComponent(NComponent* component, const NHashedString& key)
 {
+    MissCount = 0;
+    NextMiss = 0;
     NComponent* displaced = nullptr;
     if (const auto* filed = components.find(key))
         displaced = filed->value;

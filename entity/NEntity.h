@@ -78,4 +78,13 @@ private:
     // ever a null entry or a component of another class) is dropped; a
     // component filed nowhere else is deleted, so none is lost.
     void FileComponent(NComponent* component, const NHashedString& key);
+
+    // Class names asked for lately that no component answered: asking again
+    // is answered at once instead of by a scan of every component. Only a
+    // newly filed component can answer such a name, so filing one forgets
+    // them; removing components only adds misses.
+    static constexpr uint32_t RememberedMisses = 4;
+    NHashedString Misses[RememberedMisses];
+    uint32_t MissCount = 0;
+    uint32_t NextMiss = 0;
 };

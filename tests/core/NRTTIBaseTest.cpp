@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -208,6 +209,37 @@ TEST(Handle, ResolvesToTheObjectUntilItIsDestroyed)
     const auto replacement = std::make_unique<NEntity>();
     EXPECT_NE(replacement->GetHandle(), handle);
     EXPECT_EQ(copy.Get(), nullptr) << "a new object never answers an old handle";
+}
+
+// Keys far apart and a key handed out again after the counter wrapped: each
+// lookup answers the object registered under that key now, however recently
+// another object was found under it or under a key of the same low bits.
+TEST(Handle, LookupsFollowTheKeyNotTheLastAnswer)
+{
+    NHandleTable::DestroyInstance();
+    const uint32_t saved = NHandleTable::NextKey;
+    NHandleTable::NextKey = 100;
+    auto first = std::make_unique<NEntity>();
+    const NHandle firstHandle = first->GetHandle();
+    for (const uint32_t apart : {1u << 10, 1u << 13, 1u << 16, 1u << 20}) {
+        NHandleTable::NextKey = firstHandle.GetKey() + apart;
+        const NEntity other;
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(firstHandle.Get(), first.get()) << apart;
+            EXPECT_EQ(other.GetHandle().Get(), &other) << apart;
+        }
+    }
+
+    // The destroyed object's key, given to a new one as after a wrap.
+    EXPECT_EQ(firstHandle.Get(), first.get());
+    first.reset();
+    EXPECT_EQ(firstHandle.Get(), nullptr);
+    NHandleTable::NextKey = firstHandle.GetKey();
+    const NEntity reused;
+    ASSERT_EQ(reused.GetHandle(), firstHandle);
+    EXPECT_EQ(firstHandle.Get(), &reused);
+    // Keys only ever count up for the rest of the run.
+    NHandleTable::NextKey = std::max(saved, NHandleTable::NextKey);
 }
 
 TEST(Handle, NullAndUnknownHandles)

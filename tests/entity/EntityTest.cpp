@@ -128,6 +128,33 @@ TEST_F(EntityTest, LookupByBaseFilesASecondKeyAndTheComponentIsDeletedOnce)
     EXPECT_EQ(TestX1::Destroyed, 1);
 }
 
+// Names no component answered are asked again, more of them than an entity
+// remembers, and then components that answer them are added: every later
+// lookup finds what is there now.
+TEST_F(EntityTest, ALookupThatFoundNothingFindsAComponentAddedLater)
+{
+    NEntity entity;
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(entity.GetComponent<TestBase>(), nullptr);
+        EXPECT_EQ(entity.GetComponent<TestX1>(), nullptr);
+        EXPECT_EQ(entity.GetComponent<TestX2>(), nullptr);
+        EXPECT_EQ(entity.GetComponent<TestOther>(), nullptr);
+        EXPECT_EQ(entity.GetComponent<TestNosy>(), nullptr);
+    }
+    TestX1* const x1 = entity.AddComponent<TestX1>();
+    EXPECT_EQ(entity.GetComponent<TestBase>(), x1) << "found through its base class";
+    EXPECT_EQ(entity.GetComponent<TestX2>(), nullptr);
+    EXPECT_EQ(entity.GetComponent<TestOther>(), nullptr);
+    TestOther* const other = entity.AddComponent<TestOther>();
+    EXPECT_EQ(entity.GetComponent<TestOther>(), other);
+    EXPECT_EQ(entity.GetComponent<TestX2>(), nullptr);
+
+    entity.RemoveAllComponents();
+    EXPECT_EQ(entity.GetComponent<TestOther>(), nullptr);
+    TestOther* const again = entity.AddComponent<TestOther>();
+    EXPECT_EQ(entity.GetComponent<TestOther>(), again);
+}
+
 TEST_F(EntityTest, LookupByBaseTakesTheSmallestKeyAndKeepsIt)
 {
     NEntity entity;

@@ -6,7 +6,7 @@
 // screen inside the monitor and the sky box into "Color Buffer", bloomed
 // through "Bloom Buffer" and drawn to the window by the post-process quad
 // in the engine's default pass; with it off the no-CRT quad shows the clean
-// frame there instead.
+// frame over the whole window instead, and the post-process quad is hidden.
 
 #include "game/GrisumGame.h"
 
@@ -219,7 +219,9 @@ void GrisumGame::ApplyRenderPassSettings()
         SetPassEnabled(crtPass, CRTSim);
     SetPassEnabled(Names::BloomPass1, true);
     SetPassEnabled(Names::BloomPass1Paused, false);
-    SetPassEnabled(Names::BloomPass2, true);
+    // With the chain off nothing shows the colour buffer: laying the bloom
+    // back over it would be a full-screen pass for nothing.
+    SetPassEnabled(Names::BloomPass2, CRTSim);
     SetPassEnabled(Names::BloomPass2Paused, false);
 }
 
@@ -259,6 +261,7 @@ void GrisumGame::CreateRenderGraphObjects()
     postProcessQuad = new NResSensQuad();
     postProcessQuad->material = new PostProcessMaterial();
     addToGroup(postProcessQuad, Names::PostprocessObjects);
+    postProcessQuad->visible = CRTSim;
 
     if (camera != nullptr)
     {
@@ -305,6 +308,10 @@ void GrisumGame::ConfigCallback_CRTSim()
         return;
     const bool on = game->CRTSim;
     game->noCRTQuad->visible = !on;
+    // The plain path's quad covers the whole window: under it the colour
+    // buffer, no longer drawn, would only cost a full-screen copy.
+    if (game->postProcessQuad != nullptr)
+        game->postProcessQuad->visible = on;
     SetPassEnabled(Names::BloomPass2, on && !game->GamePaused());
     SetPassEnabled(Names::ScreenPass, on);
     SetPassEnabled(Names::QuadPass, on);

@@ -5,7 +5,7 @@
 // previous one into one of two composite frames, mapped onto the curved
 // screen inside the monitor and the sky box into "Color Buffer", bloomed
 // through "Bloom Buffer" and drawn to the window by the post-process quad
-// in the engine's default pass; with it off the no-CRT quad shows the clean
+// in the engine's default pass, which lays the bloom back on the way; with it off the no-CRT quad shows the clean
 // frame over the whole window instead, and the post-process quad is hidden.
 
 #include "game/GrisumGame.h"
@@ -258,6 +258,9 @@ void GrisumGame::CreateRenderGraphObjects()
     useBloomQuad = new NResSensQuad();
     useBloomQuad->material = new UseBloomMaterial();
     addToGroup(useBloomQuad, Names::UseBloomObjects);
+    // The final quad lays the bloom back as the second bloom passes say
+    // (PostProcessMaterial): drawing it here too would add it twice.
+    useBloomQuad->visible = false;
     postProcessQuad = new NResSensQuad();
     postProcessQuad->material = new PostProcessMaterial();
     addToGroup(postProcessQuad, Names::PostprocessObjects);

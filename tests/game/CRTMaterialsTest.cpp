@@ -6,6 +6,7 @@
 
 #include "game/CompositeMaterial.h"
 #include "game/MakeBloomMaterial.h"
+#include "game/CRTMaterialParams.h"
 #include "game/NoCRTMaterial.h"
 #include "game/PostProcessMaterial.h"
 #include "game/ScreenMaterial.h"
@@ -140,9 +141,11 @@ std::vector<Row> Table()
         {UseBloom, "BloomScale", {{"BloomScale", "vector", bloomScale}}},
         {UseBloom, "PauseOpacity", {{"PauseOpacity", "float", {0.0f}}}},
         {PostProcess, "ColorBuffer", {{"ColorBuffer", "texture", {Id("Color Buffer")}}}},
-        {PostProcess, "BloomBuffer", {}},
-        {PostProcess, "BloomScale", {}},
+        {PostProcess, "BloomBuffer", {{"BloomBuffer", "texture", {Id("Bloom Buffer")}}}},
+        {PostProcess, "BloomScale", {{"BloomScale", "vector", bloomScale}}},
         {PostProcess, "PauseOpacity", {}},
+        // Without a renderer there are no passes to follow.
+        {PostProcess, "BloomMix", {}},
         {NoCRT, "overscan", {{"overscan", "float", {overscan}}}},
         {NoCRT, "compFrameMap", {{"compFrameMap", "texture", {Id("Clean Frame")}}}},
         {NoCRT, "nearPlaneDepth", {{"nearPlaneDepth", "float", {0.1f}}}},
@@ -185,6 +188,37 @@ TEST_F(CRTMaterialsTest, OtherNamesGoDownTheDeferredInformants)
     EXPECT_EQ(Ask(*bloom, "overscan").deferred, 1);
     const std::unique_ptr<NMaterial> screen = Make(Screen);
     EXPECT_EQ(Ask(*screen, "ColorBuffer").deferred, 1);
+}
+
+// The final quad's mix gives what the two second bloom passes gave when they
+// blended into the colour buffer in turn: the plain one adding the bloom
+// dimmed by the opacity, the paused one laying it over with the opacity.
+TEST(BloomMixTest, TheFinalQuadsWeightsMatchTheSecondBloomPassesBlendingInTurn)
+{
+    const struct
+    {
+        bool plain;
+        bool paused;
+        float opacity;
+    } cases[] = {{false, false, 0.0f}, {true, false, 0.0f}, {true, false, 0.4f}, {false, true, 0.0f},
+                 {false, true, 0.6f}, {false, true, 1.0f},  {true, true, 0.5f}};
+    const float frames[] = {0.0f, 0.2f, 0.9f};
+    const float blooms[] = {0.0f, 0.3f, 0.7f};
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(std::to_string(row.plain) + " " + std::to_string(row.paused) + " " + std::to_string(row.opacity));
+        const NVec4 mix = CRTMaterialParams::BloomMix(row.plain, row.paused, row.opacity);
+        for (const float frame : frames)
+            for (const float bloom : blooms)
+            {
+                float blended = frame;
+                if (row.plain)
+                    blended += bloom * (1.0f - row.opacity);
+                if (row.paused)
+                    blended = bloom * row.opacity + blended * (1.0f - row.opacity);
+                EXPECT_NEAR(mix.x * frame + mix.y * bloom, blended, 1e-6f) << frame << " " << bloom;
+            }
+    }
 }
 
 TEST_F(CRTMaterialsTest, TheFrameSelectorsNameTheCompositeFrames)

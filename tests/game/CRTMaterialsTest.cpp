@@ -144,8 +144,8 @@ std::vector<Row> Table()
         {PostProcess, "BloomBuffer", {{"BloomBuffer", "texture", {Id("Bloom Buffer")}}}},
         {PostProcess, "BloomScale", {{"BloomScale", "vector", bloomScale}}},
         {PostProcess, "PauseOpacity", {}},
-        // Without a renderer there are no passes to follow.
-        {PostProcess, "BloomMix", {}},
+        // With neither second bloom pass on, the frame alone.
+        {PostProcess, "BloomMix", {{"BloomMix", "vector", {1.0f, 0.0f, 0.0f, 0.0f}}}},
         {NoCRT, "overscan", {{"overscan", "float", {overscan}}}},
         {NoCRT, "compFrameMap", {{"compFrameMap", "texture", {Id("Clean Frame")}}}},
         {NoCRT, "nearPlaneDepth", {{"nearPlaneDepth", "float", {0.1f}}}},

@@ -87,30 +87,21 @@ bool SetPauseOpacity(NShaderParamMapping* mapping)
     return true;
 }
 
-NVec4 BloomMix(bool plainPass, bool pausedPass, float opacity)
+NVec4 BloomMix(bool plainPass, float opacity)
 {
-    float frame = 1.0f;
-    float bloom = plainPass ? 1.0f - opacity : 0.0f;
-    if (pausedPass)
-    {
-        frame *= 1.0f - opacity;
-        bloom = bloom * (1.0f - opacity) + opacity;
-    }
-    return NVec4(frame, bloom, 0.0f, 0.0f);
+    return NVec4(1.0f, plainPass ? 1.0f - opacity : 0.0f, 0.0f, 0.0f);
 }
 
 bool SetBloomMix(NShaderParamMapping* mapping)
 {
     static const NHashedString PlainName(GrisumRenderNames::BloomPass2);
-    static const NHashedString PausedName(GrisumRenderNames::BloomPass2Paused);
     const NRenderer* const renderer = NRenderer::Instance;
     if (renderer == nullptr)
         return false;
     const NRenderPass* const plain = renderer->GetRenderPass(PlainName);
-    const NRenderPass* const paused = renderer->GetRenderPass(PausedName);
     const NMenuMgr* const menus = NMenuMgr::Existing();
-    mapping->SetVectorValue(BloomMix(plain != nullptr && plain->enabled, paused != nullptr && paused->enabled,
-                                     menus != nullptr ? menus->GetOpacityForBackdrop() : 0.0f));
+    mapping->SetVectorValue(
+            BloomMix(plain != nullptr && plain->enabled, menus != nullptr ? menus->GetOpacityForBackdrop() : 0.0f));
     return true;
 }
 

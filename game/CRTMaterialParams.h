@@ -36,13 +36,13 @@ bool SetBloomScale(NShaderParamMapping* mapping);
 // "PauseOpacity": the menus' backdrop opacity, 0 with no menu open.
 bool SetPauseOpacity(NShaderParamMapping* mapping);
 // "BloomMix": the weights of the frame and of the enlarged bloom with which
-// the final quad lays the bloom back, as the two second bloom passes would
-// over the colour buffer, in their order: (1, 0) with both off; the plain
-// pass adds the bloom dimmed by the backdrop's opacity P, the paused one
-// lays it over the frame with opacity P. Nothing is sent without a renderer.
+// the final quad lays the bloom back in place of "Bloom Buffer Pass 2":
+// (1, 1 - P) while that pass is on, P the backdrop's opacity, else (1, 0)
+// (the paused pass still blends into the colour buffer itself). Nothing is
+// sent without a renderer.
 bool SetBloomMix(NShaderParamMapping* mapping);
-// The mix for the passes' switches and the opacity, as plain arithmetic.
-NVec4 BloomMix(bool plainPass, bool pausedPass, float opacity);
+// The mix for the pass's switch and the opacity, as plain arithmetic.
+NVec4 BloomMix(bool plainPass, float opacity);
 // A texture parameter bound to the render target or texture of that name.
 bool SetTexture(NShaderParamMapping* mapping, NHashedString texture);
 

@@ -5,7 +5,8 @@
 // previous one into one of two composite frames, mapped onto the curved
 // screen inside the monitor and the sky box into "Color Buffer", bloomed
 // through "Bloom Buffer" and drawn to the window by the post-process quad
-// in the engine's default pass, which lays the bloom back on the way; with it off the no-CRT quad shows the clean
+// in the engine's default pass, which lays the bloom back on the way
+// unless a menu's paused pass has done it; with it off the no-CRT quad shows the clean
 // frame over the whole window instead, and the post-process quad is hidden.
 
 #include "game/GrisumGame.h"
@@ -258,8 +259,8 @@ void GrisumGame::CreateRenderGraphObjects()
     useBloomQuad = new NResSensQuad();
     useBloomQuad->material = new UseBloomMaterial();
     addToGroup(useBloomQuad, Names::UseBloomObjects);
-    // The final quad lays the bloom back as the second bloom passes say
-    // (PostProcessMaterial): drawing it here too would add it twice.
+    // Until a menu pauses the game the final quad lays the bloom back
+    // (SyncBloomLayBack).
     useBloomQuad->visible = false;
     postProcessQuad = new NResSensQuad();
     postProcessQuad->material = new PostProcessMaterial();
@@ -375,9 +376,23 @@ void GrisumGame::ApplyEditModePasses()
     SetPassEnabled(Names::EditorPass, editMode);
 }
 
+void GrisumGame::SyncBloomLayBack()
+{
+    // "Bloom Buffer Pass 2" draws nothing: the final quad adds its bloom as
+    // it copies the colour buffer out (PostProcessMaterial), which saves a
+    // full-screen blended pass. The paused pass still lays its darkened
+    // blur into the colour buffer, which the menus' pictures build on.
+    static const NHashedString PausedName(Names::BloomPass2Paused);
+    const NRenderPass* const paused = FindPass(PausedName);
+    if (useBloomQuad != nullptr)
+        useBloomQuad->visible = paused != nullptr && paused->enabled;
+}
+
 void GrisumGame::update_engine()
 {
     ExchangeCompositeFrames();
     DrawHUD();
     NBaseGame::update_engine();
+    // After the menus' update, which may have paused the game this frame.
+    SyncBloomLayBack();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // PostProcessMaterial: the final quad of the CRT frame chain, drawing
 // "Color Buffer" in the engine's default pass with the bloom of "Bloom
-// Buffer" laid back over it as the second bloom passes' switches say.
+// Buffer" laid back over it while "Bloom Buffer Pass 2" is on.
 
 #include "render/NMaterial.h"
 

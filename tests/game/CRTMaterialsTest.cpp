@@ -190,32 +190,26 @@ TEST_F(CRTMaterialsTest, OtherNamesGoDownTheDeferredInformants)
     EXPECT_EQ(Ask(*screen, "ColorBuffer").deferred, 1);
 }
 
-// The final quad's mix gives what the two second bloom passes gave when they
-// blended into the colour buffer in turn: the plain one adding the bloom
-// dimmed by the opacity, the paused one laying it over with the opacity.
-TEST(BloomMixTest, TheFinalQuadsWeightsMatchTheSecondBloomPassesBlendingInTurn)
+// The final quad's mix gives what "Bloom Buffer Pass 2" gave when it added
+// the bloom, dimmed by the backdrop's opacity, into the colour buffer; with
+// the pass off the frame passes unchanged.
+TEST(BloomMixTest, TheFinalQuadsWeightsMatchTheSecondBloomPassAddingItsBloom)
 {
     const struct
     {
         bool plain;
-        bool paused;
         float opacity;
-    } cases[] = {{false, false, 0.0f}, {true, false, 0.0f}, {true, false, 0.4f}, {false, true, 0.0f},
-                 {false, true, 0.6f}, {false, true, 1.0f},  {true, true, 0.5f}};
+    } cases[] = {{false, 0.0f}, {false, 0.7f}, {true, 0.0f}, {true, 0.4f}, {true, 1.0f}};
     const float frames[] = {0.0f, 0.2f, 0.9f};
     const float blooms[] = {0.0f, 0.3f, 0.7f};
     for (const auto& row : cases)
     {
-        SCOPED_TRACE(std::to_string(row.plain) + " " + std::to_string(row.paused) + " " + std::to_string(row.opacity));
-        const NVec4 mix = CRTMaterialParams::BloomMix(row.plain, row.paused, row.opacity);
+        SCOPED_TRACE(std::to_string(row.plain) + " " + std::to_string(row.opacity));
+        const NVec4 mix = CRTMaterialParams::BloomMix(row.plain, row.opacity);
         for (const float frame : frames)
             for (const float bloom : blooms)
             {
-                float blended = frame;
-                if (row.plain)
-                    blended += bloom * (1.0f - row.opacity);
-                if (row.paused)
-                    blended = bloom * row.opacity + blended * (1.0f - row.opacity);
+                const float blended = row.plain ? frame + bloom * (1.0f - row.opacity) : frame;
                 EXPECT_NEAR(mix.x * frame + mix.y * bloom, blended, 1e-6f) << frame << " " << bloom;
             }
     }

@@ -6,9 +6,9 @@
 // screen, where every tap costs: two filtered taps of the small bloom
 // buffer half a step either side, which the enlargement smooths, added back
 // over the frame, or while paused the blurred, darkened picture laid over
-// the frame with the backdrop's opacity. The final quad (FINAL) does the
-// laying back itself as it copies the frame out, saving a full-screen
-// blended pass: BloomMix holds the frame's weight and the bloom's.
+// the frame with the backdrop's opacity. Outside the pause the final quad
+// (FINAL) does the adding itself as it copies the frame out, saving a
+// full-screen blended pass: BloomMix holds the frame's weight and the bloom's.
 uniform sampler2D SOURCE;
 uniform vec4 BloomScale;
 #if defined(FINAL)

@@ -6,6 +6,8 @@
 #include "game/GrisumRenderNames.h"
 #include "menus/NMenuMgr.h"
 #include "render/NCamera.h"
+#include "render/NRenderPass.h"
+#include "render/NRenderer.h"
 #include "render/NShaderParams.h"
 
 namespace CRTMaterialParams
@@ -82,6 +84,24 @@ bool SetPauseOpacity(NShaderParamMapping* mapping)
 {
     const NMenuMgr* const menus = NMenuMgr::Existing();
     mapping->SetFloatValue(menus != nullptr ? menus->GetOpacityForBackdrop() : 0.0f);
+    return true;
+}
+
+NVec4 BloomMix(bool plainPass, float opacity)
+{
+    return NVec4(1.0f, plainPass ? 1.0f - opacity : 0.0f, 0.0f, 0.0f);
+}
+
+bool SetBloomMix(NShaderParamMapping* mapping)
+{
+    static const NHashedString PlainName(GrisumRenderNames::BloomPass2);
+    const NRenderer* const renderer = NRenderer::Instance;
+    if (renderer == nullptr)
+        return false;
+    const NRenderPass* const plain = renderer->GetRenderPass(PlainName);
+    const NMenuMgr* const menus = NMenuMgr::Existing();
+    mapping->SetVectorValue(
+            BloomMix(plain != nullptr && plain->enabled, menus != nullptr ? menus->GetOpacityForBackdrop() : 0.0f));
     return true;
 }
 

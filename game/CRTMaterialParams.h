@@ -6,6 +6,7 @@
 // source is missing, so the effect keeps the value it was last given.
 
 #include "core/NHashedString.h"
+#include "core/NVecMath.h"
 
 class GrisumGame;
 class NCamera;
@@ -34,6 +35,14 @@ bool SetLightBrightness(NShaderParamMapping* mapping);
 bool SetBloomScale(NShaderParamMapping* mapping);
 // "PauseOpacity": the menus' backdrop opacity, 0 with no menu open.
 bool SetPauseOpacity(NShaderParamMapping* mapping);
+// "BloomMix": the weights of the frame and of the enlarged bloom with which
+// the final quad lays the bloom back in place of "Bloom Buffer Pass 2":
+// (1, 1 - P) while that pass is on, P the backdrop's opacity, else (1, 0)
+// (the paused pass still blends into the colour buffer itself). Nothing is
+// sent without a renderer.
+bool SetBloomMix(NShaderParamMapping* mapping);
+// The mix for the pass's switch and the opacity, as plain arithmetic.
+NVec4 BloomMix(bool plainPass, float opacity);
 // A texture parameter bound to the render target or texture of that name.
 bool SetTexture(NShaderParamMapping* mapping, NHashedString texture);
 

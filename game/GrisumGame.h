@@ -153,6 +153,8 @@ public:
     // frame the parity names, the composite and screen materials learn which
     // that is, and the parity turns over.
     void ExchangeCompositeFrames();
+    // The use-bloom quad drawn only by the paused second bloom pass.
+    void SyncBloomLayBack();
     // Once a frame, after the exchange: the text line of the room picture,
     // drawn with the game font into the "HUD Pass".
     void DrawHUD();

@@ -5,8 +5,9 @@
 // previous one into one of two composite frames, mapped onto the curved
 // screen inside the monitor and the sky box into "Color Buffer", bloomed
 // through "Bloom Buffer" and drawn to the window by the post-process quad
-// in the engine's default pass; with it off the no-CRT quad shows the clean
-// frame there instead.
+// in the engine's default pass, which lays the bloom back on the way
+// unless a menu's paused pass has done it; with it off the no-CRT quad shows the clean
+// frame over the whole window instead, and the post-process quad is hidden.
 
 #include "game/GrisumGame.h"
 
@@ -219,7 +220,9 @@ void GrisumGame::ApplyRenderPassSettings()
         SetPassEnabled(crtPass, CRTSim);
     SetPassEnabled(Names::BloomPass1, true);
     SetPassEnabled(Names::BloomPass1Paused, false);
-    SetPassEnabled(Names::BloomPass2, true);
+    // With the chain off nothing shows the colour buffer: laying the bloom
+    // back over it would be a full-screen pass for nothing.
+    SetPassEnabled(Names::BloomPass2, CRTSim);
     SetPassEnabled(Names::BloomPass2Paused, false);
 }
 
@@ -256,9 +259,13 @@ void GrisumGame::CreateRenderGraphObjects()
     useBloomQuad = new NResSensQuad();
     useBloomQuad->material = new UseBloomMaterial();
     addToGroup(useBloomQuad, Names::UseBloomObjects);
+    // Until a menu pauses the game the final quad lays the bloom back
+    // (SyncBloomLayBack).
+    useBloomQuad->visible = false;
     postProcessQuad = new NResSensQuad();
     postProcessQuad->material = new PostProcessMaterial();
     addToGroup(postProcessQuad, Names::PostprocessObjects);
+    postProcessQuad->visible = CRTSim;
 
     if (camera != nullptr)
     {
@@ -305,6 +312,10 @@ void GrisumGame::ConfigCallback_CRTSim()
         return;
     const bool on = game->CRTSim;
     game->noCRTQuad->visible = !on;
+    // The plain path's quad covers the whole window: under it the colour
+    // buffer, no longer drawn, would only cost a full-screen copy.
+    if (game->postProcessQuad != nullptr)
+        game->postProcessQuad->visible = on;
     SetPassEnabled(Names::BloomPass2, on && !game->GamePaused());
     SetPassEnabled(Names::ScreenPass, on);
     SetPassEnabled(Names::QuadPass, on);
@@ -365,9 +376,23 @@ void GrisumGame::ApplyEditModePasses()
     SetPassEnabled(Names::EditorPass, editMode);
 }
 
+void GrisumGame::SyncBloomLayBack()
+{
+    // "Bloom Buffer Pass 2" draws nothing: the final quad adds its bloom as
+    // it copies the colour buffer out (PostProcessMaterial), which saves a
+    // full-screen blended pass. The paused pass still lays its darkened
+    // blur into the colour buffer, which the menus' pictures build on.
+    static const NHashedString PausedName(Names::BloomPass2Paused);
+    const NRenderPass* const paused = FindPass(PausedName);
+    if (useBloomQuad != nullptr)
+        useBloomQuad->visible = paused != nullptr && paused->enabled;
+}
+
 void GrisumGame::update_engine()
 {
     ExchangeCompositeFrames();
     DrawHUD();
     NBaseGame::update_engine();
+    // After the menus' update, which may have paused the game this frame.
+    SyncBloomLayBack();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // UseBloomMaterial: the bloom laid back over "Color Buffer" from "Bloom
 // Buffer". While a menu pauses the game the paused bloom pass draws it with
-// the paused technique.
+// the paused technique. The game shows its quad only to the paused pass:
+// otherwise the final quad lays the bloom back itself (PostProcessMaterial).
 
 #include "render/NMaterial.h"
 

@@ -47,7 +47,7 @@ MATERIALS = {
         "PostProcessMakeBloomPaused": {"ColorBuffer"} | BLOOM,
         "PostProcessUseBloom": {"BloomBuffer"} | BLOOM,
         "PostProcessUseBloomPaused": {"BloomBuffer"} | BLOOM,
-        "PostProcessFinal": {"ColorBuffer"},
+        "PostProcessFinal": {"ColorBuffer", "BloomBuffer", "BloomScale", "BloomMix"},
     },
     "nocrt": {"NoCRT": {"overscan", "compFrameMap"} | DEPTH},
     "monitor": {"MonitorTech": {"MonitorColor", "camPos", "lightPos", "lightBrightness"} | DEPTH},

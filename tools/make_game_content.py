@@ -912,9 +912,10 @@ def state_text(entry):
         if kind == "texture":
             textures.append(name)
     wrapped = entry.get("wrap", "").split()
+    smoothed = entry.get("linear", "").split()
     for name in textures:
         address = "Wrap" if name in wrapped else "Clamp"
-        filtering = entry["filter"]
+        filtering = "Linear" if name in smoothed else entry["filter"]
         text += "\n[%s]\nAddressU = %s\nAddressV = %s\n" % (name, address, address)
         # A texel-exact picture is read at its first level alone, so that a
         # drawn target it reads never has its levels rebuilt for it.

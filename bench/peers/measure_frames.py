@@ -20,9 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-
-def spread(values, digits=1):
-    return " ".join(f"{value:8.{digits}f}" for value in (min(values), statistics.median(values), max(values)))
+from peerrun import spread
 
 
 def main():

@@ -27,14 +27,10 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-WIDTH, HEIGHT = 1280, 720
-FRAMES = 2
+from peerrun import HEIGHT, WIDTH, game_home, probe_environment, read_swaps, spread
 
-GAME_CONFIG = (
-    "[Video]\r\nFullscreen: 0\r\nVSync: 0\r\n"
-    f"WidthWindowed: {WIDTH}\r\nHeightWindowed: {HEIGHT}\r\n"
-)
+HERE = os.path.dirname(os.path.abspath(__file__))
+FRAMES = 2
 
 
 def programs(build, with_love):
@@ -47,46 +43,21 @@ def programs(build, with_love):
     return found
 
 
-def game_home(root):
-    """A per-user folder whose preferences open the game's window windowed."""
-    folder = os.path.join(root, "data", "Grisum Team", "Grisum", "Config")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "Config.ini"), "w", newline="") as config:
-        config.write(GAME_CONFIG)
-
-
 def run_once(command, probe, root, cpus):
     """Seconds to each presented frame and the process CPU at each."""
     log = os.path.join(root, "swaps.log")
     if os.path.exists(log):
         os.remove(log)
-    env = dict(os.environ)
-    env.update(
-        LD_PRELOAD=probe,
-        SWAP_PROBE_LOG=log,
-        SWAP_PROBE_FRAMES=str(FRAMES),
-        SDL_AUDIODRIVER="dummy",
-        HOME=root,
-        XDG_DATA_HOME=os.path.join(root, "data"),
-    )
+    env = probe_environment(probe, log, root, FRAMES)
     if cpus:
         command = ["taskset", "-c", cpus] + command
     start = time.monotonic()
     done = subprocess.run(command, env=env, cwd=os.path.dirname(command[-1]) or None,
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-    frames = []
-    if os.path.exists(log):
-        with open(log) as lines:
-            for line in lines:
-                _, wall, cpu = line.split()
-                frames.append((float(wall) - start, float(cpu)))
+    frames = [(wall - start, cpu) for wall, cpu in read_swaps(log)]
     if done.returncode != 0 or len(frames) < FRAMES:
         raise RuntimeError(f"{command[0]} ended with {done.returncode} after {len(frames)} frames")
     return frames
-
-
-def spread(values):
-    return f"{min(values):8.1f} {statistics.median(values):8.1f} {max(values):8.1f}"
 
 
 def main():

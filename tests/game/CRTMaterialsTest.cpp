@@ -6,6 +6,7 @@
 
 #include "game/CompositeMaterial.h"
 #include "game/MakeBloomMaterial.h"
+#include "game/CRTMaterialParams.h"
 #include "game/NoCRTMaterial.h"
 #include "game/PostProcessMaterial.h"
 #include "game/ScreenMaterial.h"
@@ -140,9 +141,11 @@ std::vector<Row> Table()
         {UseBloom, "BloomScale", {{"BloomScale", "vector", bloomScale}}},
         {UseBloom, "PauseOpacity", {{"PauseOpacity", "float", {0.0f}}}},
         {PostProcess, "ColorBuffer", {{"ColorBuffer", "texture", {Id("Color Buffer")}}}},
-        {PostProcess, "BloomBuffer", {}},
-        {PostProcess, "BloomScale", {}},
+        {PostProcess, "BloomBuffer", {{"BloomBuffer", "texture", {Id("Bloom Buffer")}}}},
+        {PostProcess, "BloomScale", {{"BloomScale", "vector", bloomScale}}},
         {PostProcess, "PauseOpacity", {}},
+        // With neither second bloom pass on, the frame alone.
+        {PostProcess, "BloomMix", {{"BloomMix", "vector", {1.0f, 0.0f, 0.0f, 0.0f}}}},
         {NoCRT, "overscan", {{"overscan", "float", {overscan}}}},
         {NoCRT, "compFrameMap", {{"compFrameMap", "texture", {Id("Clean Frame")}}}},
         {NoCRT, "nearPlaneDepth", {{"nearPlaneDepth", "float", {0.1f}}}},
@@ -185,6 +188,31 @@ TEST_F(CRTMaterialsTest, OtherNamesGoDownTheDeferredInformants)
     EXPECT_EQ(Ask(*bloom, "overscan").deferred, 1);
     const std::unique_ptr<NMaterial> screen = Make(Screen);
     EXPECT_EQ(Ask(*screen, "ColorBuffer").deferred, 1);
+}
+
+// The final quad's mix gives what "Bloom Buffer Pass 2" gave when it added
+// the bloom, dimmed by the backdrop's opacity, into the colour buffer; with
+// the pass off the frame passes unchanged.
+TEST(BloomMixTest, TheFinalQuadsWeightsMatchTheSecondBloomPassAddingItsBloom)
+{
+    const struct
+    {
+        bool plain;
+        float opacity;
+    } cases[] = {{false, 0.0f}, {false, 0.7f}, {true, 0.0f}, {true, 0.4f}, {true, 1.0f}};
+    const float frames[] = {0.0f, 0.2f, 0.9f};
+    const float blooms[] = {0.0f, 0.3f, 0.7f};
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(std::to_string(row.plain) + " " + std::to_string(row.opacity));
+        const NVec4 mix = CRTMaterialParams::BloomMix(row.plain, row.opacity);
+        for (const float frame : frames)
+            for (const float bloom : blooms)
+            {
+                const float blended = row.plain ? frame + bloom * (1.0f - row.opacity) : frame;
+                EXPECT_NEAR(mix.x * frame + mix.y * bloom, blended, 1e-6f) << frame << " " << bloom;
+            }
+    }
 }
 
 TEST_F(CRTMaterialsTest, TheFrameSelectorsNameTheCompositeFrames)

@@ -15,6 +15,8 @@
 #include "game/Player.h"
 #include "game/PlayerSprite.h"
 #include "render/NMesh.h"
+#include "render/NRenderPass.h"
+#include "render/NRenderer.h"
 
 #include "support/ChildProcess.h"
 #include "support/FixtureScript.h"
@@ -384,6 +386,89 @@ TEST_F(FrameChainPictureTest, WithTheCRTTheCleanFrameIsTheSameAndTheMonitorFrame
     EXPECT_GE(std::stoi(Reported(lines, "monitor share")), 20) << "the monitor frame takes a good part of the window";
     EXPECT_EQ(Reported(lines, "still bright"), "0") << "no monitor pixel stays without the border";
     EXPECT_EQ(Reported(lines, "not brighter"), "0");
+    EXPECT_EQ(Reported(lines, "shutdown"), "done");
+}
+
+// The CRT chain switched off in play with the picture smaller than the
+// window: the margin around the clean frame is black, never the last CRT
+// picture (the monitor and the room around it) left in the colour buffer.
+TEST_F(FrameChainPictureTest, SwitchedOffInPlayTheMarginAroundASmallerPictureIsBlack)
+{
+    const std::vector<std::string> lines = Run(
+        "CRTSim: 1\r\nOverscanPercent: 0.8\r\n",
+        [](GameHarness& harness, std::vector<std::string>& report, const std::function<void()>& frame) {
+            for (int i = 0; i < 4; ++i)
+                frame();
+            NBaseGame::PrefsFile.SetVariableValue(NHashedString("Video"), NHashedString("CRTSim"), "false");
+            for (int i = 0; i < 2; ++i)
+                frame();
+            const Picture window = Window(harness);
+            SavePicture(window, "plain_after_crt_margin");
+            // At 0.8 the frame spans [128, 1152) x [72, 648); a few pixels
+            // are left to the edge's rounding.
+            int litMargin = 0;
+            int litInside = 0;
+            for (int y = 0; y < window.height; ++y)
+                for (int x = 0; x < window.width; ++x)
+                {
+                    const NColor8 p = window.At(x, y);
+                    if (p.r + p.g + p.b == 0)
+                        continue;
+                    if (x < 124 || x >= 1156 || y < 68 || y >= 652)
+                        ++litMargin;
+                    else if (x >= 132 && x < 1148 && y >= 76 && y < 644)
+                        ++litInside;
+                }
+            report.push_back("lit margin=" + std::to_string(litMargin));
+            report.push_back(std::string("room shown=") + (litInside > 1000 ? "yes" : "no"));
+        });
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    ASSERT_EQ(Reported(lines, "room"), "found");
+    EXPECT_EQ(Reported(lines, "lit margin"), "0");
+    EXPECT_EQ(Reported(lines, "room shown"), "yes");
+    EXPECT_EQ(Reported(lines, "shutdown"), "done");
+}
+
+// The bloom reaches the window while its second pass is on: only brighter,
+// and the window is the colour buffer as it stands once the pass is off.
+TEST_F(FrameChainPictureTest, WithTheCRTTheLaidBackBloomBrightensTheWindowAndNothingElse)
+{
+    const std::vector<std::string> lines =
+        Run("CRTSim: 1\r\n", [](GameHarness& harness, std::vector<std::string>& report, const std::function<void()>& frame) {
+            NRenderPass* const layBack = NRenderer::Instance->GetRenderPass(NHashedString(Names::BloomPass2));
+            for (int i = 0; i < 4; ++i)
+                frame();
+            const Picture bloomed = Window(harness);
+            layBack->enabled = false;
+            frame();
+            const Picture plain = Window(harness);
+            const Picture colour = Target(harness, Names::ColorBuffer);
+            layBack->enabled = true;
+            SavePicture(bloomed, "crt_bloomed");
+            SavePicture(plain, "crt_without_bloom");
+            int brighter = 0;
+            int darker = 0;
+            for (size_t i = 0; i < bloomed.pixels.size() && i < plain.pixels.size(); ++i)
+            {
+                const NColor8 on = bloomed.pixels[i];
+                const NColor8 off = plain.pixels[i];
+                brighter += on.r + on.g + on.b > off.r + off.g + off.b + 6 ? 1 : 0;
+                darker += on.r < off.r || on.g < off.g || on.b < off.b ? 1 : 0;
+            }
+            int unlike = 0;
+            for (size_t i = 0; i < colour.pixels.size() && i < plain.pixels.size(); ++i)
+                unlike += SameRgb(colour.pixels[i], plain.pixels[i]) ? 0 : 1;
+            report.push_back(std::string("sizes=") + (colour.pixels.size() == plain.pixels.size() ? "same" : "differ"));
+            report.push_back(std::string("brighter=") + (brighter > 100 ? "many" : std::to_string(brighter)));
+            report.push_back("darker=" + std::to_string(darker));
+            report.push_back("unlike the colour buffer=" + std::to_string(unlike));
+        });
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    ASSERT_EQ(Reported(lines, "room"), "found");
+    ASSERT_EQ(Reported(lines, "sizes"), "same");
+    EXPECT_EQ(Reported(lines, "brighter"), "many") << "the bright highlight on the glass blooms";
+    EXPECT_EQ(Reported(lines, "darker"), "0");
+    EXPECT_EQ(Reported(lines, "unlike the colour buffer"), "0");
     EXPECT_EQ(Reported(lines, "shutdown"), "done");
 }
 

@@ -170,7 +170,9 @@ std::vector<std::string> ExpectedPasses(bool crt)
         "Bloom Buffer Pass 1 | Bloom Buffer | " + whole + " | colour 0 (0 0 0 0) depth 1 | on | Make Bloom Objects,",
         "Bloom Buffer Pass 1 (Paused) | Bloom Buffer | " + whole +
             " | colour 0 (0 0 0 0) depth 1 | off | Make Bloom Objects,",
-        "Bloom Buffer Pass 2 | Color Buffer | " + whole + " | colour 0 (0 0 0 0) depth 0 | on | Use Bloom Objects,",
+        // With the chain off nothing shows the colour buffer the bloom is laid over.
+        "Bloom Buffer Pass 2 | Color Buffer | " + whole + " | colour 0 (0 0 0 0) depth 0 | " + on +
+            " | Use Bloom Objects,",
         "Bloom Buffer Pass 2 (Paused) | Color Buffer | " + whole +
             " | colour 0 (0 0 0 0) depth 0 | off | Use Bloom Objects,",
         "EDITOR Pass | | " + whole + " | colour 0 (0 0 0 0) depth 1 | off | EDITOR Objects,",
@@ -257,13 +259,14 @@ TEST_F(RenderGraphTest, AfterStartUpThePassesGroupsTargetsAndQuadsMatchTheTables
         EXPECT_EQ(Reported(lines, "default"),
                   "Postprocess Objects, No CRT Group, then __DRUX_Default_Group | on");
         const std::string noCRT = crt ? " noCRTQuad(hidden)" : " noCRTQuad";
+        const std::string postProcess = crt ? " postProcessQuad" : " postProcessQuad(hidden)";
         EXPECT_EQ(AllReported(lines, "group"),
                   std::vector<std::string>({"World Background Group: dynWorldMesh worldMesh",
                                             "World Sprites Group: playerSprite", "Font Group: gameFont",
                                             "Quad Group: compositeMesh",
                                             "Screen Group: monitorMesh screenMesh skyBoxMesh",
                                             "CarouselWedgeGroup:", "Make Bloom Objects: makeBloomQuad",
-                                            "Use Bloom Objects: useBloomQuad", "Postprocess Objects: postProcessQuad",
+                                            "Use Bloom Objects: useBloomQuad(hidden)", "Postprocess Objects:" + postProcess,
                                             "No CRT Group:" + noCRT, "EDITOR Objects:"}));
         EXPECT_EQ(Reported(lines, "next group"), "__DRUX_Default_Group base");
         EXPECT_EQ(AllReported(lines, "target"),
@@ -318,13 +321,14 @@ TEST_F(RenderGraphTest, TheCRTSwitchAndThePauseMenuShareTheBloomPasses)
 
             // Switched off while playing: the first bloom pass keeps running.
             SetPreference("Video", "CRTSim", "false");
-            report.push_back("off playing=" + Switches());
+            // The plain quad covers the window: the final quad is hidden under it.
+            report.push_back("off playing=" + Switches() + (game.postProcessQuad->visible ? " final" : ""));
             // Paused without a menu (as the console pauses): no paused variants.
             game.PauseGame(true);
             report.push_back("console pause=" + Switches());
             game.PauseGame(false);
             SetPreference("Video", "CRTSim", "true");
-            report.push_back("on playing=" + Switches());
+            report.push_back("on playing=" + Switches() + (game.postProcessQuad->visible ? " final" : ""));
         });
     ASSERT_EQ(Reported(lines, "started"), "yes");
     EXPECT_EQ(Reported(lines, "closed"), "yes");
@@ -341,7 +345,7 @@ TEST_F(RenderGraphTest, TheCRTSwitchAndThePauseMenuShareTheBloomPasses)
     EXPECT_EQ(Reported(lines, "console pause"), "0010000");
     // The first bloom pass keeps its state through the switch: it follows
     // the setting again at the next pause or resume.
-    EXPECT_EQ(Reported(lines, "on playing"), "1110010");
+    EXPECT_EQ(Reported(lines, "on playing"), "1110010 final");
     EXPECT_EQ(Reported(lines, "shutdown"), "done");
 }
 
@@ -488,10 +492,10 @@ TEST_F(RenderGraphTest, TheCRTSwitchTouchesOnlyWhatExists)
             report.push_back("drawn=yes");
         });
     ASSERT_EQ(Reported(lines, "started"), "yes");
-    EXPECT_EQ(Reported(lines, "started off"), "0001010");
+    EXPECT_EQ(Reported(lines, "started off"), "0001000");
     EXPECT_EQ(Reported(lines, "targets held"), "0");
-    EXPECT_EQ(Reported(lines, "after delete"), "0001010");
-    EXPECT_EQ(Reported(lines, "and back"), "0001010");
+    EXPECT_EQ(Reported(lines, "after delete"), "0001000");
+    EXPECT_EQ(Reported(lines, "and back"), "0001000");
     EXPECT_EQ(Reported(lines, "drawn"), "yes");
     EXPECT_EQ(Reported(lines, "shutdown"), "done");
 }

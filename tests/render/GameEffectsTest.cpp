@@ -56,7 +56,7 @@ const std::vector<Technique>& Techniques()
         {"post", "PostProcessMakeBloomPaused", {"ColorBuffer", "BloomScale", "PauseOpacity"}},
         {"post", "PostProcessUseBloom", {"BloomBuffer", "BloomScale", "PauseOpacity"}},
         {"post", "PostProcessUseBloomPaused", {"BloomBuffer", "BloomScale", "PauseOpacity"}},
-        {"post", "PostProcessFinal", {"ColorBuffer"}},
+        {"post", "PostProcessFinal", {"ColorBuffer", "BloomBuffer", "BloomScale", "BloomMix"}},
         {"nocrt", "NoCRT", {"overscan", "compFrameMap", "nearPlaneDepth", "invNearFarPlaneDepth"}},
         {"monitor", "MonitorTech", {"MonitorColor", "nearPlaneDepth", "invNearFarPlaneDepth", "camPos", "lightPos",
                                     "lightBrightness", "wvpMat"}},

@@ -6,10 +6,17 @@
 // screen, where every tap costs: two filtered taps of the small bloom
 // buffer half a step either side, which the enlargement smooths, added back
 // over the frame, or while paused the blurred, darkened picture laid over
-// the frame with the backdrop's opacity.
+// the frame with the backdrop's opacity. Outside the pause the final quad
+// (FINAL) does the adding itself as it copies the frame out, saving a
+// full-screen blended pass: BloomMix holds the frame's weight and the bloom's.
 uniform sampler2D SOURCE;
 uniform vec4 BloomScale;
+#if defined(FINAL)
+uniform sampler2D ColorBuffer;
+uniform vec4 BloomMix;
+#else
 uniform float PauseOpacity;
+#endif
 
 varying vec2 texCoord;
 
@@ -30,7 +37,10 @@ vec3 Enlarged()
 
 void main()
 {
-#if defined(MAKE) && !defined(PAUSED)
+#if defined(FINAL)
+    vec3 frame = texture2D(ColorBuffer, texCoord).rgb;
+    gl_FragColor = vec4(clamp(frame * BloomMix.x + Enlarged() * BloomMix.y, 0.0, 1.0), 1.0);
+#elif defined(MAKE) && !defined(PAUSED)
     gl_FragColor = vec4(max(Blur() - 0.6, 0.0) * 2.5 * (1.0 - PauseOpacity), 1.0);
 #elif defined(MAKE)
     gl_FragColor = vec4(Blur() * (1.0 - 0.5 * PauseOpacity), 1.0);

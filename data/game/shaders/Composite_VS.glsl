@@ -1,5 +1,6 @@
 #version 110
-// The composite quad: clip-space corners at the near plane's normalised depth.
+// A full-window quad (the composite frame, the plain path's picture): clip-space
+// corners at the near plane's normalised depth.
 uniform float nearPlaneDepth;
 uniform float invNearFarPlaneDepth;
 

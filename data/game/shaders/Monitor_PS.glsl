@@ -17,7 +17,11 @@ void main()
     vec3 toLight = normalize(lightPos.xyz - worldPos);
     vec3 toEye = normalize(camPos.xyz - worldPos);
     float diffuse = 0.35 + 0.65 * max(dot(n, toLight), 0.0);
-    float highlight = pow(max(dot(reflect(-toLight, n), toEye), 0.0), 8.0) * lightBrightness * 0.5;
+    // The 8th power by squaring: a software rasteriser's pow is an exp and a log per pixel.
+    float r2 = max(dot(reflect(-toLight, n), toEye), 0.0);
+    r2 *= r2;
+    float r4 = r2 * r2;
+    float highlight = r4 * r4 * lightBrightness * 0.5;
     vec3 colour = MonitorColor.rgb * diffuse * (1.0 - 0.3 * depth) + vec3(highlight);
     gl_FragColor = vec4(clamp(colour, 0.0, 1.0), 1.0);
 }

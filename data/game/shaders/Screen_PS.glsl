@@ -25,7 +25,12 @@ void main()
     vec3 n = normalize(worldNormal);
     vec3 toLight = normalize(lightPos.xyz - worldPos);
     vec3 toEye = normalize(camPos.xyz - worldPos);
-    float highlight = pow(max(dot(reflect(-toLight, n), toEye), 0.0), 24.0) * lightBrightness;
+    // The 24th power by squaring: a software rasteriser's pow is an exp and a log per pixel.
+    float r2 = max(dot(reflect(-toLight, n), toEye), 0.0);
+    r2 *= r2;
+    float r8 = r2 * r2;
+    r8 *= r8;
+    float highlight = r8 * r8 * r8 * lightBrightness;
     vec3 colour = picture * lines * (1.0 - 0.2 * depth) + vec3(highlight);
     gl_FragColor = vec4(clamp(colour, 0.0, 1.0), 1.0);
 }

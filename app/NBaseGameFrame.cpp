@@ -329,7 +329,10 @@ void NBaseGame::RouteKeptPicture(const NRenderTarget* renderTo)
     key.opacity = GetMenuBackdropOpacity();
     key.fade = GetFadeOut();
     key.stamp = PrefsFile.ChangeCount;
-    keptPicture.Route(keep, key, renderer != nullptr ? renderer->GetRenderPass(GetHUDPassName()) : nullptr);
+    // The copy is made and shown as the HUD pass starts: without it drawing
+    // there is nothing to start from.
+    NRenderPass* const hudPass = renderer != nullptr ? renderer->GetRenderPass(GetHUDPassName()) : nullptr;
+    keptPicture.Route(keep, key, hudPass != nullptr && hudPass->enabled ? hudPass : nullptr);
 }
 
 // ---- Engine assets ----------------------------------------------------------------------------

@@ -217,7 +217,8 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
                 DumpTargets(frameTargets);
             clearNow = true;
         } else {
-            clearNow = i == 0 || pass.clearAlways;
+            // The first pass drawn after skipped ones clears as the first of all.
+            clearNow = i == 0 || pass.clearAlways || &pass == firstDrawnPass;
         }
         if (clearNow) {
             ClearPass(pass);

@@ -7,6 +7,7 @@
 #include "game/GameHarness.h"
 
 #include "app/NKeptPicture.h"
+#include "app/NWindow.h"
 #include "collision/NSpatialComponent.h"
 #include "content/NConfigFile.h"
 #include "game/Player.h"

@@ -216,3 +216,26 @@ TEST_F(KeptMenuPictureTest, AChangeUnderTheMenuRenewsTheKeptPicture)
         EXPECT_TRUE(Has(report, std::string("size=") + entry.size));
     }
 }
+
+// Something under the menu that still changes by itself is never frozen:
+// the lives line, counting down by the engine's clock, goes away under the
+// open menu as it does in play.
+TEST_F(KeptMenuPictureTest, TheLivesLineStillGoesAwayUnderTheMenu)
+{
+    const std::vector<std::string> report = Run("", [](GameHarness& harness, std::vector<std::string>& report) {
+        GrisumGame& game = harness.Game();
+        game.lessHardMode = true;
+        game.livesTextTimer = 1.0f;
+        // Most of a second with the line shown, then past its end.
+        for (int frame = 0; frame < GameHarness::StepsPerSecond * 3 / 4; ++frame)
+            Frame(harness);
+        const Picture shown = Window(harness);
+        report.push_back(std::string("keptWhileShown=") + (game.keptPicture.Showing() ? "yes" : "no"));
+        for (int frame = 0; frame < GameHarness::StepsPerSecond / 2; ++frame)
+            Frame(harness);
+        report.push_back(std::string("timer=") + (game.livesTextTimer > 0.0f ? "running" : "over"));
+        report.push_back(std::string("gone=") + (SamePicture(Window(harness), shown) ? "no" : "yes"));
+    });
+    for (const char* line : {"keptWhileShown=no", "timer=over", "gone=yes", "status=0"})
+        EXPECT_TRUE(Has(report, line)) << line;
+}

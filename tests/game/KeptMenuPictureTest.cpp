@@ -8,9 +8,7 @@
 
 #include "app/NKeptPicture.h"
 #include "app/NWindow.h"
-#include "collision/NSpatialComponent.h"
 #include "content/NConfigFile.h"
-#include "game/Player.h"
 #include "menus/NMenuMgr.h"
 
 #include "support/TempUserFolder.h"
@@ -72,17 +70,7 @@ protected:
         return RunGame(user.DataHome(), options, [&](GameHarness& harness, std::vector<std::string>& report) {
             GrisumGame& game = harness.Game();
             report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
-            game.fadeOut = 1.0f;
-            game.world.OpenMapFile("demo.map");
-            game.world.curRoomX = 0;
-            game.world.curRoomY = 0;
-            game.CompileRoom();
-            game.ToggleGameAssetVisibility(true);
-            Player& player = *game.player;
-            player.SetSuppressTick(true);
-            player.spatial->current.position =
-                NVec3(game.respawnPoint[0], game.respawnPoint[1], game.respawnPoint[2]);
-            player.spatial->Init();
+            report.push_back(std::string("room=") + (harness.ShowDemoRoom() ? "found" : "missing"));
             game.HandlePause();
             harness.SettleMenus();
             body(harness, report);

@@ -7,6 +7,7 @@
 #include "app/NConsoleKeyText.h"
 #include "app/NDisplayModes.h"
 #include "app/NGameConsole.h"
+#include "app/NKeptPicture.h"
 #include "content/NConfigFile.h"
 #include "content/NINIFile.h"
 #include "core/NCore.h"
@@ -517,6 +518,15 @@ public:
     // no rotation, the whole window as the viewport and no screenshot staged
     // the final picture is drawn straight into the window.
     void RouteCopyPasses();
+    // Before each frame, after RouteCopyPasses: while a menu is open over
+    // the stopped world, the picture under the HUD is kept and the passes
+    // drawing it are skipped (see NKeptPicture); renderTo is where the HUD
+    // pass draws (null: the window).
+    void RouteKeptPicture(const NRenderTarget* renderTo);
+    // False while something under an open menu still moves by itself (the
+    // game's own animations drawn before the HUD): the picture is then
+    // drawn every frame. The world itself is stopped under every menu.
+    virtual bool StillUnderMenu();
     virtual void OnSetScreenRes();
     virtual void OnSetFOV();
     virtual void* GetAppIcon();
@@ -744,6 +754,7 @@ public:
     bool finalCopySkipped = false;
     // Set by RouteCopyPasses while it makes the world pass clear every frame.
     bool worldPassClearForced = false;
+    NKeptPicture keptPicture;
     NDefaultFont* defaultFont = nullptr;
     NDefaultFont* menuFont = nullptr;
     NDefaultFont* consoleFont = nullptr;

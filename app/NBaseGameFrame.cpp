@@ -3,6 +3,7 @@
 
 #include "app/NBaseGame.h"
 
+#include "app/NMenuService.h"
 #include "app/NVideoGeometry.h"
 #include "entity/NEntity.h"
 #include "render/NCamera.h"
@@ -21,6 +22,7 @@
 #include "render/NPreHUDPassMaterial.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderPass.h"
+#include "render/NRenderTarget.h"
 #include "render/NRenderableInterface.h"
 #include "render/NRenderer.h"
 #include "render/NResSensCamera.h"
@@ -255,13 +257,19 @@ void NBaseGame::RouteCopyPasses()
     finalCopySkipped = false;
     NRenderer* const renderer = NRenderer::Instance;
     if (renderer == nullptr || preHUDTarget == nullptr || finalTarget == nullptr)
+    {
+        keptPicture.Route(false, NKeptPicture::Key(), nullptr);
         return;
+    }
     NRenderPass* const preHUDPass = renderer->GetRenderPass(GetPreHUDPassName());
     NRenderGroup* const preHUDGroup = renderer->GetRenderGroup(GetPreHUDGroupName());
     NRenderPass* const finalPass = renderer->GetRenderPass(GetFinalPassName());
     NRenderGroup* const finalGroup = renderer->GetRenderGroup(GetFinalGroupName());
     if (preHUDPass == nullptr || preHUDGroup == nullptr || finalPass == nullptr || finalGroup == nullptr)
+    {
+        keptPicture.Route(false, NKeptPicture::Key(), nullptr);
         return;
+    }
 
     const NPreHUDPassMaterial* const preHUDCopy = PlainMaterial<NPreHUDPassMaterial>(preHUDQuad);
     const bool skipPreHUD = preHUDPass->enabled && preHUDCopy != nullptr &&
@@ -299,8 +307,32 @@ void NBaseGame::RouteCopyPasses()
         finalDestination->setAsActiveTarget(0);
         renderer->clearColor(NColor8(0, 0, 0, 255));
     }
+    RouteKeptPicture(finalDestination);
     // The frame starts by clearing the window.
     renderer->restoreBackBuffer();
+}
+
+bool NBaseGame::StillUnderMenu() { return true; }
+
+void NBaseGame::RouteKeptPicture(const NRenderTarget* renderTo)
+{
+    NRenderer* const renderer = NRenderer::Instance;
+    NMenuService* const menus = NMenuService::Installed;
+    const bool keep = renderer != nullptr && menus != nullptr && !menus->Empty() && !editMode &&
+                      !console.IsOpen() && GamePaused() && StillUnderMenu();
+    NKeptPicture::Key key;
+    if (renderer != nullptr)
+    {
+        key.width = renderTo != nullptr ? renderTo->width : renderer->backBufferWidth;
+        key.height = renderTo != nullptr ? renderTo->height : renderer->backBufferHeight;
+    }
+    key.opacity = GetMenuBackdropOpacity();
+    key.fade = GetFadeOut();
+    key.stamp = PrefsFile.ChangeCount;
+    // The copy is made and shown as the HUD pass starts: without it drawing
+    // there is nothing to start from.
+    NRenderPass* const hudPass = renderer != nullptr ? renderer->GetRenderPass(GetHUDPassName()) : nullptr;
+    keptPicture.Route(keep, key, hudPass != nullptr && hudPass->enabled ? hudPass : nullptr);
 }
 
 // ---- Engine assets ----------------------------------------------------------------------------
@@ -388,6 +420,7 @@ void NBaseGame::LoadEngineAssets()
 
 void NBaseGame::UnloadEngineAssets()
 {
+    keptPicture.Release();
     finalCopySkipped = false;
     if (NRenderPass* const worldPass = worldPassClearForced && NRenderer::Instance != nullptr
                                                ? NRenderer::Instance->GetRenderPass(GetDefaultPassName())

@@ -227,6 +227,8 @@ void NBaseGame::SetCurrentScreenRes()
 
 void NBaseGame::ResetRenderer()
 {
+    // A reset may lose what the copy holds.
+    keptPicture.Release();
     NRenderer* const renderer = InitialisedRenderer();
     if (renderer == nullptr || window == nullptr)
         return;

@@ -57,7 +57,8 @@ public:
 
     // Writes what the window shows with the CRT chain on and off, after a
     // second of frames each, to "<prefix>crt.bmp" and "<prefix>plain.bmp",
-    // so that two builds' pictures can be compared.
+    // and the same with the pause menu open to "<prefix>crt_menu.bmp" and
+    // "<prefix>plain_menu.bmp", so that two builds' pictures can be compared.
     void SavePictures(const std::string& prefix);
 
     // The room and the player, shown as in play.
@@ -89,15 +90,20 @@ void FrameGame::SavePictures(const std::string& prefix)
 {
     // The finished frame stays in the back buffer until the next one starts.
     DelayPresentation = true;
-    for (const bool crt : {true, false})
+    for (const bool menu : {false, true})
     {
-        SetCRT(crt);
-        for (int i = 0; i < 60; ++i)
-            RunFrame();
-        NImage picture;
-        const std::string path = prefix + (crt ? "crt.bmp" : "plain.bmp");
-        if (!CaptureFrame(picture) || !picture.saveBMP(path.c_str()))
-            fprintf(stderr, "%s could not be written\n", path.c_str());
+        if (menu)
+            HandlePause();
+        for (const bool crt : {true, false})
+        {
+            SetCRT(crt);
+            for (int i = 0; i < 60; ++i)
+                RunFrame();
+            NImage picture;
+            const std::string path = prefix + (crt ? "crt" : "plain") + (menu ? "_menu.bmp" : ".bmp");
+            if (!CaptureFrame(picture) || !picture.saveBMP(path.c_str()))
+                fprintf(stderr, "%s could not be written\n", path.c_str());
+        }
     }
 }
 

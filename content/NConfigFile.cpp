@@ -356,6 +356,7 @@ bool NConfigFile::ApplyToSettings(NHashedString section, NHashedString name, con
         if (variable.Name != name || !IsUsable(variable))
             continue;
         found = true;
+        ++ChangeCount;
         apply(variable);
         if (variable.Callback)
             variable.Callback();

@@ -5,6 +5,7 @@
 // and writes the preferences file and formats settings for the console.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/NHashedString.h"
 #include "core/NString.h"
@@ -135,6 +136,9 @@ public:
     void GetSectionList(NUtilVector<NString>& list) const;
 
     NUtilVector<ConfigVariableSet> Sets;
+    // Settings changed through this file so far (loads included), for
+    // whoever keeps something drawn from them to notice a change.
+    uint32_t ChangeCount = 0;
 
 private:
     NUserFile UserFile{"preferences file"};

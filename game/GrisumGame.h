@@ -107,6 +107,9 @@ public:
     // Under an open menu the bloom passes give way to their paused
     // variants; otherwise the bloom passes run while CRTSim is on.
     void OnPauseGame(bool paused) override;
+    // Not while the support menu's carousel turns or the lives line counts
+    // down: both are drawn under the HUD.
+    bool StillUnderMenu() override;
     bool GameWantsDepthBackdrop() override;
     void BuildSuppressedContentList(NUtilVector<NString>& list) override;
     void PreLoadEngineAssets() override;

@@ -332,6 +332,17 @@ void GrisumGame::OnPauseGame(bool paused)
     NBaseGame::OnPauseGame(paused);
 }
 
+bool GrisumGame::StillUnderMenu()
+{
+    NRenderer* const renderer = NRenderer::Instance;
+    const NRenderGroup* const wedges =
+        renderer != nullptr ? renderer->GetRenderGroup(NHashedString(Names::CarouselWedgeGroup)) : nullptr;
+    const bool carouselTurns = wedges != nullptr && wedges->renderables.count > 0;
+    // The lives line counts down by the engine's clock, paused or not.
+    const bool livesShowing = lessHardMode && livesTextTimer > 0.0f;
+    return !carouselTurns && !livesShowing;
+}
+
 void GrisumGame::ToggleGameAssetVisibility(bool visible)
 {
     if (worldEntity != nullptr)

@@ -34,6 +34,11 @@ public:
     bool targetSetter = false;
     NRenderTarget* setterTarget = nullptr; // null = the back buffer
     bool enabled = true;
+    // When set, the picture the pass finds in its target is copied into
+    // this target before the pass draws anything.
+    NRenderTarget* keepPictureIn = nullptr;
+    // When set, the pass's target first takes this target's picture.
+    NRenderTarget* startFromPicture = nullptr;
     NRenderViewport viewport;
     NUtilVector<NRenderGroup*> groups;
     NHashedString name;

@@ -94,6 +94,10 @@ public:
     void Begin();
     void End();
     void Present();
+    // Copies the colour of one target into another of the same size, pixel
+    // for pixel (null: the back buffer); the bound target stays bound. Does
+    // nothing for targets of different sizes or without framebuffer objects.
+    void CopyPicture(const NRenderTarget* from, const NRenderTarget* to);
     // Counter-clockwise front faces, back faces culled, depth test and writes on.
     void setDefaultState();
 
@@ -335,6 +339,9 @@ public:
     bool dumpTargetsOnce = false;
     int dumpCounter = 0;
     NRenderTarget* defaultRenderTarget = nullptr; // null = the back buffer
+    // When set, the drawing passes before this one are skipped (target
+    // setters still apply): their picture is already in place.
+    const NRenderPass* firstDrawnPass = nullptr;
     NUtilVector<NResource*> dynamicResources;
     NUtilVector<NRenderStage*> renderStages;
     NUtilVector<NRenderPass*> renderPasses; // creation order

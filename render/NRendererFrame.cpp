@@ -180,6 +180,8 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
     frameTargets.count = 0; // pointers: nothing to destroy, and no shrinking
     NRenderTarget* rememberedDefault = nullptr;
     NRenderViewport lastViewport;
+    // Only a pass of this frame's list may skip those before it.
+    bool skipping = firstDrawnPass != nullptr && passes.find(const_cast<NRenderPass*>(firstDrawnPass)) >= 0;
 
     for (uint32_t i = 0; i < passes.count; ++i) {
         NRenderPass& pass = *passes[i];
@@ -189,7 +191,8 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
                 BindTargetOrBackBuffer(defaultRenderTarget);
             continue;
         }
-        if (!pass.enabled)
+        skipping = skipping && &pass != firstDrawnPass;
+        if (!pass.enabled || skipping)
             continue;
 
         bool changed = pass.targets.count != frameTargets.count;
@@ -214,7 +217,8 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
                 DumpTargets(frameTargets);
             clearNow = true;
         } else {
-            clearNow = i == 0 || pass.clearAlways;
+            // The first pass drawn after skipped ones clears as the first of all.
+            clearNow = i == 0 || pass.clearAlways || &pass == firstDrawnPass;
         }
         if (clearNow) {
             ClearPass(pass);
@@ -227,6 +231,14 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
         if (changed || pass.viewport != lastViewport) {
             SetPassViewport(pass.viewport);
             lastViewport = pass.viewport;
+        }
+
+        if (pass.keepPictureIn != nullptr || pass.startFromPicture != nullptr) {
+            const NRenderTarget* const drawn = pass.targets.count > 0 ? pass.targets[0] : defaultRenderTarget;
+            if (pass.keepPictureIn != nullptr)
+                CopyPicture(drawn, pass.keepPictureIn);
+            if (pass.startFromPicture != nullptr)
+                CopyPicture(pass.startFromPicture, drawn);
         }
 
         for (NRenderGroup* group : pass.groups)

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -420,6 +421,29 @@ void NRenderer::setRenderTarget(NRenderTarget* target, int index)
     targetHeight = target->height;
     if (glContext)
         glViewport(0, 0, targetWidth, targetHeight);
+}
+
+void NRenderer::CopyPicture(const NRenderTarget* from, const NRenderTarget* to)
+{
+    const auto sizeOf = [this](const NRenderTarget* target) {
+        return target != nullptr ? std::make_pair(target->width, target->height)
+                                 : std::make_pair(backBufferWidth, backBufferHeight);
+    };
+    const auto nameOf = [](const NRenderTarget* target) -> GLuint {
+        const NGLObject* frame = target != nullptr ? static_cast<const NGLObject*>(target->framebuffer) : nullptr;
+        return frame != nullptr ? frame->glName : 0;
+    };
+    if (!glContext || !arbFramebufferObjects || from == to || sizeOf(from) != sizeOf(to))
+        return;
+    if ((from != nullptr && nameOf(from) == 0) || (to != nullptr && nameOf(to) == 0))
+        return;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    const auto [width, height] = sizeOf(from);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, nameOf(from));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, nameOf(to));
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 
 void NRenderer::restoreBackBuffer()

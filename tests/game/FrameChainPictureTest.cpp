@@ -141,30 +141,10 @@ protected:
         return RunGame(user.DataHome(), options, [&](GameHarness& harness, std::vector<std::string>& report) {
             GrisumGame& game = harness.Game();
             report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
-            // The title screen raises the fade as it opens; there is none here.
-            game.fadeOut = 1.0f;
-            // The map alone: without the campaign's definitions the room has
-            // no animated tiles and no entities, so that every cell shows
-            // its one tile and only the player stands in front of them.
-            game.world.OpenMapFile("demo.map");
-            GrisumRoom* const room = game.world.FindRoom(0, 0);
-            report.push_back(std::string("room=") + (room != nullptr ? "found" : "missing"));
-            if (room == nullptr)
+            const bool shown = harness.ShowDemoRoom(reshape);
+            report.push_back(std::string("room=") + (shown ? "found" : "missing"));
+            if (!shown)
                 return;
-            if (reshape)
-                reshape(*room);
-            game.world.curRoomX = 0;
-            game.world.curRoomY = 0;
-            game.CompileRoom();
-            // As a game in play shows them: the title screen hid them.
-            game.ToggleGameAssetVisibility(true);
-            // The player stands where it is put: its moves are not under test,
-            // and a fall to the floor would leave it between pixels.
-            Player& player = *game.player;
-            player.SetSuppressTick(true);
-            player.spatial->current.position = NVec3(game.respawnPoint[0], game.respawnPoint[1], game.respawnPoint[2]);
-            player.spatial->current.velocity = NVec3(0.0f, 0.0f, 0.0f);
-            player.spatial->Init();
             const auto frame = [&harness, &game] {
                 harness.Step(1);
                 game.gameFont->DrawText(TextLine, static_cast<int>(strlen(TextLine)), TextX, TextY, 1.0f, 1.0f,

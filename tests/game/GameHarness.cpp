@@ -2,9 +2,11 @@
 
 #include "app/NMenuService.h"
 #include "app/NSubroutineMgr.h"
+#include "collision/NSpatialComponent.h"
 #include "content/NStreamMgr.h"
 #include "core/NRandom.h"
 #include "core/NTimer.h"
+#include "game/Player.h"
 #include "input/NControlConfig.h"
 #include "input/NDefinedInput.h"
 #include "input/NInputHandler.h"
@@ -142,6 +144,34 @@ bool GameHarness::SetControl(const char* group, const char* control, bool down)
         }
     }
     return false;
+}
+
+bool GameHarness::ShowDemoRoom(const std::function<void(GrisumRoom&)>& reshape)
+{
+    // The title screen raises the fade as it opens; there is none here.
+    game->fadeOut = 1.0f;
+    // The map alone: without the campaign's definitions the room has no
+    // animated tiles and no entities, so that every cell shows its one tile
+    // and only the player stands in front of them.
+    game->world.OpenMapFile("demo.map");
+    GrisumRoom* const room = game->world.FindRoom(0, 0);
+    if (room == nullptr)
+        return false;
+    if (reshape)
+        reshape(*room);
+    game->world.curRoomX = 0;
+    game->world.curRoomY = 0;
+    game->CompileRoom();
+    // As a game in play shows them: the title screen hid them.
+    game->ToggleGameAssetVisibility(true);
+    // The player stands where it is put: its moves are not under test, and a
+    // fall to the floor would leave it between pixels.
+    Player& player = *game->player;
+    player.SetSuppressTick(true);
+    player.spatial->current.position = NVec3(game->respawnPoint[0], game->respawnPoint[1], game->respawnPoint[2]);
+    player.spatial->current.velocity = NVec3(0.0f, 0.0f, 0.0f);
+    player.spatial->Init();
+    return true;
 }
 
 void GameHarness::DrawFrame()

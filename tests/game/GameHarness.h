@@ -69,6 +69,11 @@ public:
     void SettleMenus();
     // Holds (or releases) the first key bound to the control.
     bool SetControl(const char* group, const char* control, bool down);
+    // The demo campaign's first room from its map alone (as reshape leaves
+    // it), compiled as the game compiles a room and shown as in play, with
+    // the player standing still at its respawn point; false when the map
+    // has no such room.
+    bool ShowDemoRoom(const std::function<void(GrisumRoom&)>& reshape = nullptr);
     // Draws and presents one frame.
     void DrawFrame();
     // The render target of that name as RGBA, top row first; false when the

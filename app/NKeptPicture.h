@@ -1,0 +1,65 @@
+#pragma once
+// Keeps the picture under an open menu while nothing beneath it moves, so
+// that the passes drawing it run once instead of every frame.
+//
+// Each frame, before the passes draw, Route is told whether the picture may
+// be kept and what it is drawn from (its key). Once the key has stayed the
+// same for SettleFrames frames (enough for the picture to stop changing:
+// trails fade, a sliding menu's backdrop settles), that frame copies the
+// picture aside as the given pass starts; the frames after start that pass
+// from the copy and skip every drawing pass before it. A changed key, or a
+// frame that may not keep, draws the whole frame again from then on.
+
+#include "core/NHashedString.h"
+
+#include <cstdint>
+
+class NRenderPass;
+class NRenderTarget;
+
+class NKeptPicture
+{
+public:
+    // What the kept picture depends on beyond the world's own stillness.
+    struct Key
+    {
+        int32_t width = 0;  // of the target the pass draws into
+        int32_t height = 0;
+        float opacity = 0.0f;  // of the menus' backdrop
+        float fade = 0.0f;     // the screen's fade
+        uint32_t stamp = 0;    // the game's count of changes to the picture
+        bool operator==(const Key& other) const
+        {
+            return width == other.width && height == other.height && opacity == other.opacity &&
+                   fade == other.fade && stamp == other.stamp;
+        }
+        bool operator!=(const Key& other) const { return !(*this == other); }
+    };
+
+    static constexpr int SettleFrames = 16;
+
+    NKeptPicture() = default;
+    ~NKeptPicture();
+    NKeptPicture(const NKeptPicture&) = delete;
+    NKeptPicture& operator=(const NKeptPicture&) = delete;
+
+    // Sets up this frame's passes: pass is where the kept picture begins
+    // (the passes before it draw it). With keep false, or a null pass or
+    // renderer, the whole frame draws.
+    void Route(bool keep, const Key& key, NRenderPass* pass);
+    // Frees the copy; the next frames draw whole until the key settles again.
+    void Release();
+    // True while this frame starts from the kept copy.
+    bool Showing() const { return showing; }
+
+private:
+    void Unroute();
+    void FreeCopy();
+
+    NRenderTarget* copy = nullptr;
+    NRenderPass* routed = nullptr;
+    Key last;
+    int steadyFrames = 0;
+    bool captured = false;
+    bool showing = false;
+};

@@ -1,0 +1,229 @@
+// The pause menu over a stopped room: once the picture under it has settled,
+// the frames show a kept copy of it instead of drawing the room again. The
+// window must show exactly what it showed while the room was drawn, and a
+// change under the menu (a setting that changes the picture, a resized
+// window) must draw it anew. Real runs under the virtual display.
+
+#include "game/GameHarness.h"
+
+#include "app/NKeptPicture.h"
+#include "app/NWindow.h"
+#include "content/NConfigFile.h"
+#include "menus/NMenuMgr.h"
+
+#include "support/TempUserFolder.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<NColor8> pixels;
+};
+
+bool SamePicture(const Picture& a, const Picture& b)
+{
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size())
+        return false;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+    {
+        const NColor8& p = a.pixels[i];
+        const NColor8& q = b.pixels[i];
+        if (p.r != q.r || p.g != q.g || p.b != q.b)
+            return false;
+    }
+    return true;
+}
+
+std::string Size(const Picture& picture)
+{
+    return std::to_string(picture.width) + "x" + std::to_string(picture.height);
+}
+
+class KeptMenuPictureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+        ASSERT_TRUE(user.IsValid());
+    }
+
+    using Body = std::function<void(GameHarness&, std::vector<std::string>&)>;
+
+    // The demo campaign's first room with the player at its respawn point
+    // and the pause menu open over it; body runs once the menu takes input.
+    std::vector<std::string> Run(const std::string& video, const Body& body)
+    {
+        HarnessOptions options;
+        options.video = "WidthWindowed: 640\r\nHeightWindowed: 400\r\n" + video;
+        return RunGame(user.DataHome(), options, [&](GameHarness& harness, std::vector<std::string>& report) {
+            GrisumGame& game = harness.Game();
+            report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
+            report.push_back(std::string("room=") + (harness.ShowDemoRoom() ? "found" : "missing"));
+            game.HandlePause();
+            harness.SettleMenus();
+            body(harness, report);
+        });
+    }
+
+    // Draws frames until the kept copy shows (two seconds at most); last is
+    // the window as the last frame drawn whole left it.
+    static bool DrawUntilKept(GameHarness& harness, Picture& last)
+    {
+        for (int frame = 0; frame < 2 * GameHarness::StepsPerSecond; ++frame)
+        {
+            harness.Step(1);
+            harness.DrawFrame();
+            if (harness.Game().keptPicture.Showing())
+                return true;
+            last = Window(harness);
+        }
+        return false;
+    }
+
+    static Picture Window(GameHarness& harness)
+    {
+        Picture picture;
+        harness.ReadWindow(picture.width, picture.height, picture.pixels);
+        return picture;
+    }
+
+    static void Frame(GameHarness& harness)
+    {
+        harness.Step(1);
+        harness.DrawFrame();
+    }
+
+    static bool Has(const std::vector<std::string>& report, const std::string& line)
+    {
+        for (const std::string& entry : report)
+        {
+            if (entry == line)
+                return true;
+        }
+        return false;
+    }
+
+    TempUserFolder user{"grisum-kept-picture"};
+};
+} // namespace
+
+// With the CRT chain on and off: the picture from the kept copy is the one
+// drawn whole, frame after frame, and the menu closing draws the room again.
+TEST_F(KeptMenuPictureTest, TheKeptPictureIsThePictureDrawnWhole)
+{
+    for (const char* crt : {"CRTSim: 1\r\n", "CRTSim: 0\r\n"})
+    {
+        SCOPED_TRACE(crt);
+        const std::vector<std::string> report = Run(crt, [](GameHarness& harness, std::vector<std::string>& report) {
+            Picture whole;
+            report.push_back(std::string("kept=") + (DrawUntilKept(harness, whole) ? "yes" : "no"));
+            report.push_back("whole=" + Size(whole));
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                const Picture shown = Window(harness);
+                report.push_back("same" + std::to_string(frame) + "=" + (SamePicture(shown, whole) ? "yes" : "no"));
+                Frame(harness);
+            }
+            NMenuMgr::GetInstance()->CloseAll(MenuNav_Back);
+            harness.SettleMenus();
+            Frame(harness);
+            report.push_back(std::string("closed=") + (harness.Game().keptPicture.Showing() ? "kept" : "drawn"));
+        });
+        EXPECT_TRUE(Has(report, "kept=yes"));
+        EXPECT_TRUE(Has(report, "whole=640x400"));
+        for (const char* line : {"same0=yes", "same1=yes", "same2=yes"})
+            EXPECT_TRUE(Has(report, line)) << line;
+        EXPECT_TRUE(Has(report, "closed=drawn"));
+        EXPECT_TRUE(Has(report, "status=0"));
+    }
+}
+
+// A change under the open menu draws the picture anew at once: the next
+// frame shows the change, and the copy kept again afterwards holds it.
+TEST_F(KeptMenuPictureTest, AChangeUnderTheMenuRenewsTheKeptPicture)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(GameHarness&)> change;
+        const char* size;
+    } cases[] = {
+        {"CRT switched off",
+         [](GameHarness&) {
+             NBaseGame::PrefsFile.SetVariableValue(NHashedString("Video"), NHashedString("CRTSim"), "false");
+         },
+         "640x400"},
+        {"window resized",
+         [](GameHarness& harness) {
+             SDL_Window* const window = harness.Game().window->GetSDLWindow();
+             SDL_SetWindowSize(window, 800, 480);
+             SDL_Event resized = {};
+             resized.type = SDL_WINDOWEVENT;
+             resized.window.event = SDL_WINDOWEVENT_RESIZED;
+             resized.window.windowID = SDL_GetWindowID(window);
+             resized.window.data1 = 800;
+             resized.window.data2 = 480;
+             SDL_PushEvent(&resized);
+         },
+         "800x480"},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        const std::vector<std::string> report =
+            Run("CRTSim: 1\r\n", [&entry](GameHarness& harness, std::vector<std::string>& report) {
+                Picture before;
+                report.push_back(std::string("kept=") + (DrawUntilKept(harness, before) ? "yes" : "no"));
+                entry.change(harness);
+                Frame(harness);
+                Frame(harness);
+                const Picture changed = Window(harness);
+                report.push_back(std::string("renewed=") +
+                                 (harness.Game().keptPicture.Showing() ? "no" : "yes"));
+                report.push_back(std::string("differs=") + (SamePicture(changed, before) ? "no" : "yes"));
+                Picture whole;
+                report.push_back(std::string("keptAgain=") + (DrawUntilKept(harness, whole) ? "yes" : "no"));
+                report.push_back("size=" + Size(whole));
+                Frame(harness);
+                report.push_back(std::string("same=") + (SamePicture(Window(harness), whole) ? "yes" : "no"));
+            });
+        for (const char* line : {"kept=yes", "renewed=yes", "differs=yes", "keptAgain=yes", "same=yes", "status=0"})
+            EXPECT_TRUE(Has(report, line)) << line;
+        EXPECT_TRUE(Has(report, std::string("size=") + entry.size));
+    }
+}
+
+// Something under the menu that still changes by itself is never frozen:
+// the lives line, counting down by the engine's clock, goes away under the
+// open menu as it does in play.
+TEST_F(KeptMenuPictureTest, TheLivesLineStillGoesAwayUnderTheMenu)
+{
+    const std::vector<std::string> report = Run("", [](GameHarness& harness, std::vector<std::string>& report) {
+        GrisumGame& game = harness.Game();
+        game.lessHardMode = true;
+        game.livesTextTimer = 1.0f;
+        // Most of a second with the line shown, then past its end.
+        for (int frame = 0; frame < GameHarness::StepsPerSecond * 3 / 4; ++frame)
+            Frame(harness);
+        const Picture shown = Window(harness);
+        report.push_back(std::string("keptWhileShown=") + (game.keptPicture.Showing() ? "yes" : "no"));
+        for (int frame = 0; frame < GameHarness::StepsPerSecond / 2; ++frame)
+            Frame(harness);
+        report.push_back(std::string("timer=") + (game.livesTextTimer > 0.0f ? "running" : "over"));
+        report.push_back(std::string("gone=") + (SamePicture(Window(harness), shown) ? "no" : "yes"));
+    });
+    for (const char* line : {"keptWhileShown=no", "timer=over", "gone=yes", "status=0"})
+        EXPECT_TRUE(Has(report, line)) << line;
+}

@@ -148,6 +148,11 @@ public:
     void freeRenderTarget(NRenderTarget* target, void*& framebuffer, void*& colour, void*& depthStencil,
                           bool duringReset);
     void setRenderTarget(NRenderTarget* target, int index);
+    // Lays out the storage of a render target's colour texture still without
+    // it (every level of a mipmapped target's chain at once) and attaches it
+    // to the target's framebuffer; the bindings found are kept. Nothing for
+    // any other texture.
+    void MakeTargetStorage(void* texture);
     void restoreBackBuffer();
 
     // ---- Render stages, passes and groups --------------------------------------

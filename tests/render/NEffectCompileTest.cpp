@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace
@@ -575,4 +576,40 @@ void main() { gl_FragColor = texture2D(image, uv); }
         renderer->currentPass = nullptr;
     }
 }
+}
+
+TEST_F(NEffectCompile, ARenderTargetFirstReadByASamplerGetsItsStorageThenAndReadsCleared)
+{
+    const char* const fragment = R"(
+uniform sampler2D image;
+varying vec2 uv;
+varying vec4 colour;
+void main() { gl_FragColor = texture2D(image, uv); }
+)";
+    WriteSimple("Sampled", fragment, "[Uniforms]\nimage = texture,1,material\n[image]\nMinFilter = Linear\n");
+    NGLObjectShader* effect = Compile("Sampled.fxo");
+    ASSERT_TRUE(boxes->Boxes.empty()) << boxes->Boxes[0].Text;
+    Reflect(effect);
+    NGLObjectTechniquePass* pass = PassOf(effect, 0, 0);
+    glUseProgram(pass->glName);
+    renderer->currentPass = pass;
+
+    NRenderTarget target(gNullStr, 4, 4, NTextureFormat_RGBA, false, false);
+    NTexMgr::GetInstance()->registerRenderTargetTexture(target.colourTexture, NHashedString("Unseen"), &target);
+    renderer->setShaderTexture(Uniform(pass, "image"), NHashedString("Unseen"));
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), static_cast<NGLObject*>(target.colourTexture)->glName);
+    GLint levelWidth = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &levelWidth);
+    EXPECT_EQ(levelWidth, 4) << "the storage exists once a sampler reads the target";
+    uint8_t texels[4 * 4 * 4];
+    memset(texels, 7, sizeof texels);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    for (const uint8_t channel : texels)
+        EXPECT_EQ(channel, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    NTexMgr::GetInstance()->unloadTexture(NHashedString("Unseen"));
+    target.free(false);
+    renderer->currentPass = nullptr;
 }

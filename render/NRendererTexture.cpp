@@ -110,9 +110,11 @@ void NRenderer::CreateTexture(int width, int height, NTextureFormat format, int 
     uint8_t* data = nullptr;
     if (compressed || fromFile) {
         const size_t largest = size_t(NDDSHeader::LevelBytes(width, height, 0, unitBytes, blocks));
-        if (uploadScratch.size() < largest)
-            uploadScratch.resize(largest);
-        data = uploadScratch.data();
+        if (uploadScratchSize < largest) {
+            uploadScratch.reset(new uint8_t[largest]);
+            uploadScratchSize = largest;
+        }
+        data = uploadScratch.get();
     }
     const GLenum fileLayout = unitBytes == 3 ? GL_RGB : GL_RGBA;
     for (int level = 0; level < levels; ++level) {

@@ -34,6 +34,30 @@ protected:
         WritePass(base, "Main", "P0", vertex, fragment, std::string(AttributeSection) + state);
     }
 
+    // Compiles an effect whose pass draws what its sampler "image" reads,
+    // with the sampler's state text, and makes its pass current (null, after
+    // a failure, when the effect does not compile).
+    NGLObjectTechniquePass* UseImagePass(const std::string& base, const std::string& state)
+    {
+        const char* const fragment = R"(
+uniform sampler2D image;
+varying vec2 uv;
+varying vec4 colour;
+void main() { gl_FragColor = texture2D(image, uv); }
+)";
+        WriteSimple(base, fragment, state);
+        NGLObjectShader* const effect = Compile((base + ".fxo").c_str());
+        if (!boxes->Boxes.empty()) {
+            ADD_FAILURE() << boxes->Boxes[0].Text;
+            return nullptr;
+        }
+        Reflect(effect);
+        NGLObjectTechniquePass* const pass = PassOf(effect, 0, 0);
+        glUseProgram(pass->glName);
+        renderer->currentPass = pass;
+        return pass;
+    }
+
     static NGLObjectShaderParamHandle* Uniform(NGLObjectTechniquePass* pass, const char* name)
     {
         return static_cast<NGLObjectShaderParamHandle*>(NRenderer::GetInstance()->getShaderParamHandle(pass, name));
@@ -509,12 +533,6 @@ void main() { gl_FragColor = texture2D(first, uv) + texture2D(second, uv); }
 
 TEST_F(NEffectCompile, ARenderTargetsStaleMipmapsAreRebuiltWhenASamplerThatReadsThemBindsIt)
 {
-    const char* const fragment = R"(
-uniform sampler2D image;
-varying vec2 uv;
-varying vec4 colour;
-void main() { gl_FragColor = texture2D(image, uv); }
-)";
     // A sampler with the mip filter "None" reads the first level alone: the
     // levels are neither rebuilt nor filtered for it.
     struct Case
@@ -533,15 +551,11 @@ void main() { gl_FragColor = texture2D(image, uv); }
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mipFilter) + (c.mipmapped ? " on levels" : " on one level"));
-        WriteSimple(c.effect, fragment,
-                    std::string("[Uniforms]\nimage = texture,1,material\n[image]\nMinFilter = Linear\nMipFilter = ") +
-                        c.mipFilter + "\n");
-        NGLObjectShader* effect = Compile((std::string(c.effect) + ".fxo").c_str());
-        ASSERT_TRUE(boxes->Boxes.empty()) << boxes->Boxes[0].Text;
-        Reflect(effect);
-        NGLObjectTechniquePass* pass = PassOf(effect, 0, 0);
-        glUseProgram(pass->glName);
-        renderer->currentPass = pass;
+        NGLObjectTechniquePass* const pass = UseImagePass(
+            c.effect,
+            std::string("[Uniforms]\nimage = texture,1,material\n[image]\nMinFilter = Linear\nMipFilter = ") +
+                c.mipFilter + "\n");
+        ASSERT_NE(pass, nullptr);
 
         NRenderTarget target(gNullStr, 32, 32, NTextureFormat_RGBA, c.mipmapped, false);
         NTexMgr::GetInstance()->registerRenderTargetTexture(target.colourTexture, NHashedString("Drawn"), &target);
@@ -580,19 +594,9 @@ void main() { gl_FragColor = texture2D(image, uv); }
 
 TEST_F(NEffectCompile, ARenderTargetFirstReadByASamplerGetsItsStorageThenAndReadsCleared)
 {
-    const char* const fragment = R"(
-uniform sampler2D image;
-varying vec2 uv;
-varying vec4 colour;
-void main() { gl_FragColor = texture2D(image, uv); }
-)";
-    WriteSimple("Sampled", fragment, "[Uniforms]\nimage = texture,1,material\n[image]\nMinFilter = Linear\n");
-    NGLObjectShader* effect = Compile("Sampled.fxo");
-    ASSERT_TRUE(boxes->Boxes.empty()) << boxes->Boxes[0].Text;
-    Reflect(effect);
-    NGLObjectTechniquePass* pass = PassOf(effect, 0, 0);
-    glUseProgram(pass->glName);
-    renderer->currentPass = pass;
+    NGLObjectTechniquePass* const pass =
+        UseImagePass("Sampled", "[Uniforms]\nimage = texture,1,material\n[image]\nMinFilter = Linear\n");
+    ASSERT_NE(pass, nullptr);
 
     NRenderTarget target(gNullStr, 4, 4, NTextureFormat_RGBA, false, false);
     NTexMgr::GetInstance()->registerRenderTargetTexture(target.colourTexture, NHashedString("Unseen"), &target);

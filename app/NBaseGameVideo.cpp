@@ -58,6 +58,7 @@ bool NBaseGame::setupWindow()
     }
     int width = WidthWindowed;
     int height = HeightWindowed;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
     if (Fullscreen && !FullscreenWindowed)
     {
         width = WidthFullscreen;
@@ -67,10 +68,15 @@ bool NBaseGame::setupWindow()
     {
         width = FullscreenWindowedStretch ? desktopWidth : WidthFullscreen;
         height = FullscreenWindowedStretch ? desktopHeight : HeightFullscreen;
+        // Such a window is switched to fullscreen on the desktop once the
+        // video options apply. Made so from the start it takes the state
+        // before it is mapped; switching a mapped one waits for a window
+        // manager's answer (without one, SDL's whole timeout of 100 ms).
+        if (FullscreenWindowed)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     SDL_Window* const sdlWindow =
-        SDL_CreateWindow(GetProjectName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        SDL_CreateWindow(GetProjectName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (sdlWindow == nullptr)
     {
         ReportStartupFailure(Text("The game window could not be created: %s", SDL_GetError()));

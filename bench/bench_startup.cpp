@@ -1,8 +1,9 @@
-// Time from process start to the first presented frame: the engine's whole
-// start-up (content sources, preferences, window, render device, every engine
-// asset loaded from the engine's content, the first frame of the loop) side by
-// side with bare SDL programs that open the engine's context and present one
-// cleared frame. The first opens an 800 x 600 window (the engine's default
+// Time from process start to the first frame with everything loaded: for the
+// engine the first frame of its loop, after its whole start-up (content
+// sources, preferences, window, render device, every engine asset loaded from
+// the engine's content), not the black frame it presents as soon as its render
+// device opens; side by side with bare SDL programs that open the engine's
+// context and present one cleared frame. The first opens an 800 x 600 window (the engine's default
 // windowed size on the 1280 x 720 test display). The second opens the window
 // the engine opens with its default preferences: as large as the desktop, then
 // switched to fullscreen on the desktop. Without a window manager (Xvfb) SDL

@@ -24,4 +24,9 @@ public:
     uint32_t pixelType = 0;       // always unsigned byte
     uint8_t* lockBuffer = nullptr; // null while not locked
     int32_t byteSize = 0;          // width * height * 4, whatever the format
+    // A render target's texture is made without storage: the levels are laid
+    // out, and attached to the target's framebuffer, when the target is first
+    // drawn into or read (NRenderer::MakeTargetStorage). Zero once made.
+    int32_t pendingLevels = 0;
+    uint32_t pendingFramebuffer = 0;
 };

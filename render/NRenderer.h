@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 struct SDL_Window;
@@ -152,6 +153,11 @@ public:
     void freeRenderTarget(NRenderTarget* target, void*& framebuffer, void*& colour, void*& depthStencil,
                           bool duringReset);
     void setRenderTarget(NRenderTarget* target, int index);
+    // Lays out the storage of a render target's colour texture still without
+    // it (every level of a mipmapped target's chain at once) and attaches it
+    // to the target's framebuffer; the bindings found are kept. Nothing for
+    // any other texture.
+    void MakeTargetStorage(void* texture);
     void restoreBackBuffer();
 
     // ---- Render stages, passes and groups --------------------------------------
@@ -365,7 +371,10 @@ private:
     NUtilVector<NRenderTarget*> frameTargets;
     // Level data on its way to GL, kept between uploads so that loading
     // textures does not allocate once it has grown to the largest level.
-    std::vector<uint8_t> uploadScratch;
+    // Left uninitialised: each upload reads (or zero-fills) every byte it
+    // hands on.
+    std::unique_ptr<uint8_t[]> uploadScratch;
+    size_t uploadScratchSize = 0;
     // Bool arrays on their way to GL as ints, kept between uploads.
     std::vector<int> boolScratch;
     static constexpr int MaxAttributes = 16;

@@ -284,6 +284,9 @@ void NRenderer::setShaderTexture(const void* handle, NHashedString texture)
     const GLint unit = uniform->sampler->textureUnit;
     glUniform1i(GLint(uniform->glName), unit);
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    // A target read before it was ever drawn reads its cleared storage.
+    if (cached->renderTarget)
+        MakeTargetStorage(cached->handle);
     const NGLObject* device = static_cast<const NGLObject*>(cached->handle);
     glBindTexture(GL_TEXTURE_2D, device ? device->glName : 0);
     // Levels are rebuilt only for a sampler that reads them: one whose mip

@@ -111,9 +111,11 @@ void NRenderer::CreateTexture(int width, int height, NTextureFormat format, int 
     uint8_t* data = nullptr;
     if (compressed || fromFile) {
         const size_t largest = size_t(NDDSHeader::LevelBytes(width, height, 0, unitBytes, blocks));
-        if (uploadScratch.size() < largest)
-            uploadScratch.resize(largest);
-        data = uploadScratch.data();
+        if (uploadScratchSize < largest) {
+            uploadScratch.reset(new uint8_t[largest]);
+            uploadScratchSize = largest;
+        }
+        data = uploadScratch.get();
     }
     const GLenum fileLayout = unitBytes == 3 ? GL_RGB : GL_RGBA;
     for (int level = 0; level < levels; ++level) {
@@ -157,6 +159,7 @@ uint8_t* NRenderer::LockTexture(void* texture, unsigned level, bool)
         handle->internalFormat == GetGLFormat(NTextureFormat_DXT3) ||
         handle->internalFormat == GetGLFormat(NTextureFormat_DXT5))
         return nullptr;
+    MakeTargetStorage(handle);
     uint8_t* buffer = handle->Lock();
     ReadBack(*handle, level, buffer);
     return buffer;
@@ -168,6 +171,7 @@ void NRenderer::UnlockTexture(void* texture, unsigned level)
     if (!handle || !handle->lockBuffer)
         return;
     if (glContext && level < 31) {
+        MakeTargetStorage(handle);
         const UnpackAlignment alignment(4);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, handle->glName);
@@ -190,9 +194,10 @@ void NRenderer::FreeTexture(void*& texture)
 
 void NRenderer::CopySurfaceToBuffer(void* texture, NColor8* buffer, unsigned byteCount, NHashedString)
 {
-    const NGLObjectTexture* handle = static_cast<const NGLObjectTexture*>(texture);
+    NGLObjectTexture* handle = static_cast<NGLObjectTexture*>(texture);
     if (!glContext || !handle || !buffer || handle->byteSize <= 0)
         return;
+    MakeTargetStorage(handle);
     std::unique_ptr<uint8_t[]> pixels(new uint8_t[size_t(handle->byteSize)]);
     ReadBack(*handle, 0, pixels.get());
     const unsigned bytes = byteCount < unsigned(handle->byteSize) ? byteCount : unsigned(handle->byteSize);
@@ -329,43 +334,39 @@ void NRenderer::initRenderTarget(NRenderTarget* target, void*& framebuffer, void
     // Storage that the reset kept (see freeRenderTarget) is used as it is.
     if (duringReset && glContext && StorageFits(*target, framebuffer, colour))
         return;
-    if (glContext) {
-        int levels = 0;
-        CreateTexture(target->width, target->height, target->format, 0, true, colour, levels, nullptr, 0, false);
-        if (const NGLObjectTexture* texture = static_cast<const NGLObjectTexture*>(colour)) {
-            // One level with the default mip filter would sample black; a
-            // target that is not mipmapped is fixed to its one level.
-            glBindTexture(GL_TEXTURE_2D, texture->glName);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                            target->mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-            if (!target->mipmapped) {
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-            }
-            glBindTexture(GL_TEXTURE_2D, 0);
-
-            const Framebuffers fbo{arbFramebufferObjects};
-            const GLuint frame = fbo.Gen();
-            fbo.Bind(frame);
-            NGLObjectRenderTarget* frameHandle = new NGLObjectRenderTarget(frame);
-            NGLObjMgr::GetInstance()->Register(frameHandle);
-            target->created = true;
-            // The depth-stencil buffer is made when the target is first drawn
-            // into (setRenderTarget): a software rasteriser clears every new
-            // buffer, and a target only ever read (or one whose drawing is
-            // skipped) never needs one.
-            depthStencil = nullptr;
-
-            fbo.AttachColour(texture->glName);
-            if (fbo.Status() != GL_FRAMEBUFFER_COMPLETE)
-            {
-                char size[48];
-                snprintf(size, sizeof size, "%d x %d", int(target->width), int(target->height));
-                LogLine(NString("A render target of ") + size + " is not framebuffer-complete.");
-            }
-            fbo.Bind(0);
-            framebuffer = frameHandle;
+    const GLenum internalFormat = GetGLFormat(target->format);
+    const bool sized = target->width >= 1 && target->height >= 1 && target->width <= maxTextureSize &&
+                       target->height <= maxTextureSize;
+    if (glContext && internalFormat != NoFormat && sized) {
+        GLuint name = 0;
+        glActiveTexture(GL_TEXTURE0);
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        // One level with the default mip filter would sample black; a
+        // target that is not mipmapped is fixed to its one level.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, target->mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        if (!target->mipmapped) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        NGLObjectTexture* const texture = new NGLObjectTexture(name, target->width, target->height, internalFormat);
+        NGLObjMgr::GetInstance()->Register(texture);
+
+        const GLuint frame = Framebuffers{arbFramebufferObjects}.Gen();
+        NGLObjectRenderTarget* frameHandle = new NGLObjectRenderTarget(frame);
+        NGLObjMgr::GetInstance()->Register(frameHandle);
+        target->created = true;
+        // The colour storage and the depth-stencil buffer are made when the
+        // target is first drawn into or read (MakeTargetStorage,
+        // setRenderTarget): a software rasteriser clears every new buffer,
+        // and a target a frame never draws into (the final copy's, while the
+        // copy is skipped) never needs them.
+        texture->pendingLevels = target->mipmapped ? NDDSHeader::FullChainLevels(target->width, target->height) : 1;
+        texture->pendingFramebuffer = frame;
+        depthStencil = nullptr;
+        colour = texture;
+        framebuffer = frameHandle;
     }
     if (!duringReset)
         renderTargets.push(target);
@@ -400,11 +401,44 @@ void NRenderer::freeRenderTarget(NRenderTarget* target, void*& framebuffer, void
         renderTargets.removeElement(target);
 }
 
+void NRenderer::MakeTargetStorage(void* texture)
+{
+    NGLObjectTexture* const handle = static_cast<NGLObjectTexture*>(texture);
+    if (!glContext || !handle || handle->pendingLevels == 0)
+        return;
+    const int levels = handle->pendingLevels;
+    const GLuint frame = handle->pendingFramebuffer;
+    handle->pendingLevels = 0;
+    handle->pendingFramebuffer = 0;
+    GLint boundTexture = 0;
+    GLint boundFrame = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFrame);
+    // The whole chain at once: levels made later by the first mipmap
+    // generation would lay the texture out, and clear it, a second time.
+    glBindTexture(GL_TEXTURE_2D, handle->glName);
+    for (int level = 0; level < levels; ++level)
+        glTexImage2D(GL_TEXTURE_2D, level, GLint(handle->internalFormat), NDDSHeader::LevelSide(handle->width, level),
+                     NDDSHeader::LevelSide(handle->height, level), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, GLuint(boundTexture));
+
+    const Framebuffers fbo{arbFramebufferObjects};
+    fbo.Bind(frame);
+    fbo.AttachColour(handle->glName);
+    if (fbo.Status() != GL_FRAMEBUFFER_COMPLETE) {
+        char size[48];
+        snprintf(size, sizeof size, "%d x %d", int(handle->width), int(handle->height));
+        LogLine(NString("A render target of ") + size + " is not framebuffer-complete.");
+    }
+    fbo.Bind(GLuint(boundFrame));
+}
+
 void NRenderer::setRenderTarget(NRenderTarget* target, int index)
 {
     if (!target)
         return;
     if (glContext) {
+        MakeTargetStorage(target->colourTexture);
         const NGLObject* frame = static_cast<const NGLObject*>(target->framebuffer);
         const Framebuffers fbo{arbFramebufferObjects};
         fbo.Bind(frame ? frame->glName : 0);

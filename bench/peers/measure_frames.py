@@ -15,12 +15,11 @@ Needs a display (run under Xvfb).
 import argparse
 import json
 import os
-import statistics
 import subprocess
 import sys
 import tempfile
 
-from peerrun import spread
+from peerrun import ratio_line, spread
 
 
 def main():
@@ -60,8 +59,7 @@ def main():
 
     def ratio(a, b, label):
         if a in seconds and b in seconds:
-            values = [x / y for x, y in zip(seconds[a], seconds[b])]
-            print(f"{label:44} min {min(values):.2f} median {statistics.median(values):.2f} max {max(values):.2f}")
+            print(ratio_line(label, seconds[a], seconds[b]))
 
     print("time ratios, repetition by repetition:")
     ratio("BM_CRTFrame", "BM_ThreeBlits", "CRT frame / its three bare blits")

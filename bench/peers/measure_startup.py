@@ -8,10 +8,13 @@ window. The swap probe preloaded into each process logs the clock and the
 whole process's CPU at every presented frame and ends the process after the
 second. The time is counted from just before the process is started.
 
-Prints, per program, min/median/max of the milliseconds to the first and to
-the second presented frame and the process CPU at the first, then the
-ratios of the game to each peer (medians, and the medians of the ratios
-taken inside each round).
+What counts is each program's frame with everything loaded: for the game
+its second presented frame (the first is the black frame it shows as soon as
+its render device opens, before any content is loaded), for the bare program
+its first and for the peer engine its second. Prints, per program,
+min/median/max of the milliseconds to its first and second presented frames
+and to its loaded frame, with the process CPU by the loaded frame, then the
+game's loaded frame against each peer's (the ratios taken inside each round).
 
 Usage: measure_startup.py BUILD_DIR [--rounds N] [--cpus 0,1]
 Needs a display (run under Xvfb) and SDL_AUDIODRIVER=dummy is set here.
@@ -21,16 +24,19 @@ import argparse
 import os
 import random
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
-from peerrun import HEIGHT, WIDTH, game_home, probe_environment, read_swaps, spread
+from peerrun import HEIGHT, WIDTH, game_home, probe_environment, ratio_line, read_swaps, spread
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FRAMES = 2
+# The index of each program's frame with everything loaded among its presented frames.
+LOADED_FRAME = {"game": 1, "bare": 0, "love": 1}
+ORDINAL = {0: "first", 1: "second"}
+
 
 
 def programs(build, with_love):
@@ -85,19 +91,22 @@ def main():
             for name in order:
                 results[name].append(run_once(table[name], probe, root, args.cpus))
 
-    print(f"{'program':8} {'first frame ms (min median max)':>34} {'second frame ms':>28} {'CPU ms at first':>28}")
+    print(f"{'program':8} {'loaded':>7} {'first frame ms (min median max)':>34} {'second frame ms':>27} "
+          f"{'loaded frame ms':>27} {'CPU ms at loaded':>27}")
     for name, runs in results.items():
-        first = [run[0][0] * 1000 for run in runs]
-        second = [run[1][0] * 1000 for run in runs]
-        cpu = [run[0][1] * 1000 for run in runs]
-        print(f"{name:8} {spread(first):>34} {spread(second):>28} {spread(cpu):>28}")
-    game = results["game"]
-    for peer, frame in (("bare", 0), ("love", 1)):
+        loaded = LOADED_FRAME[name]
+        columns = [[run[0][0] * 1000 for run in runs], [run[1][0] * 1000 for run in runs],
+                   [run[loaded][0] * 1000 for run in runs], [run[loaded][1] * 1000 for run in runs]]
+        print(f"{name:8} {ORDINAL[loaded]:>7} {spread(columns[0]):>34} "
+              + " ".join(f"{spread(column):>27}" for column in columns[1:]))
+    game = [run[LOADED_FRAME["game"]][0] for run in results["game"]]
+    print("ratios, round by round, of the frames with everything loaded:")
+    for peer in ("bare", "love"):
         if peer not in results:
             continue
-        ratios = [g[0][0] / p[frame][0] for g, p in zip(game, results[peer])]
-        print(f"game first frame / {peer} {'first' if frame == 0 else 'second'} frame: "
-              f"min {min(ratios):.2f} median {statistics.median(ratios):.2f} max {max(ratios):.2f}")
+        frame = LOADED_FRAME[peer]
+        label = f"game {ORDINAL[LOADED_FRAME['game']]} frame / {peer} {ORDINAL[frame]} frame"
+        print(ratio_line(label, game, [run[frame][0] for run in results[peer]]))
 
 
 if __name__ == "__main__":

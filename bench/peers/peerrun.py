@@ -1,7 +1,9 @@
 """What the scripts that time the game from outside share: the per-user
 folder whose preferences open the game's window windowed at 1280 x 720, the
 environment that preloads the swap probe, the probe's log read back, and the
-min/median/max line they print."""
+min/median/max and ratio lines they print (each ratio taken sample by
+sample, both from the same round or repetition, so that a slow moment of the
+machine weighs on both sides alike)."""
 
 import os
 import statistics
@@ -59,3 +61,9 @@ def read_swaps(log):
 def spread(values, digits=1):
     """min, median and max, each in a column of eight."""
     return " ".join(f"{value:8.{digits}f}" for value in (min(values), statistics.median(values), max(values)))
+
+
+def ratio_line(label, numerators, denominators, width=44):
+    """One line: the label, then min, median and max of the paired ratios."""
+    values = [a / b for a, b in zip(numerators, denominators)]
+    return f"{label:{width}} min {min(values):.2f} median {statistics.median(values):.2f} max {max(values):.2f}"

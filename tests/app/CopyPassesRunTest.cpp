@@ -8,10 +8,12 @@
 #include "content/NStreamMgr.h"
 #include "render/NFinalPassMaterial.h"
 #include "render/NFont.h"
+#include "render/NGLObjectTexture.h"
 #include "render/NImage.h"
 #include "render/NPreHUDPassMaterial.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderPass.h"
+#include "render/NResSensTarget.h"
 #include "render/NRenderer.h"
 
 #include "support/ChildProcess.h"
@@ -84,6 +86,14 @@ public:
         };
         report.push_back(std::string("pre-HUD copy=") + groupEnabled(GetPreHUDGroupName()));
         report.push_back(std::string("final copy=") + groupEnabled(GetFinalGroupName()));
+        // A target no frame has drawn into holds no colour storage yet.
+        const auto storage = [](const NRenderTarget* target) {
+            const auto* const texture =
+                target != nullptr ? static_cast<const NGLObjectTexture*>(target->colourTexture) : nullptr;
+            return texture != nullptr && texture->pendingLevels == 0 ? "made" : "none";
+        };
+        report.push_back(std::string("pre-HUD storage=") + storage(preHUDTarget));
+        report.push_back(std::string("final storage=") + storage(finalTarget));
 
         const int width = renderer->backBufferWidth;
         const int height = renderer->backBufferHeight;
@@ -185,6 +195,10 @@ TEST_F(CopyPassesRun, SkippedCopiesShowTheSamePictureAndScreenshot)
     const std::vector<std::string> skipped = RunGame(user, {false, 1.0f, ""});
     EXPECT_EQ(Reported(skipped, "pre-HUD copy"), "skipped");
     EXPECT_EQ(Reported(skipped, "final copy"), "skipped");
+    EXPECT_EQ(Reported(drawn, "pre-HUD storage"), "made");
+    EXPECT_EQ(Reported(drawn, "final storage"), "made");
+    EXPECT_EQ(Reported(skipped, "pre-HUD storage"), "none") << "never drawn into while its copy is skipped";
+    EXPECT_EQ(Reported(skipped, "final storage"), "none");
 
     const std::string picture = Reported(drawn, "window");
     EXPECT_NE(picture.find("320x200 corner 40,120,200"), std::string::npos) << picture;
@@ -217,6 +231,7 @@ TEST_F(CopyPassesRun, ACopyThatChangesThePictureIsDrawn)
         const std::vector<std::string> lines = RunGame(user, row.run);
         EXPECT_EQ(Reported(lines, "pre-HUD copy"), row.preHUD);
         EXPECT_EQ(Reported(lines, "final copy"), row.final);
+        EXPECT_EQ(Reported(lines, "final storage"), std::string(row.final) == "drawn" ? "made" : "none");
         EXPECT_NE(Reported(lines, "window").find(row.corner), std::string::npos) << Reported(lines, "window");
     }
 }

@@ -86,7 +86,12 @@ public:
         Note(postInit ? "runCommandLine post" : "runCommandLine pre");
         NBaseGame::runCommandLine(tokens, postInit);
     }
-    bool setupWindow() override { return Note("setupWindow") && NBaseGame::setupWindow(); }
+    bool setupWindow() override
+    {
+        const bool made = Note("setupWindow") && NBaseGame::setupWindow();
+        windowAtCreation = DescribeWindow();
+        return made;
+    }
     void SetPreHUDDefaultRenderTarget() override { Note("SetPreHUDDefaultRenderTarget"); }
     void CreateRenderPasses() override { Note("CreateRenderPasses"); }
     void SetFinalDefaultRenderTarget() override { Note("SetFinalDefaultRenderTarget"); }
@@ -124,12 +129,32 @@ public:
     void render() override
     {
         NBaseGame::render();
+        if (windowAtFirstFrame.empty())
+            windowAtFirstFrame = DescribeWindow();
         Note("frame");
         if (--framesLeft == 0)
             QuitGame();
     }
 
+    // The window's mode and size, e.g. "desktop 1280x720".
+    std::string DescribeWindow() const
+    {
+        SDL_Window* const sdlWindow = window != nullptr ? window->GetSDLWindow() : nullptr;
+        if (sdlWindow == nullptr)
+            return "none";
+        const Uint32 flags = SDL_GetWindowFlags(sdlWindow);
+        const char* const mode = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP ? "desktop"
+                                 : (flags & SDL_WINDOW_FULLSCREEN) != 0                                      ? "exclusive"
+                                                                                                             : "windowed";
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(sdlWindow, &w, &h);
+        return std::string(mode) + " " + std::to_string(w) + "x" + std::to_string(h);
+    }
+
     std::vector<std::string> hooks;
+    std::string windowAtCreation;
+    std::string windowAtFirstFrame;
     // What the localisation manager's test markers were once start-up ended.
     bool testMarkersAfterStartup = false;
 
@@ -440,6 +465,38 @@ TEST_F(StartupTest, TheLanguagePreferenceChoosesTheTestMarkersInAnyCase)
         const std::vector<std::string> lines = RunGame(1, "", &NoInspection);
         EXPECT_EQ(Reported(lines, "result"), "0");
         EXPECT_EQ(Reported(lines, "markers"), row.markers);
+    }
+}
+
+TEST_F(StartupTest, AWindowCoveringTheDesktopIsMadeFullscreenOnItFromTheStart)
+{
+    // The virtual display is 1280 x 720. A window of the desktop's size is
+    // made fullscreen on the desktop as it is created, in the mode the video
+    // options then apply; a smaller one stays a window throughout.
+    const struct
+    {
+        const char* video;
+        const char* atCreation;
+        const char* atFirstFrame;
+    } cases[] = {
+        {"", "desktop 1280x720", "desktop 1280x720"},
+        {"Fullscreen: 0\r\nWidthWindowed: 1280\r\nHeightWindowed: 720\r\n", "desktop 1280x720",
+         "desktop 1280x720"},
+        {"Fullscreen: 0\r\nWidthWindowed: 640\r\nHeightWindowed: 480\r\n", "windowed 640x480",
+         "windowed 640x480"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.video);
+        std::filesystem::create_directories(UserFolder() + "Config");
+        ASSERT_TRUE(WriteAll(UserFolder() + "Config/Config.ini", std::string("[Video]\r\nVSync: 0\r\n") + row.video));
+        const std::vector<std::string> lines = RunGame(1, "", [](RecordingGame& game, std::vector<std::string>& report) {
+            report.push_back("created=" + game.windowAtCreation);
+            report.push_back("first frame=" + game.windowAtFirstFrame);
+        });
+        EXPECT_EQ(Reported(lines, "result"), "0");
+        EXPECT_EQ(Reported(lines, "created"), row.atCreation);
+        EXPECT_EQ(Reported(lines, "first frame"), row.atFirstFrame);
     }
 }
 

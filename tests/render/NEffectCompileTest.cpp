@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace
@@ -31,6 +32,30 @@ protected:
     {
         Write(base + "_GLSL.xml", Description({{"Main", {"P0"}}}));
         WritePass(base, "Main", "P0", vertex, fragment, std::string(AttributeSection) + state);
+    }
+
+    // Compiles an effect whose pass draws what its sampler "image" reads,
+    // with the sampler's state text, and makes its pass current (null, after
+    // a failure, when the effect does not compile).
+    NGLObjectTechniquePass* UseImagePass(const std::string& base, const std::string& state)
+    {
+        const char* const fragment = R"(
+uniform sampler2D image;
+varying vec2 uv;
+varying vec4 colour;
+void main() { gl_FragColor = texture2D(image, uv); }
+)";
+        WriteSimple(base, fragment, state);
+        NGLObjectShader* const effect = Compile((base + ".fxo").c_str());
+        if (!boxes->Boxes.empty()) {
+            ADD_FAILURE() << boxes->Boxes[0].Text;
+            return nullptr;
+        }
+        Reflect(effect);
+        NGLObjectTechniquePass* const pass = PassOf(effect, 0, 0);
+        glUseProgram(pass->glName);
+        renderer->currentPass = pass;
+        return pass;
     }
 
     static NGLObjectShaderParamHandle* Uniform(NGLObjectTechniquePass* pass, const char* name)
@@ -508,12 +533,6 @@ void main() { gl_FragColor = texture2D(first, uv) + texture2D(second, uv); }
 
 TEST_F(NEffectCompile, ARenderTargetsStaleMipmapsAreRebuiltWhenASamplerThatReadsThemBindsIt)
 {
-    const char* const fragment = R"(
-uniform sampler2D image;
-varying vec2 uv;
-varying vec4 colour;
-void main() { gl_FragColor = texture2D(image, uv); }
-)";
     // A sampler with the mip filter "None" reads the first level alone: the
     // levels are neither rebuilt nor filtered for it.
     struct Case
@@ -532,15 +551,11 @@ void main() { gl_FragColor = texture2D(image, uv); }
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mipFilter) + (c.mipmapped ? " on levels" : " on one level"));
-        WriteSimple(c.effect, fragment,
-                    std::string("[Uniforms]\nimage = texture,1,material\n[image]\nMinFilter = Linear\nMipFilter = ") +
-                        c.mipFilter + "\n");
-        NGLObjectShader* effect = Compile((std::string(c.effect) + ".fxo").c_str());
-        ASSERT_TRUE(boxes->Boxes.empty()) << boxes->Boxes[0].Text;
-        Reflect(effect);
-        NGLObjectTechniquePass* pass = PassOf(effect, 0, 0);
-        glUseProgram(pass->glName);
-        renderer->currentPass = pass;
+        NGLObjectTechniquePass* const pass = UseImagePass(
+            c.effect,
+            std::string("[Uniforms]\nimage = texture,1,material\n[image]\nMinFilter = Linear\nMipFilter = ") +
+                c.mipFilter + "\n");
+        ASSERT_NE(pass, nullptr);
 
         NRenderTarget target(gNullStr, 32, 32, NTextureFormat_RGBA, c.mipmapped, false);
         NTexMgr::GetInstance()->registerRenderTargetTexture(target.colourTexture, NHashedString("Drawn"), &target);
@@ -575,4 +590,30 @@ void main() { gl_FragColor = texture2D(image, uv); }
         renderer->currentPass = nullptr;
     }
 }
+}
+
+TEST_F(NEffectCompile, ARenderTargetFirstReadByASamplerGetsItsStorageThenAndReadsCleared)
+{
+    NGLObjectTechniquePass* const pass =
+        UseImagePass("Sampled", "[Uniforms]\nimage = texture,1,material\n[image]\nMinFilter = Linear\n");
+    ASSERT_NE(pass, nullptr);
+
+    NRenderTarget target(gNullStr, 4, 4, NTextureFormat_RGBA, false, false);
+    NTexMgr::GetInstance()->registerRenderTargetTexture(target.colourTexture, NHashedString("Unseen"), &target);
+    renderer->setShaderTexture(Uniform(pass, "image"), NHashedString("Unseen"));
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), static_cast<NGLObject*>(target.colourTexture)->glName);
+    GLint levelWidth = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &levelWidth);
+    EXPECT_EQ(levelWidth, 4) << "the storage exists once a sampler reads the target";
+    uint8_t texels[4 * 4 * 4];
+    memset(texels, 7, sizeof texels);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    for (const uint8_t channel : texels)
+        EXPECT_EQ(channel, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    NTexMgr::GetInstance()->unloadTexture(NHashedString("Unseen"));
+    target.free(false);
+    renderer->currentPass = nullptr;
 }

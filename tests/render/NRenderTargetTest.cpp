@@ -53,6 +53,18 @@ protected:
     std::vector<std::unique_ptr<NRenderTarget>> targets;
 };
 
+// The width of the level of the target's colour texture; 0 while the level has no storage.
+GLint LevelWidth(const NRenderTarget& target, int level)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, static_cast<const NGLObject*>(target.colourTexture)->glName);
+    GLint levelWidth = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &levelWidth);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    return levelWidth;
+}
+
 void ExpectHalves(const std::vector<RGBA>& pixels, int width)
 {
     for (size_t i = 0; i < pixels.size(); ++i) {
@@ -205,4 +217,75 @@ TEST_F(NRenderTargetDevice, ResetRebuildsEveryTargetInPlace)
     second->setAsActiveTarget(0);
     renderer->clearColor(NColor8(9, 8, 7, 6));
     EXPECT_EQ(Read(*second)[15].g, 8);
+}
+
+TEST_F(NRenderTargetDevice, ColourStorageIsMadeWhenTheTargetIsFirstDrawnIntoOrReadAndKeepsTheBindingsFound)
+{
+    enum class FirstUse { Drawn, CopiedOut, Locked };
+    const FirstUse uses[] = {FirstUse::Drawn, FirstUse::CopiedOut, FirstUse::Locked};
+    for (const FirstUse use : uses) {
+        SCOPED_TRACE(int(use));
+        NRenderTarget* const other = Make();
+        NRenderTarget* const target = Make(4, 2);
+        EXPECT_EQ(LevelWidth(*target, 0), 0) << "no storage before the first use";
+
+        other->setAsActiveTarget(0);
+        GLint otherFrame = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &otherFrame);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, static_cast<NGLObject*>(other->colourTexture)->glName);
+        std::vector<RGBA> pixels;
+        switch (use) {
+        case FirstUse::Drawn:
+            target->setAsActiveTarget(0);
+            renderer->clearColor(NColor8(12, 34, 56, 78));
+            pixels = Read(*target);
+            for (const RGBA& pixel : pixels)
+                EXPECT_EQ(pixel.g, 34);
+            break;
+        case FirstUse::CopiedOut:
+        case FirstUse::Locked: {
+            if (use == FirstUse::CopiedOut) {
+                pixels = Read(*target);
+            } else {
+                const uint8_t* const bytes = renderer->LockTexture(target->colourTexture, 0, true);
+                ASSERT_NE(bytes, nullptr);
+                pixels.assign(reinterpret_cast<const RGBA*>(bytes), reinterpret_cast<const RGBA*>(bytes) + 8);
+                renderer->UnlockTexture(target->colourTexture, 0);
+            }
+            // Read before ever drawn: the fresh storage, not the reader's buffer.
+            for (const RGBA& pixel : pixels)
+                EXPECT_EQ(pixel.r, 0);
+            GLint frame = -1;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
+            EXPECT_EQ(frame, otherFrame) << "the target drawn into stays bound";
+            break;
+        }
+        }
+        EXPECT_EQ(pixels.size(), 8u);
+        EXPECT_EQ(LevelWidth(*target, 0), 4);
+        EXPECT_EQ(Status(*target), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        renderer->restoreBackBuffer();
+        for (std::unique_ptr<NRenderTarget>& made : targets)
+            made->free(false);
+        targets.clear();
+    }
+}
+
+TEST_F(NRenderTargetDevice, AMipmappedTargetLaysOutItsWholeChainAtOnce)
+{
+    // 8 x 4: levels of 8, 4, 2 and 1 texels across.
+    targets.push_back(std::make_unique<NRenderTarget>(gNullStr, 8, 4, NTextureFormat_RGBA, true, false));
+    NRenderTarget* const mipmapped = targets.back().get();
+    NRenderTarget* const single = Make(8, 4);
+    for (NRenderTarget* target : {mipmapped, single})
+        target->setAsActiveTarget(0);
+    renderer->restoreBackBuffer();
+    const GLint chain[] = {8, 4, 2, 1};
+    for (int level = 0; level < 4; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(LevelWidth(*mipmapped, level), chain[level]);
+        EXPECT_EQ(LevelWidth(*single, level), level == 0 ? 8 : 0);
+    }
 }

@@ -64,11 +64,11 @@ public:
     static constexpr int MaxActionDepth = 64;
 
     // Longest chain of deferred work one pass runs: an action or call queued
-    // by the entry that is itself this deep in its pass's chain waits for the
+    // by an entry that is itself this deep in its pass's chain waits for the
     // next pass instead. Content whose deferred action raises an event that
-    // queues the same action again (a script messaging itself) then runs one
-    // link of the chain per level and pass instead of keeping one pass going
-    // for ever; every shorter chain still completes within its pass.
+    // queues the same action again (a script messaging itself) then runs
+    // MaxDeferredDepth + 1 links of its chain a pass instead of keeping one
+    // pass going for ever; every shorter chain still completes in its pass.
     static constexpr uint32_t MaxDeferredDepth = 16;
 
     // Allegiances and collect flags belong to gameplay components, which live

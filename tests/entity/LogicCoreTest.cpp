@@ -329,6 +329,7 @@ TEST_F(LogicCoreTest, ADeferredChainEndsEachPassAtTheDepthLimitAndGoesOnInTheNex
     }
 
     // Deferred calls follow the same rule.
+    CallRuns = 0;
     NLogicCore::DeferCall(&SelfQueuingCall, NHandle());
     NLogicCore::RunDeferredActions();
     EXPECT_EQ(CallRuns, perPass);

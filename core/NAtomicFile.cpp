@@ -72,18 +72,43 @@ const char* FollowLinks(const char* path, NString& out)
 // letters or digits the system puts in place of the pattern's X's.
 constexpr size_t kUniqueLetters = 6;
 
-bool IsTemporaryName(const char* name, const char* base, size_t baseLength)
+// Whether name ends in a dot and the six unique letters or digits; if so,
+// targetLength is the length of the target's name before them.
+bool HasUniqueEnding(const char* name, size_t& targetLength)
 {
-    if (strlen(name) != baseLength + 1 + kUniqueLetters || strncmp(name, base, baseLength) != 0 ||
-        name[baseLength] != '.')
+    const size_t length = strlen(name);
+    if (length <= 1 + kUniqueLetters || name[length - kUniqueLetters - 1] != '.')
         return false;
-    for (size_t i = baseLength + 1; name[i] != '\0'; ++i)
+    for (size_t i = length - kUniqueLetters; i < length; ++i)
     {
         const char c = name[i];
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return false;
     }
+    targetLength = length - kUniqueLetters - 1;
     return true;
+}
+
+// Removes the plain files of folder whose names isTemporary accepts; returns
+// how many went.
+template <typename Accept>
+int RemoveFilesNamed(const NString& folder, const Accept& isTemporary)
+{
+    DIR* const dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return 0;
+    int removed = 0;
+    while (const dirent* const entry = readdir(dir))
+    {
+        if (!isTemporary(entry->d_name))
+            continue;
+        const NString path = folder + "/" + entry->d_name;
+        struct stat status;
+        if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 // A replaced file keeps its permissions; a new one is readable by all.
@@ -265,19 +290,19 @@ int NAtomicFile::RemoveStaleTemporaries(const char* target)
                                                                          : NString(whole, static_cast<int>(slash - whole));
     const char* const base = slash == nullptr ? whole : slash + 1;
     const size_t baseLength = strlen(base);
-    DIR* const dir = opendir(folder.c_str());
-    if (dir == nullptr)
+    return RemoveFilesNamed(folder, [&](const char* name) {
+        size_t targetLength = 0;
+        return HasUniqueEnding(name, targetLength) && targetLength == baseLength &&
+               strncmp(name, base, baseLength) == 0;
+    });
+}
+
+int NAtomicFile::RemoveStaleTemporariesIn(const char* folder, bool (*isTarget)(const char* name, size_t length))
+{
+    if (!folder || !*folder || isTarget == nullptr)
         return 0;
-    int removed = 0;
-    while (const dirent* const entry = readdir(dir))
-    {
-        if (!IsTemporaryName(entry->d_name, base, baseLength))
-            continue;
-        const NString path = folder + "/" + entry->d_name;
-        struct stat status;
-        if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && unlink(path.c_str()) == 0)
-            ++removed;
-    }
-    closedir(dir);
-    return removed;
+    return RemoveFilesNamed(NString(folder), [&](const char* name) {
+        size_t targetLength = 0;
+        return HasUniqueEnding(name, targetLength) && isTarget(name, targetLength);
+    });
 }

@@ -72,6 +72,11 @@ public:
     // before anything saves target: a save in progress would lose its
     // temporary file. Returns how many were removed.
     static int RemoveStaleTemporaries(const char* target);
+    // The same for a folder of many targets, such as numbered autosaves whose
+    // killed first save left no target to name: the plain files of folder
+    // named as the temporary files of a target whose name isTarget accepts
+    // (given the name's first length bytes, which are not NUL-terminated).
+    static int RemoveStaleTemporariesIn(const char* folder, bool (*isTarget)(const char* name, size_t length));
 
     // Test seam: when non-negative, every temporary file accepts only this
     // many bytes in all and then fails its writes, as a full disk would.

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "content/NDefFile.h"
 #include "core/NCore.h"
+#include "core/NLogger.h"
 #include "core/NScratchStack.h"
 #include "core/NText.h"
 #include "entity/NDataComponent.h"
@@ -18,9 +20,36 @@
 
 NUtilVector<LogicCoreAction> NLogicCore::DeferredActions;
 NUtilVector<LogicCoreCall> NLogicCore::DeferredCalls;
+NUtilVector<LogicCoreAction> NLogicCore::NextPassActions;
 NUtilVector<LogicCoreCall> NLogicCore::NextPassCalls;
 bool NLogicCore::PassRunning = false;
 uint32_t NLogicCore::PassNumber = 0;
+
+namespace
+{
+// The depth in its pass of the queued entry that is running.
+uint32_t RunningDepth = 0;
+bool HeldOverReported = false;
+
+// The depth an entry queued now gets; past MaxDeferredDepth it is to wait.
+uint32_t DepthOfNewEntry()
+{
+    return NLogicCore::InDeferredPass() ? RunningDepth + 1 : 0;
+}
+
+void ReportHeldOver(const char* what)
+{
+    if (HeldOverReported)
+        return;
+    HeldOverReported = true;
+    // Text from a definition: passed as data, never as a format.
+    NLogger::ReportProblem((std::string("Logic: deferred work queued ") +
+                            std::to_string(NLogicCore::MaxDeferredDepth + 1) +
+                            " deep in one pass waits for the next pass (a deferred action that queues itself "
+                            "again?); first: " + what + ". Later ones are not reported.")
+                               .c_str());
+}
+} // namespace
 NLogicCore::AllegianceLookupFn NLogicCore::AllegianceLookup = nullptr;
 NLogicCore::CollectLookupFn NLogicCore::CollectLookup = nullptr;
 
@@ -223,13 +252,29 @@ void NLogicCore::DeferAction(const NString& text, NHandle self, NHandle other)
     entry.text = text;
     entry.self = self;
     entry.other = other;
-    DeferredActions.push(entry);
+    entry.depth = DepthOfNewEntry();
+    if (entry.depth <= MaxDeferredDepth)
+    {
+        DeferredActions.push(entry);
+        return;
+    }
+    entry.depth = 0;
+    NextPassActions.push(entry);
+    ReportHeldOver(text.c_str());
 }
 
 void NLogicCore::DeferCall(void (*function)(NHandle target), NHandle target)
 {
-    if (function != nullptr)
-        DeferredCalls.push(LogicCoreCall{function, target});
+    if (function == nullptr)
+        return;
+    const uint32_t depth = DepthOfNewEntry();
+    if (depth <= MaxDeferredDepth)
+    {
+        DeferredCalls.push(LogicCoreCall{function, target, depth});
+        return;
+    }
+    NextPassCalls.push(LogicCoreCall{function, target, 0});
+    ReportHeldOver("a deferred call");
 }
 
 void NLogicCore::DeferCallToNextPass(void (*function)(NHandle target), NHandle target)
@@ -237,7 +282,7 @@ void NLogicCore::DeferCallToNextPass(void (*function)(NHandle target), NHandle t
     if (function == nullptr)
         return;
     if (PassRunning)
-        NextPassCalls.push(LogicCoreCall{function, target});
+        NextPassCalls.push(LogicCoreCall{function, target, 0});
     else
         DeferCall(function, target);
 }
@@ -256,11 +301,13 @@ void NLogicCore::RunDeferredActions()
         for (; action < DeferredActions.count; ++action)
         {
             const LogicCoreAction entry = DeferredActions.items[action];
+            RunningDepth = entry.depth;
             Action(entry.text, entry.self, entry.other);
         }
         for (; call < DeferredCalls.count && action == DeferredActions.count; ++call)
         {
             const LogicCoreCall entry = DeferredCalls.items[call];
+            RunningDepth = entry.depth;
             entry.function(entry.target);
         }
     }
@@ -269,9 +316,15 @@ void NLogicCore::RunDeferredActions()
         DeferredActions.items[i] = LogicCoreAction();
     DeferredActions.clear();
     DeferredCalls.clear();
+    for (const LogicCoreAction& entry : NextPassActions)
+        DeferredActions.push(entry);
+    for (uint32_t i = 0; i < NextPassActions.count; ++i)
+        NextPassActions.items[i] = LogicCoreAction();
+    NextPassActions.clear();
     for (const LogicCoreCall& entry : NextPassCalls)
         DeferredCalls.push(entry);
     NextPassCalls.clear();
+    RunningDepth = 0;
     PassRunning = false;
 }
 

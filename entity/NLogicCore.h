@@ -26,6 +26,9 @@ struct LogicCoreAction
     NString text;
     NHandle self;
     NHandle other;
+    // How many queued entries of one pass led to this one (0: queued from
+    // outside a pass, 1: by an entry queued from outside, ...).
+    uint32_t depth = 0;
 };
 
 // One queued call of work that must not run inside the logic that asked for
@@ -35,6 +38,8 @@ struct LogicCoreCall
 {
     void (*function)(NHandle target) = nullptr;
     NHandle target;
+    // As LogicCoreAction::depth.
+    uint32_t depth = 0;
 };
 
 class NLogicCore
@@ -44,8 +49,10 @@ public:
     static NUtilVector<LogicCoreAction> DeferredActions;
     // Calls queued by DeferCall, run after the deferred actions.
     static NUtilVector<LogicCoreCall> DeferredCalls;
-    // Calls queued by DeferCallToNextPass while a pass runs: they join
-    // DeferredCalls when that pass ends.
+    // Calls queued by DeferCallToNextPass while a pass runs, and entries
+    // queued too deep within one pass (MaxDeferredDepth): they join the
+    // queues when that pass ends.
+    static NUtilVector<LogicCoreAction> NextPassActions;
     static NUtilVector<LogicCoreCall> NextPassCalls;
     static bool PassRunning;
     static uint32_t PassNumber;
@@ -55,6 +62,14 @@ public:
     // recursing until the stack runs out, as a definition whose event raises
     // itself would.
     static constexpr int MaxActionDepth = 64;
+
+    // Longest chain of deferred work one pass runs: an action or call queued
+    // by an entry that is itself this deep in its pass's chain waits for the
+    // next pass instead. Content whose deferred action raises an event that
+    // queues the same action again (a script messaging itself) then runs
+    // MaxDeferredDepth + 1 links of its chain a pass instead of keeping one
+    // pass going for ever; every shorter chain still completes in its pass.
+    static constexpr uint32_t MaxDeferredDepth = 16;
 
     // Allegiances and collect flags belong to gameplay components, which live
     // above this layer; each such component installs its lookup when the first
@@ -86,8 +101,9 @@ public:
     // run, would otherwise keep one pass going for ever.
     static void DeferCallToNextPass(void (*function)(NHandle target), NHandle target);
     // Runs the queued actions in order, then the queued calls in order,
-    // including whatever either queues while they run, then empties both
-    // (the calls kept for the next pass then wait in DeferredCalls).
+    // including whatever either queues while they run (to MaxDeferredDepth),
+    // then empties both (what was kept for the next pass then waits in them).
+    // The first time anything is held over, one line says so.
     static void RunDeferredActions();
     // Whether RunDeferredActions is running, and how many passes have begun:
     // together they tell whether two moments fall in the same pass.

@@ -4,7 +4,6 @@
 #include "collision/NSpatialComponent.h"
 #include "content/NLocMgr.h"
 #include "core/NBezier.h"
-#include "core/NColor.h"
 #include "core/NTextFormat.h"
 #include "game/DrawnObjects.h"
 #include "game/GameFont.h"
@@ -12,7 +11,6 @@
 #include "game/GrisumGame.h"
 #include "game/Player.h"
 #include "render/NCamera.h"
-#include "render/NFontMapping.h"
 #include "render/NRenderer.h"
 
 #include <algorithm>
@@ -63,46 +61,6 @@ GameFont* MakeTypedTextFont()
     if (font != nullptr)
         font->lineSpacing = EndingCinematic::LineSpacing;
     return font;
-}
-
-void DrawTypedText(GameFont* font, const TypedFont& typed)
-{
-    if (font == nullptr)
-        return;
-    const NColor8 white(255, 255, 255, 255);
-    const char* const text = typed.GetDisplay();
-    const int length = text != nullptr ? typed.GetTypedCount() : 0;
-    const NFontMapping* const blank = font->FindGlyph(' ');
-    const float blankWidth = blank != nullptr ? blank->Advance() : 0.0f;
-    const float lineHeight = float(font->metrics.height);
-    const float lineAdvance = lineHeight * font->lineSpacing;
-    const float bottom = EndingCinematic::TextY + EndingCinematic::TextWrap;
-    // Each line of the text on its own, its blanks as an indent that the
-    // lines it wraps onto keep, so that they start under its first word.
-    float y = EndingCinematic::TextY;
-    for (int start = 0; start < length && y < bottom;)
-    {
-        int end = start;
-        while (end < length && text[end] != '\n')
-            ++end;
-        int first = start;
-        while (first < end && text[first] == ' ')
-            ++first;
-        const float indent = std::min(float(first - start) * blankWidth, EndingCinematic::TextWrap / 2.0f);
-        const float wrap = EndingCinematic::TextWrap - indent;
-        float lines = 1.0f;
-        if (first < end)
-        {
-            font->DrawText(text + first, end - first, EndingCinematic::TextX + indent, y, 1.0f, 1.0f, white, white,
-                           false, wrap, bottom - y);
-            float width = 0.0f;
-            float height = 0.0f;
-            font->MeasureText(text + first, end - first, width, height, 1.0f, 1.0f, wrap, bottom - y, end - first);
-            lines += std::max(0.0f, height - lineHeight) / lineAdvance;
-        }
-        y += lines * lineAdvance;
-        start = end + 1;
-    }
 }
 
 const char* EndingCinematic::ChooseHint(const Progress& p)
@@ -217,6 +175,7 @@ void EndingCinematic::Init()
         controlPoints[i] = ControlPoints[i];
     DeleteCinematicFont(font);
     font = MakeTypedTextFont();
+    layout.Reset();
 
     const GrisumGame* const game = Game();
     const Progress progress = CurrentProgress();
@@ -249,7 +208,7 @@ bool EndingCinematic::Update(float time, float delta)
         }
     }
     typed.Update(game != nullptr ? game->frameDelta : 0.0f);
-    DrawTypedText(font, typed);
+    layout.Draw(font, typed);
     return going;
 }
 

@@ -11,6 +11,7 @@
 #include "core/NString.h"
 #include "core/NVecMath.h"
 #include "game/TypedFont.h"
+#include "game/TypedTextLayout.h"
 
 class GameFont;
 
@@ -65,12 +66,14 @@ public:
     const NString& GetText() const { return text; }
     const TypedFont& GetTyped() const { return typed; }
     GameFont* GetFont() const { return font; }
+    const TypedTextLayout& GetLayout() const { return layout; }
 
 private:
     NVec3* controlPoints = nullptr;
     NVec3* workingPoints = nullptr;
     GameFont* font = nullptr;
     TypedFont typed;
+    TypedTextLayout layout;
     NString text;
 };
 
@@ -84,7 +87,3 @@ GameFont* MakeCinematicFont();
 void DeleteCinematicFont(GameFont*& font);
 // The cinematic font with the typed texts' line spacing.
 GameFont* MakeTypedTextFont();
-// Draws the typed text's revealed part with the font in the typed text's box:
-// each line of the text starts after its leading blanks, and the lines it
-// wraps onto start there too.
-void DrawTypedText(GameFont* font, const TypedFont& typed);

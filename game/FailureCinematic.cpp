@@ -46,6 +46,7 @@ void FailureCinematic::Init()
     GrisumGame::PlayTune("T40 8A3 A# B 16C4 8A3.", 13);
     DeleteCinematicFont(font);
     font = MakeTypedTextFont();
+    layout.Reset();
     NSteamworks::GetInstance()->SetAchievement(NHashedString("ACH_LOSE"));
 }
 
@@ -54,7 +55,7 @@ bool FailureCinematic::Update(float time, float delta)
     const bool going = NTimedSubroutine::Update(time, delta);
     const GrisumGame* const game = dynamic_cast<const GrisumGame*>(NCore::Instance);
     typed.Update(game != nullptr ? game->frameDelta : 0.0f);
-    DrawTypedText(font, typed);
+    layout.Draw(font, typed);
     return going;
 }
 

@@ -9,6 +9,7 @@
 #include "app/NTimedSubroutine.h"
 #include "core/NString.h"
 #include "game/TypedFont.h"
+#include "game/TypedTextLayout.h"
 
 class GameFont;
 
@@ -32,9 +33,11 @@ public:
     const NString& GetText() const { return text; }
     const TypedFont& GetTyped() const { return typed; }
     GameFont* GetFont() const { return font; }
+    const TypedTextLayout& GetLayout() const { return layout; }
 
 private:
     GameFont* font = nullptr;
     TypedFont typed;
+    TypedTextLayout layout;
     NString text;
 };

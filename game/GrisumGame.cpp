@@ -173,10 +173,11 @@ bool GrisumGame::init()
     if (!NBaseGame::init())
         return false;
     // Saves killed between writing and renaming leave their temporary files
-    // beside the save; nothing else ever removes them.
+    // beside the save and the map autosaves; nothing else ever removes them.
     NString savePath;
     if (SaveRecord::Path(savePath))
         NAtomicFile::RemoveStaleTemporaries(savePath.c_str());
+    GrisumWorld::RemoveStaleAutosaveTemporaries();
     CreateAssets();
     return true;
 }

@@ -136,6 +136,8 @@ public:
     static constexpr size_t RecordSize11 = 8 + GrisumRoom::Width * GrisumRoom::Height * 2;
     static constexpr size_t RoomRecordSize10 = 7868;
     static constexpr size_t RecordSize10 = 8 + RoomRecordSize10;
+    // Tiles per side of the tile and thumbnail sheets.
+    static constexpr int SheetTiles = 32;
 
     GrisumWorld();
 
@@ -163,6 +165,12 @@ public:
     NString GetNextAutosaveFilename() const;
     NString GetLastAutosaveFilename() const;
     static NString AutosaveFilename(const char* folder, int number);
+    // Whether the first length bytes of name are a name AutosaveFilename
+    // gives (without the folder).
+    static bool IsAutosaveName(const char* name, size_t length);
+    // Removes the temporary files autosaves killed before their rename left
+    // in the folder (and nothing else); for start-up. Returns how many.
+    static int RemoveStaleAutosaveTemporaries();
     bool Autosave();
     void Autoload();
 
@@ -198,7 +206,9 @@ public:
     void ParseRoomNode(const NXMLTree& tree);
     void ParseReplaceNode(const NXMLTree& tree, XMLDef_Replace& def) const;
     static void ParseSelectNode(const NXMLTree& tree, XMLDef_Select& def);
-    static void ParseAnimNode(const NXMLTree& tree, XMLDef_Anim& def);
+    // False, with one console line, for an entry whose marker or frames (the
+    // tiles to the marker's right) lie outside the sheet.
+    static bool ParseAnimNode(const NXMLTree& tree, XMLDef_Anim& def);
     void ParseUnknownNode(const NXMLTree& tree);
     void CollateXMLFile(const NXMLFile& file);
     void CollateAllXMLData();

@@ -5,12 +5,6 @@
 #include "game/Player.h"
 #include "game/RoomLines.h"
 
-namespace
-{
-// Tiles per side of the tile and thumbnail sheets.
-constexpr int SheetTiles = 32;
-} // namespace
-
 int GrisumWorld::GetCellType(int roomX, int roomY, int cellX, int cellY) const
 {
     const GrisumGame* const game = dynamic_cast<const GrisumGame*>(NCore::Instance);

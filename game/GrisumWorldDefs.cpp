@@ -22,7 +22,9 @@
 #include "game/Teleport.h"
 #include "game/Treasure.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -258,13 +260,22 @@ void GrisumWorld::ParseSelectNode(const NXMLTree& tree, XMLDef_Select& def)
     tree.GetAttribute("run", def.run);
 }
 
-void GrisumWorld::ParseAnimNode(const NXMLTree& tree, XMLDef_Anim& def)
+bool GrisumWorld::ParseAnimNode(const NXMLTree& tree, XMLDef_Anim& def)
 {
     tree.GetAttribute("x", def.x);
     tree.GetAttribute("y", def.y);
     tree.GetAttribute("frames", def.frames);
     tree.GetAttribute("time", def.time);
     tree.GetAttribute("phase", def.phase);
+    // The frames are the tiles right of the marker; a cycle of no frames
+    // still shows the first. Summed in 64 bits: the values are the file's.
+    const int64_t lastColumn = int64_t(def.x) + std::max<int64_t>(def.frames, 1);
+    if (def.x >= 0 && lastColumn < SheetTiles && def.y >= 0 && def.y < SheetTiles)
+        return true;
+    NConsoleOutput::Report(Text("Tile animation x=\"%d\" y=\"%d\" frames=\"%d\" reaches outside the %d x %d tile "
+                                "sheet; it is ignored.",
+                                def.x, def.y, def.frames, SheetTiles, SheetTiles));
+    return false;
 }
 
 void GrisumWorld::ParseUnknownNode(const NXMLTree& tree)
@@ -285,8 +296,8 @@ void GrisumWorld::ParseUnknownNode(const NXMLTree& tree)
     else if (strcmp(element, "anim") == 0)
     {
         XMLDef_Anim def;
-        ParseAnimNode(tree, def);
-        anims.push(def);
+        if (ParseAnimNode(tree, def))
+            anims.push(def);
     }
     else if (strcmp(element, "replace") == 0)
     {

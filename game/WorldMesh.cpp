@@ -228,7 +228,9 @@ void DynWorldMesh::RenderWith(NRenderer* renderer, NRenderableInst*)
                     continue;
                 const XMLDef_Anim& anim = world->anims[uint32_t(tile.anim)];
                 const int frame = FrameAt(anim, phases[i % BatchQuads], t);
-                const float u = TilePixels * float(anim.x + 1 + frame);
+                // The world refuses entries past the sheet when it reads them;
+                // one set by other means still must not overflow here.
+                const float u = TilePixels * float(int64_t(anim.x) + 1 + frame);
                 const float v = TilePixels * float(anim.y);
                 WriteQuad(positions + written * 12, uvs + written * 8, tile.x, tile.y, tile.z, u / TexelsPerSheet,
                           v / TexelsPerSheet, (u + TilePixels) / TexelsPerSheet, (v + TilePixels) / TexelsPerSheet);

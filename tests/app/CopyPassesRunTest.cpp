@@ -17,7 +17,6 @@
 #include "render/NRenderer.h"
 
 #include "support/ChildProcess.h"
-#include "support/RecordingMessageBoxSink.h"
 #include "support/TempUserFolder.h"
 
 #include <GL/glew.h>
@@ -153,18 +152,13 @@ std::vector<std::string> RunGame(const TempUserFolder& user, const GameRun& run)
                                          << "WidthWindowed: 320\r\nHeightWindowed: 200\r\n"
                                          << run.video;
     int status = -1;
-    std::vector<std::string> lines = InChildProcess(
-        [&](std::vector<std::string>& report) {
-            RecordingMessageBoxSink boxes;
+    std::vector<std::string> lines = RunGameInChild<CopyGame>(
+        [&] {
             NStreamMgr::GetInstance()->AddSourceFolder((std::string(GRISUM_CONTENT_DIR) + "/").c_str());
             CopyGame* const game = new CopyGame();
             game->drawCopies = run.drawCopies;
             game->fade = run.fade;
-            NCore::Instance = game;
-            report.push_back("result=" + std::to_string(game->run(nullptr, nullptr, "", 1)));
-            report.insert(report.end(), game->report.begin(), game->report.end());
-            report.push_back("boxes=" + std::to_string(boxes.Boxes.size()));
-            delete game;
+            return game;
         },
         status);
     EXPECT_EQ(status, 0);

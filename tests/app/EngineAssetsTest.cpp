@@ -15,7 +15,6 @@
 #include "render/NTexMgr.h"
 
 #include "support/ChildProcess.h"
-#include "support/RecordingMessageBoxSink.h"
 #include "support/TempUserFolder.h"
 
 #include <GL/glew.h>
@@ -126,18 +125,12 @@ protected:
             << "BackgroundColor: 1,0,1,1\r\n"
             << video;
         int status = -1;
-        const std::vector<std::string> lines = InChildProcess(
-            [&](std::vector<std::string>& report) {
-                RecordingMessageBoxSink boxes;
+        const std::vector<std::string> lines = RunGameInChild<AssetsGame>(
+            [&] {
                 NStreamMgr::GetInstance()->AddSourceFolder((std::string(GRISUM_CONTENT_DIR) + "/").c_str());
                 AssetsGame* const game = new AssetsGame();
-                NCore::Instance = game;
                 setUp(*game);
-                report.push_back("result=" + std::to_string(game->run(nullptr, nullptr, "", 1)));
-                report.insert(report.end(), game->report.begin(), game->report.end());
-                for (const auto& box : boxes.Boxes)
-                    report.push_back("box=" + box.Text);
-                delete game;
+                return game;
             },
             status);
         EXPECT_EQ(status, 0);

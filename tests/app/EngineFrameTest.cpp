@@ -22,7 +22,6 @@
 #include "render/NRenderer.h"
 
 #include "support/ChildProcess.h"
-#include "support/RecordingMessageBoxSink.h"
 #include "support/TempUserFolder.h"
 
 #include <SDL2/SDL.h>
@@ -419,17 +418,7 @@ TEST(EngineFrameRun, TheStartedFrameAndAResizedWindow)
     std::ofstream(config / "Config.ini") << "[Video]\r\nFullscreen: 0\r\nWidthWindowed: 640\r\nHeightWindowed: "
                                             "480\r\nFixedAspectRatio: 1.3333333\r\nVSync: 0\r\n";
     int status = -1;
-    const std::vector<std::string> lines = InChildProcess(
-        [](std::vector<std::string>& report) {
-            RecordingMessageBoxSink boxes;
-            ResizedGame* const game = new ResizedGame();
-            NCore::Instance = game;
-            report.push_back("result=" + std::to_string(game->run(nullptr, nullptr, "", 1)));
-            report.insert(report.end(), game->report.begin(), game->report.end());
-            report.push_back("boxes=" + std::to_string(boxes.Boxes.size()));
-            delete game;
-        },
-        status);
+    const std::vector<std::string> lines = RunGameInChild<ResizedGame>([] { return new ResizedGame(); }, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Reported(lines, "result"), "0");
     EXPECT_EQ(Reported(lines, "boxes"), "0");
@@ -488,16 +477,7 @@ TEST(EngineFrameRun, TheMouseIsGrabbedWhileTheCursorIsHiddenOrLocked)
     TempUserFolder user("grisum-grab-run");
     ASSERT_TRUE(user.IsValid());
     int status = -1;
-    const std::vector<std::string> lines = InChildProcess(
-        [](std::vector<std::string>& report) {
-            RecordingMessageBoxSink boxes;
-            GrabbingGame* const game = new GrabbingGame();
-            NCore::Instance = game;
-            report.push_back("result=" + std::to_string(game->run(nullptr, nullptr, "", 1)));
-            report.insert(report.end(), game->report.begin(), game->report.end());
-            delete game;
-        },
-        status);
+    const std::vector<std::string> lines = RunGameInChild<GrabbingGame>([] { return new GrabbingGame(); }, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Reported(lines, "result"), "0");
     const struct

@@ -170,15 +170,6 @@ private:
     int framesLeft;
 };
 
-// A text on one report line: line feeds written as a backslash and "n".
-std::string OneLine(const std::string& text)
-{
-    std::string line;
-    for (const char c : text)
-        line += c == '\n' ? std::string("\\n") : std::string(1, c);
-    return line;
-}
-
 class StartupTest : public ::testing::Test
 {
 protected:
@@ -199,20 +190,15 @@ protected:
                                      const std::function<void(RecordingGame&, std::vector<std::string>&)>& inspect)
     {
         int status = -1;
-        std::vector<std::string> lines = InChildProcess(
-            [&](std::vector<std::string>& report) {
-                RecordingMessageBoxSink boxes;
-                RecordingGame* const game = new RecordingGame(frames);
-                NCore::Instance = game;
-                report.push_back("result=" + std::to_string(game->run(nullptr, nullptr, commandLine, 1)));
-                for (const std::string& hook : game->hooks)
+        std::vector<std::string> lines = RunGameInChild<RecordingGame>(
+            [&] { return new RecordingGame(frames); },
+            [&](RecordingGame& game, std::vector<std::string>& report) {
+                for (const std::string& hook : game.hooks)
                     report.push_back("hook=" + hook);
-                for (const RecordingMessageBoxSink::Box& box : boxes.Boxes)
-                    report.push_back("box=" + OneLine(box.Text));
-                report.push_back(std::string("markers=") + (game->testMarkersAfterStartup ? "on" : "off"));
-                inspect(*game, report);
+                report.push_back(std::string("markers=") + (game.testMarkersAfterStartup ? "on" : "off"));
+                inspect(game, report);
             },
-            status);
+            status, commandLine);
         EXPECT_EQ(status, 0) << "the child process did not finish";
         return lines;
     }
@@ -417,27 +403,25 @@ public:
 TEST_F(StartupTest, RealFramesRunUntilTheWindowIsClosed)
 {
     int status = -1;
-    const std::vector<std::string> lines = InChildProcess(
-        [](std::vector<std::string>& report) {
-            RecordingMessageBoxSink boxes;
+    const std::vector<std::string> lines = RunGameInChild<ClosingGame>(
+        [] {
             ClosingGame* const game = new ClosingGame();
-            NCore::Instance = game;
             game->DelayPresentation = true;
-            report.push_back("result=" + std::to_string(game->run(nullptr, nullptr, "", 1)));
-            report.push_back("drawn=" + std::to_string(game->drawn));
-            report.push_back("lost=" + std::to_string(game->lost) + " reset=" + std::to_string(game->reset));
-            report.push_back("absolute=" + std::to_string(game->absoluteTime > 0.0f ? 1 : 0));
-            for (const std::string& hook : game->hooks)
+            return game;
+        },
+        [](ClosingGame& game, std::vector<std::string>& report) {
+            report.push_back("drawn=" + std::to_string(game.drawn));
+            report.push_back("lost=" + std::to_string(game.lost) + " reset=" + std::to_string(game.reset));
+            report.push_back("absolute=" + std::to_string(game.absoluteTime > 0.0f ? 1 : 0));
+            for (const std::string& hook : game.hooks)
             {
                 if (hook == "QuitGame" || hook == "deinit")
                     report.push_back("hook=" + hook);
             }
-            report.push_back("boxes=" + std::to_string(boxes.Boxes.size()));
-            const std::string saved = ReadAll(game->bindingsPath);
+            const std::string saved = ReadAll(game.bindingsPath);
             report.push_back(std::string("bindings=") +
-                             (game->bindingsAtStartup.empty() ? "missing at start"
-                              : saved == game->bindingsAtStartup ? "unchanged" : "saved"));
-            delete game;
+                             (game.bindingsAtStartup.empty() ? "missing at start"
+                              : saved == game.bindingsAtStartup ? "unchanged" : "saved"));
         },
         status);
     EXPECT_EQ(status, 0);
@@ -802,19 +786,14 @@ TEST_F(StartupTest, ScreenshotsMatchTheFrameAndTheConsoleKeepsItsHistoryAcrossTh
     ASSERT_TRUE(WriteAll(UserFolder() + "Config/Config.ini", "StartInConsole: true\r\n"));
     ASSERT_TRUE(WriteAll(UserFolder() + "Config/ConsoleMemory.txt", "MemoryLine00: show FOV\r\n"));
     int status = -1;
-    const std::vector<std::string> lines = InChildProcess(
-        [](std::vector<std::string>& report) {
-            RecordingMessageBoxSink boxes;
-            PictureGame* const game = new PictureGame();
-            NCore::Instance = game;
-            report.push_back("result=" + std::to_string(game->run(nullptr, nullptr, "", 1)));
-            report.push_back("size=" + std::to_string(game->width) + "x" + std::to_string(game->height));
-            report.push_back(std::string("saved=") + (game->saved ? "yes" : "no"));
-            report.push_back(std::string("open=") + (game->openAtFirstFrame ? "yes" : "no"));
-            report.push_back("history=" + game->loadedHistory);
-            report.push_back("banner=" + game->banner);
-            report.push_back("boxes=" + std::to_string(boxes.Boxes.size()));
-            delete game;
+    const std::vector<std::string> lines = RunGameInChild<PictureGame>(
+        [] { return new PictureGame(); },
+        [](PictureGame& game, std::vector<std::string>& report) {
+            report.push_back("size=" + std::to_string(game.width) + "x" + std::to_string(game.height));
+            report.push_back(std::string("saved=") + (game.saved ? "yes" : "no"));
+            report.push_back(std::string("open=") + (game.openAtFirstFrame ? "yes" : "no"));
+            report.push_back("history=" + game.loadedHistory);
+            report.push_back("banner=" + game.banner);
         },
         status);
     EXPECT_EQ(status, 0);

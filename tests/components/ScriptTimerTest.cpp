@@ -1,6 +1,7 @@
 #include "components/NScriptComponent.h"
 #include "components/NTimerComponent.h"
 #include "core/NTickable.h"
+#include "entity/NDataComponent.h"
 #include "entity/NEntity.h"
 #include "entity/NLogicApplicator.h"
 #include "entity/NLogicCore.h"
@@ -114,6 +115,33 @@ TEST_F(ScriptTimerTest, AFunctionThatRunsItselfStopsAtTheNestingCap)
     script->RunFunction("F", entity.GetHandle(), NHandle());
     EXPECT_EQ(Journal.size(), static_cast<size_t>(NScriptComponent::MaxFunctionDepth));
     EXPECT_EQ(NScriptComponent::GetFunctionDepth(), 0);
+}
+
+TEST_F(ScriptTimerTest, AFunctionThatDefersItselfRunsABoundedStretchOfItsChainEachPass)
+{
+    // The function counts itself and, to 1000 runs, defers running itself
+    // again: a script sending itself a message it answers the same way.
+    NEntity entity;
+    entity.AddComponent<NDataComponent>();
+    logic_test::WriteVariable(&entity, "Pings", GenericData::FromInt(0));
+    NScriptComponent* const script = entity.AddComponent<NScriptComponent>();
+    script->ApplyDefinitionData(MakeNode(
+        "Script", {},
+        {MakeNode("Function", {{"Name", "Ping"}},
+                  {MakeNode("Action", {{"Text", "add Self Pings 1"}}),
+                   MakeNode("Query", {{"Text", "Pings &lt; 1000"}},
+                            {MakeNode("True", {}, {MakeNode("Action", {{"Text", "run Self Ping"}, {"Defer", "true"}})})})})}));
+    script->RunFunction("Ping", entity.GetHandle(), NHandle());
+    ASSERT_EQ(logic_test::ReadVariable(&entity, "Pings").data.intVal, 1);
+
+    const int perPass = int(NLogicCore::MaxDeferredDepth) + 1;
+    for (int pass = 1; pass <= 3; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        NLogicCore::RunDeferredActions();
+        EXPECT_EQ(logic_test::ReadVariable(&entity, "Pings").data.intVal, 1 + pass * perPass);
+        EXPECT_EQ(NLogicCore::DeferredActions.count, 1u) << "the rest of the chain waits for the next pass";
+    }
 }
 
 namespace

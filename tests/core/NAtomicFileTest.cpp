@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -271,4 +272,39 @@ TEST_F(NAtomicFileTest, StaleTemporariesOfAKilledSaveAreRemovedAndNothingElse)
     std::filesystem::create_symlink(elsewhere / "real.bin", folder / "link.bin");
     EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries((folder / "link.bin").c_str()), 1);
     EXPECT_FALSE(std::filesystem::exists(elsewhere / "real.bin.q9W8e7"));
+}
+
+namespace
+{
+// The targets of the folder below: "a.txt" and "b.txt".
+bool IsListTarget(const char* name, size_t length)
+{
+    return length == 5 && (strncmp(name, "a.txt", 5) == 0 || strncmp(name, "b.txt", 5) == 0);
+}
+} // namespace
+
+TEST_F(NAtomicFileTest, StaleTemporariesOfAFolderOfTargetsGoWhetherOrNotTheTargetExists)
+{
+    ASSERT_TRUE(NAtomicFile::WriteWhole((folder / "a.txt").c_str(), "saved", 5));
+    // "b.txt" was never saved whole: its first save was killed.
+    const std::vector<std::string> stale = {"a.txt.Ab12Cd", "b.txt.Xy98Zw", "b.txt.000000"};
+    const std::vector<std::string> others = {"a.txt.bak", "a.txtx.Ab12Cd", "a.txt.Ab12C", "a.txt.Ab12Cd7",
+                                             "c.txt.Ab12Cd", "xa.txt.Ab12Cd", "a.tx.Ab12Cd", ".Ab12Cd"};
+    for (const std::string& name : stale)
+        std::ofstream(folder / name) << "stale";
+    for (const std::string& name : others)
+        std::ofstream(folder / name) << "kept";
+    std::filesystem::create_directory(folder / "b.txt.Zz9999");
+    std::filesystem::create_symlink(folder / "a.txt", folder / "b.txt.Qq1234");
+
+    EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesIn(folder.c_str(), &IsListTarget), 3);
+    for (const std::string& name : stale)
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    for (const std::string& name : others)
+        EXPECT_EQ(ReadAll(folder / name), "kept") << name;
+    EXPECT_EQ(ReadAll(folder / "a.txt"), "saved");
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "b.txt.Zz9999"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "b.txt.Qq1234"));
+    EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesIn(folder.c_str(), &IsListTarget), 0);
+    EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesIn((folder / "missing").c_str(), &IsListTarget), 0);
 }

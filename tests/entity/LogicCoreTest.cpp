@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <string>
@@ -261,6 +262,83 @@ TEST_F(LogicCoreTest, DeferredActionsRunInOrderWithTheirOwnDeferralsInTheSamePas
         NLogicCore::RunDeferredActions();
     }
     EXPECT_LE(NLogicCore::DeferredActions.capacity, capacityAfterRun);
+}
+
+namespace
+{
+int ChainRuns = 0;
+
+// "chain N" counts itself and defers "chain N-1" until N reaches 1: a chain
+// of N deferred actions, each queued by the one before.
+bool ChainCallback(const NHashedString& tag, const NUtilVector<NString>& tokens, NHandle self, NHandle other)
+{
+    if (tag != NHashedString("chain"))
+        return false;
+    ++ChainRuns;
+    const int left = tokens.count > 1 ? tokens[1].GetInt() : 0;
+    if (left > 1)
+        NLogicCore::DeferAction(NString(("chain " + std::to_string(left - 1)).c_str()), self, other);
+    return true;
+}
+
+int CallRuns = 0;
+
+// A call that queues itself again, as a respawn asked for by its own load
+// would without its guard; it gives up after 1000 runs.
+void SelfQueuingCall(NHandle target)
+{
+    if (++CallRuns < 1000)
+        NLogicCore::DeferCall(&SelfQueuingCall, target);
+}
+} // namespace
+
+TEST_F(LogicCoreTest, ADeferredChainEndsEachPassAtTheDepthLimitAndGoesOnInTheNext)
+{
+    NLogicApplicator::AddActionCallback(&ChainCallback);
+    const int perPass = int(NLogicCore::MaxDeferredDepth) + 1;
+    struct Case
+    {
+        int length;
+        int passes;
+    };
+    const Case cases[] = {
+        {1, 1},
+        {5, 1},
+        // The longest chain one pass completes, and one link more.
+        {perPass, 1},
+        {perPass + 1, 2},
+        {3 * perPass, 3},
+        // An action that queues itself again (here until 1000 runs).
+        {1000, (1000 + perPass - 1) / perPass},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "chain of " << c.length);
+        ChainRuns = 0;
+        NLogicCore::DeferAction(NString(("chain " + std::to_string(c.length)).c_str()), NHandle(), NHandle());
+        int passes = 0;
+        while (NLogicCore::DeferredActions.count > 0 && passes < 1000)
+        {
+            const int before = ChainRuns;
+            NLogicCore::RunDeferredActions();
+            ++passes;
+            EXPECT_EQ(ChainRuns - before, std::min(perPass, c.length - before)) << "pass " << passes;
+        }
+        EXPECT_EQ(ChainRuns, c.length);
+        EXPECT_EQ(passes, c.passes);
+    }
+
+    // Deferred calls follow the same rule.
+    CallRuns = 0;
+    NLogicCore::DeferCall(&SelfQueuingCall, NHandle());
+    NLogicCore::RunDeferredActions();
+    EXPECT_EQ(CallRuns, perPass);
+    EXPECT_EQ(NLogicCore::DeferredCalls.count, 1u);
+    NLogicCore::RunDeferredActions();
+    EXPECT_EQ(CallRuns, 2 * perPass);
+    CallRuns = 1000;
+    NLogicCore::RunDeferredActions();
+    EXPECT_EQ(NLogicCore::DeferredCalls.count, 0u);
 }
 
 namespace

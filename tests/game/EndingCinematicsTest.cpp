@@ -9,7 +9,9 @@
 #include "game/GameFont.h"
 #include "core/NFileIO.h"
 #include "game/SaveRecord.h"
+#include "game/TypedTextLayout.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -203,6 +205,89 @@ TEST_F(EndingCinematicsTest, TheTypedTextAdvancesByTheFrameTimeOncePerStepAndIsD
         EXPECT_EQ(std::string(drawn.text, size_t(drawn.length)),
                   std::string(typed().GetDisplay() + 1, size_t(typed().GetTypedCount() - 1)));
     }
+}
+
+namespace
+{
+// One queued string as drawn: its text and box.
+struct DrawnLine
+{
+    std::string text;
+    float x, y, wrap, limit;
+    bool operator==(const DrawnLine& o) const
+    {
+        return text == o.text && x == o.x && y == o.y && wrap == o.wrap && limit == o.limit;
+    }
+};
+
+std::vector<DrawnLine> DrawnWith(GameFont& font, TypedTextLayout& layout, const TypedFont& typed)
+{
+    font.Tick_CommitUpdate(0.0f, 0);
+    layout.Draw(&font, typed);
+    std::vector<DrawnLine> drawn;
+    for (const NFont::QueuedString& q : font.GetQueue())
+        drawn.push_back({std::string(q.text, size_t(q.length)), q.x, q.y, q.wrapWidth, q.heightLimit});
+    return drawn;
+}
+} // namespace
+
+TEST_F(EndingCinematicsTest, TypedLinesAreMeasuredWhenTheTextChangesAndDrawnAsAFreshLayoutWould)
+{
+    struct OwnedFont
+    {
+        GameFont* font = MakeTypedTextFont();
+        ~OwnedFont() { DeleteCinematicFont(font); }
+    } owned;
+    GameFont* const font = owned.font;
+    ASSERT_NE(font, nullptr);
+    // Lines that wrap (one indented), an empty one, and more lines than the
+    // box holds.
+    std::string text = " The first line is long enough that it wraps onto the next row of the box.\n\n"
+                       "     An indented line that wraps as well, its rows starting under its first word.\nshort\n";
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    TypedFont typed;
+    typed.Init(text.c_str(), 0.0f);
+    TypedTextLayout layout;
+    layout.Reset();
+    std::vector<DrawnLine> drawn;
+    for (int step = 0; step < 100000 && !typed.IsFinished(); ++step)
+    {
+        const int32_t before = typed.GetTypedCount();
+        typed.Update(0.02f);
+        const uint64_t measuredBefore = layout.GetMeasuredLineCount();
+        drawn = DrawnWith(*font, layout, typed);
+        if (typed.GetTypedCount() == before)
+        {
+            ASSERT_EQ(layout.GetMeasuredLineCount(), measuredBefore) << "nothing new typed, nothing measured";
+            continue;
+        }
+        // Typing measures the line typed in (and one begun by a line feed).
+        ASSERT_LE(layout.GetMeasuredLineCount() - measuredBefore, 2u) << typed.GetTypedCount();
+        TypedTextLayout fresh;
+        ASSERT_EQ(drawn, DrawnWith(*font, fresh, typed)) << typed.GetTypedCount();
+    }
+    ASSERT_TRUE(typed.IsFinished());
+    const uint64_t measured = layout.GetMeasuredLineCount();
+    EXPECT_EQ(DrawnWith(*font, layout, typed), drawn);
+    EXPECT_EQ(layout.GetMeasuredLineCount(), measured) << "a frame with the same text only draws";
+
+    // Every line starts a whole number of rows below the one before, the
+    // wrapped ones more than one, and none starts below the box.
+    const float advance = float(font->metrics.height) * font->lineSpacing;
+    ASSERT_GT(drawn.size(), 4u);
+    EXPECT_EQ(drawn[0].y, EndingCinematic::TextY);
+    EXPECT_GT(drawn[1].x, drawn[0].x) << "the indent of the second line's blanks";
+    EXPECT_EQ(drawn[2].text, "short");
+    for (size_t i = 1; i < drawn.size(); ++i)
+    {
+        const float rows = (drawn[i].y - drawn[i - 1].y) / advance;
+        EXPECT_EQ(rows, std::round(rows)) << i;
+        // The first line's rows and the empty line, then the indented line's.
+        EXPECT_GE(rows, i == 1 ? 3.0f : i == 2 ? 2.0f : 1.0f) << i << ": " << drawn[i - 1].text;
+        EXPECT_LT(drawn[i].y, EndingCinematic::TextY + EndingCinematic::TextWrap) << i;
+    }
+    EXPECT_LT(drawn.size(), 43u) << "the lines past the box are not drawn";
 }
 
 TEST_F(EndingCinematicsTest, TheEndingCameraFliesFromTheMonitorAndReturnsWhenItEnds)

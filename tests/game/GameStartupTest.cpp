@@ -240,15 +240,23 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
     const std::string base = user.DataHome() + "Grisum Team/" + GrisumGame::ProductTitle + "/";
     const std::string saves = base + "Saves/";
     const std::string config = base + "Config/";
+    const std::string maps = base + "MapsAutosaves/";
     std::filesystem::create_directories(saves);
     std::filesystem::create_directories(config);
-    // What a save killed between its write and its rename leaves behind.
+    std::filesystem::create_directories(maps);
+    // What a save killed between its write and its rename leaves behind; a
+    // map autosave's first save leaves no autosave of its number.
     const std::vector<std::string> stale = {saves + "Autosave.gsg.k3Jq9Z", saves + "Autosave.gsg.XXXXXX",
-                                            config + "Config.ini.Q1w2E3", config + "ConsoleMemory.txt.a1B2c3"};
+                                            config + "Config.ini.Q1w2E3", config + "ConsoleMemory.txt.a1B2c3",
+                                            maps + "Autosave0003.map.Ab12Cd", maps + "Autosave12345.map.q9W8e7"};
     // The player's own files and files of other names stay.
     const std::vector<std::string> kept = {saves + "Autosave.gsg.bak", saves + "Autosave.gsg.refused",
                                            saves + "Other.gsg.k3Jq9Z", saves + "Autosave.gsg.k3Jq9Z7",
-                                           config + "Config.ini.Q1w2E"};
+                                           config + "Config.ini.Q1w2E", maps + "Autosave0002.map",
+                                           maps + "Autosave0002.map.bak", maps + "Autosave003.map.Ab12Cd",
+                                           maps + "Autosave01234.map.Ab12Cd", maps + "Autosave0x03.map.Ab12Cd",
+                                           maps + "autosave0003.map.Ab12Cd", maps + "Autosave0003.mapx.Ab12Cd",
+                                           maps + "Mine.map.Ab12Cd"};
     for (const std::string& path : stale)
         ASSERT_TRUE(WriteAll(path, "half a save"));
     for (const std::string& path : kept)

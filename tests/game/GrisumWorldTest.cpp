@@ -37,6 +37,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -515,6 +516,62 @@ TEST_F(GrisumWorldTest, ReplaceRulesPlaceEntitiesWhereTheirTileIsDrawn)
     ASSERT_EQ(world.anims.count, 1u);
     EXPECT_EQ(world.anims[0].frames, 6);
     EXPECT_FLOAT_EQ(world.anims[0].phase, 0.25f);
+}
+
+TEST_F(GrisumWorldTest, ATileAnimationReachingOutsideTheSheetIsRefusedWithOneLine)
+{
+    GrisumWorld& world = World();
+    struct Case
+    {
+        const char* x;
+        const char* y;
+        const char* frames;
+        bool kept;
+    };
+    // Frames are the tiles right of the marker, up to column 31; a cycle of
+    // no frames still shows the first.
+    const Case cases[] = {
+        {"0", "0", "4", true},
+        {"27", "31", "4", true},
+        {"28", "5", "4", false},
+        {"30", "5", "0", true},
+        {"3", "5", "-5", true},
+        {"31", "5", "0", false},
+        {"-1", "5", "2", false},
+        {"4", "32", "2", false},
+        {"4", "-1", "2", false},
+        {"4", "-2147483648", "2", false},
+        {"2147483647", "5", "1", false},
+        {"2147483646", "5", "2147483647", false},
+        {"0", "5", "2147483647", false},
+        {"-2147483648", "5", "2147483647", false},
+    };
+    std::string xml;
+    for (const Case& c : cases)
+        xml += std::string("<anim x=\"") + c.x + "\" y=\"" + c.y + "\" frames=\"" + c.frames + "\" time=\"1\" />";
+    Parse(game.tilesetsXML, xml.c_str());
+    world.CollateAllXMLData();
+
+    std::vector<std::string> kept;
+    for (const Case& c : cases)
+    {
+        if (c.kept)
+            kept.push_back(std::string(c.x) + "," + c.y + "," + c.frames);
+    }
+    std::vector<std::string> read;
+    for (const XMLDef_Anim& anim : world.anims)
+        read.push_back(std::to_string(anim.x) + "," + std::to_string(anim.y) + "," + std::to_string(anim.frames));
+    EXPECT_EQ(read, kept);
+    ASSERT_EQ(console.lines.size(), std::size(cases) - kept.size()) << "one line for each refused entry";
+    size_t line = 0;
+    for (const Case& c : cases)
+    {
+        if (c.kept)
+            continue;
+        SCOPED_TRACE(console.lines[line]);
+        EXPECT_NE(console.lines[line].find(std::string("x=\"") + c.x + "\" y=\"" + c.y + "\""), std::string::npos);
+        ++line;
+    }
 }
 
 TEST_F(GrisumWorldTest, TheFactoryBuildsByTypeDifficultyAndPlayerState)

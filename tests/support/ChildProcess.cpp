@@ -1,5 +1,9 @@
 #include "support/ChildProcess.h"
 
+#include "app/NBaseGame.h"
+#include "core/NCore.h"
+#include "support/RecordingMessageBoxSink.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +98,36 @@ std::vector<std::string> InUnprivilegedChild(const std::string& folder,
                 body(report);
         },
         status);
+}
+
+std::vector<std::string> RunGameInChildProcess(const std::function<NBaseGame*()>& make,
+                                               const std::function<void(NBaseGame&, std::vector<std::string>&)>& inspect,
+                                               int& status, const char* commandLine)
+{
+    return InChildProcess(
+        [&](std::vector<std::string>& report) {
+            RecordingMessageBoxSink boxes;
+            NBaseGame* const game = make();
+            NCore::Instance = game;
+            report.push_back("result=" + std::to_string(game->run(nullptr, nullptr, commandLine, 1)));
+            inspect(*game, report);
+            for (const RecordingMessageBoxSink::Box& box : boxes.Boxes)
+                report.push_back("box=" + OneLine(box.Text));
+            report.push_back("boxes=" + std::to_string(boxes.Boxes.size()));
+            // inspect may have deleted the game itself, which clears the
+            // application object.
+            if (NCore::Instance != nullptr)
+                delete game;
+        },
+        status);
+}
+
+std::string OneLine(const std::string& text)
+{
+    std::string line;
+    for (const char c : text)
+        line += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return line;
 }
 
 std::string Reported(const std::vector<std::string>& lines, const std::string& key)

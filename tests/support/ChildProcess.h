@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class NBaseGame;
+
 // Runs body in a child process and hands back the lines it reported. The
 // child's status is 0 when it ran body to its end. A child that ends through
 // exit runs the process's exit work (static destructors, the leak check);
@@ -22,6 +24,46 @@ std::vector<std::string> InChildProcess(const std::function<void(std::vector<std
 std::vector<std::string> InUnprivilegedChild(const std::string& folder,
                                              const std::function<void(std::vector<std::string>&)>& body,
                                              int& status);
+
+// Runs a whole game in a child process: the object make returns (made
+// there, as the application object) runs from start-up through its frames
+// to shutdown with the message boxes recorded. The lines handed back are
+// "result=" with what run returned, those inspect adds after the run (the
+// game still there), then "box=" with each box's text on one line and
+// "boxes=" with their count. The game is deleted then, unless inspect has
+// deleted it. status as InChildProcess gives it.
+std::vector<std::string> RunGameInChildProcess(const std::function<NBaseGame*()>& make,
+                                               const std::function<void(NBaseGame&, std::vector<std::string>&)>& inspect,
+                                               int& status, const char* commandLine = "");
+
+// The same for a game class of the test's own: inspect is given the Game.
+template <typename Game, typename Make, typename Inspect>
+std::vector<std::string> RunGameInChild(const Make& make, const Inspect& inspect, int& status,
+                                        const char* commandLine = "")
+{
+    return RunGameInChildProcess([&]() -> NBaseGame* { return make(); },
+                                 [&](NBaseGame& game, std::vector<std::string>& report) {
+                                     inspect(static_cast<Game&>(game), report);
+                                 },
+                                 status, commandLine);
+}
+
+// The same for a game that gathers its own lines in a member "report":
+// those come after "result=".
+template <typename Game, typename Make>
+std::vector<std::string> RunGameInChild(const Make& make, int& status, const char* commandLine = "")
+{
+    return RunGameInChild<Game>(
+        make,
+        [](Game& game, std::vector<std::string>& report) {
+            report.insert(report.end(), game.report.begin(), game.report.end());
+        },
+        status, commandLine);
+}
+
+// The text with each line feed written as a backslash and an n, to fit on one
+// reported line.
+std::string OneLine(const std::string& text);
 
 // The value reported under "key=", or "(missing)".
 std::string Reported(const std::vector<std::string>& lines, const std::string& key);

@@ -71,6 +71,7 @@ void InstallTestCallbacks()
     NDefinedComponent::Logic = NDefinedComponent::LogicDispatch();
     NLogicCore::DeferredActions.clear();
     NLogicCore::DeferredCalls.clear();
+    NLogicCore::NextPassActions.clear();
     NLogicCore::NextPassCalls.clear();
     NLogicApplicator::ActionCallbacks.clear();
     NDefinitionApplicator::CreationCallbacks.clear();

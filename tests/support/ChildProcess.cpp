@@ -4,6 +4,7 @@
 #include "core/NCore.h"
 #include "support/RecordingMessageBoxSink.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,12 @@ std::vector<std::string> InChildProcess(const std::function<void(std::vector<std
     if (pid == 0)
     {
         close(ends[0]);
+        // As a game started from a terminal: a shell ignores SIGINT in what
+        // it starts in the background, and a game that inherits that ignore
+        // keeps it (the video system turns the signal into a quit only where
+        // nothing else was set), so a child testing the signal would not see it.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
         std::vector<std::string> report;
         body(report);
         std::string text;

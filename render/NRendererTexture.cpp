@@ -471,6 +471,11 @@ void NRenderer::CopyPicture(const NRenderTarget* from, const NRenderTarget* to)
         return;
     if ((from != nullptr && nameOf(from) == 0) || (to != nullptr && nameOf(to) == 0))
         return;
+    // A target's colour storage is made when it is first used: a copy reads
+    // one and draws into the other.
+    for (const NRenderTarget* target : {from, to})
+        if (target != nullptr)
+            MakeTargetStorage(target->colourTexture);
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     const auto [width, height] = sizeOf(from);

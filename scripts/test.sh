@@ -128,6 +128,7 @@ start_display
 # (it then has checked nothing): a run that failed saying one of these is run
 # once more, and no other.
 refused='x11 not available|Maximum number of clients reached|LeakSanitizer has encountered a fatal error'
+lsan_crash='LeakSanitizer has encountered a fatal error'
 
 binaries=()
 for binary in "$build"/tests/test_*; do
@@ -191,6 +192,22 @@ run_shuffled() {
     mv "$log" "$log.refused"
     status=0
     "$binary" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$log" 2>&1 || status=$?
+  fi
+  # The same order can make the leak checker's own thread crash again in a
+  # game run's child (it then scans what a thread of the parent left behind).
+  # If every failed case is matched by one such crash, each of them runs once
+  # more alone, leak checker on; any other failure stands.
+  if [ "$status" -ne 0 ] && grep -q "$lsan_crash" "$log"; then
+    local crashes failed=() name
+    crashes=$(grep -c "$lsan_crash" "$log")
+    mapfile -t failed < <(sed -n 's/^\[  FAILED  \] \([^ ,]*\) (.*/\1/p' "$log")
+    if [ "${#failed[@]}" -gt 0 ] && [ "${#failed[@]}" -le "$crashes" ]; then
+      status=0
+      for name in "${failed[@]}"; do
+        echo "==> $name failed as the leak checker crashed in itself: run again alone" >>"$log"
+        "$binary" --gtest_filter="$name" --gtest_brief=1 >>"$log" 2>&1 || status=$?
+      done
+    fi
   fi
   echo "$status" >"$log.status"
 }

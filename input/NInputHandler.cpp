@@ -69,7 +69,14 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
     previous = current;
 
     NRawInputBackend& backend = GetBackend();
-    current.mouseButtons = backend.GetRelativeMouseState(current.mouseMotionX, current.mouseMotionY);
+    const uint32_t mouseHeld = backend.GetRelativeMouseState(current.mouseMotionX, current.mouseMotionY);
+    current.mouseButtons = 0;
+    for (uint32_t i = 0; i < decltype(mouseButtonChanges)::Size; ++i)
+    {
+        const uint32_t bit = 1u << i;
+        if (mouseButtonChanges.Show(i, (previous.mouseButtons & bit) != 0, (mouseHeld & bit) != 0))
+            current.mouseButtons |= bit;
+    }
 
     int32_t keyCount = 0;
     const uint8_t* const keys = backend.GetKeyboardState(keyCount);
@@ -80,19 +87,7 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
     for (uint32_t i = 0; i < CompleteInputState::KeyCount; ++i)
     {
         const bool held = i < copied && keys[i] != 0;
-        bool shown = previous.keyStates[i] != 0;
-        uint8_t changes = keyChanges[i];
-        // Events that do not end where the keyboard is (some were never
-        // delivered, or the state was set without any) give way to it.
-        if ((shown != ((changes & 1) != 0)) != held)
-            changes = shown != held ? 1 : 0;
-        if (changes > 0)
-        {
-            shown = !shown;
-            --changes;
-        }
-        keyChanges[i] = changes;
-        current.keyStates[i] = shown ? 1 : 0;
+        current.keyStates[i] = keyChanges.Show(i, previous.keyStates[i] != 0, held) ? 1 : 0;
     }
     current.keyModifiers = backend.GetModState();
 
@@ -103,23 +98,59 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
     current.repeatCountdown = countdown > 0.0f ? countdown : 0.0f;
 }
 
+namespace
+{
+// Whether the button at that index showed as held at the last poll (a list
+// that had no such button then: released).
+bool ShownHeld(const NUtilVector<TAZUJoyButtonState>& buttons, uint32_t index)
+{
+    return index < buttons.count && buttons[index] != 0;
+}
+} // namespace
+
 void NInputHandler::TakeEvent(const SDL_Event& event)
 {
-    if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat != 0)
+    switch (event.type)
+    {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    {
+        const int32_t scancode = event.key.keysym.scancode;
+        if (event.key.repeat != 0 || scancode < 0)
+            return;
+        const uint32_t key = static_cast<uint32_t>(scancode);
+        if (key < CompleteInputState::KeyCount)
+            keyChanges.Take(key, event.type == SDL_KEYDOWN, current.keyStates[key] != 0);
         return;
-    const int32_t scancode = event.key.keysym.scancode;
-    if (scancode < 0 || static_cast<uint32_t>(scancode) >= CompleteInputState::KeyCount)
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    {
+        // SDL numbers the buttons from 1; bit 0 of the mask is button 1.
+        if (event.button.button == 0)
+            return;
+        const uint32_t index = event.button.button - 1u;
+        if (index < decltype(mouseButtonChanges)::Size)
+            mouseButtonChanges.Take(index, event.type == SDL_MOUSEBUTTONDOWN, (current.mouseButtons >> index & 1u) != 0);
         return;
-    const uint32_t key = static_cast<uint32_t>(scancode);
-    const bool down = event.type == SDL_KEYDOWN;
-    if (KeyAfterPending(key) == down)
+    }
+    // Only the open pad's buttons send events: every other pad was closed
+    // again once it had been listed.
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        if (sJoystick != nullptr && !controllerMode)
+            joyButtonChanges.Take(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN,
+                                  ShownHeld(current.joyButtons, event.jbutton.button));
         return;
-    uint8_t changes = static_cast<uint8_t>(keyChanges[key] + 1);
-    // Beyond the bound a press and its release are dropped together, which
-    // keeps where the key ends.
-    if (changes > MaxKeyChanges)
-        changes = static_cast<uint8_t>(changes - 2);
-    keyChanges[key] = changes;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (sGameController != nullptr && controllerMode)
+            controllerButtonChanges.Take(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN,
+                                         ShownHeld(current.controllerButtons, event.cbutton.button));
+        return;
+    default:
+        return;
+    }
 }
 
 void NInputHandler::ReadJoystick()
@@ -141,7 +172,10 @@ void NInputHandler::ReadJoystick()
     for (uint32_t i = 0; i < state.joyAxes.count; ++i)
         state.joyAxes[i] = backend.JoystickGetAxis(sJoystick, static_cast<int32_t>(i));
     for (uint32_t i = 0; i < state.joyButtons.count; ++i)
-        state.joyButtons[i] = backend.JoystickGetButton(sJoystick, static_cast<int32_t>(i));
+    {
+        const bool held = backend.JoystickGetButton(sJoystick, static_cast<int32_t>(i)) != 0;
+        state.joyButtons[i] = joyButtonChanges.Show(i, ShownHeld(previous.joyButtons, i), held) ? 1 : 0;
+    }
     for (uint32_t i = 0; i < state.joyHats.count; ++i)
         state.joyHats[i] = backend.JoystickGetHat(sJoystick, static_cast<int32_t>(i));
     for (uint32_t i = 0; i < state.joyBalls.count; ++i)
@@ -168,9 +202,10 @@ void NInputHandler::ReadController()
     }
     for (uint32_t i = 0; i < state.controllerButtons.count; ++i)
     {
+        const bool held = sGameController != nullptr &&
+                          backend.GameControllerGetButton(sGameController, static_cast<int32_t>(i)) != 0;
         state.controllerButtons[i] =
-            sGameController != nullptr ? backend.GameControllerGetButton(sGameController, static_cast<int32_t>(i))
-                                       : 0;
+            controllerButtonChanges.Show(i, ShownHeld(previous.controllerButtons, i), held) ? 1 : 0;
     }
 }
 
@@ -270,6 +305,9 @@ void NInputHandler::ClosePad()
         backend.GameControllerClose(sGameController);
     sJoystick = nullptr;
     sGameController = nullptr;
+    // What the closed pad's events told of is not the next pad's.
+    joyButtonChanges.Clear();
+    controllerButtonChanges.Clear();
 }
 
 void NInputHandler::CreateAvailableEnumedJoystick(SDL_Window*, int32_t index)

@@ -12,6 +12,7 @@
 #include "input/CompleteInputState.h"
 #include "input/EHighLevelDevice.h"
 #include "input/JoystickEnumResult.h"
+#include "input/NPendingChanges.h"
 #include "input/NRawInputBackend.h"
 
 class NDefinedInput;
@@ -69,17 +70,17 @@ public:
     NInputHandler& operator=(const NInputHandler&) = delete;
 
     // Reads one frame: keeps the current state as the previous one, then reads
-    // mouse, keys and the open pad. The device is not used. A key shows at
-    // most one change a frame: the changes its events told of that have not
-    // been shown yet come first, one a poll, so a tap that began and ended
-    // between two polls reads as held for one frame, then released.
+    // mouse, keys and the open pad. The device is not used. A key or button
+    // shows at most one change a frame: the changes its events told of that
+    // have not been shown yet come first, one a poll, so a tap that began and
+    // ended between two polls reads as held for one frame, then released.
     void poll(float dt, EHighLevelDevice device);
 
     // Takes one event of the frame's pump (the application hands on each
-    // before the frame's poll): key presses and releases are counted per
-    // key, auto-repeats and other events are ignored. The keyboard state
-    // alone, read at the poll, has lost a key that went down and up since
-    // the last one.
+    // before the frame's poll): presses and releases of keys, mouse buttons
+    // and the open pad's buttons are counted per input; auto-repeats and
+    // other events are ignored. The states alone, read at the poll, have
+    // lost an input that went down and up since the last one.
     void TakeEvent(const SDL_Event& event);
 
     // The character a key types with those modifiers, 0 for a key that types
@@ -163,14 +164,13 @@ private:
     void ReadJoystick();
     void ReadController();
 
-    // The key's state after the changes not yet shown.
-    bool KeyAfterPending(uint32_t key) const { return (current.keyStates[key] != 0) != ((keyChanges[key] & 1) != 0); }
-
-    // Per key, the changes its events told of that no poll has shown yet: at
-    // most MaxKeyChanges, so a key hammered within one slow frame lags the
-    // keyboard by no more than that many frames.
-    static constexpr uint8_t MaxKeyChanges = 3;
-    uint8_t keyChanges[CompleteInputState::KeyCount] = {};
+    // The changes events told of that no poll has shown yet: per key, per
+    // mouse button (bit i of the mask is button i + 1) and per button of the
+    // open pad (a joystick's buttons beyond the first 32 are read as they are).
+    NPendingChanges<CompleteInputState::KeyCount> keyChanges;
+    NPendingChanges<32> mouseButtonChanges;
+    NPendingChanges<32> joyButtonChanges;
+    NPendingChanges<CompleteInputState::ControllerButtonCount> controllerButtonChanges;
 
     static NRawInputBackend* Backend;
 };

@@ -242,12 +242,13 @@ TEST_F(ControlTickTest, AStickOfFourControlsCapsDiagonals)
     EXPECT_EQ(config->GetValue(H("Gameplay"), H("Up")), 0.0f);
 }
 
-// Keys that change more than once between two polls, as a loaded machine's
-// slow frame sees them: the events go through SDL's own queue in one pump
-// and are handed on as the application hands them on, while the keyboard
-// state read at the poll is where the keys ended. Each press must reach the
-// menus' engine-tick control and the game-step control as one down edge,
-// the changes shown one a frame.
+// Keys and mouse buttons that change more than once between two polls, as a
+// loaded machine's slow frame sees them: the events go through SDL's own
+// queue in one pump and are handed on as the application hands them on,
+// while the state read at the poll is where the inputs ended. Each press must
+// reach the menus' engine-tick control and the game-step control as one down
+// edge, the changes shown one a frame. (A mouse has no auto-repeat: its
+// "repeat" is a second press without a release between, which is none.)
 TEST_F(ControlTickTest, ChangesWithinOnePumpReachTheControlsOneAFrame)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
@@ -285,49 +286,69 @@ TEST_F(ControlTickTest, ChangesWithinOnePumpReachTheControlsOneAFrame)
          "1000",
          1},
     };
-    // Accept in the menus' group, Jump in the game's.
+    // Accept in the menus' group, Jump in the game's: keys, then the left and
+    // right mouse buttons (a mouse input's code 2 is the left button).
+    config->AddInputForControl(H("Menus"), H("Accept"), NDefinedInput::Digital(NDefinedInput::DigitalMouseButton, 2));
+    config->AddInputForControl(H("Gameplay"), H("Jump"),
+                               NDefinedInput::Digital(NDefinedInput::DigitalMouseButton, SDL_BUTTON_RIGHT));
     const SDL_Scancode keys[] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE};
-    for (const auto& c : cases)
+    const uint8_t buttons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT};
+    const auto holdInputs = [&](bool mouse, bool held) {
+        for (const SDL_Scancode key : keys)
+            backend.keys[key] = !mouse && held ? 1 : 0;
+        backend.mouseButtons = mouse && held ? SDL_BUTTON_LMASK | SDL_BUTTON_RMASK : 0;
+    };
+    for (const bool mouse : {false, true})
     {
-        SCOPED_TRACE(c.name);
-        for (const SDL_Scancode key : keys)
-            backend.keys[key] = c.heldBefore ? 1 : 0;
-        Frame(0.1f, TickGroup_Engine);
-        Frame(0.1f, TickGroup_GameFixed);
-        for (const Change& change : c.pump)
+        for (const auto& c : cases)
         {
-            for (const SDL_Scancode key : keys)
+            SCOPED_TRACE(std::string(mouse ? "mouse: " : "keys: ") + c.name);
+            holdInputs(mouse, c.heldBefore);
+            Frame(0.1f, TickGroup_Engine);
+            Frame(0.1f, TickGroup_GameFixed);
+            for (const Change& change : c.pump)
             {
-                SDL_Event event = {};
-                event.type = change.down ? SDL_KEYDOWN : SDL_KEYUP;
-                event.key.state = change.down ? SDL_PRESSED : SDL_RELEASED;
-                event.key.repeat = change.repeat ? 1 : 0;
-                event.key.keysym.scancode = key;
-                ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+                for (size_t i = 0; i < 2; ++i)
+                {
+                    SDL_Event event = {};
+                    if (mouse)
+                    {
+                        event.type = change.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                        event.button.state = change.down ? SDL_PRESSED : SDL_RELEASED;
+                        event.button.button = buttons[i];
+                    }
+                    else
+                    {
+                        event.type = change.down ? SDL_KEYDOWN : SDL_KEYUP;
+                        event.key.state = change.down ? SDL_PRESSED : SDL_RELEASED;
+                        event.key.repeat = change.repeat ? 1 : 0;
+                        event.key.keysym.scancode = keys[i];
+                    }
+                    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+                }
             }
+            holdInputs(mouse, c.heldAfter);
+            SDL_Event event;
+            while (SDL_PollEvent(&event) != 0)
+                handler->TakeEvent(event);
+            std::string menus, game;
+            int menuPresses = 0, gamePresses = 0;
+            for (size_t frame = 0; frame < std::strlen(c.shown); ++frame)
+            {
+                handler->poll(0.1f, HighLevelDevice_None);
+                config->Tick(0.1f, now, TickGroup_Engine);
+                config->Tick(0.1f, now, TickGroup_GameFixed);
+                now += 0.1f;
+                menus += config->IsDown(H("Menus"), H("Accept"), 0.5f) ? '1' : '0';
+                game += config->IsDown(H("Gameplay"), H("Jump"), 0.5f) ? '1' : '0';
+                menuPresses += config->IsDownEdge(H("Menus"), H("Accept"), 0.5f) ? 1 : 0;
+                gamePresses += config->IsDownEdge(H("Gameplay"), H("Jump"), 0.5f) ? 1 : 0;
+            }
+            EXPECT_EQ(menus, c.shown);
+            EXPECT_EQ(game, c.shown);
+            EXPECT_EQ(menuPresses, c.presses);
+            EXPECT_EQ(gamePresses, c.presses);
         }
-        for (const SDL_Scancode key : keys)
-            backend.keys[key] = c.heldAfter ? 1 : 0;
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0)
-            handler->TakeEvent(event);
-        std::string menus, game;
-        int menuPresses = 0, gamePresses = 0;
-        for (size_t frame = 0; frame < std::strlen(c.shown); ++frame)
-        {
-            handler->poll(0.1f, HighLevelDevice_None);
-            config->Tick(0.1f, now, TickGroup_Engine);
-            config->Tick(0.1f, now, TickGroup_GameFixed);
-            now += 0.1f;
-            menus += config->IsDown(H("Menus"), H("Accept"), 0.5f) ? '1' : '0';
-            game += config->IsDown(H("Gameplay"), H("Jump"), 0.5f) ? '1' : '0';
-            menuPresses += config->IsDownEdge(H("Menus"), H("Accept"), 0.5f) ? 1 : 0;
-            gamePresses += config->IsDownEdge(H("Gameplay"), H("Jump"), 0.5f) ? 1 : 0;
-        }
-        EXPECT_EQ(menus, c.shown);
-        EXPECT_EQ(game, c.shown);
-        EXPECT_EQ(menuPresses, c.presses);
-        EXPECT_EQ(gamePresses, c.presses);
     }
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

@@ -364,3 +364,75 @@ TEST_F(InputDevicesTest, ControllerModeIgnoresAnOpenJoystick)
     for (TAZUJoyButtonState button : state.controllerButtons)
         EXPECT_EQ(button, 0);
 }
+
+// A pad button pressed and released within one pump (a slow frame) shows as
+// held for one poll, then released, for either kind of pad; a pad opened
+// again does not show what the closed one's events told of.
+TEST_F(InputDevicesTest, APadButtonTappedWithinOnePumpShowsForOnePoll)
+{
+    const struct
+    {
+        bool controller;
+        uint8_t button;
+    } kinds[] = {{true, SDL_CONTROLLER_BUTTON_A}, {false, 3}};
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.controller ? "controller" : "joystick");
+        kind.controller ? AttachController("Test Pad") : AttachJoystick("Test Stick");
+        handler->InitInputDevices(nullptr, nullptr, false, true, true);
+        ASSERT_EQ(handler->controllerMode, kind.controller);
+        SDL_Joystick* const pad = OpenPad();
+        ASSERT_NE(pad, nullptr);
+        const auto push = [&](bool down) {
+            SDL_Event event = {};
+            if (kind.controller)
+            {
+                event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+                event.cbutton.which = SDL_JoystickInstanceID(pad);
+                event.cbutton.button = kind.button;
+                event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+            }
+            else
+            {
+                event.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+                event.jbutton.which = SDL_JoystickInstanceID(pad);
+                event.jbutton.button = kind.button;
+                event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+            }
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        };
+        const auto takeEvents = [&] {
+            SDL_Event event;
+            while (SDL_PollEvent(&event) != 0)
+                handler->TakeEvent(event);
+        };
+        const auto shown = [&] {
+            const auto& buttons = kind.controller ? handler->current.controllerButtons : handler->current.joyButtons;
+            return kind.button < buttons.count && buttons[kind.button] != 0 ? '1' : '0';
+        };
+        Poll();
+        takeEvents();
+
+        push(true);
+        push(false);
+        takeEvents();
+        std::string polls;
+        for (int i = 0; i < 3; ++i)
+        {
+            Poll();
+            polls += shown();
+        }
+        EXPECT_EQ(polls, "100");
+
+        push(true);
+        push(false);
+        takeEvents();
+        handler->CreateAvailableEnumedJoystick(nullptr, 0);
+        Poll();
+        EXPECT_EQ(shown(), '0');
+
+        handler->UnassignJoystick();
+        SDL_JoystickDetachVirtual(0);
+        takeEvents();
+    }
+}

@@ -17,7 +17,11 @@ and to its loaded frame, with the process CPU by the loaded frame, then the
 game's loaded frame against each peer's (the ratios taken inside each round).
 
 Usage: measure_startup.py BUILD_DIR [--rounds N] [--cpus 0,1]
-Needs a display (run under Xvfb) and SDL_AUDIODRIVER=dummy is set here.
+Needs a display (run under Xvfb) and SDL_AUDIODRIVER=dummy is set here. The
+screen should be larger than the window (e.g. 1920 x 1080): on one of
+exactly 1280 x 720 the game's window covers the desktop and is made
+fullscreen on it, which no peer does, and with no window manager to answer
+SDL waits 100 ms for one.
 """
 
 import argparse

@@ -3,7 +3,9 @@
 Every file the game's generator declares is present; the glyph tables cover
 printable ASCII with their stated height (and, for the fixed-pitch fonts, an
 advance of exactly one cell); every sound is 16-bit PCM WAV (83 of them);
-bitmaps are 24-bit; DDS files are uncompressed 32-bit RGBA; each string
+bitmaps are 24-bit; DDS files are uncompressed 32-bit RGBA, but for the
+font atlases, DXT5 files that give back the atlas the generator draws
+texel for texel; each string
 table holds every key the game reads with exactly the conversions it fills
 in, and every character it contains has a glyph in the font that draws it.
 Each game effect offers the techniques its materials ask for, and each pass
@@ -29,6 +31,7 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_game_content  # noqa: E402
+from ddswriter import read_dds  # noqa: E402
 
 # (file, height, fixed advance or None)
 FONTS = [("PC_Senior_6.uv", 8, 8), ("PC_Senior_24.uv", 24, 24), ("Futura_32_1024.uv", 32, None)]
@@ -245,14 +248,21 @@ def read_bmp(path):
 
 def check_dds(path):
     """ValueError unless an uncompressed 32-bit RGBA DDS whose header agrees
-    with its size (each mip level half the one before)."""
+    with its size (each mip level half the one before), or a one-level DXT5
+    one of exactly its blocks' size."""
     data = open(path, "rb").read()
     if len(data) < 128 or data[:4] != b"DDS " or struct.unpack_from("<I", data, 4)[0] != 124:
         raise ValueError("not a DDS file")
     height, width, pitch, _, levels = struct.unpack_from("<IIIII", data, 12)
     size, flags, fourcc, bits, r, g, b, a = struct.unpack_from("<IIIIIIII", data, 76)
+    if size == 32 and flags == 0x4 and fourcc == struct.unpack("<I", b"DXT5")[0]:
+        expected = 128 + ((width + 3) // 4) * ((height + 3) // 4) * 16
+        if not width or not height or levels > 1 or expected != len(data):
+            raise ValueError("a DXT5 file of %d bytes whose header says %d x %d in %d levels"
+                             % (len(data), width, height, levels))
+        return
     if size != 32 or flags != 0x41 or fourcc or bits != 32 or (r, g, b, a) != (0xFF, 0xFF00, 0xFF0000, 0xFF000000):
-        raise ValueError("not uncompressed 32-bit RGBA")
+        raise ValueError("neither uncompressed 32-bit RGBA nor DXT5")
     if not width or not height or pitch != width * 4:
         raise ValueError("size %d x %d with a pitch of %d" % (width, height, pitch))
     expected, w, h = 128, width, height
@@ -261,6 +271,29 @@ def check_dds(path):
         w, h = max(1, w // 2), max(1, h // 2)
     if expected != len(data):
         raise ValueError("%d bytes, its header asks for %d" % (len(data), expected))
+
+
+def check_font_atlases(folder, problems):
+    """Each font's file gives back, texel for texel, the atlas the generator
+    draws: the compressed form loses nothing of the design."""
+    for name, (atlas, _, _) in make_game_content.draw_fonts().items():
+        path = os.path.join(folder, name + ".dds")
+        try:
+            check_dds(path)
+            _, picture = read_dds(open(path, "rb").read())
+        except (OSError, ValueError, struct.error) as error:
+            problems.append("%s: %s" % (name, error))
+            continue
+        if len(picture) != len(atlas) or len(picture[0]) != len(atlas[0]):
+            problems.append("%s is %d x %d, its design %d x %d"
+                            % (name, len(picture[0]), len(picture), len(atlas[0]), len(atlas)))
+            continue
+        changed = [(x, y) for y, (row, drawn) in enumerate(zip(picture, atlas))
+                   for x, (texel, want) in enumerate(zip(row, drawn)) if texel != tuple(want)]
+        if changed:
+            x, y = changed[0]
+            problems.append("%s: %d texels differ from the design, the first at %d, %d: %r for %r"
+                            % (name, len(changed), x, y, picture[y][x], tuple(atlas[y][x])))
 
 
 def read_uv_boxes(path):
@@ -283,15 +316,15 @@ def check_glyph_gutters(folder, problems):
         try:
             dds = os.path.join(folder, name + ".dds")
             check_dds(dds)
-            data = open(dds, "rb").read()
+            _, picture = read_dds(open(dds, "rb").read())
             boxes = read_uv_boxes(os.path.join(folder, uv_name))
         except (OSError, ValueError, struct.error) as error:
             problems.append("%s: %s" % (name, error))
             continue
-        height, width = struct.unpack_from("<II", data, 12)
+        height, width = len(picture), len(picture[0])
 
         def alpha(x, y):
-            return data[128 + ((y % height) * width + x % width) * 4 + 3]
+            return picture[y % height][x % width][3]
 
         for code, (u0, v0, u1, v1) in sorted(boxes.items()):
             x0, y0 = round(u0 * width), round(v0 * height)
@@ -393,6 +426,7 @@ def main(argv):
     check_effects(argv[1], problems)
     check_pictures(argv[1], problems)
     check_glyph_gutters(argv[1], problems)
+    check_font_atlases(argv[1], problems)
     check_repeatable(problems)
     for problem in problems:
         print(problem)

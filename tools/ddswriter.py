@@ -1,4 +1,6 @@
-"""DDS texture writer: plain 24/32-bit colour and small DXT1/DXT5 encoders.
+"""DDS texture writer: plain 24/32-bit colour and small DXT1/DXT5 encoders,
+the lossless DXT5 form of a picture that has one, and a reader of the
+uncompressed RGBA and DXT5 files it writes.
 
 Pictures are lists of rows of (r, g, b, a) tuples, top row first. Output is
 deterministic: the same picture always gives the same bytes.
@@ -154,3 +156,95 @@ def dds_bytes(picture, fmt, levels=1):
 def write_dds(path, picture, fmt, levels=1):
     with open(path, "wb") as f:
         f.write(dds_bytes(picture, fmt, levels))
+
+
+def _decode_dxt5_block(block):
+    """The 16 (r, g, b, a) texels of one DXT5 block, row by row."""
+    a0, a1 = block[0], block[1]
+    if a0 > a1:
+        alphas = [a0, a1] + [((7 - i) * a0 + i * a1 + 3) // 7 for i in range(1, 7)]
+    else:
+        alphas = [a0, a1] + [((5 - i) * a0 + i * a1 + 2) // 5 for i in range(1, 5)] + [0, 255]
+    alpha_bits = int.from_bytes(block[2:8], "little")
+    c0, c1, colour_bits = struct.unpack_from("<HHI", block, 8)
+    e0, e1 = _expand565(c0), _expand565(c1)
+    # The colour half of DXT5 always has four colours, whatever the endpoints' order.
+    palette = [e0, e1, tuple((2 * a + b) // 3 for a, b in zip(e0, e1)),
+               tuple((a + 2 * b) // 3 for a, b in zip(e0, e1))]
+    return [palette[(colour_bits >> (2 * i)) & 3] + (alphas[(alpha_bits >> (3 * i)) & 7],) for i in range(16)]
+
+
+def decode_level(data, fmt, width, height):
+    """The picture of one level's bytes in the format "RGBA" or "DXT5"."""
+    if fmt == "RGBA":
+        if len(data) < width * height * 4:
+            raise ValueError("%d bytes hold no %d x %d RGBA level" % (len(data), width, height))
+        return [[tuple(data[(y * width + x) * 4:(y * width + x) * 4 + 4]) for x in range(width)]
+                for y in range(height)]
+    if fmt != "DXT5":
+        raise ValueError("no reader for " + fmt)
+    across = (width + 3) // 4
+    if len(data) < across * ((height + 3) // 4) * 16:
+        raise ValueError("%d bytes hold no %d x %d DXT5 level" % (len(data), width, height))
+    picture = [[None] * width for _ in range(height)]
+    for by in range((height + 3) // 4):
+        for bx in range(across):
+            offset = (by * across + bx) * 16
+            texels = _decode_dxt5_block(data[offset:offset + 16])
+            for i, texel in enumerate(texels):
+                x, y = bx * 4 + i % 4, by * 4 + i // 4
+                if x < width and y < height:
+                    picture[y][x] = texel
+    return picture
+
+
+def read_dds(data):
+    """(format, picture of the first level) of an uncompressed 32-bit RGBA
+    or a DXT5 file as this module writes them; ValueError otherwise."""
+    if len(data) < 128 or data[:4] != b"DDS " or struct.unpack_from("<I", data, 4)[0] != 124:
+        raise ValueError("not a DDS file")
+    height, width = struct.unpack_from("<II", data, 12)
+    pf_flags, fourcc, bits = struct.unpack_from("<I4sI", data, 80)
+    if pf_flags & DDPF_FOURCC and fourcc == b"DXT5":
+        fmt = "DXT5"
+    elif pf_flags & DDPF_RGB and bits == 32:
+        fmt = "RGBA"
+    else:
+        raise ValueError("neither uncompressed 32-bit RGBA nor DXT5")
+    if not 0 < width <= 16384 or not 0 < height <= 16384:
+        raise ValueError("size %d x %d" % (width, height))
+    return fmt, decode_level(data[128:], fmt, width, height)
+
+
+def _endpoints_only(block):
+    """Whether every texel of a DXT5 block takes its alpha and colour from
+    an endpoint: the values between them are rounded differently by
+    different decoders."""
+    alpha_bits = int.from_bytes(block[2:8], "little")
+    colour_bits = struct.unpack_from("<I", block, 12)[0]
+    return all((alpha_bits >> (3 * i)) & 7 < 2 and (colour_bits >> (2 * i)) & 3 < 2 for i in range(16))
+
+
+def lossless_dxt5(picture):
+    """The whole DXT5 file of a picture, one level, when every decoder gives
+    back every texel exactly (a quarter of the plain RGBA file's size);
+    ValueError names the first texel it would change otherwise."""
+    data = dds_bytes(picture, "DXT5")
+    for offset in range(128, len(data), 16):
+        if not _endpoints_only(data[offset:offset + 16]):
+            block = (offset - 128) // 16
+            across = (len(picture[0]) + 3) // 4
+            raise ValueError("the DXT5 block at texel %d, %d needs values between its endpoints"
+                             % (block % across * 4, block // across * 4))
+    decoded = decode_level(data[128:], "DXT5", len(picture[0]), len(picture))
+    for y, (row, back) in enumerate(zip(picture, decoded)):
+        for x, (texel, got) in enumerate(zip(row, back)):
+            if tuple(texel) != got:
+                raise ValueError("DXT5 turns texel %d, %d from %r into %r" % (x, y, tuple(texel), got))
+    return data
+
+
+def write_lossless_dxt5(path, picture):
+    data = lossless_dxt5(picture)
+    with open(path, "wb") as f:
+        f.write(data)

@@ -19,7 +19,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 
 from bmpwriter import write_bmp
-from ddswriter import write_dds
+from ddswriter import write_dds, write_lossless_dxt5
 from uvwriter import write_uv
 from wavwriter import write_wav
 
@@ -96,7 +96,7 @@ def cell_origin(name, index, cell, atlas_width, atlas_height):
     return x0, y0
 
 
-def make_fixed_font(out, name, design, scale, atlas_width, atlas_height):
+def draw_fixed_font(name, design, scale, atlas_width, atlas_height):
     """A fixed-pitch font: every glyph is the 8 x 8 design times scale, with
     an advance of exactly its cell's width."""
     cell = 8 * scale
@@ -112,11 +112,10 @@ def make_fixed_font(out, name, design, scale, atlas_width, atlas_height):
                             atlas[y][x] = WHITE
         coords = (x0 / atlas_width, y0 / atlas_height, (x0 + cell) / atlas_width, (y0 + cell) / atlas_height)
         glyphs.append((code, cell, coords, 0, 0))
-    write_dds(os.path.join(out, name + ".dds"), atlas, "RGBA")
-    write_uv(os.path.join(out, name + ".uv"), cell, glyphs)
+    return atlas, cell, glyphs
 
 
-def make_menu_font(out, name, design):
+def draw_menu_font(name, design):
     """The menu font: the same design drawn three times taller and twice
     wider (a condensed face, so that a menu line of scale 1 holds about 36
     characters across the 1024 units of a menu) with rounded inner corners,
@@ -153,18 +152,29 @@ def make_menu_font(out, name, design):
         width = right - left
         coords = (left / atlas_width, y0 / atlas_height, right / atlas_width, (y0 + cell) / atlas_height)
         glyphs.append((code, width, coords, 0, 0))
-    write_dds(os.path.join(out, name + ".dds"), atlas, "RGBA")
-    write_uv(os.path.join(out, name + ".uv"), cell, glyphs)
+    return atlas, cell, glyphs
 
 
 FONTS = ["PC_Senior_6", "PC_Senior_24", "Futura_32_1024"]
 
 
-def make_fonts(out):
+def draw_fonts():
+    """{name: (atlas, cell height, glyphs)} of the game's three fonts."""
     design = read_font_design(FONT_DESIGN)
-    make_fixed_font(out, "PC_Senior_6", design, 1, 128, 128)
-    make_fixed_font(out, "PC_Senior_24", design, 3, 512, 256)
-    make_menu_font(out, "Futura_32_1024", design)
+    return {
+        "PC_Senior_6": draw_fixed_font("PC_Senior_6", design, 1, 128, 128),
+        "PC_Senior_24": draw_fixed_font("PC_Senior_24", design, 3, 512, 256),
+        "Futura_32_1024": draw_menu_font("Futura_32_1024", design),
+    }
+
+
+def make_fonts(out):
+    # The atlases hold only clear and opaque white, which DXT5 keeps texel
+    # for texel in a quarter of the bytes: less to read, upload and keep as
+    # the game starts.
+    for name, (atlas, cell, glyphs) in draw_fonts().items():
+        write_lossless_dxt5(os.path.join(out, name + ".dds"), atlas)
+        write_uv(os.path.join(out, name + ".uv"), cell, glyphs)
 
 
 # ---- Sounds -----------------------------------------------------------------------

@@ -490,13 +490,17 @@ void NRenderer::MakeDepthIfTested()
         return;
     // A software rasteriser clears every new buffer: a target only copied
     // or drawn flat (most of them) never pays for one.
-    NGLObjectRenderBuffer* const depthHandle =
-        new NGLObjectRenderBuffer(Framebuffers{arbFramebufferObjects}.GenDepthStencil(target->width, target->height));
+    const Framebuffers fbo{arbFramebufferObjects};
+    GLint boundFrame = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFrame);
+    fbo.Bind(static_cast<const NGLObject*>(target->framebuffer)->glName);
+    NGLObjectRenderBuffer* const depthHandle = new NGLObjectRenderBuffer(fbo.GenDepthStencil(target->width, target->height));
     NGLObjMgr::GetInstance()->Register(depthHandle);
     target->depthStencil = depthHandle;
     if (target->depthClearPending)
         clearInternal(false, true, NColor8(0, 0, 0, 255), target->pendingDepth);
     target->depthClearPending = false;
+    fbo.Bind(GLuint(boundFrame));
 }
 
 void NRenderer::restoreBackBuffer()

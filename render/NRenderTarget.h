@@ -47,6 +47,10 @@ public:
     void* colourTexture = nullptr;
     void* depthStencil = nullptr;
     bool mipmapsStale = false;
+    // The depth the last clear asked for while the target had no
+    // depth-stencil buffer: the buffer starts from it once it is made.
+    bool depthClearPending = false;
+    float pendingDepth = 1.0f;
 
 protected:
     // A target without device objects until ConstructExternally builds them.

@@ -2,6 +2,7 @@
 
 #include "core/NMessageBox.h"
 #include "core/NString.h"
+#include "render/NMipChainMaker.h"
 #include "render/NRenderTarget.h"
 #include "render/NResource.h"
 #include "render/NShaderMgr.h"
@@ -161,12 +162,19 @@ void NRenderer::reset(SDL_Window* gameWindow, int& width, int& height, bool&, bo
 
 void NRenderer::deinit()
 {
+    if (mipChainMaker) {
+        if (glContext)
+            mipChainMaker->Release();
+        mipChainMaker.reset();
+    }
     if (glContext) {
         SDL_GL_MakeCurrent(window, nullptr);
         SDL_GL_DeleteContext(glContext);
     }
     glContext = nullptr;
     window = nullptr;
+    drawnTarget = nullptr;
+    depthTestOn = false;
     boundVertexBuffer = nullptr;
     boundIndexBuffer = nullptr;
     boundVertexCount = 0;
@@ -248,6 +256,8 @@ void NRenderer::setDefaultState()
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
+    depthTestOn = true;
+    MakeDepthIfTested();
 }
 
 void NRenderer::clearInternal(bool colour, bool depth, NColor8 colourValue, float depthValue)
@@ -259,6 +269,10 @@ void NRenderer::clearInternal(bool colour, bool depth, NColor8 colourValue, floa
         mask |= GL_COLOR_BUFFER_BIT;
     if (depth)
         mask |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    if (depth && drawnTarget != nullptr && drawnTarget->depthStencil == nullptr) {
+        drawnTarget->depthClearPending = true;
+        drawnTarget->pendingDepth = depthValue;
+    }
 
     GLboolean savedColourMask[4] = {};
     GLboolean savedDepthMask = GL_TRUE;

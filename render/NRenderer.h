@@ -27,6 +27,7 @@ class NGLObjectTechniquePass;
 class NIndBuf;
 class NMat4;
 class NMaterialInterface;
+class NMipChainMaker;
 class NRenderGroup;
 class NRenderPass;
 class NRenderStage;
@@ -380,4 +381,17 @@ private:
     static constexpr int MaxAttributes = 16;
     // Attribute locations setVertexBuffer enabled on its last call.
     bool enabledAttributes[MaxAttributes] = {};
+    // The target bound as index 0 (null: the back buffer), and whether the
+    // depth test is on: a target gets its depth-stencil buffer only once it
+    // is drawn into with the test on (MakeDepthIfTested).
+    NRenderTarget* drawnTarget = nullptr;
+    bool depthTestOn = false;
+    // Gives the bound target its depth-stencil buffer when the depth test
+    // is on and it has none yet, cleared as its last clear asked.
+    void MakeDepthIfTested();
+    // Rebuilds a target's levels from its first; made on the first rebuild.
+    std::unique_ptr<NMipChainMaker> mipChainMaker;
+    // Rebuilds the levels of the target whose texture is bound on the active
+    // unit: by the chain maker, or by the driver when it cannot.
+    void RebuildTargetLevels(const NRenderTarget& target);
 };

@@ -7,7 +7,9 @@
 #include "render/NGLObjectSampler.h"
 #include "render/NGLObjectShaderParamHandle.h"
 #include "render/NGLObjectTechniquePass.h"
+#include "render/NDDSHeader.h"
 #include "render/NGLObjectTexture.h"
+#include "render/NMipChainMaker.h"
 #include "render/NRenderTarget.h"
 #include "render/NTexMgr.h"
 #include "render/NTexture.h"
@@ -172,6 +174,7 @@ void NRenderer::UpdateRenderStates()
             glDepthMask(GetBoolean(value) ? GL_TRUE : GL_FALSE);
         } else if (state == ZEnable) {
             glToggle(value, GL_DEPTH_TEST);
+            depthTestOn = GetBoolean(value);
         } else if (state == ZFunc) {
             glDepthFunc(GetCompareFunc(value));
         } else if (state == FillMode) {
@@ -189,6 +192,7 @@ void NRenderer::UpdateRenderStates()
             }
         }
     }
+    MakeDepthIfTested();
     if (source != GL_ZERO && destination != GL_ZERO)
         glBlendFunc(source, destination);
     if (alphaCompared)
@@ -273,6 +277,29 @@ bool NRenderer::SamplerReadsLevels(NHashedString sampler) const
     return !mip || mip->value != NoMips;
 }
 
+void NRenderer::RebuildTargetLevels(const NRenderTarget& target)
+{
+    const NGLObject* const device = static_cast<const NGLObject*>(target.colourTexture);
+    if (arbFramebufferObjects && device != nullptr) {
+        if (!mipChainMaker)
+            mipChainMaker = std::make_unique<NMipChainMaker>();
+        if (mipChainMaker->Make(device->glName, target.width, target.height,
+                                NDDSHeader::FullChainLevels(target.width, target.height))) {
+            // The level draws bound their own program inputs: the next draw
+            // binds its vertex buffer afresh.
+            boundVertexBuffer = nullptr;
+            for (bool& enabled : enabledAttributes)
+                enabled = false;
+            enabledAttributes[0] = true;
+            return;
+        }
+    }
+    if (arbFramebufferObjects)
+        glGenerateMipmap(GL_TEXTURE_2D);
+    else
+        glGenerateMipmapEXT(GL_TEXTURE_2D);
+}
+
 void NRenderer::setShaderTexture(const void* handle, NHashedString texture)
 {
     if (!handle || texture == gNullStr || !glContext)
@@ -293,10 +320,7 @@ void NRenderer::setShaderTexture(const void* handle, NHashedString texture)
     // filter is "None" reads the drawn level alone (a copy at its own size).
     NRenderTarget* target = cached->renderTarget;
     if (target && target->mipmapped && target->mipmapsStale && SamplerReadsLevels(uniform->sampler->samplerName)) {
-        if (arbFramebufferObjects)
-            glGenerateMipmap(GL_TEXTURE_2D);
-        else
-            glGenerateMipmapEXT(GL_TEXTURE_2D);
+        RebuildTargetLevels(*target);
         target->mipmapsStale = false;
     }
     UpdateTextureStates(uniform->sampler->samplerName, texture);

@@ -382,6 +382,8 @@ void NRenderer::freeRenderTarget(NRenderTarget* target, void*& framebuffer, void
     // size of the window under a software rasteriser).
     if (duringReset && glContext && target && StorageFits(*target, framebuffer, colour))
         return;
+    if (target != nullptr && target == drawnTarget)
+        drawnTarget = nullptr;
     const Framebuffers fbo{arbFramebufferObjects};
     if (colour) {
         FreeTexture(colour);
@@ -440,17 +442,12 @@ void NRenderer::setRenderTarget(NRenderTarget* target, int index)
     if (glContext) {
         MakeTargetStorage(target->colourTexture);
         const NGLObject* frame = static_cast<const NGLObject*>(target->framebuffer);
-        const Framebuffers fbo{arbFramebufferObjects};
-        fbo.Bind(frame ? frame->glName : 0);
-        if (frame && index == 0 && !target->depthStencil) {
-            NGLObjectRenderBuffer* depthHandle =
-                new NGLObjectRenderBuffer(fbo.GenDepthStencil(target->width, target->height));
-            NGLObjMgr::GetInstance()->Register(depthHandle);
-            target->depthStencil = depthHandle;
-        }
+        Framebuffers{arbFramebufferObjects}.Bind(frame ? frame->glName : 0);
     }
     if (index != 0)
         return;
+    drawnTarget = target;
+    MakeDepthIfTested();
     targetWidth = target->width;
     targetHeight = target->height;
     if (glContext)
@@ -485,8 +482,30 @@ void NRenderer::CopyPicture(const NRenderTarget* from, const NRenderTarget* to)
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 
+void NRenderer::MakeDepthIfTested()
+{
+    NRenderTarget* const target = drawnTarget;
+    if (!glContext || !depthTestOn || target == nullptr || target->depthStencil != nullptr ||
+        target->framebuffer == nullptr)
+        return;
+    // A software rasteriser clears every new buffer: a target only copied
+    // or drawn flat (most of them) never pays for one.
+    const Framebuffers fbo{arbFramebufferObjects};
+    GLint boundFrame = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFrame);
+    fbo.Bind(static_cast<const NGLObject*>(target->framebuffer)->glName);
+    NGLObjectRenderBuffer* const depthHandle = new NGLObjectRenderBuffer(fbo.GenDepthStencil(target->width, target->height));
+    NGLObjMgr::GetInstance()->Register(depthHandle);
+    target->depthStencil = depthHandle;
+    if (target->depthClearPending)
+        clearInternal(false, true, NColor8(0, 0, 0, 255), target->pendingDepth);
+    target->depthClearPending = false;
+    fbo.Bind(GLuint(boundFrame));
+}
+
 void NRenderer::restoreBackBuffer()
 {
+    drawnTarget = nullptr;
     targetWidth = backBufferWidth;
     targetHeight = backBufferHeight;
     if (!glContext)

@@ -592,6 +592,47 @@ TEST_F(NEffectCompile, ARenderTargetsStaleMipmapsAreRebuiltWhenASamplerThatReads
 }
 }
 
+TEST_F(NEffectCompile, ATargetGetsItsDepthBufferOnceDrawnWithTheDepthTestOnStartingFromItsLastClear)
+{
+    struct Case
+    {
+        bool clearedBefore;
+        float depth;
+    };
+    for (const Case& c : {Case{true, 0.25f}, Case{true, 1.0f}, Case{false, 0.0f}}) {
+        SCOPED_TRACE(c.clearedBefore ? "cleared to " + std::to_string(c.depth) : std::string("never cleared"));
+        ASSERT_NE(UseImagePass("Flat", "[RenderStates]\nZEnable = False\n"), nullptr);
+        renderer->UpdateRenderStates();
+        NRenderTarget target(gNullStr, 8, 8, NTextureFormat_RGBA, false, false);
+        target.setAsActiveTarget(0);
+        if (c.clearedBefore)
+            renderer->clear(NColor8(1, 2, 3, 4), c.depth);
+        EXPECT_EQ(target.depthStencil, nullptr) << "drawn flat, the target needs no depth";
+
+        ASSERT_NE(UseImagePass("Tested", "[RenderStates]\nZEnable = True\n"), nullptr);
+        renderer->UpdateRenderStates();
+        ASSERT_NE(target.depthStencil, nullptr) << "made when the depth test is turned on over the target";
+        GLint depthBits = 0;
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+        EXPECT_EQ(depthBits, 24) << "attached to the target's framebuffer";
+        if (c.clearedBefore) {
+            float depth = -1.0f;
+            glReadPixels(3, 3, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+            EXPECT_FLOAT_EQ(depth, c.depth);
+        }
+
+        // With the test already on, a target gets one as soon as it is bound.
+        NRenderTarget next(gNullStr, 8, 8, NTextureFormat_RGBA, false, false);
+        next.setAsActiveTarget(0);
+        EXPECT_NE(next.depthStencil, nullptr);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        renderer->restoreBackBuffer();
+        next.free(false);
+        target.free(false);
+        renderer->currentPass = nullptr;
+    }
+}
+
 TEST_F(NEffectCompile, ARenderTargetFirstReadByASamplerGetsItsStorageThenAndReadsCleared)
 {
     NGLObjectTechniquePass* const pass =

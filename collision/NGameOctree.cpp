@@ -249,7 +249,9 @@ public:
             if (e.box.max.x < AxesGrownLo.x || e.box.min.x > AxesGrownHi.x || e.box.max.y < AxesGrownLo.y ||
                 e.box.min.y > AxesGrownHi.y)
                 return false;
-            return IsPoint || Crosses(e.box, AxesMargin, AxesLength, false);
+            if (IsPoint)
+                return true;
+            return !StartsInside(e) && Crosses(e.box, AxesMargin, AxesLength, false);
         }
         return MayTouchAnyWay(e);
     }
@@ -271,8 +273,22 @@ private:
         AxesGrownHi = AxesHi + m;
     }
 
+    // Whether a sweep starts inside an outline that faces out, clear of each
+    // side by more than the rounding of the piece sweeps: every piece then
+    // has the start behind it, and a piece is only met from its front.
+    bool StartsInside(const NTightExtents& e) const
+    {
+        if (!e.openInside || IsPoint)
+            return false;
+        const float margin = Err + 1e-5f * MaxAbsXY(e.box);
+        return A.x > e.box.min.x + margin && A.x < e.box.max.x - margin && A.y > e.box.min.y + margin &&
+               A.y < e.box.max.y - margin;
+    }
+
     bool MayTouchAnyWay(const NTightExtents& e) const
     {
+        if (StartsInside(e))
+            return false;
         const bool withZ = e.facing == NTightExtents::Facing::Any;
         // An infinite side makes the margin infinite: such a box is kept.
         float magnitude = MaxAbsXY(e.box);

@@ -71,6 +71,7 @@ uint32_t NCandidateIndex::Add(NCollisionInterface* primitive, uint64_t order)
 
 void NCandidateIndex::Remove(uint32_t slot)
 {
+    ++Version;
     Unfile(slot);
     Entry& e = Entries[slot];
     if (e.controller)
@@ -134,6 +135,8 @@ void NCandidateIndex::ListControllers()
 
 void NCandidateIndex::Refresh()
 {
+    if (Marked.count > 0)
+        ++Version;
     // Index by index: nothing a re-read calls adds to the list, but a
     // primitive's answers are its own business.
     for (uint32_t i = 0; i < Marked.count; ++i) {

@@ -79,6 +79,10 @@ public:
 
     // How many primitives the last Refresh calls re-read, in all.
     uint64_t GetRereads() const { return Rereads; }
+    // Changes whenever what a gather can answer may have changed: a
+    // primitive re-read or taken out. Equal before two gathers of one region
+    // after Refresh, they answer the same.
+    uint64_t GetVersion() const { return Version; }
 
 private:
     enum class Place : uint8_t
@@ -172,4 +176,5 @@ private:
     float FiledMagnitude = 0.0f;
     uint32_t Stamp = 0;
     uint64_t Rereads = 0;
+    uint64_t Version = 0;
 };

@@ -84,7 +84,8 @@ private:
     void ForgetAnswers() { AnswerCount = 0; NextAnswer = 0; }
 
     // Class names asked for lately and what they gave (null when no
-    // component answered): asking again is answered at once, instead of by
+    // component answered), as many as a mover's fixed step asks about, in
+    // turn: asking again is answered at once, instead of by
     // a walk of the map or a scan of every component. An answer holds until
     // the components change: filing or removing them forgets every answer,
     // and so does a map holding another number of entries than when they
@@ -94,7 +95,7 @@ private:
         NHashedString className;
         NComponent* component;
     };
-    static constexpr uint32_t RememberedAnswers = 4;
+    static constexpr uint32_t RememberedAnswers = 8;
     Answer Answers[RememberedAnswers] = {};
     uint32_t AnswerCount = 0;
     uint32_t NextAnswer = 0;

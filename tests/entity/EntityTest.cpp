@@ -176,7 +176,9 @@ TEST_F(EntityTest, RememberedAnswersFollowTheComponents)
 {
     const NHashedString names[] = {TestBase::StaticGetClassName(), TestX1::StaticGetClassName(),
                                    TestX2::StaticGetClassName(), TestOther::StaticGetClassName(),
-                                   TestNosy::StaticGetClassName(), NHashedString("NoSuchComponent")};
+                                   TestNosy::StaticGetClassName(), NHashedString("Absent1"),
+                                   NHashedString("Absent2"), NHashedString("Absent3"), NHashedString("Absent4"),
+                                   NHashedString("Absent5"), NHashedString("Absent6")};
     std::mt19937 random(7);
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     NEntity entity;
@@ -199,7 +201,7 @@ TEST_F(EntityTest, RememberedAnswersFollowTheComponents)
             break;
         default:
         {
-            const NHashedString& name = names[pick(6)];
+            const NHashedString& name = names[pick(11)];
             NComponent* const expected = AnswerByTheRule(entity, name);
             ASSERT_EQ(entity.FindComponent(name), expected) << NameText(name);
             found += expected != nullptr ? 1 : 0;
@@ -207,7 +209,7 @@ TEST_F(EntityTest, RememberedAnswersFollowTheComponents)
         }
     }
     // Both kinds of answer were given many times.
-    EXPECT_GT(found, 300);
+    EXPECT_GT(found, 200);
     EXPECT_LT(found, 1600);
 }
 

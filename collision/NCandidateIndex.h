@@ -58,6 +58,9 @@ public:
     void MarkSlot(uint32_t slot);
     // Marks every primitive the controller places.
     void MarkController(NCollisionInterfaceController* controller);
+    // Marks every primitive, and first lays each bucket's chain out in
+    // one run of the pool: at the start of a fixed step, after the last
+    // one's moves have scattered them.
     void MarkAll();
     // Re-reads every marked primitive and files it where it now lies.
     void Refresh();
@@ -153,6 +156,9 @@ private:
     // Files the slot in cell (x, y) with the box its entry holds.
     void LinkCell(uint32_t slot, int32_t x, int32_t y);
     void ListControllers();
+    // Renumbers the links so that each bucket's chain runs through
+    // consecutive links, in chain order, the free ones after them all.
+    void LayOutChains();
     bool NextStamp();
     // Appends the not yet appended primitives filed in cell (x, y), those
     // whose box meets `within` (x0, y0, x1, y1) when it is given.
@@ -163,6 +169,9 @@ private:
     // The first link of each bucket's chain.
     uint32_t* Buckets = nullptr;
     NUtilVector<Link> Links;
+    // What LayOutChains builds the new pool in, and each link's new number.
+    NUtilVector<Link> LaidOut;
+    NUtilVector<uint32_t> Renumbered;
     uint32_t FreeLink = None;
     uint32_t LinksInUse = 0;
     NUtilVector<uint32_t> Always;

@@ -26,9 +26,14 @@ protected:
 };
 
 // Between queries, what a game does to its primitives: boxes move (and their
-// controller says so), change size, are made and destroyed.
+// controller says so), change size, are made and destroyed, and a fixed
+// step ends and the next one begins.
 void Stir(RandomRoom& room)
 {
+    if (room.Chance(0.1)) {
+        NGameOctree::GetInstance()->SetCandidateIndex(false);
+        NGameOctree::GetInstance()->SetCandidateIndex(true);
+    }
     if (!room.Controllers.empty() && room.Chance(0.4)) {
         TestController& moved = *room.Controllers[static_cast<size_t>(room.Int(0, int(room.Controllers.size()) - 1))];
         moved.Position = room.Chance(0.8) ? moved.Position + NVec3(room.Coord(-6, 6), room.Coord(-6, 6), 0)

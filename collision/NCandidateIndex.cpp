@@ -114,7 +114,10 @@ void NCandidateIndex::MarkAll()
     // straddling more cells than before take links without allocating.
     if (Links.capacity < 2 * LinksInUse + 64)
         Links.setMinCapacity(2 * LinksInUse + 64);
-    LayOutChains();
+    // Laying out walks every bucket: worth it once an eighth of the links
+    // have been taken anew since.
+    if (LinkedSinceLayOut * 8 > LinksInUse)
+        LayOutChains();
     for (uint32_t slot = 0; slot < Entries.count; ++slot) {
         if (Entries[slot].primitive)
             MarkSlot(slot);
@@ -163,6 +166,7 @@ void NCandidateIndex::LayOutChains()
     std::swap(Links.count, LaidOut.count);
     std::swap(Links.capacity, LaidOut.capacity);
     std::swap(Links.minCapacity, LaidOut.minCapacity);
+    LinkedSinceLayOut = 0;
 }
 
 void NCandidateIndex::ListControllers()
@@ -310,6 +314,7 @@ void NCandidateIndex::LinkCell(uint32_t slot, int32_t x, int32_t y)
     head = link;
     e.firstLink = link;
     ++LinksInUse;
+    ++LinkedSinceLayOut;
 }
 
 bool NCandidateIndex::Gather(float loX, float loY, float hiX, float hiY, NUtilVector<Candidate>& out)

@@ -59,8 +59,8 @@ public:
     // Marks every primitive the controller places.
     void MarkController(NCollisionInterfaceController* controller);
     // Marks every primitive, and first lays each bucket's chain out in
-    // one run of the pool: at the start of a fixed step, after the last
-    // one's moves have scattered them.
+    // one run of the pool when the moves since the last time relinked
+    // enough to scatter them: at the start of a fixed step.
     void MarkAll();
     // Re-reads every marked primitive and files it where it now lies.
     void Refresh();
@@ -174,6 +174,7 @@ private:
     NUtilVector<uint32_t> Renumbered;
     uint32_t FreeLink = None;
     uint32_t LinksInUse = 0;
+    uint32_t LinkedSinceLayOut = 0;
     NUtilVector<uint32_t> Always;
     NUtilVector<uint32_t> Marked;
     // Every filed primitive with a controller, sorted by controller; built

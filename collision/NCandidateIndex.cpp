@@ -31,6 +31,8 @@ NCandidateIndex::NCandidateIndex() : Buckets(new uint32_t[BucketCount])
     // Lists keep their storage when they empty: entries move in and out
     // every step, and a settled step must not allocate.
     Links.setFixed(true);
+    LaidOut.setFixed(true);
+    Renumbered.setFixed(true);
     Always.setFixed(true);
     Marked.setFixed(true);
     Entries.setFixed(true);
@@ -71,6 +73,7 @@ uint32_t NCandidateIndex::Add(NCollisionInterface* primitive, uint64_t order)
 
 void NCandidateIndex::Remove(uint32_t slot)
 {
+    ++Version;
     Unfile(slot);
     Entry& e = Entries[slot];
     if (e.controller)
@@ -111,10 +114,59 @@ void NCandidateIndex::MarkAll()
     // straddling more cells than before take links without allocating.
     if (Links.capacity < 2 * LinksInUse + 64)
         Links.setMinCapacity(2 * LinksInUse + 64);
+    // Laying out walks every bucket: worth it once an eighth of the links
+    // have been taken anew since.
+    if (LinkedSinceLayOut * 8 > LinksInUse)
+        LayOutChains();
     for (uint32_t slot = 0; slot < Entries.count; ++slot) {
         if (Entries[slot].primitive)
             MarkSlot(slot);
     }
+}
+
+void NCandidateIndex::LayOutChains()
+{
+    // Both pools keep the same storage, so that swapping them never leaves
+    // the links less room than they had.
+    if (LaidOut.capacity < Links.capacity)
+        LaidOut.setMinCapacity(Links.capacity);
+    if (Renumbered.capacity < Links.capacity)
+        Renumbered.setMinCapacity(Links.capacity);
+    const uint32_t total = Links.count;
+    Renumbered.count = 0;
+    for (uint32_t i = 0; i < total; ++i)
+        Renumbered.push(None);
+    uint32_t next = 0;
+    for (uint32_t b = 0; b < BucketCount; ++b) {
+        for (uint32_t link = Buckets[b]; link != None; link = Links[link].next)
+            Renumbered[link] = next++;
+    }
+    const auto renumber = [this](uint32_t link) { return link == None ? None : Renumbered[link]; };
+    LaidOut.count = 0;
+    for (uint32_t b = 0; b < BucketCount; ++b) {
+        for (uint32_t link = Buckets[b]; link != None; link = Links[link].next) {
+            Link moved = Links[link];
+            moved.next = renumber(moved.next);
+            moved.prev = renumber(moved.prev);
+            moved.sibling = renumber(moved.sibling);
+            LaidOut.push(moved);
+        }
+        Buckets[b] = renumber(Buckets[b]);
+    }
+    for (uint32_t slot = 0; slot < Entries.count; ++slot)
+        Entries[slot].firstLink = renumber(Entries[slot].firstLink);
+    // The free links, chained in order after the ones in use.
+    FreeLink = next < total ? next : None;
+    for (uint32_t i = next; i < total; ++i) {
+        Link free = {};
+        free.next = i + 1 < total ? i + 1 : None;
+        LaidOut.push(free);
+    }
+    std::swap(Links.items, LaidOut.items);
+    std::swap(Links.count, LaidOut.count);
+    std::swap(Links.capacity, LaidOut.capacity);
+    std::swap(Links.minCapacity, LaidOut.minCapacity);
+    LinkedSinceLayOut = 0;
 }
 
 void NCandidateIndex::ListControllers()
@@ -134,6 +186,8 @@ void NCandidateIndex::ListControllers()
 
 void NCandidateIndex::Refresh()
 {
+    if (Marked.count > 0)
+        ++Version;
     // Index by index: nothing a re-read calls adds to the list, but a
     // primitive's answers are its own business.
     for (uint32_t i = 0; i < Marked.count; ++i) {
@@ -260,6 +314,7 @@ void NCandidateIndex::LinkCell(uint32_t slot, int32_t x, int32_t y)
     head = link;
     e.firstLink = link;
     ++LinksInUse;
+    ++LinkedSinceLayOut;
 }
 
 bool NCandidateIndex::Gather(float loX, float loY, float hiX, float hiY, NUtilVector<Candidate>& out)

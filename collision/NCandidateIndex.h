@@ -58,6 +58,9 @@ public:
     void MarkSlot(uint32_t slot);
     // Marks every primitive the controller places.
     void MarkController(NCollisionInterfaceController* controller);
+    // Marks every primitive, and first lays each bucket's chain out in
+    // one run of the pool when the moves since the last time relinked
+    // enough to scatter them: at the start of a fixed step.
     void MarkAll();
     // Re-reads every marked primitive and files it where it now lies.
     void Refresh();
@@ -79,6 +82,10 @@ public:
 
     // How many primitives the last Refresh calls re-read, in all.
     uint64_t GetRereads() const { return Rereads; }
+    // Changes whenever what a gather can answer may have changed: a
+    // primitive re-read or taken out. Equal before two gathers of one region
+    // after Refresh, they answer the same.
+    uint64_t GetVersion() const { return Version; }
 
 private:
     enum class Place : uint8_t
@@ -149,6 +156,9 @@ private:
     // Files the slot in cell (x, y) with the box its entry holds.
     void LinkCell(uint32_t slot, int32_t x, int32_t y);
     void ListControllers();
+    // Renumbers the links so that each bucket's chain runs through
+    // consecutive links, in chain order, the free ones after them all.
+    void LayOutChains();
     bool NextStamp();
     // Appends the not yet appended primitives filed in cell (x, y), those
     // whose box meets `within` (x0, y0, x1, y1) when it is given.
@@ -159,8 +169,12 @@ private:
     // The first link of each bucket's chain.
     uint32_t* Buckets = nullptr;
     NUtilVector<Link> Links;
+    // What LayOutChains builds the new pool in, and each link's new number.
+    NUtilVector<Link> LaidOut;
+    NUtilVector<uint32_t> Renumbered;
     uint32_t FreeLink = None;
     uint32_t LinksInUse = 0;
+    uint32_t LinkedSinceLayOut = 0;
     NUtilVector<uint32_t> Always;
     NUtilVector<uint32_t> Marked;
     // Every filed primitive with a controller, sorted by controller; built
@@ -172,4 +186,5 @@ private:
     float FiledMagnitude = 0.0f;
     uint32_t Stamp = 0;
     uint64_t Rereads = 0;
+    uint64_t Version = 0;
 };

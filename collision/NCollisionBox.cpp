@@ -21,11 +21,16 @@ bool NCollisionBox::GetTightExtents(const NVec3& reach, NTightExtents& out)
         return false;
     const NVec3 p = Controller->GetPosition();
     // Negative sizes turn the outline inside out but keep it in this box.
-    const float hx = std::fabs(HalfX + reach.x);
-    const float hy = std::fabs(HalfY + reach.y);
+    const float grownX = HalfX + reach.x;
+    const float grownY = HalfY + reach.y;
+    const float hx = std::fabs(grownX);
+    const float hy = std::fabs(grownY);
     constexpr float anyHeight = std::numeric_limits<float>::infinity();
     out.box = NAABB({p.x - hx, p.y - hy, -anyHeight}, {p.x + hx, p.y + hy, anyHeight});
     out.facing = NTightExtents::Facing::Axes;
+    // Grown by the mover's reach, the outline gathered is this box's, its
+    // corners computed the same way; only a positive size keeps it facing out.
+    out.openInside = grownX > 0.0f && grownY > 0.0f;
     return true;
 }
 

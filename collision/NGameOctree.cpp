@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "collision/NBasingComponent.h"
@@ -122,6 +123,37 @@ private:
     NGameOctree& World;
 };
 
+// The candidates a sweep's last indexed pass gathered, in list order, and
+// what for: the pass after a contact that does not block sweeps the same
+// segment, and while the index and the list stay as they were, a gather
+// would answer the same.
+struct NGameOctree::KeptGather
+{
+    NUtilVector<NCandidateIndex::Candidate> candidates;
+    bool valid = false;
+    NVec3 start;
+    NVec3 end;
+    uint64_t version = 0;
+    uint32_t mutations = 0;
+
+    static bool SameBits(const NVec3& a, const NVec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+    void Keep(const NVec3& from, const NVec3& to, uint64_t indexVersion, uint32_t listMutations)
+    {
+        valid = true;
+        start = from;
+        end = to;
+        version = indexVersion;
+        mutations = listMutations;
+    }
+
+    bool Holds(const NVec3& from, const NVec3& to, uint64_t indexVersion, uint32_t listMutations) const
+    {
+        return valid && version == indexVersion && mutations == listMutations && SameBits(start, from) &&
+               SameBits(end, to);
+    }
+};
+
 // What the owner test needs of the mover, found once per query, and the
 // basing component of the candidate entity looked at last: a room's lines all
 // belong to one entity, which has none, and asking it costs a scan of its
@@ -138,6 +170,9 @@ struct NGameOctree::MoverFacts
     // on tight extents off for this query.
     bool hasReach = false;
     NVec3 reach;
+    // Where a sweep keeps its last gather between passes; null for a query
+    // of one pass.
+    KeptGather* kept = nullptr;
 
     explicit MoverFacts(NCollisionInterface* moving) : mover(moving)
     {
@@ -192,7 +227,7 @@ class NGameOctree::PassWindow
 {
 public:
     // A sweep of the segment a→b.
-    PassWindow(const NVec3& a, const NVec3& b, float skin) : A(a), D(b - a), Skin(skin)
+    PassWindow(const NVec3& a, const NVec3& b, float skin) : A(a), B(b), D(b - a), Skin(skin)
     {
         Err = 1e-5f * (1.0f + MaxAbs(a) + MaxAbs(b));
         const float tx = AxisLength(D.x);
@@ -203,7 +238,7 @@ public:
         FinishAxes();
     }
     // An overlap test at one position.
-    PassWindow(const NVec3& position, float skin) : A(position), Skin(skin), IsPoint(true)
+    PassWindow(const NVec3& position, float skin) : A(position), B(position), Skin(skin), IsPoint(true)
     {
         Err = 1e-5f * (1.0f + MaxAbs(position));
         AxesLength = 0.0f;
@@ -241,6 +276,10 @@ public:
         return true;
     }
 
+    // The segment swept (both ends the position for an overlap test).
+    const NVec3& Start() const { return A; }
+    const NVec3& End() const { return B; }
+
     bool MayTouch(const NTightExtents& e) const
     {
         // The common case, a box or level wall against a bounded pass: four
@@ -249,7 +288,9 @@ public:
             if (e.box.max.x < AxesGrownLo.x || e.box.min.x > AxesGrownHi.x || e.box.max.y < AxesGrownLo.y ||
                 e.box.min.y > AxesGrownHi.y)
                 return false;
-            return IsPoint || Crosses(e.box, AxesMargin, AxesLength, false);
+            if (IsPoint)
+                return true;
+            return !StartsInside(e) && Crosses(e.box, AxesMargin, AxesLength, false);
         }
         return MayTouchAnyWay(e);
     }
@@ -271,8 +312,22 @@ private:
         AxesGrownHi = AxesHi + m;
     }
 
+    // Whether a sweep starts inside an outline that faces out, clear of each
+    // side by more than the rounding of the piece sweeps: every piece then
+    // has the start behind it, and a piece is only met from its front.
+    bool StartsInside(const NTightExtents& e) const
+    {
+        if (!e.openInside || IsPoint)
+            return false;
+        const float margin = Err + 1e-5f * MaxAbsXY(e.box);
+        return A.x > e.box.min.x + margin && A.x < e.box.max.x - margin && A.y > e.box.min.y + margin &&
+               A.y < e.box.max.y - margin;
+    }
+
     bool MayTouchAnyWay(const NTightExtents& e) const
     {
+        if (StartsInside(e))
+            return false;
         const bool withZ = e.facing == NTightExtents::Facing::Any;
         // An infinite side makes the margin infinite: such a box is kept.
         float magnitude = MaxAbsXY(e.box);
@@ -369,6 +424,7 @@ private:
     }
 
     NVec3 A;
+    NVec3 B;
     NVec3 D;
     float Skin;
     float Err = 0.0f;
@@ -448,12 +504,9 @@ void NGameOctree::VisitFrom(uint32_t first, const Visit& visit)
         visit(Primitives[i]);
 }
 
-template <class Visit>
-bool NGameOctree::VisitIndexed(const MoverFacts& mover, const PassWindow& window, const Visit& visit)
+bool NGameOctree::GatherSorted(const MoverFacts& mover, const PassWindow& window,
+                               NUtilVector<NCandidateIndex::Candidate>& candidates)
 {
-    Index.Refresh();
-    NScratchStack<NUtilVector<NCandidateIndex::Candidate>>::Lease lease(CandidatePool);
-    NUtilVector<NCandidateIndex::Candidate>& candidates = lease.Get();
     candidates.setFixed(true);
     candidates.count = 0;
     // A query gathers each primitive at most once.
@@ -485,6 +538,24 @@ bool NGameOctree::VisitIndexed(const MoverFacts& mover, const PassWindow& window
               [](const NCandidateIndex::Candidate& a, const NCandidateIndex::Candidate& b) {
                   return a.order < b.order;
               });
+    return true;
+}
+
+template <class Visit>
+bool NGameOctree::VisitIndexed(MoverFacts& mover, const PassWindow& window, const Visit& visit)
+{
+    Index.Refresh();
+    NScratchStack<NUtilVector<NCandidateIndex::Candidate>>::Lease lease(CandidatePool);
+    KeptGather* const kept = mover.kept;
+    NUtilVector<NCandidateIndex::Candidate>& candidates = kept ? kept->candidates : lease.Get();
+    if (!kept || !kept->Holds(window.Start(), window.End(), Index.GetVersion(), Mutations)) {
+        if (kept)
+            kept->valid = false;
+        if (!GatherSorted(mover, window, candidates))
+            return false;
+        if (kept)
+            kept->Keep(window.Start(), window.End(), Index.GetVersion(), Mutations);
+    }
     const uint32_t mutations = Mutations;
     const RemovalWatch watch(*this);
     for (uint32_t k = 0; k < candidates.count; ++k) {
@@ -503,12 +574,13 @@ bool NGameOctree::VisitIndexed(const MoverFacts& mover, const PassWindow& window
             break;
         }
     }
-    candidates.count = 0;
+    if (!kept)
+        candidates.count = 0;
     return true;
 }
 
 template <class Visit>
-void NGameOctree::VisitCandidates(const MoverFacts& mover, const PassWindow* culling, const Visit& visit)
+void NGameOctree::VisitCandidates(MoverFacts& mover, const PassWindow* culling, const Visit& visit)
 {
     if (IndexOn && UseIndex && culling && VisitIndexed(mover, *culling, visit))
         return;
@@ -669,6 +741,9 @@ bool NGameOctree::Sweep(NUtilVector<NCollisionResult>& results, NCollisionInterf
     // The query box is built from the whole move, not the current segment.
     const NAABB box = mover->GetTraversalAABB(start, end).Expanded(Skin);
     MoverFacts facts(mover);
+    const NScratchStack<KeptGather>::Lease kept(KeptPool);
+    kept.Get().valid = false;
+    facts.kept = &kept.Get();
     for (;;) {
         NCollisionResult best;
         ScanPass(facts, results, pieces, best, segmentStart, segmentEnd, box, flags, mask);

@@ -138,6 +138,7 @@ public:
 
 private:
     class PieceListLease;
+    struct KeptGather;
     struct MoverFacts;
     class PassWindow;
     class RemovalWatch;
@@ -146,7 +147,7 @@ private:
     // the index files near the window, or, without index or window, the
     // whole list. `visit` examines one candidate.
     template <class Visit>
-    void VisitCandidates(const MoverFacts& mover, const PassWindow* culling, const Visit& visit);
+    void VisitCandidates(MoverFacts& mover, const PassWindow* culling, const Visit& visit);
     // The whole list from index `first` on; the count is re-read every time,
     // as a callback may add or remove primitives.
     template <class Visit>
@@ -154,7 +155,11 @@ private:
     // The candidates the index holds for the window, in list order; false
     // when the index cannot narrow this query.
     template <class Visit>
-    bool VisitIndexed(const MoverFacts& mover, const PassWindow& window, const Visit& visit);
+    bool VisitIndexed(MoverFacts& mover, const PassWindow& window, const Visit& visit);
+    // Appends the candidates the index holds for the window, sorted into
+    // list order; false when the index cannot narrow this query.
+    bool GatherSorted(const MoverFacts& mover, const PassWindow& window,
+                      NUtilVector<NCandidateIndex::Candidate>& candidates);
     void Register(NCollisionInterface* primitive);
 
     void ScanPass(MoverFacts& mover, const NUtilVector<NCollisionResult>& results,
@@ -195,6 +200,8 @@ private:
     uint64_t Examined = 0;
     // One candidate list per nesting depth of running queries.
     NScratchStack<NUtilVector<NCandidateIndex::Candidate>> CandidatePool;
+    // One kept gather per nesting depth of running sweeps.
+    NScratchStack<KeptGather> KeptPool;
     float Skin = 0.015f;
     bool TightCulling = true;
     // One piece list per nesting depth of running sweeps, kept for reuse.

@@ -25,6 +25,12 @@ struct NTightExtents
 
     NAABB box;
     Facing facing = Facing::Any;
+    // With Facing::Axes: the pieces are the outline of the box in x-y, each
+    // facing out of it, for a mover whose pieces are grown by exactly the
+    // reach asked about (its own sweep reach). A move that starts inside
+    // such an outline, clear of it by more than rounding, meets none of
+    // them wherever it goes: overlapping movers pass out freely.
+    bool openInside = false;
     // Unit facing in the x-y plane, for Facing::Normal.
     NVec3 normal;
 };

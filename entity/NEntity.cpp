@@ -53,15 +53,29 @@ NEntity::~NEntity()
 
 NComponent* NEntity::FindComponent(const NHashedString& className)
 {
+    if (AnsweredEntries != components.count)
+        ForgetAnswers();
+    for (uint32_t i = 0; i < AnswerCount; ++i)
+    {
+        if (Answers[i].className == className)
+            return Answers[i].component;
+    }
+    NComponent* const found = LookUp(className);
+    // A scan that found a component filed it under the name too: an entry
+    // more, which changes no other answer.
+    AnsweredEntries = components.count;
+    Answers[NextAnswer] = {className, found};
+    NextAnswer = (NextAnswer + 1) % RememberedAnswers;
+    AnswerCount = std::max(AnswerCount, NextAnswer == 0 ? RememberedAnswers : NextAnswer);
+    return found;
+}
+
+NComponent* NEntity::LookUp(const NHashedString& className)
+{
     if (const auto* filed = components.find(className))
     {
         NComponent* const component = filed->value;
         return (component != nullptr && component->IsA(className)) ? component : nullptr;
-    }
-    for (uint32_t i = 0; i < MissCount; ++i)
-    {
-        if (Misses[i] == className)
-            return nullptr;
     }
     for (NUtilMapIter<NComponent*, NHashedString> it(components); it.onEntry(); it.next())
     {
@@ -73,16 +87,12 @@ NComponent* NEntity::FindComponent(const NHashedString& className)
             return component;
         }
     }
-    Misses[NextMiss] = className;
-    NextMiss = (NextMiss + 1) % RememberedMisses;
-    MissCount = std::max(MissCount, NextMiss == 0 ? RememberedMisses : NextMiss);
     return nullptr;
 }
 
 void NEntity::FileComponent(NComponent* component, const NHashedString& key)
 {
-    MissCount = 0;
-    NextMiss = 0;
+    ForgetAnswers();
     NComponent* displaced = nullptr;
     if (const auto* filed = components.find(key))
         displaced = filed->value;
@@ -105,6 +115,7 @@ void NEntity::RemoveAllComponents()
     // Components added by such a destructor are removed by the next round.
     while (components.count > 0)
     {
+        ForgetAnswers();
         NUtilMap<NComponent*, NHashedString> taken;
         std::swap(taken.root, components.root);
         std::swap(taken.count, components.count);
@@ -120,6 +131,7 @@ void NEntity::RemoveAllComponents()
             delete component;
     }
     components.clear();
+    ForgetAnswers();
 }
 
 void NEntity::SetRenderableVisibility(bool visible)

@@ -79,12 +79,25 @@ private:
     // component filed nowhere else is deleted, so none is lost.
     void FileComponent(NComponent* component, const NHashedString& key);
 
-    // Class names asked for lately that no component answered: asking again
-    // is answered at once instead of by a scan of every component. Only a
-    // newly filed component can answer such a name, so filing one forgets
-    // them; removing components only adds misses.
-    static constexpr uint32_t RememberedMisses = 4;
-    NHashedString Misses[RememberedMisses];
-    uint32_t MissCount = 0;
-    uint32_t NextMiss = 0;
+    // The lookup itself, without the answers remembered.
+    NComponent* LookUp(const NHashedString& className);
+    void ForgetAnswers() { AnswerCount = 0; NextAnswer = 0; }
+
+    // Class names asked for lately and what they gave (null when no
+    // component answered), as many as a mover's fixed step asks about, in
+    // turn: asking again is answered at once, instead of by
+    // a walk of the map or a scan of every component. An answer holds until
+    // the components change: filing or removing them forgets every answer,
+    // and so does a map holding another number of entries than when they
+    // were given.
+    struct Answer
+    {
+        NHashedString className;
+        NComponent* component;
+    };
+    static constexpr uint32_t RememberedAnswers = 8;
+    Answer Answers[RememberedAnswers] = {};
+    uint32_t AnswerCount = 0;
+    uint32_t NextAnswer = 0;
+    int32_t AnsweredEntries = 0;
 };

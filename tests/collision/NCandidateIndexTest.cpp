@@ -26,9 +26,14 @@ protected:
 };
 
 // Between queries, what a game does to its primitives: boxes move (and their
-// controller says so), change size, are made and destroyed.
+// controller says so), change size, are made and destroyed, and a fixed
+// step ends and the next one begins.
 void Stir(RandomRoom& room)
 {
+    if (room.Chance(0.1)) {
+        NGameOctree::GetInstance()->SetCandidateIndex(false);
+        NGameOctree::GetInstance()->SetCandidateIndex(true);
+    }
     if (!room.Controllers.empty() && room.Chance(0.4)) {
         TestController& moved = *room.Controllers[static_cast<size_t>(room.Int(0, int(room.Controllers.size()) - 1))];
         moved.Position = room.Chance(0.8) ? moved.Position + NVec3(room.Coord(-6, 6), room.Coord(-6, 6), 0)
@@ -165,6 +170,54 @@ TEST_F(CandidateIndexTest, QueriesThatChangeTheWorldGoOnAsTheWholeScan)
         }
         EXPECT_TRUE(SameBits(positions[0], positions[1]));
         EXPECT_TRUE(SameBits(fractions[0], fractions[1]));
+    }
+}
+
+// A contact that does not block leaves the move as it was, and the sweep
+// looks along the same segment again without it. A wall its callback moves
+// into that segment meanwhile (telling the world) is met by the second look,
+// through the index as by the whole scan; one moved there without telling
+// the world is met by the whole scan alone, which is what telling it is for.
+TEST_F(CandidateIndexTest, TheLookAfterAContactThatDoesNotBlockSeesWhatMovedMeanwhile)
+{
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told ? "the move told" : "the move not told");
+        const char* met[2][2] = {};
+        for (const bool useIndex : {false, true}) {
+            Reset();
+            World().SetCandidateIndex(true);
+            World().SetUseCandidateIndex(useIndex);
+            TestController ghostPlace(NVec3(10, 0, 0));
+            NCollisionBox ghost(NVec3(1, 1, 1));
+            ghost.SetController(&ghostPlace);
+            TestController wallPlace(NVec3(100, 0, 0));
+            NCollisionBox wall(NVec3(1, 4, 1));
+            wall.SetController(&wallPlace);
+            wall.SetBlocksCallback(&AlwaysBlocks);
+            TestController moverPlace(NVec3(0, 0, 0));
+            NCollisionBox mover(NVec3(1, 1, 1));
+            mover.SetController(&moverPlace);
+            mover.SetCollisionResponseType(CollisionResponse_Stop);
+            moverPlace.OnOverrideResult = [&](NCollisionResult& result) {
+                if (result.other != &ghost || wallPlace.Position.x != 100)
+                    return;
+                wallPlace.Position = NVec3(20, 0, 0);
+                if (told)
+                    World().ControllerMoved(&wallPlace);
+            };
+            NUtilVector<NCollisionResult> results;
+            World().Sweep(results, &mover, NVec3(0, 0, 0), NVec3(40, 0, 0), 0u, 0xFFFFFFFFu);
+            ASSERT_GE(results.count, 2u);
+            for (uint32_t i = 0; i + 1 < results.count && i < 2; ++i)
+                met[useIndex][i] = results[i].other == &ghost ? "ghost" : results[i].other == &wall ? "wall" : "?";
+        }
+        EXPECT_STREQ(met[0][0], "ghost");
+        EXPECT_STREQ(met[0][1], "wall");
+        EXPECT_STREQ(met[1][0], "ghost");
+        if (told)
+            EXPECT_STREQ(met[1][1], "wall");
+        else
+            EXPECT_EQ(met[1][1], nullptr);
     }
 }
 

@@ -88,7 +88,10 @@ public:
         const int boxes = Int(3, 40);
         for (int i = 0; i < boxes; ++i) {
             const NVec3 at(Coord(-60, 60), Coord(-60, 60), Coord(-1, 1));
-            const NVec3 half(Coord(0.5f, 8), Coord(0.5f, 8), 1);
+            NVec3 half(Coord(0.5f, 8), Coord(0.5f, 8), 1);
+            // A negative size turns the outline inside out: solid from inside.
+            if (Chance(0.1))
+                half.x = -half.x;
             Controllers.push_back(std::make_unique<TestController>(at));
             auto box = std::make_unique<NCollisionBox>(half);
             box->SetController(Controllers.back().get());
@@ -131,12 +134,18 @@ public:
         // The primitives were made in kind order; the world's order is theirs.
     }
 
-    // A move: plain, long, still, along a side, or grazing a side at less
-    // than the skin with a tiny approach, from before the side's start.
-    void Move(NVec3& start, NVec3& end)
+    // A move: plain, long, still, along a side, grazing a side at less than
+    // the skin with a tiny approach, from before the side's start, or from
+    // within less than the skin of the outline a box meets the mover by
+    // (inside it, on it or outside it), any way.
+    void Move(NCollisionInterface* mover, NVec3& start, NVec3& end)
     {
-        const int kind = Int(0, 5);
-        if (kind <= 1 || Sides.empty()) {
+        const int kind = Int(0, 6);
+        if (kind == 6 && NearOutline(mover, start)) {
+            end = start + NVec3(Coord(-6, 6), Coord(-6, 6), 0);
+            return;
+        }
+        if (kind <= 1 || kind == 6 || Sides.empty()) {
             start = NVec3(Coord(-70, 70), Coord(-70, 70), 0);
             const float reach = kind == 0 ? 6.0f : 80.0f;
             end = start + NVec3(Coord(-reach, reach), Coord(-reach, reach), 0);
@@ -153,6 +162,38 @@ public:
         start = side.from + side.facing * gap - along * Coord(0, 20);
         const float approach = kind == 5 ? 0.0f : std::pow(10.0f, Coord(-5, -1));
         end = start + along * Coord(0.2f, 6) - side.facing * approach;
+    }
+
+    // A point within 0.02 of one side of the outline a random box of the
+    // room meets the mover by (its own grown by the mover's reach), as it
+    // stands now; false when the room has no box or the mover no reach.
+    bool NearOutline(NCollisionInterface* mover, NVec3& at)
+    {
+        NVec3 reach;
+        if (!mover->GetSweepReach(reach))
+            return false;
+        std::vector<NCollisionBox*> boxes;
+        for (const auto& primitive : Primitives) {
+            if (NCollisionBox* const box = Cast<NCollisionBox>(primitive.get()))
+                boxes.push_back(box);
+        }
+        if (boxes.empty())
+            return false;
+        NCollisionBox* const box = boxes[static_cast<size_t>(Int(0, static_cast<int>(boxes.size()) - 1))];
+        const NVec3 centre = box->GetController()->GetPosition();
+        const NVec3 half = box->GetHalfExtents() + reach;
+        const float sign = Chance(0.5) ? 1.0f : -1.0f;
+        const float off = Coord(-0.02f, 0.02f);
+        at = centre;
+        if (Chance(0.5)) {
+            at.x += sign * (half.x + off);
+            at.y += Coord(-half.y, half.y);
+        } else {
+            at.y += sign * (half.y + off);
+            at.x += Coord(-half.x, half.x);
+        }
+        at.z = 0;
+        return true;
     }
 
     NCollisionInterface* Mover(std::unique_ptr<NCollisionInterface>& holder)
@@ -183,7 +224,7 @@ public:
     Query NextQuery(std::unique_ptr<NCollisionInterface>& holder)
     {
         Query q{Mover(holder), NVec3(), NVec3(), 0u, 0u};
-        Move(q.start, q.end);
+        Move(q.mover, q.start, q.end);
         MoverPlace.Position = q.start;
         q.flags = Chance(0.2) ? 1u : 0u;
         q.mask = Chance(0.9) ? 0xFFFFFFFFu : 1u;

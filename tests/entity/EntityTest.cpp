@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace
@@ -153,6 +154,63 @@ TEST_F(EntityTest, ALookupThatFoundNothingFindsAComponentAddedLater)
     EXPECT_EQ(entity.GetComponent<TestOther>(), nullptr);
     TestOther* const again = entity.AddComponent<TestOther>();
     EXPECT_EQ(entity.GetComponent<TestOther>(), again);
+}
+
+// The rule GetComponent answers by, read off the map without changing it.
+NComponent* AnswerByTheRule(NEntity& entity, const NHashedString& className)
+{
+    if (const auto* filed = entity.components.find(className))
+        return filed->value != nullptr && filed->value->IsA(className) ? filed->value : nullptr;
+    for (NUtilMapIter<NComponent*, NHashedString> it(entity.components); it.onEntry(); it.next())
+    {
+        if (it.current->value != nullptr && it.current->value->IsA(className))
+            return it.current->value;
+    }
+    return nullptr;
+}
+
+// Lookups of more names than the entity remembers answers for, found and
+// not, mixed with components added, filed straight into the map and all
+// removed: each answer is the rule's for the components there are then.
+TEST_F(EntityTest, RememberedAnswersFollowTheComponents)
+{
+    const NHashedString names[] = {TestBase::StaticGetClassName(), TestX1::StaticGetClassName(),
+                                   TestX2::StaticGetClassName(), TestOther::StaticGetClassName(),
+                                   TestNosy::StaticGetClassName(), NHashedString("Absent1"),
+                                   NHashedString("Absent2"), NHashedString("Absent3"), NHashedString("Absent4"),
+                                   NHashedString("Absent5"), NHashedString("Absent6")};
+    std::mt19937 random(7);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    NEntity entity;
+    int found = 0;
+    for (int step = 0; step < 2000; ++step)
+    {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        switch (pick(40))
+        {
+        case 0: entity.AddComponent<TestX1>(); break;
+        case 1: entity.AddComponent<TestX2>(); break;
+        case 2: entity.AddComponent<TestOther>(); break;
+        case 3:
+            // Under a name of its own: only a scan by a base name finds it.
+            entity.components.insert(new TestX2(), NHashedString("Spare"));
+            break;
+        case 4:
+            if (pick(4) == 0)
+                entity.RemoveAllComponents();
+            break;
+        default:
+        {
+            const NHashedString& name = names[pick(11)];
+            NComponent* const expected = AnswerByTheRule(entity, name);
+            ASSERT_EQ(entity.FindComponent(name), expected) << NameText(name);
+            found += expected != nullptr ? 1 : 0;
+        }
+        }
+    }
+    // Both kinds of answer were given many times.
+    EXPECT_GT(found, 200);
+    EXPECT_LT(found, 1600);
 }
 
 TEST_F(EntityTest, LookupByBaseTakesTheSmallestKeyAndKeepsIt)

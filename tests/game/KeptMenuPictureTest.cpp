@@ -9,7 +9,9 @@
 #include "app/NKeptPicture.h"
 #include "app/NWindow.h"
 #include "content/NConfigFile.h"
+#include "menus/NDefaultPauseMenu.h"
 #include "menus/NMenuMgr.h"
+#include "render/NFont.h"
 
 #include "support/TempUserFolder.h"
 
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +52,18 @@ std::string Size(const Picture& picture)
     return std::to_string(picture.width) + "x" + std::to_string(picture.height);
 }
 
+// The pause menu with its backdrop's opacity scaled by a value the test
+// changes while it is open.
+class DimmedPauseMenu : public NDefaultPauseMenu
+{
+public:
+    explicit DimmedPauseMenu(const float& scale) : scale(scale) {}
+    void OverrideBackdropOpacity(float& opacity) override { opacity *= scale; }
+
+private:
+    const float& scale;
+};
+
 class KeptMenuPictureTest : public ::testing::Test
 {
 protected:
@@ -68,10 +83,9 @@ protected:
         HarnessOptions options;
         options.video = "WidthWindowed: 640\r\nHeightWindowed: 400\r\n" + video;
         return RunGame(user.DataHome(), options, [&](GameHarness& harness, std::vector<std::string>& report) {
-            GrisumGame& game = harness.Game();
             report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
             report.push_back(std::string("room=") + (harness.ShowDemoRoom() ? "found" : "missing"));
-            game.HandlePause();
+            NMenuMgr::GetInstance()->OpenMenu(new DimmedPauseMenu(backdropScale), MenuNav_Forward);
             harness.SettleMenus();
             body(harness, report);
         });
@@ -116,6 +130,8 @@ protected:
     }
 
     TempUserFolder user{"grisum-kept-picture"};
+    // Scales the open menu's backdrop opacity.
+    float backdropScale = 1.0f;
 };
 } // namespace
 
@@ -157,16 +173,22 @@ TEST_F(KeptMenuPictureTest, AChangeUnderTheMenuRenewsTheKeptPicture)
     const struct
     {
         const char* name;
-        std::function<void(GameHarness&)> change;
+        const char* crt;
+        std::function<void(GameHarness&, float&)> change;
         const char* size;
     } cases[] = {
-        {"CRT switched off",
-         [](GameHarness&) {
+        {"CRT switched off", "CRTSim: 1\r\n",
+         [](GameHarness&, float&) {
              NBaseGame::PrefsFile.SetVariableValue(NHashedString("Video"), NHashedString("CRTSim"), "false");
          },
          "640x400"},
-        {"window resized",
-         [](GameHarness& harness) {
+        // The backdrop darkens the kept picture itself.
+        {"backdrop lighter, CRT off", "CRTSim: 0\r\n", [](GameHarness&, float& scale) { scale = 0.5f; },
+         "640x400"},
+        {"backdrop lighter, CRT on", "CRTSim: 1\r\n", [](GameHarness&, float& scale) { scale = 0.5f; },
+         "640x400"},
+        {"window resized", "CRTSim: 1\r\n",
+         [](GameHarness& harness, float&) {
              SDL_Window* const window = harness.Game().window->GetSDLWindow();
              SDL_SetWindowSize(window, 800, 480);
              SDL_Event resized = {};
@@ -182,11 +204,12 @@ TEST_F(KeptMenuPictureTest, AChangeUnderTheMenuRenewsTheKeptPicture)
     for (const auto& entry : cases)
     {
         SCOPED_TRACE(entry.name);
+        backdropScale = 1.0f;
         const std::vector<std::string> report =
-            Run("CRTSim: 1\r\n", [&entry](GameHarness& harness, std::vector<std::string>& report) {
+            Run(entry.crt, [&entry, this](GameHarness& harness, std::vector<std::string>& report) {
                 Picture before;
                 report.push_back(std::string("kept=") + (DrawUntilKept(harness, before) ? "yes" : "no"));
-                entry.change(harness);
+                entry.change(harness, backdropScale);
                 Frame(harness);
                 Frame(harness);
                 const Picture changed = Window(harness);
@@ -225,5 +248,42 @@ TEST_F(KeptMenuPictureTest, TheLivesLineStillGoesAwayUnderTheMenu)
         report.push_back(std::string("gone=") + (SamePicture(Window(harness), shown) ? "no" : "yes"));
     });
     for (const char* line : {"keptWhileShown=no", "timer=over", "gone=yes", "status=0"})
+        EXPECT_TRUE(Has(report, line)) << line;
+}
+
+// Text the HUD draws over the room under the open menu is drawn every frame
+// and never becomes part of the kept picture: it changes as drawn, and the
+// picture without it comes back once it stops.
+TEST_F(KeptMenuPictureTest, TheHUDOverTheKeptPictureStaysLive)
+{
+    const std::vector<std::string> report =
+        Run("CRTSim: 0\r\n", [](GameHarness& harness, std::vector<std::string>& report) {
+            Picture bare;
+            report.push_back(std::string("kept=") + (DrawUntilKept(harness, bare) ? "yes" : "no"));
+            NFont* const font = harness.Game().GetDefaultFont();
+            const auto frameWith = [&](const char* text) {
+                harness.Step(1);
+                font->DrawText(text, static_cast<int>(std::strlen(text)), 16.0f, 16.0f, 2.0f, 2.0f, NColor8(255, 255, 255, 255),
+                               NColor8(255, 255, 255, 255), false, 0.0f, 0.0f);
+                harness.DrawFrame();
+                return Window(harness);
+            };
+            // Long enough for the picture under the HUD to be kept again.
+            Picture first;
+            Picture second;
+            for (int frame = 0; frame < 2 * NKeptPicture::SettleFrames; ++frame)
+            {
+                first = frameWith("HUD one");
+                second = frameWith("HUD two");
+            }
+            report.push_back(std::string("keptUnderHUD=") + (harness.Game().keptPicture.Showing() ? "yes" : "no"));
+            report.push_back(std::string("live=") + (SamePicture(first, second) ? "no" : "yes"));
+            report.push_back(std::string("again=") + (SamePicture(frameWith("HUD one"), first) ? "yes" : "no"));
+            Picture last;
+            DrawUntilKept(harness, last);
+            Frame(harness);
+            report.push_back(std::string("bare=") + (SamePicture(Window(harness), bare) ? "yes" : "no"));
+        });
+    for (const char* line : {"kept=yes", "keptUnderHUD=yes", "live=yes", "again=yes", "bare=yes", "status=0"})
         EXPECT_TRUE(Has(report, line)) << line;
 }

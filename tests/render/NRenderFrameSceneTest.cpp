@@ -238,3 +238,54 @@ TEST_F(NFrameScene, BatchesByMaterialTemplateAssignSharedScopesOnceAndSkipHidden
     EXPECT_EQ(other.asked, 1);
     EXPECT_EQ(Pixels()[0], Green);
 }
+
+// A pass keeping its picture after its first group: the copy holds that
+// group's drawing and not the later group's; a frame starting from the copy
+// draws only the later group, and shows the same picture.
+TEST_F(NFrameScene, AKeptPictureHoldsTheGroupsBeforeItsEndAndStartsTheFramesAfter)
+{
+    constexpr int Side = 16;
+    Build(Side, -1.0f, -1.0f, 0.0f, 1.0f); // the left half
+    std::vector<Drawn> drawn;
+    mesh.log = &drawn;
+    TestDrawing::Mesh rightShape;
+    rightShape.AddQuad(0.0f, -1.0f, 1.0f, 1.0f, 255, 255, 255);
+    NVertBuf* const rightVertices = rightShape.MakeVertexBuffer(false, false);
+    NIndBuf* const rightIndices = rightShape.MakeIndexBuffer();
+    GreenMaterial laterMaterial;
+    laterMaterial.SetDefaultTechnique(shader, NHashedString("Main"));
+    RecordingMesh later;
+    later.material = &laterMaterial;
+    later.vertexBuffer = rightVertices;
+    later.indexBuffer = rightIndices;
+    later.log = &drawn;
+    renderer->CreateRenderGroup(NHashedString("SceneLaterGroup"));
+    renderer->AddGroupToRenderPass(NHashedString("SceneLaterGroup"), NHashedString("SceneDrawPass"));
+    renderer->AddRenderableToRenderGroup(&later, NHashedString("SceneLaterGroup"));
+    NRenderTarget copy(gNullStr, Side, Side, NTextureFormat_RGBA, false, true);
+
+    pass->keepPictureIn = &copy;
+    pass->heldGroups = 1;
+    renderer->RenderAll(gNullStr);
+    const std::vector<NColor8> whole = Pixels();
+    std::vector<NColor8> kept(whole.size());
+    copy.CopyToBuffer(kept.data(), unsigned(kept.size() * 4), gNullStr);
+    EXPECT_EQ(whole[0], Green);
+    EXPECT_EQ(whole[Side - 1], Green);
+    EXPECT_EQ(kept[0], Green);
+    EXPECT_EQ(kept[Side - 1], Blue);
+
+    pass->keepPictureIn = nullptr;
+    pass->startFromPicture = &copy;
+    drawn.clear();
+    renderer->RenderAll(gNullStr);
+    EXPECT_TRUE(drawn.size() == 1 && drawn[0].mesh == &later) << drawn.size() << " drawn";
+    EXPECT_EQ(Pixels(), whole);
+
+    pass->startFromPicture = nullptr;
+    pass->heldGroups = 0;
+    renderer->RemoveRenderableFromAll(&later);
+    copy.free(false);
+    TestDrawing::Destroy(rightVertices);
+    TestDrawing::Destroy(rightIndices);
+}

@@ -359,7 +359,7 @@ void NBaseGame::RouteKeptPicture(const NRenderTarget* renderTo)
     // there is nothing to start from. While the HUD draws nothing, the copy
     // holds the menus' backdrop as well, and a frame shows it darkened
     // already instead of blending the whole window again.
-    NRenderPass* const hudPass = renderer != nullptr ? renderer->GetRenderPass(GetHUDPassName()) : nullptr;
+    NRenderPass* const hudPass = keep ? renderer->GetRenderPass(GetHUDPassName()) : nullptr;
     if (hudPass == nullptr || !hudPass->enabled)
     {
         keptPicture.Route(false, key, nullptr);

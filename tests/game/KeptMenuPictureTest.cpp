@@ -13,6 +13,7 @@
 #include "menus/NMenuMgr.h"
 #include "render/NFont.h"
 
+#include "support/AllocationCounter.h"
 #include "support/TempUserFolder.h"
 
 #include <SDL2/SDL.h>
@@ -146,12 +147,16 @@ TEST_F(KeptMenuPictureTest, TheKeptPictureIsThePictureDrawnWhole)
             Picture whole;
             report.push_back(std::string("kept=") + (DrawUntilKept(harness, whole) ? "yes" : "no"));
             report.push_back("whole=" + Size(whole));
+            uint64_t allocations = 0;
             for (int frame = 0; frame < 3; ++frame)
             {
                 const Picture shown = Window(harness);
                 report.push_back("same" + std::to_string(frame) + "=" + (SamePicture(shown, whole) ? "yes" : "no"));
+                const AllocationCounter counter;
                 Frame(harness);
+                allocations += counter.Count();
             }
+            report.push_back("allocations=" + std::to_string(allocations));
             NMenuMgr::GetInstance()->CloseAll(MenuNav_Back);
             harness.SettleMenus();
             Frame(harness);
@@ -159,7 +164,7 @@ TEST_F(KeptMenuPictureTest, TheKeptPictureIsThePictureDrawnWhole)
         });
         EXPECT_TRUE(Has(report, "kept=yes"));
         EXPECT_TRUE(Has(report, "whole=640x400"));
-        for (const char* line : {"same0=yes", "same1=yes", "same2=yes"})
+        for (const char* line : {"same0=yes", "same1=yes", "same2=yes", "allocations=0"})
             EXPECT_TRUE(Has(report, line)) << line;
         EXPECT_TRUE(Has(report, "closed=drawn"));
         EXPECT_TRUE(Has(report, "status=0"));

@@ -266,11 +266,16 @@ TEST_F(KeptMenuPictureTest, TheHUDOverTheKeptPictureStaysLive)
             Picture bare;
             report.push_back(std::string("kept=") + (DrawUntilKept(harness, bare) ? "yes" : "no"));
             NFont* const font = harness.Game().GetDefaultFont();
+            uint64_t allocations = 0;
             const auto frameWith = [&](const char* text) {
-                harness.Step(1);
-                font->DrawText(text, static_cast<int>(std::strlen(text)), 16.0f, 16.0f, 2.0f, 2.0f, NColor8(255, 255, 255, 255),
-                               NColor8(255, 255, 255, 255), false, 0.0f, 0.0f);
-                harness.DrawFrame();
+                {
+                    const AllocationCounter counter;
+                    harness.Step(1);
+                    font->DrawText(text, static_cast<int>(std::strlen(text)), 16.0f, 16.0f, 2.0f, 2.0f,
+                                   NColor8(255, 255, 255, 255), NColor8(255, 255, 255, 255), false, 0.0f, 0.0f);
+                    harness.DrawFrame();
+                    allocations += counter.Count();
+                }
                 return Window(harness);
             };
             // Long enough for the picture under the HUD to be kept again.
@@ -282,13 +287,16 @@ TEST_F(KeptMenuPictureTest, TheHUDOverTheKeptPictureStaysLive)
                 second = frameWith("HUD two");
             }
             report.push_back(std::string("keptUnderHUD=") + (harness.Game().keptPicture.Showing() ? "yes" : "no"));
+            allocations = 0;
             report.push_back(std::string("live=") + (SamePicture(first, second) ? "no" : "yes"));
             report.push_back(std::string("again=") + (SamePicture(frameWith("HUD one"), first) ? "yes" : "no"));
+            report.push_back("allocations=" + std::to_string(allocations));
             Picture last;
             DrawUntilKept(harness, last);
             Frame(harness);
             report.push_back(std::string("bare=") + (SamePicture(Window(harness), bare) ? "yes" : "no"));
         });
-    for (const char* line : {"kept=yes", "keptUnderHUD=yes", "live=yes", "again=yes", "bare=yes", "status=0"})
+    for (const char* line :
+         {"kept=yes", "keptUnderHUD=yes", "live=yes", "again=yes", "allocations=0", "bare=yes", "status=0"})
         EXPECT_TRUE(Has(report, line)) << line;
 }

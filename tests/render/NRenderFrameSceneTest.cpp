@@ -136,6 +136,18 @@ protected:
         renderer->AddRenderableToRenderGroup(&mesh, NHashedString("SceneDrawGroup"));
     }
 
+    // Makes other a recording mesh of the given buffers, tinted green by
+    // its own material and writing its draws into log.
+    void MakeGreen(RecordingMesh& other, GreenMaterial& otherMaterial, NVertBuf* otherVertices,
+                   NIndBuf* otherIndices, std::vector<Drawn>* log)
+    {
+        otherMaterial.SetDefaultTechnique(shader, NHashedString("Main"));
+        other.material = &otherMaterial;
+        other.vertexBuffer = otherVertices;
+        other.indexBuffer = otherIndices;
+        other.log = log;
+    }
+
     // The target's pixels, row 0 at the bottom.
     std::vector<NColor8> Pixels()
     {
@@ -201,12 +213,8 @@ TEST_F(NFrameScene, BatchesByMaterialTemplateAssignSharedScopesOnceAndSkipHidden
     std::vector<Drawn> drawn;
     mesh.log = &drawn;
     GreenMaterial otherMaterial;
-    otherMaterial.SetDefaultTechnique(shader, NHashedString("Main"));
     RecordingMesh other;
-    other.material = &otherMaterial;
-    other.vertexBuffer = vertices;
-    other.indexBuffer = indices;
-    other.log = &drawn;
+    MakeGreen(other, otherMaterial, vertices, indices, &drawn);
 
     // Interleaved on purpose: the group must bring each template's draws
     // together.
@@ -253,12 +261,8 @@ TEST_F(NFrameScene, AKeptPictureHoldsTheGroupsBeforeItsEndAndStartsTheFramesAfte
     NVertBuf* const rightVertices = rightShape.MakeVertexBuffer(false, false);
     NIndBuf* const rightIndices = rightShape.MakeIndexBuffer();
     GreenMaterial laterMaterial;
-    laterMaterial.SetDefaultTechnique(shader, NHashedString("Main"));
     RecordingMesh later;
-    later.material = &laterMaterial;
-    later.vertexBuffer = rightVertices;
-    later.indexBuffer = rightIndices;
-    later.log = &drawn;
+    MakeGreen(later, laterMaterial, rightVertices, rightIndices, &drawn);
     renderer->CreateRenderGroup(NHashedString("SceneLaterGroup"));
     renderer->AddGroupToRenderPass(NHashedString("SceneLaterGroup"), NHashedString("SceneDrawPass"));
     renderer->AddRenderableToRenderGroup(&later, NHashedString("SceneLaterGroup"));

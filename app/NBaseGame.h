@@ -519,7 +519,8 @@ public:
     // the final picture is drawn straight into the window.
     void RouteCopyPasses();
     // Before each frame, after RouteCopyPasses: while a menu is open over
-    // the stopped world, the picture under the HUD is kept and the passes
+    // the stopped world, the picture under the HUD (under the menus, with
+    // their backdrop, while the HUD draws nothing) is kept and the passes
     // drawing it are skipped (see NKeptPicture); renderTo is where the HUD
     // pass draws (null: the window).
     void RouteKeptPicture(const NRenderTarget* renderTo);

@@ -13,9 +13,11 @@
 #include "render/NDefaultFontMaterial.h"
 #include "render/NDefaultMenuFontMaterial.h"
 #include "render/NFinalPassMaterial.h"
+#include "render/NFont.h"
 #include "render/NGenGlyphs.h"
 #include "render/NGenGlyphsMaterial.h"
 #include "render/NGenGlyphsMaterial_Menu.h"
+#include "render/NGlyphSet.h"
 #include "render/NGlyphSetMgr.h"
 #include "render/NHUDMaterialFactory.h"
 #include "render/NMaterialInterface.h"
@@ -250,6 +252,30 @@ bool SameSize(const NRenderTarget& a, const NRenderTarget& b)
 {
     return a.width == b.width && a.height == b.height;
 }
+
+// True when drawing the pass this frame leaves its target as it is: each
+// renderable of its groups is hidden, or a font or glyph set with nothing
+// queued.
+bool DrawsNothing(const NRenderPass& pass)
+{
+    for (const NRenderGroup* group : pass.groups)
+    {
+        if (!group->enabled)
+            continue;
+        for (const NRenderableInterface* renderable : group->renderables)
+        {
+            if (!renderable->visible)
+                continue;
+            const auto* const font = dynamic_cast<const NFont*>(renderable);
+            const auto* const glyphs = dynamic_cast<const NGlyphSet*>(renderable);
+            const bool idle = (font != nullptr && font->GetQueue().count == 0) ||
+                              (glyphs != nullptr && glyphs->GetQueue().count == 0);
+            if (!idle)
+                return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 void NBaseGame::RouteCopyPasses()
@@ -330,9 +356,24 @@ void NBaseGame::RouteKeptPicture(const NRenderTarget* renderTo)
     key.fade = GetFadeOut();
     key.stamp = PrefsFile.ChangeCount;
     // The copy is made and shown as the HUD pass starts: without it drawing
-    // there is nothing to start from.
-    NRenderPass* const hudPass = renderer != nullptr ? renderer->GetRenderPass(GetHUDPassName()) : nullptr;
-    keptPicture.Route(keep, key, hudPass != nullptr && hudPass->enabled ? hudPass : nullptr);
+    // there is nothing to start from. While the HUD draws nothing, the copy
+    // holds the menus' backdrop as well, and a frame shows it darkened
+    // already instead of blending the whole window again.
+    NRenderPass* const hudPass = keep ? renderer->GetRenderPass(GetHUDPassName()) : nullptr;
+    if (hudPass == nullptr || !hudPass->enabled)
+    {
+        keptPicture.Route(false, key, nullptr);
+        return;
+    }
+    NRenderPass* const menuPass = renderer->GetRenderPass(GetMenuPassName());
+    const int32_t backdrop =
+            menuPass != nullptr && menuPass->enabled
+                    ? menuPass->groups.find(renderer->GetRenderGroup(GetMenuBackdropGroupName()))
+                    : -1;
+    if (backdrop >= 0 && DrawsNothing(*hudPass))
+        keptPicture.Route(keep, key, menuPass, static_cast<uint32_t>(backdrop) + 1);
+    else
+        keptPicture.Route(keep, key, hudPass);
 }
 
 // ---- Engine assets ----------------------------------------------------------------------------

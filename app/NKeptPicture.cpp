@@ -12,6 +12,7 @@ void NKeptPicture::Unroute()
     {
         routed->keepPictureIn = nullptr;
         routed->startFromPicture = nullptr;
+        routed->heldGroups = 0;
         routed = nullptr;
     }
     if (NRenderer* const renderer = NRenderer::Instance)
@@ -38,23 +39,26 @@ void NKeptPicture::Release()
     steadyFrames = 0;
 }
 
-void NKeptPicture::Route(bool keep, const Key& key, NRenderPass* pass)
+void NKeptPicture::Route(bool keep, const Key& key, NRenderPass* pass, uint32_t heldGroups)
 {
     Unroute();
     NRenderer* const renderer = NRenderer::Instance;
     const bool usable = keep && pass != nullptr && renderer != nullptr && renderer->HasContext() && key.width > 0 &&
                         key.height > 0;
-    if (!usable || key != last)
+    if (!usable || key != last || pass != lastPass || heldGroups != lastHeldGroups)
     {
         captured = false;
         steadyFrames = 0;
         last = key;
+        lastPass = pass;
+        lastHeldGroups = heldGroups;
         if (!usable)
             return;
     }
     if (captured)
     {
         pass->startFromPicture = copy;
+        pass->heldGroups = heldGroups;
         renderer->firstDrawnPass = pass;
         routed = pass;
         showing = true;
@@ -67,6 +71,7 @@ void NKeptPicture::Route(bool keep, const Key& key, NRenderPass* pass)
     if (copy == nullptr)
         copy = new NRenderTarget(NHashedString(), key.width, key.height, NTextureFormat_RGBA, false, true);
     pass->keepPictureIn = copy;
+    pass->heldGroups = heldGroups;
     routed = pass;
     captured = true;
 }

@@ -3,12 +3,14 @@
 // that the passes drawing it run once instead of every frame.
 //
 // Each frame, before the passes draw, Route is told whether the picture may
-// be kept and what it is drawn from (its key). Once the key has stayed the
-// same for SettleFrames frames (enough for the picture to stop changing:
-// trails fade, a sliding menu's backdrop settles), that frame copies the
-// picture aside as the given pass starts; the frames after start that pass
-// from the copy and skip every drawing pass before it. A changed key, or a
-// frame that may not keep, draws the whole frame again from then on.
+// be kept, what it is drawn from (its key) and where it ends: a pass and the
+// number of that pass's first groups it holds. Once the key and the place
+// have stayed the same for SettleFrames frames (enough for the picture to
+// stop changing: trails fade, a sliding menu's backdrop settles), that frame
+// copies the picture aside once the given pass has drawn those groups; the
+// frames after start that pass from the copy and skip every drawing before
+// it. A changed key or place, or a frame that may not keep, draws the whole
+// frame again from then on.
 
 #include "core/NHashedString.h"
 
@@ -43,10 +45,10 @@ public:
     NKeptPicture(const NKeptPicture&) = delete;
     NKeptPicture& operator=(const NKeptPicture&) = delete;
 
-    // Sets up this frame's passes: pass is where the kept picture begins
-    // (the passes before it draw it). With keep false, or a null pass or
-    // renderer, the whole frame draws.
-    void Route(bool keep, const Key& key, NRenderPass* pass);
+    // Sets up this frame's passes: the kept picture ends in pass after its
+    // first heldGroups groups (the passes and groups before draw it). With
+    // keep false, or a null pass or renderer, the whole frame draws.
+    void Route(bool keep, const Key& key, NRenderPass* pass, uint32_t heldGroups = 0);
     // Frees the copy; the next frames draw whole until the key settles again.
     void Release();
     // True while this frame starts from the kept copy.
@@ -59,6 +61,9 @@ private:
     NRenderTarget* copy = nullptr;
     NRenderPass* routed = nullptr;
     Key last;
+    // Where the last frame's picture ended.
+    const NRenderPass* lastPass = nullptr;
+    uint32_t lastHeldGroups = 0;
     int steadyFrames = 0;
     bool captured = false;
     bool showing = false;

@@ -7,6 +7,8 @@
 #include "core/NUtilVector.h"
 #include "render/NRenderViewport.h"
 
+#include <cstdint>
+
 class NRenderGroup;
 class NRenderTarget;
 
@@ -34,11 +36,14 @@ public:
     bool targetSetter = false;
     NRenderTarget* setterTarget = nullptr; // null = the back buffer
     bool enabled = true;
-    // When set, the picture the pass finds in its target is copied into
-    // this target before the pass draws anything.
+    // When set, the picture in the pass's target is copied into this target
+    // once the pass has drawn its first heldGroups groups.
     NRenderTarget* keepPictureIn = nullptr;
-    // When set, the pass's target first takes this target's picture.
+    // When set, the pass's target first takes this target's picture, and
+    // the pass draws its groups after the first heldGroups (the picture
+    // holds their drawing).
     NRenderTarget* startFromPicture = nullptr;
+    uint32_t heldGroups = 0;
     NRenderViewport viewport;
     NUtilVector<NRenderGroup*> groups;
     NHashedString name;

@@ -366,6 +366,8 @@ private:
     void ClearPass(const NRenderPass& pass);
     void SetPassViewport(const NRenderViewport& viewport);
     void DrawGroup(NRenderGroup& group, NHashedString pass);
+    // Draws the enabled groups of the pass from index first up to end.
+    void DrawGroups(const NRenderPass& pass, uint32_t first, uint32_t end);
     void DumpTargets(const NUtilVector<NRenderTarget*>& targets);
     // The targets the frame last cleared for, kept between frames so that a
     // steady frame does not allocate.

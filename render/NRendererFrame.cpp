@@ -233,18 +233,27 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
             lastViewport = pass.viewport;
         }
 
+        uint32_t next = 0;
         if (pass.keepPictureIn != nullptr || pass.startFromPicture != nullptr) {
             const NRenderTarget* const drawn = pass.targets.count > 0 ? pass.targets[0] : defaultRenderTarget;
-            if (pass.keepPictureIn != nullptr)
+            const uint32_t held = pass.heldGroups < pass.groups.count ? pass.heldGroups : pass.groups.count;
+            if (pass.keepPictureIn != nullptr) {
+                DrawGroups(pass, 0, held);
                 CopyPicture(drawn, pass.keepPictureIn);
+            }
             if (pass.startFromPicture != nullptr)
                 CopyPicture(pass.startFromPicture, drawn);
+            next = held;
         }
-
-        for (NRenderGroup* group : pass.groups)
-            if (group->enabled)
-                DrawGroup(*group, pass.name);
+        DrawGroups(pass, next, pass.groups.count);
     }
+}
+
+void NRenderer::DrawGroups(const NRenderPass& pass, uint32_t first, uint32_t end)
+{
+    for (uint32_t g = first; g < end; ++g)
+        if (pass.groups[g]->enabled)
+            DrawGroup(*pass.groups[g], pass.name);
 }
 
 void NRenderer::DrawGroup(NRenderGroup& group, NHashedString passName)

@@ -9,14 +9,18 @@
 #include "app/NKeptPicture.h"
 #include "app/NWindow.h"
 #include "content/NConfigFile.h"
+#include "menus/NDefaultPauseMenu.h"
 #include "menus/NMenuMgr.h"
+#include "render/NFont.h"
 
+#include "support/AllocationCounter.h"
 #include "support/TempUserFolder.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +53,18 @@ std::string Size(const Picture& picture)
     return std::to_string(picture.width) + "x" + std::to_string(picture.height);
 }
 
+// The pause menu with its backdrop's opacity scaled by a value the test
+// changes while it is open.
+class DimmedPauseMenu : public NDefaultPauseMenu
+{
+public:
+    explicit DimmedPauseMenu(const float& scale) : scale(scale) {}
+    void OverrideBackdropOpacity(float& opacity) override { opacity *= scale; }
+
+private:
+    const float& scale;
+};
+
 class KeptMenuPictureTest : public ::testing::Test
 {
 protected:
@@ -68,10 +84,9 @@ protected:
         HarnessOptions options;
         options.video = "WidthWindowed: 640\r\nHeightWindowed: 400\r\n" + video;
         return RunGame(user.DataHome(), options, [&](GameHarness& harness, std::vector<std::string>& report) {
-            GrisumGame& game = harness.Game();
             report.push_back(std::string("menus=") + (harness.CloseEverything() ? "closed" : "open"));
             report.push_back(std::string("room=") + (harness.ShowDemoRoom() ? "found" : "missing"));
-            game.HandlePause();
+            NMenuMgr::GetInstance()->OpenMenu(new DimmedPauseMenu(backdropScale), MenuNav_Forward);
             harness.SettleMenus();
             body(harness, report);
         });
@@ -116,6 +131,8 @@ protected:
     }
 
     TempUserFolder user{"grisum-kept-picture"};
+    // Scales the open menu's backdrop opacity.
+    float backdropScale = 1.0f;
 };
 } // namespace
 
@@ -130,12 +147,16 @@ TEST_F(KeptMenuPictureTest, TheKeptPictureIsThePictureDrawnWhole)
             Picture whole;
             report.push_back(std::string("kept=") + (DrawUntilKept(harness, whole) ? "yes" : "no"));
             report.push_back("whole=" + Size(whole));
+            uint64_t allocations = 0;
             for (int frame = 0; frame < 3; ++frame)
             {
                 const Picture shown = Window(harness);
                 report.push_back("same" + std::to_string(frame) + "=" + (SamePicture(shown, whole) ? "yes" : "no"));
+                const AllocationCounter counter;
                 Frame(harness);
+                allocations += counter.Count();
             }
+            report.push_back("allocations=" + std::to_string(allocations));
             NMenuMgr::GetInstance()->CloseAll(MenuNav_Back);
             harness.SettleMenus();
             Frame(harness);
@@ -143,7 +164,7 @@ TEST_F(KeptMenuPictureTest, TheKeptPictureIsThePictureDrawnWhole)
         });
         EXPECT_TRUE(Has(report, "kept=yes"));
         EXPECT_TRUE(Has(report, "whole=640x400"));
-        for (const char* line : {"same0=yes", "same1=yes", "same2=yes"})
+        for (const char* line : {"same0=yes", "same1=yes", "same2=yes", "allocations=0"})
             EXPECT_TRUE(Has(report, line)) << line;
         EXPECT_TRUE(Has(report, "closed=drawn"));
         EXPECT_TRUE(Has(report, "status=0"));
@@ -157,16 +178,22 @@ TEST_F(KeptMenuPictureTest, AChangeUnderTheMenuRenewsTheKeptPicture)
     const struct
     {
         const char* name;
-        std::function<void(GameHarness&)> change;
+        const char* crt;
+        std::function<void(GameHarness&, float&)> change;
         const char* size;
     } cases[] = {
-        {"CRT switched off",
-         [](GameHarness&) {
+        {"CRT switched off", "CRTSim: 1\r\n",
+         [](GameHarness&, float&) {
              NBaseGame::PrefsFile.SetVariableValue(NHashedString("Video"), NHashedString("CRTSim"), "false");
          },
          "640x400"},
-        {"window resized",
-         [](GameHarness& harness) {
+        // The backdrop darkens the kept picture itself.
+        {"backdrop lighter, CRT off", "CRTSim: 0\r\n", [](GameHarness&, float& scale) { scale = 0.5f; },
+         "640x400"},
+        {"backdrop lighter, CRT on", "CRTSim: 1\r\n", [](GameHarness&, float& scale) { scale = 0.5f; },
+         "640x400"},
+        {"window resized", "CRTSim: 1\r\n",
+         [](GameHarness& harness, float&) {
              SDL_Window* const window = harness.Game().window->GetSDLWindow();
              SDL_SetWindowSize(window, 800, 480);
              SDL_Event resized = {};
@@ -182,11 +209,12 @@ TEST_F(KeptMenuPictureTest, AChangeUnderTheMenuRenewsTheKeptPicture)
     for (const auto& entry : cases)
     {
         SCOPED_TRACE(entry.name);
+        backdropScale = 1.0f;
         const std::vector<std::string> report =
-            Run("CRTSim: 1\r\n", [&entry](GameHarness& harness, std::vector<std::string>& report) {
+            Run(entry.crt, [&entry, this](GameHarness& harness, std::vector<std::string>& report) {
                 Picture before;
                 report.push_back(std::string("kept=") + (DrawUntilKept(harness, before) ? "yes" : "no"));
-                entry.change(harness);
+                entry.change(harness, backdropScale);
                 Frame(harness);
                 Frame(harness);
                 const Picture changed = Window(harness);
@@ -225,5 +253,50 @@ TEST_F(KeptMenuPictureTest, TheLivesLineStillGoesAwayUnderTheMenu)
         report.push_back(std::string("gone=") + (SamePicture(Window(harness), shown) ? "no" : "yes"));
     });
     for (const char* line : {"keptWhileShown=no", "timer=over", "gone=yes", "status=0"})
+        EXPECT_TRUE(Has(report, line)) << line;
+}
+
+// Text the HUD draws over the room under the open menu is drawn every frame
+// and never becomes part of the kept picture: it changes as drawn, and the
+// picture without it comes back once it stops.
+TEST_F(KeptMenuPictureTest, TheHUDOverTheKeptPictureStaysLive)
+{
+    const std::vector<std::string> report =
+        Run("CRTSim: 0\r\n", [](GameHarness& harness, std::vector<std::string>& report) {
+            Picture bare;
+            report.push_back(std::string("kept=") + (DrawUntilKept(harness, bare) ? "yes" : "no"));
+            NFont* const font = harness.Game().GetDefaultFont();
+            uint64_t allocations = 0;
+            const auto frameWith = [&](const char* text) {
+                {
+                    const AllocationCounter counter;
+                    harness.Step(1);
+                    font->DrawText(text, static_cast<int>(std::strlen(text)), 16.0f, 16.0f, 2.0f, 2.0f,
+                                   NColor8(255, 255, 255, 255), NColor8(255, 255, 255, 255), false, 0.0f, 0.0f);
+                    harness.DrawFrame();
+                    allocations += counter.Count();
+                }
+                return Window(harness);
+            };
+            // Long enough for the picture under the HUD to be kept again.
+            Picture first;
+            Picture second;
+            for (int frame = 0; frame < 2 * NKeptPicture::SettleFrames; ++frame)
+            {
+                first = frameWith("HUD one");
+                second = frameWith("HUD two");
+            }
+            report.push_back(std::string("keptUnderHUD=") + (harness.Game().keptPicture.Showing() ? "yes" : "no"));
+            allocations = 0;
+            report.push_back(std::string("live=") + (SamePicture(first, second) ? "no" : "yes"));
+            report.push_back(std::string("again=") + (SamePicture(frameWith("HUD one"), first) ? "yes" : "no"));
+            report.push_back("allocations=" + std::to_string(allocations));
+            Picture last;
+            DrawUntilKept(harness, last);
+            Frame(harness);
+            report.push_back(std::string("bare=") + (SamePicture(Window(harness), bare) ? "yes" : "no"));
+        });
+    for (const char* line :
+         {"kept=yes", "keptUnderHUD=yes", "live=yes", "again=yes", "allocations=0", "bare=yes", "status=0"})
         EXPECT_TRUE(Has(report, line)) << line;
 }

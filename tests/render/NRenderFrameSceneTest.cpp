@@ -136,6 +136,18 @@ protected:
         renderer->AddRenderableToRenderGroup(&mesh, NHashedString("SceneDrawGroup"));
     }
 
+    // Makes other a recording mesh of the given buffers, tinted green by
+    // its own material and writing its draws into log.
+    void MakeGreen(RecordingMesh& other, GreenMaterial& otherMaterial, NVertBuf* otherVertices,
+                   NIndBuf* otherIndices, std::vector<Drawn>* log)
+    {
+        otherMaterial.SetDefaultTechnique(shader, NHashedString("Main"));
+        other.material = &otherMaterial;
+        other.vertexBuffer = otherVertices;
+        other.indexBuffer = otherIndices;
+        other.log = log;
+    }
+
     // The target's pixels, row 0 at the bottom.
     std::vector<NColor8> Pixels()
     {
@@ -201,12 +213,8 @@ TEST_F(NFrameScene, BatchesByMaterialTemplateAssignSharedScopesOnceAndSkipHidden
     std::vector<Drawn> drawn;
     mesh.log = &drawn;
     GreenMaterial otherMaterial;
-    otherMaterial.SetDefaultTechnique(shader, NHashedString("Main"));
     RecordingMesh other;
-    other.material = &otherMaterial;
-    other.vertexBuffer = vertices;
-    other.indexBuffer = indices;
-    other.log = &drawn;
+    MakeGreen(other, otherMaterial, vertices, indices, &drawn);
 
     // Interleaved on purpose: the group must bring each template's draws
     // together.
@@ -237,4 +245,51 @@ TEST_F(NFrameScene, BatchesByMaterialTemplateAssignSharedScopesOnceAndSkipHidden
     EXPECT_EQ(mesh.asked, 1);
     EXPECT_EQ(other.asked, 1);
     EXPECT_EQ(Pixels()[0], Green);
+}
+
+// A pass keeping its picture after its first group: the copy holds that
+// group's drawing and not the later group's; a frame starting from the copy
+// draws only the later group, and shows the same picture.
+TEST_F(NFrameScene, AKeptPictureHoldsTheGroupsBeforeItsEndAndStartsTheFramesAfter)
+{
+    constexpr int Side = 16;
+    Build(Side, -1.0f, -1.0f, 0.0f, 1.0f); // the left half
+    std::vector<Drawn> drawn;
+    mesh.log = &drawn;
+    TestDrawing::Mesh rightShape;
+    rightShape.AddQuad(0.0f, -1.0f, 1.0f, 1.0f, 255, 255, 255);
+    NVertBuf* const rightVertices = rightShape.MakeVertexBuffer(false, false);
+    NIndBuf* const rightIndices = rightShape.MakeIndexBuffer();
+    GreenMaterial laterMaterial;
+    RecordingMesh later;
+    MakeGreen(later, laterMaterial, rightVertices, rightIndices, &drawn);
+    renderer->CreateRenderGroup(NHashedString("SceneLaterGroup"));
+    renderer->AddGroupToRenderPass(NHashedString("SceneLaterGroup"), NHashedString("SceneDrawPass"));
+    renderer->AddRenderableToRenderGroup(&later, NHashedString("SceneLaterGroup"));
+    NRenderTarget copy(gNullStr, Side, Side, NTextureFormat_RGBA, false, true);
+
+    pass->keepPictureIn = &copy;
+    pass->heldGroups = 1;
+    renderer->RenderAll(gNullStr);
+    const std::vector<NColor8> whole = Pixels();
+    std::vector<NColor8> kept(whole.size());
+    copy.CopyToBuffer(kept.data(), unsigned(kept.size() * 4), gNullStr);
+    EXPECT_EQ(whole[0], Green);
+    EXPECT_EQ(whole[Side - 1], Green);
+    EXPECT_EQ(kept[0], Green);
+    EXPECT_EQ(kept[Side - 1], Blue);
+
+    pass->keepPictureIn = nullptr;
+    pass->startFromPicture = &copy;
+    drawn.clear();
+    renderer->RenderAll(gNullStr);
+    EXPECT_TRUE(drawn.size() == 1 && drawn[0].mesh == &later) << drawn.size() << " drawn";
+    EXPECT_EQ(Pixels(), whole);
+
+    pass->startFromPicture = nullptr;
+    pass->heldGroups = 0;
+    renderer->RemoveRenderableFromAll(&later);
+    copy.free(false);
+    TestDrawing::Destroy(rightVertices);
+    TestDrawing::Destroy(rightIndices);
 }

@@ -218,10 +218,10 @@ void GrisumGame::ApplyRenderPassSettings()
 
     for (const char* crtPass : {Names::QuadPass, Names::ScreenPass, Names::CarouselWedgePass})
         SetPassEnabled(crtPass, CRTSim);
-    SetPassEnabled(Names::BloomPass1, true);
+    // With the chain off nothing shows the colour buffer: making the bloom
+    // and laying it back over it would be full-screen passes for nothing.
+    SetPassEnabled(Names::BloomPass1, CRTSim);
     SetPassEnabled(Names::BloomPass1Paused, false);
-    // With the chain off nothing shows the colour buffer: laying the bloom
-    // back over it would be a full-screen pass for nothing.
     SetPassEnabled(Names::BloomPass2, CRTSim);
     SetPassEnabled(Names::BloomPass2Paused, false);
 }
@@ -316,7 +316,8 @@ void GrisumGame::ConfigCallback_CRTSim()
     // buffer, no longer drawn, would only cost a full-screen copy.
     if (game->postProcessQuad != nullptr)
         game->postProcessQuad->visible = on;
-    SetPassEnabled(Names::BloomPass2, on && !game->GamePaused());
+    for (const char* bloomPass : {Names::BloomPass1, Names::BloomPass2})
+        SetPassEnabled(bloomPass, on && !game->GamePaused());
     SetPassEnabled(Names::ScreenPass, on);
     SetPassEnabled(Names::QuadPass, on);
 }

@@ -375,6 +375,6 @@ TEST_F(CRTMaterialsTest, TheCRTSwitchBeforeThePresentationExistsTouchesNothing)
     NRenderer* const renderer = NRenderer::GetInstance();
     game.CreateRenderPasses();
     Set("Video", "CRTSim", "false");
-    for (const char* pass : {"Quad Pass", "Screen Pass", "Bloom Buffer Pass 2"})
+    for (const char* pass : {"Quad Pass", "Screen Pass", "Bloom Buffer Pass 1", "Bloom Buffer Pass 2"})
         EXPECT_TRUE(renderer->GetRenderPass(NHashedString(pass))->enabled) << pass;
 }

@@ -167,10 +167,11 @@ std::vector<std::string> ExpectedPasses(bool crt)
         "Screen Pass | Color Buffer | " + whole + " | colour 0 (0 0 0 0) depth 1 | " + on + " | Screen Group,",
         "CarouselWedgePass | Color Buffer | " + whole + " | colour 0 (0 0 0 0) depth 1 | " + on +
             " | CarouselWedgeGroup,",
-        "Bloom Buffer Pass 1 | Bloom Buffer | " + whole + " | colour 0 (0 0 0 0) depth 1 | on | Make Bloom Objects,",
+        // With the chain off nothing shows the bloom made or the colour buffer it is laid over.
+        "Bloom Buffer Pass 1 | Bloom Buffer | " + whole + " | colour 0 (0 0 0 0) depth 1 | " + on +
+            " | Make Bloom Objects,",
         "Bloom Buffer Pass 1 (Paused) | Bloom Buffer | " + whole +
             " | colour 0 (0 0 0 0) depth 1 | off | Make Bloom Objects,",
-        // With the chain off nothing shows the colour buffer the bloom is laid over.
         "Bloom Buffer Pass 2 | Color Buffer | " + whole + " | colour 0 (0 0 0 0) depth 0 | " + on +
             " | Use Bloom Objects,",
         "Bloom Buffer Pass 2 (Paused) | Color Buffer | " + whole +
@@ -319,7 +320,7 @@ TEST_F(RenderGraphTest, TheCRTSwitchAndThePauseMenuShareTheBloomPasses)
             harness.CloseEverything();
             report.push_back("reclosed=" + Switches());
 
-            // Switched off while playing: the first bloom pass keeps running.
+            // Switched off while playing: both bloom passes stop with the chain.
             SetPreference("Video", "CRTSim", "false");
             // The plain quad covers the window: the final quad is hidden under it.
             report.push_back("off playing=" + Switches() + (game.postProcessQuad->visible ? " final" : ""));
@@ -341,11 +342,12 @@ TEST_F(RenderGraphTest, TheCRTSwitchAndThePauseMenuShareTheBloomPasses)
     EXPECT_EQ(Reported(lines, "resumed"), "1111010");
     EXPECT_EQ(Reported(lines, "reopened"), "1110101");
     EXPECT_EQ(Reported(lines, "reclosed"), "1111010");
-    EXPECT_EQ(Reported(lines, "off playing"), "0011000");
+    EXPECT_EQ(Reported(lines, "off playing"), "0010000");
     EXPECT_EQ(Reported(lines, "console pause"), "0010000");
-    // The first bloom pass keeps its state through the switch: it follows
-    // the setting again at the next pause or resume.
-    EXPECT_EQ(Reported(lines, "on playing"), "1110010 final");
+    // Both bloom passes follow the switch: the laid-back bloom is made anew
+    // (the first pass once stayed off here until the next pause or resume,
+    // and the second laid back a stale bloom).
+    EXPECT_EQ(Reported(lines, "on playing"), "1111010 final");
     EXPECT_EQ(Reported(lines, "shutdown"), "done");
 }
 
@@ -492,10 +494,10 @@ TEST_F(RenderGraphTest, TheCRTSwitchTouchesOnlyWhatExists)
             report.push_back("drawn=yes");
         });
     ASSERT_EQ(Reported(lines, "started"), "yes");
-    EXPECT_EQ(Reported(lines, "started off"), "0001000");
+    EXPECT_EQ(Reported(lines, "started off"), "0000000");
     EXPECT_EQ(Reported(lines, "targets held"), "0");
-    EXPECT_EQ(Reported(lines, "after delete"), "0001000");
-    EXPECT_EQ(Reported(lines, "and back"), "0001000");
+    EXPECT_EQ(Reported(lines, "after delete"), "0000000");
+    EXPECT_EQ(Reported(lines, "and back"), "0000000");
     EXPECT_EQ(Reported(lines, "drawn"), "yes");
     EXPECT_EQ(Reported(lines, "shutdown"), "done");
 }

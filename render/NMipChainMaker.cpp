@@ -1,6 +1,7 @@
 #include "render/NMipChainMaker.h"
 
 #include "render/NDDSHeader.h"
+#include "render/NGLShaderStage.h"
 
 #include <GL/glew.h>
 
@@ -29,19 +30,6 @@ void main()
 
 // One triangle over the whole viewport: no diagonal seam between texels.
 constexpr float Corners[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
-
-GLuint CompileStage(GLenum kind, const char* source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint status = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    if (status == GL_TRUE)
-        return shader;
-    glDeleteShader(shader);
-    return 0;
-}
 
 // The texture parameters a level draw changes, read before and put back after.
 struct TextureParameters
@@ -105,8 +93,8 @@ bool NMipChainMaker::Build()
     if (failed)
         return false;
     failed = true;
-    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, VertexSource);
-    const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, FragmentSource);
+    const GLuint vertex = CompileGLStage(GL_VERTEX_SHADER, VertexSource, -1);
+    const GLuint fragment = CompileGLStage(GL_FRAGMENT_SHADER, FragmentSource, -1);
     if (vertex == 0 || fragment == 0) {
         glDeleteShader(vertex);
         glDeleteShader(fragment);

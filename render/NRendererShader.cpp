@@ -12,6 +12,7 @@
 #include "core/NVecMath.h"
 #include "render/NEffectFiles.h"
 #include "render/NGLObjMgr.h"
+#include "render/NGLShaderStage.h"
 #include "render/NGLObjectSampler.h"
 #include "render/NGLObjectShader.h"
 #include "render/NGLObjectShaderParamHandle.h"
@@ -89,18 +90,13 @@ std::string ProgramLog(GLuint program)
 GLuint CompileStage(GLenum kind, const char* source, int length, const NString& file, const NString& technique,
                     const NString& pass)
 {
-    const GLuint shader = glCreateShader(kind);
-    const GLint sourceLength = length;
-    glShaderSource(shader, 1, &source, &sourceLength);
-    glCompileShader(shader);
-    GLint status = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    if (status == GL_TRUE)
+    std::string failure;
+    const GLuint shader = CompileGLStage(kind, source, length, &failure);
+    if (shader != 0)
         return shader;
     const char* head = kind == GL_VERTEX_SHADER ? "Error in vertex shader compilation."
                                                 : "Error in pixel shader compilation.";
-    ShowBox(CompileTitle, head, std::string("Source file: ") + file.c_str(), technique, pass, ShaderLog(shader));
-    glDeleteShader(shader);
+    ShowBox(CompileTitle, head, std::string("Source file: ") + file.c_str(), technique, pass, failure);
     return 0;
 }
 
@@ -531,4 +527,19 @@ void NRenderer::setShaderBoolArray(const void* handle, bool* values, int count)
     for (int i = 0; i < count; ++i)
         boolScratch[size_t(i)] = values[i] ? 1 : 0;
     glUniform1iv(location, count, boolScratch.data());
+}
+
+GLuint CompileGLStage(GLenum kind, const char* source, GLint length, std::string* failureLog)
+{
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, length >= 0 ? &length : nullptr);
+    glCompileShader(shader);
+    GLint status = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status == GL_TRUE)
+        return shader;
+    if (failureLog != nullptr)
+        *failureLog = ShaderLog(shader);
+    glDeleteShader(shader);
+    return 0;
 }

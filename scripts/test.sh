@@ -131,6 +131,12 @@ display_refused='x11 not available|Maximum number of clients reached'
 lsan_crash='LeakSanitizer has encountered a fatal error'
 refused="$display_refused|$lsan_crash"
 
+# What the failed cases in a log said: each failed check with the lines
+# after it, and how each case ended.
+show_failures() {
+  grep -E -A8 ': Failure$|^FAILED alone: |^\[  FAILED  \] [A-Za-z_].*\)$' "$1" | head -n 80 || true
+}
+
 binaries=()
 for binary in "$build"/tests/test_*; do
   [ -f "$binary" ] && [ -x "$binary" ] && binaries+=("$binary")
@@ -169,6 +175,7 @@ for binary in "${largest_first[@]}"; do
   if ! grep -q ' 0 failed' <<<"$line"; then
     echo "$name, each case alone: ${line#*: } ($log)"
     mapfile -t names < <(sed -n 's/^FAILED alone: \([^ ]*\).*/\1/p' "$log")
+    show_failures "$log"
     failed_cases=$((failed_cases + ${#names[@]}))
     failures+=("${names[@]}")
   fi
@@ -236,7 +243,7 @@ for binary in "${binaries[@]}"; do
   log="$logs/shuffled-$name.log"
   if [ "$(cat "$log.status" 2>/dev/null || echo 1)" -ne 0 ]; then
     echo "$name, run whole and shuffled, failed ($log):"
-    grep -E '^\[  FAILED  \] [A-Za-z_].*\)$' "$log" || tail -n 20 "$log"
+    grep -qE ': Failure$|^\[  FAILED  \] ' "$log" && show_failures "$log" || tail -n 20 "$log"
     failures+=("$name shuffled")
   fi
 done

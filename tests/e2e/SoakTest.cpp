@@ -31,8 +31,10 @@
 #include <vector>
 
 // The address sanitizer's count of the bytes its allocator has handed out
-// and not taken back; absent in a build without it.
+// and not taken back, and its call that empties its quarantine of freed
+// blocks and gives free pages back; absent in a build without it.
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
 
 namespace
 {
@@ -49,8 +51,17 @@ constexpr long ResidentRise = 4L << 20;
 // Rooms hold a handful of entities, the spawner's rocks and the effects.
 constexpr int MostEntities = 40;
 
+// The resident memory with the allocator's free pages given back first.
+// Under the address sanitizer freed blocks wait in a quarantine of up to
+// 256 MB before they are used again; until it has filled, and as it turns
+// over, the pages it holds swing the resident figure by some 10 MB with no
+// block live.
 long ResidentBytes()
 {
+    if (__sanitizer_purge_allocator != nullptr)
+        __sanitizer_purge_allocator();
+    else
+        malloc_trim(0);
     long pages = 0;
     long resident = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r"))

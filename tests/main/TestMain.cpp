@@ -39,7 +39,10 @@ namespace
 struct Options
 {
     int jobs = 0;
-    int timeoutSeconds = 120;
+    // A hung case is ended after this long. The longest cases (the soak's
+    // two minutes of play under the sanitizers) take under a minute alone on
+    // one core; this leaves room for a slow machine running a case per core.
+    int timeoutSeconds = 300;
     std::string preload;
 };
 

@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+NFrameRecord::NFrameRecord()
+{
+    current.reserve(ReservedBytes);
+    last.reserve(ReservedBytes);
+}
+
 void NFrameRecord::Begin()
 {
     // Cleared, not shrunk: a steady frame writes into the capacity the

@@ -23,6 +23,11 @@
 class NFrameRecord
 {
 public:
+    // Room for a menu's worth of input (a few hundred glyphs and their
+    // buttons) from the start, so that the first frames probed do not grow it.
+    static constexpr size_t ReservedBytes = 64 * 1024;
+
+    NFrameRecord();
     // Starts this frame's record.
     void Begin();
     // Appends bytes of input to this frame's record.

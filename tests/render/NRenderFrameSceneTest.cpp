@@ -111,6 +111,9 @@ protected:
 
     void TearDown() override
     {
+        renderer->RemoveRenderableFromAll(&later);
+        TestDrawing::Destroy(laterVertices);
+        TestDrawing::Destroy(laterIndices);
         renderer->DestroyAllRenderPasses();
         TestDrawing::Destroy(vertices);
         TestDrawing::Destroy(indices);
@@ -155,6 +158,21 @@ protected:
         other.log = log;
     }
 
+    // A second group after the first in the pass, drawing later (made green
+    // by MakeGreen, writing into log) over the right half of the target from
+    // its bottom up to top in clip space.
+    NRenderGroup* AddLaterGroup(float top, std::vector<Drawn>* log)
+    {
+        laterShape.AddQuad(0.0f, -1.0f, 1.0f, top, 255, 255, 255);
+        laterVertices = laterShape.MakeVertexBuffer(false, false);
+        laterIndices = laterShape.MakeIndexBuffer();
+        MakeGreen(later, laterMaterial, laterVertices, laterIndices, log);
+        NRenderGroup* const group = renderer->CreateRenderGroup(NHashedString("SceneLaterGroup"));
+        renderer->AddGroupToRenderPass(NHashedString("SceneLaterGroup"), NHashedString("SceneDrawPass"));
+        renderer->AddRenderableToRenderGroup(&later, NHashedString("SceneLaterGroup"));
+        return group;
+    }
+
     // The target's pixels, row 0 at the bottom.
     std::vector<NColor8> Pixels()
     {
@@ -171,6 +189,12 @@ protected:
     NIndBuf* indices = nullptr;
     std::unique_ptr<NRenderTarget> target;
     NRenderPass* pass = nullptr;
+    // The mesh of AddLaterGroup and what it draws with.
+    GreenMaterial laterMaterial;
+    RecordingMesh later;
+    TestDrawing::Mesh laterShape;
+    NVertBuf* laterVertices = nullptr;
+    NIndBuf* laterIndices = nullptr;
 };
 }
 
@@ -263,16 +287,7 @@ TEST_F(NFrameScene, AKeptPictureHoldsTheGroupsBeforeItsEndAndStartsTheFramesAfte
     Build(Side, -1.0f, -1.0f, 0.0f, 1.0f); // the left half
     std::vector<Drawn> drawn;
     mesh.log = &drawn;
-    TestDrawing::Mesh rightShape;
-    rightShape.AddQuad(0.0f, -1.0f, 1.0f, 1.0f, 255, 255, 255);
-    NVertBuf* const rightVertices = rightShape.MakeVertexBuffer(false, false);
-    NIndBuf* const rightIndices = rightShape.MakeIndexBuffer();
-    GreenMaterial laterMaterial;
-    RecordingMesh later;
-    MakeGreen(later, laterMaterial, rightVertices, rightIndices, &drawn);
-    renderer->CreateRenderGroup(NHashedString("SceneLaterGroup"));
-    renderer->AddGroupToRenderPass(NHashedString("SceneLaterGroup"), NHashedString("SceneDrawPass"));
-    renderer->AddRenderableToRenderGroup(&later, NHashedString("SceneLaterGroup"));
+    AddLaterGroup(1.0f, &drawn);
     NRenderTarget copy(gNullStr, Side, Side, NTextureFormat_RGBA, false, true);
 
     pass->keepPictureIn = &copy;
@@ -295,10 +310,7 @@ TEST_F(NFrameScene, AKeptPictureHoldsTheGroupsBeforeItsEndAndStartsTheFramesAfte
 
     pass->startFromPicture = nullptr;
     pass->heldGroups = 0;
-    renderer->RemoveRenderableFromAll(&later);
     copy.free(false);
-    TestDrawing::Destroy(rightVertices);
-    TestDrawing::Destroy(rightIndices);
 }
 
 // The pass starting from a kept picture and drawing into the back buffer
@@ -311,16 +323,7 @@ TEST_F(NFrameScene, AKeptFrameServesOnlyWhileItsPassesWouldDrawItUnchanged)
     Build(GLTest::WindowWidth, -1.0f, -1.0f, 0.0f, 1.0f); // the left half
     pass->targets.clear(); // into the back buffer
     std::vector<Drawn> drawn;
-    TestDrawing::Mesh rightShape;
-    rightShape.AddQuad(0.0f, -1.0f, 1.0f, 0.0f, 255, 255, 255);
-    NVertBuf* const rightVertices = rightShape.MakeVertexBuffer(false, false);
-    NIndBuf* const rightIndices = rightShape.MakeIndexBuffer();
-    GreenMaterial laterMaterial;
-    RecordingMesh later;
-    MakeGreen(later, laterMaterial, rightVertices, rightIndices, &drawn);
-    NRenderGroup* const laterGroup = renderer->CreateRenderGroup(NHashedString("SceneLaterGroup"));
-    renderer->AddGroupToRenderPass(NHashedString("SceneLaterGroup"), NHashedString("SceneDrawPass"));
-    renderer->AddRenderableToRenderGroup(&later, NHashedString("SceneLaterGroup"));
+    NRenderGroup* const laterGroup = AddLaterGroup(0.0f, &drawn); // the lower right quarter
     NRenderTarget copy(gNullStr, GLTest::WindowWidth, GLTest::WindowHeight, NTextureFormat_RGBA, false, true);
     NRenderTarget frame(gNullStr, GLTest::WindowWidth, GLTest::WindowHeight, NTextureFormat_RGBA, false, true);
     const auto window = [] {
@@ -368,9 +371,9 @@ TEST_F(NFrameScene, AKeptFrameServesOnlyWhileItsPassesWouldDrawItUnchanged)
         {"the clear", [&] { pass->clearColour = false; }, [&] { pass->clearColour = true; }},
         {"vertices rewritten",
          [&] {
-             void* const mapped = rightVertices->lockStream(0, false, false);
+             void* const mapped = laterVertices->lockStream(0, false, false);
              ASSERT_NE(mapped, nullptr);
-             rightVertices->unlockStream(0);
+             laterVertices->unlockStream(0);
          },
          [] {}},
         {"a texture made",
@@ -405,9 +408,6 @@ TEST_F(NFrameScene, AKeptFrameServesOnlyWhileItsPassesWouldDrawItUnchanged)
     pass->startFromPicture = nullptr;
     pass->keepFrameIn = nullptr;
     pass->heldGroups = 0;
-    renderer->RemoveRenderableFromAll(&later);
     copy.free(false);
     frame.free(false);
-    TestDrawing::Destroy(rightVertices);
-    TestDrawing::Destroy(rightIndices);
 }

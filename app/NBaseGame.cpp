@@ -946,8 +946,10 @@ void NBaseGame::render()
     renderer->Begin();
     RouteCopyPasses();
     // Black behind whatever the passes draw; with no passes (before the engine
-    // frame creates them) the frame stays black.
-    renderer->clearColor(NColor8(0, 0, 0, 255));
+    // frame creates them) the frame stays black. A frame from the kept
+    // picture lays it over every pixel first.
+    if (!keptPicture.CoversWindow())
+        renderer->clearColor(NColor8(0, 0, 0, 255));
     renderer->RenderAll(gNullStr);
     renderer->End();
     // Read while the finished frame is still in the back buffer: after the

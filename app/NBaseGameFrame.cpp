@@ -371,7 +371,7 @@ void NBaseGame::RouteKeptPicture(const NRenderTarget* renderTo)
                     ? menuPass->groups.find(renderer->GetRenderGroup(GetMenuBackdropGroupName()))
                     : -1;
     if (backdrop >= 0 && DrawsNothing(*hudPass))
-        keptPicture.Route(keep, key, menuPass, static_cast<uint32_t>(backdrop) + 1);
+        keptPicture.Route(keep, key, menuPass, static_cast<uint32_t>(backdrop) + 1, renderTo == nullptr);
     else
         keptPicture.Route(keep, key, hudPass);
 }

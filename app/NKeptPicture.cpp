@@ -12,6 +12,7 @@ void NKeptPicture::Unroute()
     {
         routed->keepPictureIn = nullptr;
         routed->startFromPicture = nullptr;
+        routed->keepFrameIn = nullptr;
         routed->heldGroups = 0;
         routed = nullptr;
     }
@@ -20,26 +21,49 @@ void NKeptPicture::Unroute()
     showing = false;
 }
 
-void NKeptPicture::FreeCopy()
+namespace
 {
-    if (copy == nullptr)
+void FreeTarget(NRenderTarget*& target)
+{
+    if (target == nullptr)
         return;
     // Without a renderer its device objects went with it.
     if (NRenderer::Instance != nullptr)
-        copy->free(false);
-    delete copy;
-    copy = nullptr;
+        target->free(false);
+    delete target;
+    target = nullptr;
+}
+
+// A target of the given size, made anew when the one there has another.
+void SizeTarget(NRenderTarget*& target, int32_t width, int32_t height)
+{
+    if (target != nullptr && (target->width != width || target->height != height))
+        FreeTarget(target);
+    if (target == nullptr)
+        target = new NRenderTarget(NHashedString(), width, height, NTextureFormat_RGBA, false, true);
+}
+} // namespace
+
+void NKeptPicture::FreeCopy()
+{
+    FreeTarget(copy);
+}
+
+void NKeptPicture::FreeFrame()
+{
+    FreeTarget(frame);
 }
 
 void NKeptPicture::Release()
 {
     Unroute();
     FreeCopy();
+    FreeFrame();
     captured = false;
     steadyFrames = 0;
 }
 
-void NKeptPicture::Route(bool keep, const Key& key, NRenderPass* pass, uint32_t heldGroups)
+void NKeptPicture::Route(bool keep, const Key& key, NRenderPass* pass, uint32_t heldGroups, bool intoWindow)
 {
     Unroute();
     NRenderer* const renderer = NRenderer::Instance;
@@ -57,6 +81,11 @@ void NKeptPicture::Route(bool keep, const Key& key, NRenderPass* pass, uint32_t 
     }
     if (captured)
     {
+        if (intoWindow)
+            SizeTarget(frame, key.width, key.height);
+        else
+            FreeFrame();
+        pass->keepFrameIn = frame;
         pass->startFromPicture = copy;
         pass->heldGroups = heldGroups;
         renderer->firstDrawnPass = pass;
@@ -66,10 +95,7 @@ void NKeptPicture::Route(bool keep, const Key& key, NRenderPass* pass, uint32_t 
     }
     if (++steadyFrames < SettleFrames)
         return;
-    if (copy != nullptr && (copy->width != key.width || copy->height != key.height))
-        FreeCopy();
-    if (copy == nullptr)
-        copy = new NRenderTarget(NHashedString(), key.width, key.height, NTextureFormat_RGBA, false, true);
+    SizeTarget(copy, key.width, key.height);
     pass->keepPictureIn = copy;
     pass->heldGroups = heldGroups;
     routed = pass;

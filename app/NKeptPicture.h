@@ -11,6 +11,11 @@
 // frames after start that pass from the copy and skip every drawing before
 // it. A changed key or place, or a frame that may not keep, draws the whole
 // frame again from then on.
+//
+// Where that pass draws into the back buffer, the finished frame is kept
+// too, and a frame that would draw it unchanged is that copy alone (the
+// renderer decides, see NFrameRecord); such a frame, and any other starting
+// from the copy laid over the whole back buffer, needs no clear before it.
 
 #include "core/NHashedString.h"
 
@@ -48,17 +53,24 @@ public:
     // Sets up this frame's passes: the kept picture ends in pass after its
     // first heldGroups groups (the passes and groups before draw it). With
     // keep false, or a null pass or renderer, the whole frame draws.
-    void Route(bool keep, const Key& key, NRenderPass* pass, uint32_t heldGroups = 0);
+    // intoWindow says that pass draws into the back buffer.
+    void Route(bool keep, const Key& key, NRenderPass* pass, uint32_t heldGroups = 0, bool intoWindow = false);
     // Frees the copy; the next frames draw whole until the key settles again.
     void Release();
     // True while this frame starts from the kept copy.
     bool Showing() const { return showing; }
+    // True while this frame starts from the kept copy laid over the whole
+    // back buffer, so nothing of an earlier clear of it shows.
+    bool CoversWindow() const { return showing && frame != nullptr; }
 
 private:
     void Unroute();
     void FreeCopy();
+    void FreeFrame();
 
     NRenderTarget* copy = nullptr;
+    // The finished frame, while the picture is kept in the back buffer.
+    NRenderTarget* frame = nullptr;
     NRenderPass* routed = nullptr;
     Key last;
     // Where the last frame's picture ended.

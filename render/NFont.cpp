@@ -7,6 +7,7 @@
 #include "core/NUTF8.h"
 #include "render/NGlyphSet.h"
 #include "render/NGlyphSetMgr.h"
+#include "render/NRenderer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -372,8 +373,10 @@ void NFont::RenderWith(NRenderer* renderer, NRenderableInst*)
             DrawBatch(renderer, cursor.quads);
         }
     }
-    // The copies are free for reuse now, so nothing may point at them.
-    ResetFrame();
+    // The copies are free for reuse now, so nothing may point at them; a
+    // probe leaves the queue for the drawing that may follow.
+    if (renderer == nullptr || renderer->Probing() == nullptr)
+        ResetFrame();
 }
 
 void NFont::DrawBatch(NRenderer* renderer, int quadCount)

@@ -1,5 +1,7 @@
 #include "render/NGlyphSet.h"
 
+#include "render/NRenderer.h"
+
 
 NGlyphSet::NGlyphSet()
 {
@@ -71,7 +73,9 @@ int NGlyphSet::FillBatch()
 void NGlyphSet::RenderWith(NRenderer* renderer, NRenderableInst*)
 {
     batch.Draw(renderer, FillBatch());
-    queue.clear();
+    // A probe leaves the queue for the drawing that may follow.
+    if (renderer == nullptr || renderer->Probing() == nullptr)
+        queue.clear();
 }
 
 void NGlyphSet::AddControllerGlyphs()

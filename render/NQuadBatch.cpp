@@ -122,6 +122,15 @@ void NQuadBatch::Draw(NRenderer* renderer, int quadCount)
         quadCount = quadCapacity;
     const size_t vertices = size_t(quadCount) * 4;
     const void* const sources[4] = {positions.get(), texCoords0.get(), texCoords1.get(), colours.get()};
+    if (NFrameRecord* const probe = renderer->Probing()) {
+        // The vertices this draw would upload stand for the buffer's content.
+        for (int s = 0; s < 4 && s < vertexBuffer->streamCount; ++s)
+            probe->Note(sources[s], vertices * size_t(vertexBuffer->elementSizes[s]));
+        renderer->setVertexBuffer(vertexBuffer);
+        renderer->setIndexBuffer(indexBuffer);
+        renderer->render(quadCount * 2);
+        return;
+    }
     for (int s = 0; s < 4 && s < vertexBuffer->streamCount; ++s) {
         void* const mapped = vertexBuffer->lockStream(s, true, false);
         if (mapped)

@@ -44,6 +44,12 @@ public:
     // holds their drawing).
     NRenderTarget* startFromPicture = nullptr;
     uint32_t heldGroups = 0;
+    // When set with startFromPicture on the first pass drawn, the finished
+    // frame is copied into this target (the back buffer's size) once the
+    // passes from here on drew it with the inputs of the frame before, and a
+    // frame whose passes would draw it again unchanged is that copy alone.
+    // Only frames drawn into the back buffer from here on are kept.
+    NRenderTarget* keepFrameIn = nullptr;
     NRenderViewport viewport;
     NUtilVector<NRenderGroup*> groups;
     NHashedString name;

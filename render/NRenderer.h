@@ -10,6 +10,7 @@
 #include "core/NColor.h"
 #include "core/NHashedString.h"
 #include "core/NUtilVector.h"
+#include "render/NFrameRecord.h"
 #include "render/NShaderParams.h"
 #include "render/NTextureFormat.h"
 #include "render/NRenderViewport.h"
@@ -102,6 +103,11 @@ public:
     void CopyPicture(const NRenderTarget* from, const NRenderTarget* to);
     // Counter-clockwise front faces, back faces culled, depth test and writes on.
     void setDefaultState();
+    // The record of the probe under way (see NFrameRecord), or null while
+    // drawing for real: code that draws notes its inputs there instead.
+    NFrameRecord* Probing() const { return probing; }
+    // True when the last frame was shown from the kept finished frame.
+    bool ReusedFrame() const { return reusedFrame; }
 
     void clearInternal(bool colour, bool depth, NColor8 colourValue, float depthValue);
     void clear(NColor8 colour, float depth);
@@ -342,6 +348,10 @@ public:
     NUtilVector<void (*)()> postResetCallbacks;
     NUtilVector<void (*)()> lostDeviceCallbacks;
     NUtilVector<NRenderTarget*> renderTargets; // made outside a reset, rebuilt by it
+    // Counts device objects made, freed or written (buffers, textures,
+    // effects): while it stands still, what an object pointer names holds
+    // the same data.
+    uint64_t deviceChanges = 0;
     bool flushQueues = true;
     bool dumpTargetsOnce = false;
     int dumpCounter = 0;
@@ -369,6 +379,19 @@ private:
     // Draws the enabled groups of the pass from index first up to end.
     void DrawGroups(const NRenderPass& pass, uint32_t first, uint32_t end);
     void DumpTargets(const NUtilVector<NRenderTarget*>& targets);
+    // What a probe notes before each kind of input.
+    enum class ProbeTag : uint8_t { Program, Uniform, Texture, VertexBuffer, IndexBuffer, Draw, Pass, Group };
+    // Walks the passes from index start (the pass starting from a kept
+    // picture) without drawing, into frameRecord; true when the frame kept
+    // in that pass's frame copy is exactly what they would draw.
+    bool ProbeFrom(const NUtilVector<NRenderPass*>& passes, uint32_t start);
+    // While probing: notes the input and answers true.
+    bool ProbedUniform(const void* handle, int kind, const void* values, size_t bytes);
+    bool ProbedDraw(int kind, int count);
+    void ProbeTexture(const void* handle, NHashedString texture);
+    NFrameRecord frameRecord;
+    NFrameRecord* probing = nullptr;
+    bool reusedFrame = false;
     // The targets the frame last cleared for, kept between frames so that a
     // steady frame does not allocate.
     NUtilVector<NRenderTarget*> frameTargets;

@@ -54,6 +54,7 @@ GLint ComponentCount(StreamUsage usage, int32_t elementSize)
 
 void NRenderer::CreateVertexBuffer(unsigned bytes, bool dynamic, bool, void*& buffer)
 {
+    ++deviceChanges;
     buffer = nullptr;
     if (!glContext)
         return;
@@ -66,6 +67,7 @@ void NRenderer::CreateVertexBuffer(unsigned bytes, bool dynamic, bool, void*& bu
 
 void NRenderer::CreateIndexBuffer(unsigned bytes, bool, bool dynamic, void*& buffer)
 {
+    ++deviceChanges;
     buffer = nullptr;
     if (!glContext)
         return;
@@ -79,6 +81,12 @@ void NRenderer::CreateIndexBuffer(unsigned bytes, bool, bool dynamic, void*& buf
 
 void* NRenderer::LockVertexBuffer(void* buffer, unsigned, unsigned, bool writeOnly, bool)
 {
+    // A probe only records; nothing may be written while it runs.
+    if (probing) {
+        probing->Refuse();
+        return nullptr;
+    }
+    ++deviceChanges;
     if (!glContext || !buffer)
         return nullptr;
     glBindBuffer(GL_ARRAY_BUFFER, NameOf(buffer));
@@ -98,6 +106,12 @@ void NRenderer::UnlockVertexBuffer(void* buffer, bool)
 
 void* NRenderer::LockIndexBuffer(void* buffer, unsigned, unsigned)
 {
+    // A probe only records; nothing may be written while it runs.
+    if (probing) {
+        probing->Refuse();
+        return nullptr;
+    }
+    ++deviceChanges;
     if (!glContext || !buffer)
         return nullptr;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, NameOf(buffer));
@@ -117,6 +131,7 @@ void NRenderer::UnlockIndexBuffer(void* buffer)
 
 void NRenderer::FreeVertexBuffer(void*& buffer)
 {
+    ++deviceChanges;
     if (!buffer)
         return;
     if (boundVertexBuffer) {
@@ -138,6 +153,7 @@ void NRenderer::FreeVertexBuffer(void*& buffer)
 
 void NRenderer::FreeIndexBuffer(void*& buffer)
 {
+    ++deviceChanges;
     if (!buffer)
         return;
     if (boundIndexBuffer && boundIndexBuffer->buffer == buffer) {
@@ -153,6 +169,7 @@ void NRenderer::FreeIndexBuffer(void*& buffer)
 
 void NRenderer::CreateVertexDeclaration(const NVertStr* streams, int count, void*& declaration)
 {
+    ++deviceChanges;
     NGLObjectVertexDeclaration* handle = new NGLObjectVertexDeclaration();
     for (int i = 0; streams && i < count; ++i)
         handle->streams.push(streams[i]);
@@ -162,12 +179,18 @@ void NRenderer::CreateVertexDeclaration(const NVertStr* streams, int count, void
 
 void NRenderer::FreeVertexDeclaration(void*& declaration)
 {
+    ++deviceChanges;
     if (declaration)
         NGLObjMgr::GetInstance()->ReleaseObject(static_cast<NGLObject*>(declaration));
 }
 
 void NRenderer::setVertexBuffer(NVertBuf* buffer)
 {
+    if (probing) {
+        probing->NoteValue(ProbeTag::VertexBuffer);
+        probing->NoteValue(buffer);
+        return;
+    }
     if (!buffer || buffer->vertexCount < 1 || buffer == boundVertexBuffer)
         return;
     boundVertexBuffer = buffer;
@@ -208,6 +231,11 @@ void NRenderer::setVertexBuffer(NVertBuf* buffer)
 
 void NRenderer::setIndexBuffer(NIndBuf* buffer)
 {
+    if (probing) {
+        probing->NoteValue(ProbeTag::IndexBuffer);
+        probing->NoteValue(buffer);
+        return;
+    }
     if (!buffer || buffer->indexCount < 1 || buffer == boundIndexBuffer)
         return;
     if (glContext)
@@ -216,8 +244,20 @@ void NRenderer::setIndexBuffer(NIndBuf* buffer)
     boundIndexCount = buffer->indexCount;
 }
 
+bool NRenderer::ProbedDraw(int kind, int count)
+{
+    if (!probing)
+        return false;
+    probing->NoteValue(ProbeTag::Draw);
+    probing->NoteValue(kind);
+    probing->NoteValue(count);
+    return true;
+}
+
 void NRenderer::render(int triangles)
 {
+    if (ProbedDraw(0, triangles))
+        return;
     const GLsizei count = DrawCount(triangles, 3, boundIndexCount);
     if (CanDraw() && count > 0)
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
@@ -225,6 +265,8 @@ void NRenderer::render(int triangles)
 
 void NRenderer::renderLines(int lines)
 {
+    if (ProbedDraw(1, lines))
+        return;
     const GLsizei count = DrawCount(lines, 2, boundIndexCount);
     if (CanDraw() && count > 0)
         glDrawElements(GL_LINES, count, GL_UNSIGNED_SHORT, nullptr);
@@ -232,6 +274,8 @@ void NRenderer::renderLines(int lines)
 
 void NRenderer::renderPoints(int points)
 {
+    if (ProbedDraw(2, points))
+        return;
     // -1 means one point per vertex of the bound vertex buffer.
     const GLsizei count = DrawCount(points == -1 ? boundVertexCount : points, 1, boundIndexCount);
     if (CanDraw() && count > 0)

@@ -182,6 +182,11 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
     NRenderViewport lastViewport;
     // Only a pass of this frame's list may skip those before it.
     bool skipping = firstDrawnPass != nullptr && passes.find(const_cast<NRenderPass*>(firstDrawnPass)) >= 0;
+    reusedFrame = false;
+    // Where the finished frame is kept, when this frame's inputs were the
+    // last frame's too.
+    const NRenderTarget* keepFrame = nullptr;
+    bool probed = false;
 
     for (uint32_t i = 0; i < passes.count; ++i) {
         NRenderPass& pass = *passes[i];
@@ -194,6 +199,17 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
         skipping = skipping && &pass != firstDrawnPass;
         if (!pass.enabled || skipping)
             continue;
+
+        if (!probed && &pass == firstDrawnPass && pass.keepFrameIn != nullptr && pass.startFromPicture != nullptr) {
+            probed = true;
+            if (ProbeFrom(passes, i)) {
+                CopyPicture(pass.keepFrameIn, nullptr);
+                reusedFrame = true;
+                return;
+            }
+            if (frameRecord.WorthKeeping())
+                keepFrame = pass.keepFrameIn;
+        }
 
         bool changed = pass.targets.count != frameTargets.count;
         for (uint32_t k = 0; !changed && k < pass.targets.count; ++k)
@@ -247,6 +263,73 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
         }
         DrawGroups(pass, next, pass.groups.count);
     }
+    if (!probed) {
+        frameRecord.Forget();
+    } else if (keepFrame != nullptr) {
+        CopyPicture(nullptr, keepFrame);
+        frameRecord.Kept(deviceChanges);
+    }
+}
+
+bool NRenderer::ProbeFrom(const NUtilVector<NRenderPass*>& passes, uint32_t start)
+{
+    const NRenderPass& first = *passes[start];
+    frameRecord.Begin();
+    const auto windowSized = [this](const NRenderTarget* target) {
+        return target != nullptr && target->width == backBufferWidth && target->height == backBufferHeight;
+    };
+    // Kept only drawn into the back buffer all the way, over a picture that
+    // covers it, into a copy that holds it whole.
+    if (defaultRenderTarget != nullptr || !windowSized(first.startFromPicture) || !windowSized(first.keepFrameIn))
+        frameRecord.Refuse();
+
+    // The walk selects programs and buffers as drawing does; what drawing
+    // goes on to do finds the renderer as the probe found it.
+    NGLObjectShader* const effect = currentEffect;
+    NGLObjectTechnique* const technique = currentTechnique;
+    NGLObjectTechniquePass* const techniquePass = currentPass;
+    const uint32_t techniquePasses = passCount;
+    probing = &frameRecord;
+    for (uint32_t i = start; i < passes.count; ++i) {
+        const NRenderPass& pass = *passes[i];
+        if (pass.targetSetter) {
+            if (pass.setterTarget != nullptr)
+                frameRecord.Refuse();
+            continue;
+        }
+        frameRecord.NoteValue(ProbeTag::Pass);
+        frameRecord.NoteValue(pass.enabled);
+        if (!pass.enabled)
+            continue;
+        if (pass.targets.count > 0 || pass.keepPictureIn != nullptr || (i != start && pass.startFromPicture != nullptr))
+            frameRecord.Refuse();
+        const NColor8 colour = pass.colour;
+        const NRenderViewport& v = pass.viewport;
+        const float place[7] = {pass.depth, v.x, v.y, v.width, v.height, v.minDepth, v.maxDepth};
+        const bool clears[3] = {pass.clearColour, pass.clearDepth, pass.clearAlways};
+        frameRecord.NoteValue(colour.r);
+        frameRecord.NoteValue(colour.g);
+        frameRecord.NoteValue(colour.b);
+        frameRecord.NoteValue(colour.a);
+        frameRecord.NoteValue(place);
+        frameRecord.NoteValue(clears);
+        const uint32_t held = pass.heldGroups < pass.groups.count ? pass.heldGroups : pass.groups.count;
+        const uint32_t from = i == start ? held : 0;
+        frameRecord.NoteValue(from);
+        for (uint32_t g = from; g < pass.groups.count; ++g) {
+            NRenderGroup& group = *pass.groups[g];
+            frameRecord.NoteValue(ProbeTag::Group);
+            frameRecord.NoteValue(group.enabled);
+            if (group.enabled)
+                DrawGroup(group, pass.name);
+        }
+    }
+    probing = nullptr;
+    currentEffect = effect;
+    currentTechnique = technique;
+    currentPass = techniquePass;
+    passCount = techniquePasses;
+    return frameRecord.Settle(deviceChanges);
 }
 
 void NRenderer::DrawGroups(const NRenderPass& pass, uint32_t first, uint32_t end)

@@ -246,6 +246,7 @@ void FileParameters(NGLObjectTechniquePass& pass, NShaderParamSetWrapper& wrappe
 
 void NRenderer::CompileShader(const char* name, void*& effect)
 {
+    ++deviceChanges;
     effect = nullptr;
     NString base;
     if (!glContext || !NEffectFiles::BaseName(name, base))
@@ -313,6 +314,7 @@ void NRenderer::getShaderInfo(NShader* shader, NHashedString, void*& effect)
 
 void NRenderer::FreeShader(void*& effect)
 {
+    ++deviceChanges;
     NGLObjectShader* shader = static_cast<NGLObjectShader*>(effect);
     if (!shader)
         return;
@@ -406,6 +408,12 @@ void NRenderer::beginPass(unsigned index)
     if (!currentTechnique || index >= currentTechnique->passes.count)
         return;
     currentPass = currentTechnique->passes[index];
+    if (probing) {
+        // The program and the states it sets are the pass's own.
+        probing->NoteValue(ProbeTag::Program);
+        probing->NoteValue(currentPass);
+        return;
+    }
     boundVertexBuffer = nullptr; // the new program's attributes are bound afresh
     if (!glContext)
         return;
@@ -436,8 +444,23 @@ bool Target(const void* handle, bool context, GLint& location, GLenum* type = nu
 }
 }
 
+bool NRenderer::ProbedUniform(const void* handle, int kind, const void* values, size_t bytes)
+{
+    if (!probing)
+        return false;
+    probing->NoteValue(ProbeTag::Uniform);
+    probing->NoteValue(handle);
+    probing->NoteValue(kind);
+    probing->NoteValue(bytes);
+    if (values != nullptr)
+        probing->Note(values, bytes);
+    return true;
+}
+
 void NRenderer::setShaderInt(const void* handle, int value)
 {
+    if (ProbedUniform(handle, 0, &value, sizeof value))
+        return;
     GLint location;
     if (Target(handle, glContext, location))
         glUniform1i(location, value);
@@ -445,6 +468,8 @@ void NRenderer::setShaderInt(const void* handle, int value)
 
 void NRenderer::setShaderIntArray(const void* handle, int* values, int count)
 {
+    if (ProbedUniform(handle, 1, values, count > 0 ? size_t(count) * sizeof(int) : 0))
+        return;
     GLint location;
     if (values && count > 0 && Target(handle, glContext, location))
         glUniform1iv(location, count, values);
@@ -452,6 +477,8 @@ void NRenderer::setShaderIntArray(const void* handle, int* values, int count)
 
 void NRenderer::setShaderFloat(const void* handle, float value)
 {
+    if (ProbedUniform(handle, 2, &value, sizeof value))
+        return;
     GLint location;
     if (Target(handle, glContext, location))
         glUniform1f(location, value);
@@ -459,6 +486,8 @@ void NRenderer::setShaderFloat(const void* handle, float value)
 
 void NRenderer::setShaderFloatArray(const void* handle, float* values, int count)
 {
+    if (ProbedUniform(handle, 3, values, count > 0 ? size_t(count) * sizeof(float) : 0))
+        return;
     GLint location;
     if (values && count > 0 && Target(handle, glContext, location))
         glUniform1fv(location, count, values);
@@ -466,6 +495,9 @@ void NRenderer::setShaderFloatArray(const void* handle, float* values, int count
 
 void NRenderer::setShaderVector(const void* handle, const NVec4& value)
 {
+    const float components[4] = {value.x, value.y, value.z, value.w};
+    if (ProbedUniform(handle, 4, components, sizeof components))
+        return;
     GLint location;
     GLenum type = 0;
     if (!Target(handle, glContext, location, &type))
@@ -480,6 +512,14 @@ void NRenderer::setShaderVector(const void* handle, const NVec4& value)
 
 void NRenderer::setShaderVectorArray(const void* handle, NVec4* values, int count)
 {
+    if (probing) {
+        ProbedUniform(handle, 5, nullptr, 0);
+        for (int i = 0; values != nullptr && i < count; ++i) {
+            const float components[4] = {values[i].x, values[i].y, values[i].z, values[i].w};
+            probing->NoteValue(components);
+        }
+        return;
+    }
     GLint location;
     if (values && count > 0 && Target(handle, glContext, location))
         glUniform4fv(location, count, &values[0].x);
@@ -487,6 +527,8 @@ void NRenderer::setShaderVectorArray(const void* handle, NVec4* values, int coun
 
 void NRenderer::setShaderMatrix(const void* handle, const NMat4& value)
 {
+    if (ProbedUniform(handle, 6, value.m, sizeof value.m))
+        return;
     GLint location;
     GLenum type = 0;
     if (!Target(handle, glContext, location, &type))
@@ -505,6 +547,12 @@ void NRenderer::setShaderMatrix(const void* handle, const NMat4& value)
 
 void NRenderer::setShaderMatrixArray(const void* handle, NMat4* values, int count)
 {
+    if (probing) {
+        ProbedUniform(handle, 7, nullptr, 0);
+        for (int i = 0; values != nullptr && i < count; ++i)
+            probing->NoteValue(values[i].m);
+        return;
+    }
     GLint location;
     if (values && count > 0 && Target(handle, glContext, location))
         glUniformMatrix4fv(location, count, GL_FALSE, values[0].m);
@@ -512,6 +560,9 @@ void NRenderer::setShaderMatrixArray(const void* handle, NMat4* values, int coun
 
 void NRenderer::setShaderBool(const void* handle, bool value)
 {
+    const int asInt = value ? 1 : 0;
+    if (ProbedUniform(handle, 8, &asInt, sizeof asInt))
+        return;
     GLint location;
     if (Target(handle, glContext, location))
         glUniform1i(location, value ? 1 : 0);
@@ -519,6 +570,12 @@ void NRenderer::setShaderBool(const void* handle, bool value)
 
 void NRenderer::setShaderBoolArray(const void* handle, bool* values, int count)
 {
+    if (probing) {
+        ProbedUniform(handle, 9, nullptr, 0);
+        for (int i = 0; values != nullptr && i < count; ++i)
+            probing->NoteValue(values[i] ? 1 : 0);
+        return;
+    }
     GLint location;
     if (!values || count <= 0 || !Target(handle, glContext, location))
         return;

@@ -302,6 +302,10 @@ void NRenderer::RebuildTargetLevels(const NRenderTarget& target)
 
 void NRenderer::setShaderTexture(const void* handle, NHashedString texture)
 {
+    if (probing) {
+        ProbeTexture(handle, texture);
+        return;
+    }
     if (!handle || texture == gNullStr || !glContext)
         return;
     const NGLObjectShaderParamHandle* uniform = static_cast<const NGLObjectShaderParamHandle*>(handle);
@@ -324,4 +328,18 @@ void NRenderer::setShaderTexture(const void* handle, NHashedString texture)
         target->mipmapsStale = false;
     }
     UpdateTextureStates(uniform->sampler->samplerName, texture);
+}
+
+void NRenderer::ProbeTexture(const void* handle, NHashedString texture)
+{
+    // Which texture object the name finds, and its device object; their
+    // content changes only with the device change count, unless a pass draws
+    // into it.
+    const NTexture* const cached = texture != gNullStr ? NTexMgr::GetInstance()->get(texture) : nullptr;
+    if (cached != nullptr && cached->renderTarget != nullptr)
+        probing->Refuse();
+    probing->NoteValue(ProbeTag::Texture);
+    probing->NoteValue(handle);
+    probing->NoteValue(cached);
+    probing->NoteValue(cached != nullptr ? cached->handle : nullptr);
 }

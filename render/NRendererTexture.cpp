@@ -81,6 +81,7 @@ unsigned NRenderer::GetGLFormat(NTextureFormat format)
 void NRenderer::CreateTexture(int width, int height, NTextureFormat format, int mipCount, bool, void*& texture,
                               int& mipCountOut, FILE* file, int unitBytes, bool blocks)
 {
+    ++deviceChanges;
     texture = nullptr;
     mipCountOut = mipCount;
     const GLenum internalFormat = GetGLFormat(format);
@@ -151,6 +152,7 @@ void NRenderer::CreateTexture(int width, int height, NTextureFormat format, int 
 
 uint8_t* NRenderer::LockTexture(void* texture, unsigned level, bool)
 {
+    ++deviceChanges;
     NGLObjectTexture* handle = static_cast<NGLObjectTexture*>(texture);
     if (!glContext || !handle)
         return nullptr;
@@ -167,6 +169,7 @@ uint8_t* NRenderer::LockTexture(void* texture, unsigned level, bool)
 
 void NRenderer::UnlockTexture(void* texture, unsigned level)
 {
+    ++deviceChanges;
     NGLObjectTexture* handle = static_cast<NGLObjectTexture*>(texture);
     if (!handle || !handle->lockBuffer)
         return;
@@ -184,6 +187,7 @@ void NRenderer::UnlockTexture(void* texture, unsigned level)
 
 void NRenderer::FreeTexture(void*& texture)
 {
+    ++deviceChanges;
     NGLObjectTexture* handle = static_cast<NGLObjectTexture*>(texture);
     if (!handle)
         return;
@@ -329,6 +333,7 @@ bool StorageFits(const NRenderTarget& target, const void* framebuffer, const voi
 void NRenderer::initRenderTarget(NRenderTarget* target, void*& framebuffer, void*& colour, void*& depthStencil,
                                  bool duringReset)
 {
+    ++deviceChanges;
     if (!target)
         return;
     // Storage that the reset kept (see freeRenderTarget) is used as it is.
@@ -375,6 +380,7 @@ void NRenderer::initRenderTarget(NRenderTarget* target, void*& framebuffer, void
 void NRenderer::freeRenderTarget(NRenderTarget* target, void*& framebuffer, void*& colour, void*& depthStencil,
                                  bool duringReset)
 {
+    ++deviceChanges;
     // A reset keeps the device objects of a target whose size and format did
     // not change, for the rebuild that follows to use again: a GL context
     // loses nothing in a reset, while new colour and depth-stencil storage is

@@ -12,6 +12,8 @@
 #include "menus/NDefaultPauseMenu.h"
 #include "menus/NMenuMgr.h"
 #include "render/NFont.h"
+#include "render/NRenderer.h"
+#include "render/NTexture.h"
 
 #include "support/AllocationCounter.h"
 #include "support/TempUserFolder.h"
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,48 @@ protected:
         harness.DrawFrame();
     }
 
+    static bool Reused() { return NRenderer::Instance != nullptr && NRenderer::Instance->ReusedFrame(); }
+
+    // One frame with menuText, when there is any, written by the menus' font.
+    void MenuFrame(GameHarness& harness)
+    {
+        harness.Step(1);
+        if (!menuText.empty())
+            harness.Game().GetDefaultMenuFont()->DrawText(menuText.c_str(), static_cast<int>(menuText.size()), 40.0f,
+                                                          40.0f, 2.0f, 2.0f, NColor8(255, 255, 255, 255),
+                                                          NColor8(255, 255, 255, 255), false, 0.0f, 0.0f);
+        harness.DrawFrame();
+    }
+
+    // Draws frames until one is shown from the kept finished frame (two
+    // seconds at most); last is the window as the last frame drawn in full
+    // left it.
+    bool DrawUntilReused(GameHarness& harness, Picture& last)
+    {
+        last = Window(harness);
+        for (int frame = 0; frame < 2 * GameHarness::StepsPerSecond; ++frame)
+        {
+            MenuFrame(harness);
+            if (Reused())
+                return true;
+            last = Window(harness);
+        }
+        return false;
+    }
+
+    static void ResizeWindow(GameHarness& harness, int width, int height)
+    {
+        SDL_Window* const window = harness.Game().window->GetSDLWindow();
+        SDL_SetWindowSize(window, width, height);
+        SDL_Event resized = {};
+        resized.type = SDL_WINDOWEVENT;
+        resized.window.event = SDL_WINDOWEVENT_RESIZED;
+        resized.window.windowID = SDL_GetWindowID(window);
+        resized.window.data1 = width;
+        resized.window.data2 = height;
+        SDL_PushEvent(&resized);
+    }
+
     static bool Has(const std::vector<std::string>& report, const std::string& line)
     {
         for (const std::string& entry : report)
@@ -131,13 +176,19 @@ protected:
     }
 
     TempUserFolder user{"grisum-kept-picture"};
+    // Text the menus' font writes every frame of MenuFrame.
+    std::string menuText;
+    // A texture the menus never draw.
+    std::unique_ptr<NTexture> scratch;
     // Scales the open menu's backdrop opacity.
     float backdropScale = 1.0f;
 };
 } // namespace
 
 // With the CRT chain on and off: the picture from the kept copy is the one
-// drawn whole, frame after frame, and the menu closing draws the room again.
+// drawn whole, frame after frame, as is the finished frame kept once the
+// menu's own drawing stays the same (with the chain off, where the menu draws
+// into the window), and the menu closing draws the room again.
 TEST_F(KeptMenuPictureTest, TheKeptPictureIsThePictureDrawnWhole)
 {
     for (const char* crt : {"CRTSim: 1\r\n", "CRTSim: 0\r\n"})
@@ -148,15 +199,18 @@ TEST_F(KeptMenuPictureTest, TheKeptPictureIsThePictureDrawnWhole)
             report.push_back(std::string("kept=") + (DrawUntilKept(harness, whole) ? "yes" : "no"));
             report.push_back("whole=" + Size(whole));
             uint64_t allocations = 0;
-            for (int frame = 0; frame < 3; ++frame)
+            int reused = 0;
+            for (int frame = 0; frame < 6; ++frame)
             {
                 const Picture shown = Window(harness);
                 report.push_back("same" + std::to_string(frame) + "=" + (SamePicture(shown, whole) ? "yes" : "no"));
                 const AllocationCounter counter;
                 Frame(harness);
                 allocations += counter.Count();
+                reused += Reused() ? 1 : 0;
             }
             report.push_back("allocations=" + std::to_string(allocations));
+            report.push_back("reused=" + std::to_string(reused));
             NMenuMgr::GetInstance()->CloseAll(MenuNav_Back);
             harness.SettleMenus();
             Frame(harness);
@@ -164,8 +218,13 @@ TEST_F(KeptMenuPictureTest, TheKeptPictureIsThePictureDrawnWhole)
         });
         EXPECT_TRUE(Has(report, "kept=yes"));
         EXPECT_TRUE(Has(report, "whole=640x400"));
-        for (const char* line : {"same0=yes", "same1=yes", "same2=yes", "allocations=0"})
+        for (const char* line : {"same0=yes", "same1=yes", "same2=yes", "same3=yes", "same4=yes", "same5=yes",
+                                 "allocations=0"})
             EXPECT_TRUE(Has(report, line)) << line;
+        // The first frame from the kept picture and the next draw, agree and
+        // keep the finished frame, which serves the five after.
+        if (std::strcmp(crt, "CRTSim: 0\r\n") == 0)
+            EXPECT_TRUE(Has(report, "reused=5")) << ::testing::PrintToString(report);
         EXPECT_TRUE(Has(report, "closed=drawn"));
         EXPECT_TRUE(Has(report, "status=0"));
     }
@@ -192,18 +251,7 @@ TEST_F(KeptMenuPictureTest, AChangeUnderTheMenuRenewsTheKeptPicture)
          "640x400"},
         {"backdrop lighter, CRT on", "CRTSim: 1\r\n", [](GameHarness&, float& scale) { scale = 0.5f; },
          "640x400"},
-        {"window resized", "CRTSim: 1\r\n",
-         [](GameHarness& harness, float&) {
-             SDL_Window* const window = harness.Game().window->GetSDLWindow();
-             SDL_SetWindowSize(window, 800, 480);
-             SDL_Event resized = {};
-             resized.type = SDL_WINDOWEVENT;
-             resized.window.event = SDL_WINDOWEVENT_RESIZED;
-             resized.window.windowID = SDL_GetWindowID(window);
-             resized.window.data1 = 800;
-             resized.window.data2 = 480;
-             SDL_PushEvent(&resized);
-         },
+        {"window resized", "CRTSim: 1\r\n", [](GameHarness& harness, float&) { ResizeWindow(harness, 800, 480); },
          "800x480"},
     };
     for (const auto& entry : cases)
@@ -299,4 +347,59 @@ TEST_F(KeptMenuPictureTest, TheHUDOverTheKeptPictureStaysLive)
     for (const char* line :
          {"kept=yes", "keptUnderHUD=yes", "live=yes", "again=yes", "allocations=0", "bare=yes", "status=0"})
         EXPECT_TRUE(Has(report, line)) << line;
+}
+
+// With the menu drawing into the window and its frame shown from the kept
+// copy, any change to what the menu pass draws, or to the device objects it
+// could draw from, draws that very frame in full; once it stands still again
+// the copy serves again and shows what was drawn in full.
+TEST_F(KeptMenuPictureTest, AChangeOverTheKeptFrameDrawsItAnew)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(GameHarness&)> change;
+        bool visible; // whether the change shows in the picture
+    } cases[] = {
+        {"selection moved", [](GameHarness&) { NMenuMgr::GetInstance()->TopMenu()->MoveSelection(MoveDir_Down); },
+         true},
+        {"menu text written", [this](GameHarness&) { menuText = "Typed"; }, true},
+        {"menu text advanced", [this](GameHarness&) { menuText = "Tb"; }, true},
+        {"screen fading", [](GameHarness& harness) { harness.Game().fadeOut = 0.5f; }, true},
+        {"backdrop lighter", [this](GameHarness&) { backdropScale = 0.5f; }, true},
+        {"window resized", [](GameHarness& harness) { ResizeWindow(harness, 800, 480); }, true},
+        // A texture the menu does not even use: a rewritten one may be any.
+        {"texture rewritten",
+         [this](GameHarness&) {
+             uint8_t* const texels = scratch->lock(0, false);
+             if (texels != nullptr)
+                 texels[0] = static_cast<uint8_t>(texels[0] + 1);
+             scratch->unlock(0);
+         },
+         false},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        backdropScale = 1.0f;
+        menuText = entry.name == std::string("menu text advanced") ? "Ta" : "";
+        const std::vector<std::string> report =
+            Run("CRTSim: 0\r\n", [&entry, this](GameHarness& harness, std::vector<std::string>& report) {
+                scratch = std::make_unique<NTexture>(4, 4, NTextureFormat_RGBA, NHashedString("KeptFrameScratch"), false,
+                                                     false, false);
+                Picture before;
+                report.push_back(std::string("reused=") + (DrawUntilReused(harness, before) ? "yes" : "no"));
+                entry.change(harness);
+                MenuFrame(harness);
+                report.push_back(std::string("drawnAnew=") + (Reused() ? "no" : "yes"));
+                const bool differs = !SamePicture(Window(harness), before);
+                report.push_back(std::string("shows=") + (differs == entry.visible ? "yes" : "no"));
+                Picture whole;
+                report.push_back(std::string("reusedAgain=") + (DrawUntilReused(harness, whole) ? "yes" : "no"));
+                report.push_back(std::string("same=") + (SamePicture(Window(harness), whole) ? "yes" : "no"));
+                scratch.reset();
+            });
+        for (const char* line : {"reused=yes", "drawnAnew=yes", "shows=yes", "reusedAgain=yes", "same=yes", "status=0"})
+            EXPECT_TRUE(Has(report, line)) << line;
+    }
 }

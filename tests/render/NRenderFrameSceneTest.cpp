@@ -4,13 +4,18 @@
 #include "core/NVecMath.h"
 #include "render/NMaterial.h"
 #include "render/NMesh.h"
+#include "render/NRenderGroup.h"
 #include "render/NRenderPass.h"
 #include "render/NRenderableInst.h"
 #include "render/NRenderTarget.h"
 #include "render/NShader.h"
+#include "render/NVertBuf.h"
+
+#include <GL/glew.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,8 +63,8 @@ struct Drawn
     const NRenderableInst* instance;
 };
 
-// A mesh that answers its shift, none, counts the times it is asked and
-// writes down every draw before drawing.
+// A mesh that answers its shift (none unless set), counts the times it is
+// asked and writes down every draw before drawing.
 class RecordingMesh : public NMesh
 {
 public:
@@ -68,18 +73,20 @@ public:
         static const NHashedString Shift("Shift");
         if (mapping->GetName() == Shift) {
             ++asked;
-            mapping->SetVectorValue(NVec4(0, 0, 0, 0));
+            mapping->SetVectorValue(shift);
             return true;
         }
         return NMesh::SetParam(mapping, pass, first);
     }
     void RenderWith(NRenderer* device, NRenderableInst* instance) override
     {
-        if (log)
+        // A probe of the frame's inputs draws nothing.
+        if (log && device->Probing() == nullptr)
             log->push_back(Drawn{this, instance});
         NMesh::RenderWith(device, instance);
     }
     int asked = 0;
+    NVec4 shift = NVec4(0, 0, 0, 0);
     std::vector<Drawn>* log = nullptr;
 };
 
@@ -104,6 +111,9 @@ protected:
 
     void TearDown() override
     {
+        renderer->RemoveRenderableFromAll(&later);
+        TestDrawing::Destroy(laterVertices);
+        TestDrawing::Destroy(laterIndices);
         renderer->DestroyAllRenderPasses();
         TestDrawing::Destroy(vertices);
         TestDrawing::Destroy(indices);
@@ -148,6 +158,21 @@ protected:
         other.log = log;
     }
 
+    // A second group after the first in the pass, drawing later (made green
+    // by MakeGreen, writing into log) over the right half of the target from
+    // its bottom up to top in clip space.
+    NRenderGroup* AddLaterGroup(float top, std::vector<Drawn>* log)
+    {
+        laterShape.AddQuad(0.0f, -1.0f, 1.0f, top, 255, 255, 255);
+        laterVertices = laterShape.MakeVertexBuffer(false, false);
+        laterIndices = laterShape.MakeIndexBuffer();
+        MakeGreen(later, laterMaterial, laterVertices, laterIndices, log);
+        NRenderGroup* const group = renderer->CreateRenderGroup(NHashedString("SceneLaterGroup"));
+        renderer->AddGroupToRenderPass(NHashedString("SceneLaterGroup"), NHashedString("SceneDrawPass"));
+        renderer->AddRenderableToRenderGroup(&later, NHashedString("SceneLaterGroup"));
+        return group;
+    }
+
     // The target's pixels, row 0 at the bottom.
     std::vector<NColor8> Pixels()
     {
@@ -164,6 +189,12 @@ protected:
     NIndBuf* indices = nullptr;
     std::unique_ptr<NRenderTarget> target;
     NRenderPass* pass = nullptr;
+    // The mesh of AddLaterGroup and what it draws with.
+    GreenMaterial laterMaterial;
+    RecordingMesh later;
+    TestDrawing::Mesh laterShape;
+    NVertBuf* laterVertices = nullptr;
+    NIndBuf* laterIndices = nullptr;
 };
 }
 
@@ -256,16 +287,7 @@ TEST_F(NFrameScene, AKeptPictureHoldsTheGroupsBeforeItsEndAndStartsTheFramesAfte
     Build(Side, -1.0f, -1.0f, 0.0f, 1.0f); // the left half
     std::vector<Drawn> drawn;
     mesh.log = &drawn;
-    TestDrawing::Mesh rightShape;
-    rightShape.AddQuad(0.0f, -1.0f, 1.0f, 1.0f, 255, 255, 255);
-    NVertBuf* const rightVertices = rightShape.MakeVertexBuffer(false, false);
-    NIndBuf* const rightIndices = rightShape.MakeIndexBuffer();
-    GreenMaterial laterMaterial;
-    RecordingMesh later;
-    MakeGreen(later, laterMaterial, rightVertices, rightIndices, &drawn);
-    renderer->CreateRenderGroup(NHashedString("SceneLaterGroup"));
-    renderer->AddGroupToRenderPass(NHashedString("SceneLaterGroup"), NHashedString("SceneDrawPass"));
-    renderer->AddRenderableToRenderGroup(&later, NHashedString("SceneLaterGroup"));
+    AddLaterGroup(1.0f, &drawn);
     NRenderTarget copy(gNullStr, Side, Side, NTextureFormat_RGBA, false, true);
 
     pass->keepPictureIn = &copy;
@@ -288,8 +310,104 @@ TEST_F(NFrameScene, AKeptPictureHoldsTheGroupsBeforeItsEndAndStartsTheFramesAfte
 
     pass->startFromPicture = nullptr;
     pass->heldGroups = 0;
-    renderer->RemoveRenderableFromAll(&later);
     copy.free(false);
-    TestDrawing::Destroy(rightVertices);
-    TestDrawing::Destroy(rightIndices);
+}
+
+// The pass starting from a kept picture and drawing into the back buffer
+// keeps its finished frame once two frames' inputs agree, and a frame whose
+// inputs agree again is that copy alone. Any change to what the later group
+// draws, or to any device object, draws that frame in full instead; the
+// copy serves again once the inputs stand still.
+TEST_F(NFrameScene, AKeptFrameServesOnlyWhileItsPassesWouldDrawItUnchanged)
+{
+    Build(GLTest::WindowWidth, -1.0f, -1.0f, 0.0f, 1.0f); // the left half
+    pass->targets.clear(); // into the back buffer
+    std::vector<Drawn> drawn;
+    NRenderGroup* const laterGroup = AddLaterGroup(0.0f, &drawn); // the lower right quarter
+    NRenderTarget copy(gNullStr, GLTest::WindowWidth, GLTest::WindowHeight, NTextureFormat_RGBA, false, true);
+    NRenderTarget frame(gNullStr, GLTest::WindowWidth, GLTest::WindowHeight, NTextureFormat_RGBA, false, true);
+    const auto window = [] {
+        std::vector<NColor8> pixels(size_t(GLTest::WindowWidth * GLTest::WindowHeight));
+        glReadPixels(0, 0, GLTest::WindowWidth, GLTest::WindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    // One frame over a window painted red, so that a frame that lays
+    // nothing shows.
+    const auto drawFrame = [&] {
+        drawn.clear();
+        renderer->restoreBackBuffer();
+        renderer->clearColor(NColor8(255, 0, 0, 255));
+        renderer->RenderAll(gNullStr);
+        return window();
+    };
+
+    pass->keepPictureIn = &copy;
+    pass->heldGroups = 1;
+    const std::vector<NColor8> whole = drawFrame();
+    pass->keepPictureIn = nullptr;
+    pass->startFromPicture = &copy;
+    pass->keepFrameIn = &frame;
+    renderer->firstDrawnPass = pass;
+    // The first frame has nothing to agree with; the second agrees and is kept.
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(drawFrame(), whole);
+        EXPECT_FALSE(renderer->ReusedFrame()) << "frame " << k;
+        EXPECT_EQ(drawn.size(), 1u) << "frame " << k;
+    }
+    EXPECT_EQ(drawFrame(), whole);
+    EXPECT_TRUE(renderer->ReusedFrame());
+    EXPECT_TRUE(drawn.empty());
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        std::function<void()> undo;
+    } cases[] = {
+        {"a uniform", [&] { later.shift = NVec4(0.0f, 0.5f, 0.0f, 0.0f); }, [&] { later.shift = NVec4(0, 0, 0, 0); }},
+        {"a renderable hidden", [&] { later.visible = false; }, [&] { later.visible = true; }},
+        {"a group off", [&] { laterGroup->enabled = false; }, [&] { laterGroup->enabled = true; }},
+        {"the viewport", [&] { pass->viewport.width = 0.5f; }, [&] { pass->viewport.width = 1.0f; }},
+        {"the clear", [&] { pass->clearColour = false; }, [&] { pass->clearColour = true; }},
+        {"vertices rewritten",
+         [&] {
+             void* const mapped = laterVertices->lockStream(0, false, false);
+             ASSERT_NE(mapped, nullptr);
+             laterVertices->unlockStream(0);
+         },
+         [] {}},
+        {"a texture made",
+         [&] {
+             void* texture = nullptr;
+             int levels = 0;
+             renderer->CreateTexture(4, 4, NTextureFormat_RGBA, 1, false, texture, levels, nullptr, 0, false);
+             renderer->FreeTexture(texture);
+         },
+         [] {}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        entry.change();
+        const std::vector<NColor8> changed = drawFrame();
+        EXPECT_FALSE(renderer->ReusedFrame());
+        EXPECT_EQ(drawn.size(), later.visible && laterGroup->enabled ? 1u : 0u);
+        // What the kept picture alone, without the kept frame, shows.
+        pass->keepFrameIn = nullptr;
+        EXPECT_EQ(drawFrame(), changed);
+        pass->keepFrameIn = &frame;
+        entry.undo();
+        bool reused = false;
+        for (int k = 0; k < 3 && !reused; ++k) {
+            EXPECT_EQ(drawFrame(), whole) << "frame " << k;
+            reused = renderer->ReusedFrame();
+        }
+        EXPECT_TRUE(reused);
+    }
+
+    renderer->firstDrawnPass = nullptr;
+    pass->startFromPicture = nullptr;
+    pass->keepFrameIn = nullptr;
+    pass->heldGroups = 0;
+    copy.free(false);
+    frame.free(false);
 }

@@ -59,6 +59,8 @@ public:
     int32_t GetFileSize() const { return fileSize; }
     int32_t GetFileOffset() const { return fileOffset; }
     const char* GetContainerPath() const { return containerPath.c_str(); }
+    // True when a content source held the file the asset was built from.
+    bool CameFromFile() const { return !containerPath.IsEmpty(); }
     int32_t GetDataStart() const { return dataStart; }
     int32_t GetDataLength() const { return dataLength; }
     bool IsStream() const { return stream; }

@@ -3,6 +3,7 @@
 #include "audio/NSound.h"
 #include "audio/NStreamingAudioMgr.h"
 #include "audio/NStreamingAudio_Wave.h"
+#include "content/NStreamMgr.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,16 +27,31 @@ bool NWaveFile::LoadWAV(const char* path, bool, FILE** out)
 
 void NWaveFile::InitFromFile(const char* path)
 {
-    NSoundAsset::InitFromFile(path);
     CloseFile();
+    if (path == nullptr)
+        return;
+    // One lookup and one opening give the header, where the bytes live and,
+    // for a loose file, the stream the fill reads.
     FILE* entry = nullptr;
-    if (fileSize <= 0 || !LoadWAV(path, true, &entry) || entry == nullptr)
+    int size = -1;
+    int offset = -1;
+    const char* container = nullptr;
+    if (NStreamMgr::GetInstance()->OpenWithInfo(path, &entry, size, offset, container) != 0)
         return; // an empty asset: no format, no data, silence
+    if (size >= 0 && offset >= 0 && container != nullptr) {
+        fileSize = size;
+        fileOffset = offset;
+        containerPath = container;
+    }
+    if (fileSize <= 0 || !header.LoadWAVHeaderFromFile(entry)) {
+        std::fclose(entry);
+        return;
+    }
     // The entry's stream counts from the entry's first byte; the asset keeps
     // positions in its container, where the stream reopens the file later.
     const long position = std::ftell(entry);
-    std::fclose(entry);
     if (position < 0 || position > fileSize) {
+        std::fclose(entry);
         header = NWaveFileHeader();
         return;
     }
@@ -44,6 +60,12 @@ void NWaveFile::InitFromFile(const char* path)
     const uint32_t toEnd = uint32_t(fileSize - int32_t(position));
     dataLength = int32_t(toEnd - toEnd % frame);
     SetFormat(header.channels, header.bitsPerSample, int32_t(header.sampleRate));
+    if (fileOffset == 0) {
+        // A loose file's stream is its container's, at the data start.
+        file = entry;
+        return;
+    }
+    std::fclose(entry);
     StreamFromFile();
 }
 

@@ -29,35 +29,22 @@ NStreamMgr::~NStreamMgr()
 
 namespace
 {
-// Size of a loose file, or -1 when it cannot be measured or an int cannot count it.
-int LooseFileSize(const char* path)
+// Size of an opened loose file, which is closed; -1 when it cannot be
+// measured or an int cannot count it.
+int CloseMeasured(FILE* file)
 {
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr)
-        return -1;
     const int64_t size = GetFileSize(file);
     fclose(file);
     return size >= 0 && size <= INT_MAX ? static_cast<int>(size) : -1;
-}
-
-// Whole-file read of a loose file; a NUL always follows the data.
-bool ReadLooseFile(const char* path, char*& data, int& size)
-{
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr)
-        return false;
-    const int length = ReadFileToBuffer(file, data);
-    fclose(file);
-    if (length < 0)
-        return false;
-    size = length;
-    return true;
 }
 } // namespace
 
 // The search proper. For a folder source that holds the name, folderPath
 // receives the joined path; it is the caller's own, so lookups may nest.
-int NStreamMgr::FindSource(const char* name, EStreamSource kind, NString& folderPath) const
+// With opened set, a folder source's file is handed out there open at its
+// first byte (the caller closes it), so that it is opened only once; a pack
+// source's entry is not opened.
+int NStreamMgr::FindSource(const char* name, EStreamSource kind, NString& folderPath, FILE** opened) const
 {
     if (name == nullptr)
         return -1;
@@ -75,9 +62,14 @@ int NStreamMgr::FindSource(const char* name, EStreamSource kind, NString& folder
         {
             NString joined(source.folder);
             joined += name;
-            if (FileExists(joined.c_str()))
+            FILE* const file = OpenRegularFile(joined.c_str());
+            if (file != nullptr)
             {
                 folderPath = joined;
+                if (opened != nullptr)
+                    *opened = file;
+                else
+                    fclose(file);
                 return static_cast<int>(i);
             }
         }
@@ -99,12 +91,13 @@ bool NStreamMgr::FileExistsS(const char* name, EStreamSource kind) const
 int NStreamMgr::GetFileSizeS(const char* name, EStreamSource kind) const
 {
     NString folderPath;
-    const int index = FindSource(name, kind, folderPath);
+    FILE* file = nullptr;
+    const int index = FindSource(name, kind, folderPath, &file);
     if (index < 0)
         return -1;
     if (sources[index].pack != nullptr)
         return sources[index].pack->GetFileSizeP(name);
-    return LooseFileSize(folderPath.c_str());
+    return CloseMeasured(file);
 }
 
 bool NStreamMgr::ReadContentsAlloc(const char* name, void*& data, int& size, EStreamSource kind, bool terminate) const
@@ -121,7 +114,8 @@ bool NStreamMgr::ReadContentsAllocChar(const char* name, char*& data, int& size,
     data = nullptr;
     size = -1;
     NString folderPath;
-    const int index = FindSource(name, kind, folderPath);
+    FILE* file = nullptr;
+    const int index = FindSource(name, kind, folderPath, &file);
     if (index < 0)
         return false;
     if (sources[index].pack != nullptr)
@@ -131,20 +125,26 @@ bool NStreamMgr::ReadContentsAllocChar(const char* name, char*& data, int& size,
         data = static_cast<char*>(bytes);
         return ok;
     }
-    return ReadLooseFile(folderPath.c_str(), data, size);
+    // A NUL always follows the data.
+    const int length = ReadFileToBuffer(file, data);
+    fclose(file);
+    if (length < 0)
+        return false;
+    size = length;
+    return true;
 }
 
 int NStreamMgr::sopen(FILE** stream, const char* name, EStreamSource kind) const
 {
+    if (stream == nullptr)
+        return 2;
     NString folderPath;
-    const int index = FindSource(name, kind, folderPath);
-    if (index < 0 || stream == nullptr)
+    FILE* file = nullptr;
+    const int index = FindSource(name, kind, folderPath, &file);
+    if (index < 0)
         return 2;
     if (sources[index].pack != nullptr)
         return sources[index].pack->popen(stream, name);
-    FILE* file = fopen(folderPath.c_str(), "rb");
-    if (file == nullptr)
-        return 1;
     *stream = file;
     return 0;
 }
@@ -154,9 +154,41 @@ void NStreamMgr::GetFileInfo(const char* name, int& size, int& offset, const cha
     size = -1;
     offset = -1;
     NString folderPath;
-    const int index = FindSource(name, kind, folderPath);
+    FILE* file = nullptr;
+    const int index = FindSource(name, kind, folderPath, &file);
     if (index < 0)
         return;
+    DescribeFile(index, name, file, folderPath, size, offset, container);
+    if (file != nullptr)
+        fclose(file);
+}
+
+int NStreamMgr::OpenWithInfo(const char* name, FILE** stream, int& size, int& offset, const char*& container,
+                             EStreamSource kind)
+{
+    size = -1;
+    offset = -1;
+    if (stream == nullptr)
+        return 2;
+    NString folderPath;
+    FILE* file = nullptr;
+    const int index = FindSource(name, kind, folderPath, &file);
+    if (index < 0)
+        return 2;
+    if (file == nullptr)
+    {
+        const int opened = sources[index].pack->popen(&file, name);
+        if (opened != 0)
+            return opened;
+    }
+    DescribeFile(index, name, file, folderPath, size, offset, container);
+    *stream = file;
+    return 0;
+}
+
+void NStreamMgr::DescribeFile(int index, const char* name, FILE* file, const NString& folderPath, int& size,
+                              int& offset, const char*& container)
+{
     if (sources[index].pack != nullptr)
     {
         const char* packPath = nullptr;
@@ -164,26 +196,26 @@ void NStreamMgr::GetFileInfo(const char* name, int& size, int& offset, const cha
             container = packPath;
         return;
     }
-    const int fileSize = LooseFileSize(folderPath.c_str());
-    if (fileSize < 0)
+    const int64_t fileSize = GetFileSize(file);
+    if (fileSize < 0 || fileSize > INT_MAX)
         return;
-    // The path must outlive this call (a streaming reader reopens it later),
-    // so it is kept here, once per distinct path.
-    const char* kept = nullptr;
-    for (const char* path : looseContainers)
-    {
-        if (strcmp(path, folderPath.c_str()) == 0)
-            kept = path;
-    }
-    if (kept == nullptr)
-    {
-        char* copy = StringCopy(folderPath.c_str(), -1);
-        looseContainers.push(copy);
-        kept = copy;
-    }
-    size = fileSize;
+    size = static_cast<int>(fileSize);
     offset = 0;
-    container = kept;
+    container = KeepContainer(folderPath.c_str());
+}
+
+const char* NStreamMgr::KeepContainer(const char* path)
+{
+    // The path must outlive the lookup (a streaming reader reopens it
+    // later), so it is kept here, once per distinct path.
+    for (const char* kept : looseContainers)
+    {
+        if (strcmp(kept, path) == 0)
+            return kept;
+    }
+    char* const copy = StringCopy(path, -1);
+    looseContainers.push(copy);
+    return copy;
 }
 
 void NStreamMgr::ListFiles(NUtilVector<NString>& out, const char* pattern, bool flag) const

@@ -70,6 +70,12 @@ public:
     // container text stays valid until the sources are closed.
     void GetFileInfo(const char* name, int& size, int& offset, const char*& container,
                      EStreamSource kind = StreamSource_Any);
+    // sopen and GetFileInfo with one lookup and one opening, for a reader
+    // that needs both: the answer and the stream as sopen gives them and,
+    // with the stream, the size, offset and container as GetFileInfo does
+    // (size and offset -1 when there is no stream).
+    int OpenWithInfo(const char* name, FILE** stream, int& size, int& offset, const char*& container,
+                     EStreamSource kind = StreamSource_Any);
     // Appends, source by source, the names each source offers for the pattern:
     // a pack's entry names, a folder's matching paths carrying the folder
     // prefix. A name in several sources is listed once per source. The bool
@@ -93,7 +99,12 @@ public:
     const NUtilVector<StreamSource>& GetSources() const { return sources; }
 
 private:
-    int FindSource(const char* name, EStreamSource kind, NString& folderPath) const;
+    int FindSource(const char* name, EStreamSource kind, NString& folderPath, FILE** opened = nullptr) const;
+    // GetFileInfo's answers for the file found in source index; a loose
+    // file is measured on its open stream, left at its first byte.
+    void DescribeFile(int index, const char* name, FILE* file, const NString& folderPath, int& size, int& offset,
+                      const char*& container);
+    const char* KeepContainer(const char* path);
     static void Release(StreamSource& source);
 
     NUtilVector<StreamSource> sources;

@@ -42,16 +42,26 @@ int ReadFileToBuffer(FILE* stream, char*& data)
 
 bool FileExists(const char* path)
 {
-    if (path == nullptr || path[0] == 0)
-        return false;
-    FILE* file = fopen(path, "rb");
+    FILE* const file = OpenRegularFile(path);
     if (file == nullptr)
         return false;
+    fclose(file);
+    return true;
+}
+
+FILE* OpenRegularFile(const char* path)
+{
+    if (path == nullptr || path[0] == 0)
+        return nullptr;
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr)
+        return nullptr;
     // Opening succeeds on a folder too; only a regular file counts.
     struct stat info;
-    const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode))
+        return file;
     fclose(file);
-    return regular;
+    return nullptr;
 }
 
 bool GetChecksum(const char* path, unsigned& sum)

@@ -23,6 +23,10 @@ int ReadFileToBuffer(FILE* stream, char*& data);
 // for null, empty, folders and anything else.
 bool FileExists(const char* path);
 
+// The file FileExists finds, opened once for binary reading at its first
+// byte (the caller closes it); null where FileExists says false.
+FILE* OpenRegularFile(const char* path);
+
 // The exclusive-or of the file's consecutive 32-bit little-endian words, a
 // last incomplete word completed with zero high bytes. sum is 0 on failure
 // (null or empty path, unreadable file) and for an empty file.

@@ -3,7 +3,9 @@
 #include "app/NSteamworks.h"
 #include "app/NSubroutineMgr.h"
 #include "app/NZRBIntroSplash.h"
+#include "audio/NAudioInterface.h"
 #include "audio/NAudioMgr.h"
+#include "audio/NSoundAsset.h"
 #include "audio/NStreamingAudio_PCS.h"
 #include "components/NDepthBackdrop.h"
 #include "components/NGameplayHooks.h"
@@ -313,8 +315,7 @@ void GrisumGame::CreateAssets()
 
     // 4. The menu sound.
     NAudioMgr* const audio = NAudioMgr::GetInstance();
-    RequireContent("menu.wav");
-    audio->LoadSound("menu.wav", MenuSoundName(), GetAudioGroupSFX(), false);
+    LoadEffectSound("menu.wav", MenuSoundName());
     NMenuMgr::GetInstance()->MenuSound = MenuSoundName();
 
     // 5. The key clicks the typed texts play.
@@ -436,13 +437,20 @@ void GrisumGame::DeleteFonts()
 
 void GrisumGame::LoadKeyboardAudio(const char* name, int count)
 {
-    NAudioMgr* const audio = NAudioMgr::GetInstance();
     for (int i = 1; i <= count; ++i)
     {
         const char* const file = Text("%s_%d.wav", name, i);
-        RequireContent(file);
-        audio->LoadSound(file, NHashedString(file), GetAudioGroupSFX(), false);
+        LoadEffectSound(file, NHashedString(file));
     }
+}
+
+void GrisumGame::LoadEffectSound(const char* file, NHashedString name)
+{
+    const NAudioInterface* const sound =
+        NAudioMgr::GetInstance()->LoadSound(file, name, GetAudioGroupSFX(), false);
+    const NSoundAsset* const asset = sound != nullptr ? sound->GetAsset() : nullptr;
+    if (asset == nullptr || !asset->CameFromFile())
+        missingContent.push(NString(file));
 }
 
 void GrisumGame::UnloadKeyboardAudio(const char* name, int count)

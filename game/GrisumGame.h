@@ -263,6 +263,10 @@ public:
 private:
     // Notes the file when no content source holds it.
     void RequireContent(const char* file);
+    // Loads the file as a sound effect under name, noting it as RequireContent
+    // does when no source holds it: the load's own lookup tells, so the file
+    // is opened once.
+    void LoadEffectSound(const char* file, NHashedString name);
     void ReportMissingContent();
     void DeleteFonts();
     // The render part of CreateAssets and of DeleteAssets.

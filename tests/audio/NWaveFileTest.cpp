@@ -1,4 +1,5 @@
 #include "AudioTestSupport.h"
+#include "support/OpenCounter.h"
 #include "support/TempUserFolder.h"
 
 #include "audio/NStreamingAudio.h"
@@ -91,6 +92,24 @@ TEST_F(WaveFileTest, CanonicalFileLoadsExactlyItsDataChunk)
     EXPECT_EQ(play, 0u);
     EXPECT_EQ(write, 0u);
     EXPECT_FALSE(wave->GetBuffer()->IsLocked());
+}
+
+TEST_F(WaveFileTest, LoadingASoundOpensItsFileOnce)
+{
+    const std::string data = PatternBytes(400);
+    Write("once.wav", WavWriter().Riff().Pcm(1, 22050, 16).Data(data).Bytes());
+    OpenCounter opens(folder.Root());
+    ASSERT_TRUE(opens.IsWatching());
+    {
+        const auto wave = Load("once.wav");
+        EXPECT_EQ(BufferBytes(*wave), data);
+        EXPECT_TRUE(wave->CameFromFile());
+    }
+    EXPECT_EQ(opens.Take("once.wav"), 1);
+    // A missing file is an empty asset that says so.
+    const auto missing = Load("absent.wav");
+    EXPECT_FALSE(missing->CameFromFile());
+    EXPECT_EQ(missing->GetDataLength(), 0);
 }
 
 TEST_F(WaveFileTest, ChunksAroundTheFormatAndDataAreWalkedOver)

@@ -4,9 +4,11 @@
 #include "core/NFileIO.h"
 
 #include "ContentTestSupport.h"
+#include "support/OpenCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -244,6 +246,79 @@ TEST_F(StreamMgrTest, FileInfoNamesTheContainer)
     EXPECT_EQ(size, -1);
     EXPECT_EQ(offset, -1);
     EXPECT_EQ(container, before);
+}
+
+TEST_F(StreamMgrTest, OpenWithInfoAgreesWithSopenAndFileInfo)
+{
+    for (const char* name : {"loose.txt", "mod.txt", "packed.txt", "missing.txt"})
+    {
+        SCOPED_TRACE(name);
+        FILE* alone = nullptr;
+        const int answer = manager->sopen(&alone, name);
+        std::string expected = "<no stream>";
+        char* data = nullptr;
+        if (answer == 0)
+        {
+            ASSERT_GE(ReadFileToBuffer(alone, data), 0);
+            expected = data;
+            delete[] data;
+            fclose(alone);
+        }
+        int infoSize = 0, infoOffset = 0;
+        const char* infoContainer = "untouched";
+        manager->GetFileInfo(name, infoSize, infoOffset, infoContainer);
+
+        FILE* stream = nullptr;
+        int size = 0, offset = 0;
+        const char* container = "untouched";
+        EXPECT_EQ(manager->OpenWithInfo(name, &stream, size, offset, container), answer);
+        std::string got = "<no stream>";
+        if (stream != nullptr)
+        {
+            ASSERT_GE(ReadFileToBuffer(stream, data), 0);
+            got = data;
+            delete[] data;
+            fclose(stream);
+        }
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(size, infoSize);
+        EXPECT_EQ(offset, infoOffset);
+        EXPECT_STREQ(container, infoContainer);
+    }
+}
+
+TEST_F(StreamMgrTest, EveryLookupThatReadsALooseFileOpensItOnce)
+{
+    OpenCounter opens(root);
+    ASSERT_TRUE(opens.IsWatching());
+    int size = 0, offset = 0;
+    const char* container = nullptr;
+    const struct
+    {
+        const char* what;
+        std::function<void()> run;
+    } lookups[] = {
+        {"exists", [&] { EXPECT_TRUE(manager->FileExistsS("loose.txt")); }},
+        {"size", [&] { EXPECT_EQ(manager->GetFileSizeS("loose.txt"), 10); }},
+        {"read", [&] { EXPECT_EQ(Read("loose.txt"), "loose copy"); }},
+        {"info", [&] { manager->GetFileInfo("loose.txt", size, offset, container); }},
+        {"sopen", [&] {
+             FILE* stream = nullptr;
+             ASSERT_EQ(manager->sopen(&stream, "loose.txt"), 0);
+             fclose(stream);
+         }},
+        {"open with info", [&] {
+             FILE* stream = nullptr;
+             ASSERT_EQ(manager->OpenWithInfo("loose.txt", &stream, size, offset, container), 0);
+             fclose(stream);
+         }},
+    };
+    for (const auto& lookup : lookups)
+    {
+        SCOPED_TRACE(lookup.what);
+        lookup.run();
+        EXPECT_EQ(opens.Take("loose.txt"), 1);
+    }
 }
 
 TEST_F(StreamMgrTest, ListFilesGoesThroughEverySource)

@@ -199,8 +199,11 @@ TEST_F(TitleScreenRunTest, StartUpFramesShowWhatTheWorldDrawnUnderTheFadeShows)
     const std::string b = ReadAll(skippedFile);
     ASSERT_EQ(a.size(), size_t(54) * 640 * 400 * 3);
     ASSERT_EQ(b.size(), a.size());
-    // The whole path leaves a few pixels one level brighter once the title
-    // shows (under one in a hundred of a frame's); nothing differs by more.
+    // The phosphor persistence keeps max(new, 0.55 x previous) in eight
+    // bits, where a level of 1 rounds back to 1: the trails of what the
+    // whole path drew under the fade never quite go. They leave a few pixels
+    // (under one in a hundred of a frame's) one level brighter; nothing may
+    // differ by more.
     const size_t frameBytes = size_t(640) * 400 * 3;
     int largest = 0;
     size_t mostInAFrame = 0;

@@ -301,6 +301,11 @@ void NBaseGame::RouteCopyPasses()
     const bool skipPreHUD = preHUDPass->enabled && preHUDCopy != nullptr &&
                             preHUDCopy->GetEffectCacheName() == NPreHUDPassMaterial::EffectCacheNameFor(0) &&
                             GetFadeOut() == 1.0f && SameSize(*preHUDTarget, *finalTarget);
+    // Faded out completely, every quality of the pre-HUD copy multiplies
+    // the world's picture by zero: the pass lays plain black instead, and
+    // nothing before it is drawn. At start-up the whole splash runs so, and
+    // the first frame then lays out none of the world's targets.
+    const bool worldHidden = preHUDPass->enabled && preHUDCopy != nullptr && GetFadeOut() == 0.0f;
     const bool skipFinal = finalPass->enabled && PlainMaterial<NFinalPassMaterial>(finalQuad) != nullptr &&
                            GetBrightnessFactor() == 1.0f && GetScreenRotation() == 0 &&
                            finalPass->viewport == NRenderViewport() &&
@@ -311,11 +316,15 @@ void NBaseGame::RouteCopyPasses()
     NRenderTarget* const finalDestination = skipFinal ? nullptr : finalTarget;
     MakeTargetSetter(GetFinalRTSetterName(), finalDestination);
     finalGroup->enabled = !skipFinal;
-    MakeTargetSetter(GetPreHUDRTSetterName(), skipPreHUD ? finalDestination : preHUDTarget);
+    // Hidden, nothing draws into the pre-HUD target: binding it would only
+    // lay out its storage.
+    MakeTargetSetter(GetPreHUDRTSetterName(), skipPreHUD || worldHidden ? finalDestination : preHUDTarget);
     // The pre-HUD pass still clears the depth under the HUD, as it does when
     // it binds its target itself.
-    preHUDPass->clearAlways = skipPreHUD;
-    preHUDGroup->enabled = !skipPreHUD;
+    preHUDPass->clearAlways = skipPreHUD || worldHidden;
+    preHUDPass->clearColour = worldHidden;
+    preHUDPass->colour = NColor8(0, 0, 0, 255);
+    preHUDGroup->enabled = !skipPreHUD && !worldHidden;
     // Drawn into the window the world pass may follow passes that drew there
     // too, and would not clear; on the pre-HUD target it always cleared.
     if (NRenderPass* const worldPass = renderer->GetRenderPass(GetDefaultPassName()))
@@ -334,6 +343,9 @@ void NBaseGame::RouteCopyPasses()
         renderer->clearColor(NColor8(0, 0, 0, 255));
     }
     RouteKeptPicture(finalDestination);
+    // A kept picture already starts the frame later than the pre-HUD pass.
+    if (worldHidden && !keptPicture.Showing())
+        renderer->firstDrawnPass = preHUDPass;
     // The frame starts by clearing the window.
     renderer->restoreBackBuffer();
 }

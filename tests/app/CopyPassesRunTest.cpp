@@ -2,7 +2,9 @@
 // are skipped while they would copy their picture unchanged: the window must
 // then show exactly what it shows with both copies drawn, screenshots must
 // still see the whole frame, and a fade or a brightness must still apply.
-// Real runs under a virtual display.
+// Faded out completely, the world under the pre-HUD copy is not drawn at
+// all, and the picture must again be the one the whole path draws. Real
+// runs under a virtual display.
 
 #include "app/NBaseGame.h"
 #include "content/NStreamMgr.h"
@@ -66,7 +68,7 @@ public:
             world->clearColour = true;
             world->colour = NColor8(40, 120, 200, 255);
         }
-        fadeOut = fade;
+        fadeOut = frames == 0 && firstFade >= 0.0f ? firstFade : fade;
         GetDefaultFont()->DrawText("HHHH", 4, 20.0f, 20.0f, 1.0f, 1.0f, NColor8(255, 255, 255, 255),
                                    NColor8(255, 255, 255, 255), false, 0.0f, 0.0f);
         NBaseGame::render();
@@ -133,6 +135,7 @@ public:
 
     bool drawCopies = false;
     float fade = 1.0f;
+    float firstFade = -1.0f; // the first frame's fade when not negative
     int frames = 0;
     std::vector<std::string> report;
 };
@@ -142,6 +145,7 @@ struct GameRun
     bool drawCopies;
     float fade;
     const char* video; // more [Video] preferences
+    float firstFade = -1.0f; // the first frame's fade when not negative
 };
 
 std::vector<std::string> RunGame(const TempUserFolder& user, const GameRun& run)
@@ -158,6 +162,7 @@ std::vector<std::string> RunGame(const TempUserFolder& user, const GameRun& run)
             CopyGame* const game = new CopyGame();
             game->drawCopies = run.drawCopies;
             game->fade = run.fade;
+            game->firstFade = run.firstFade;
             return game;
         },
         status);
@@ -228,4 +233,41 @@ TEST_F(CopyPassesRun, ACopyThatChangesThePictureIsDrawn)
         EXPECT_EQ(Reported(lines, "final storage"), std::string(row.final) == "drawn" ? "made" : "none");
         EXPECT_NE(Reported(lines, "window").find(row.corner), std::string::npos) << Reported(lines, "window");
     }
+}
+
+TEST_F(CopyPassesRun, AWorldFadedOutIsNotDrawnAndShowsTheSamePicture)
+{
+    const struct
+    {
+        const char* video;
+        const char* final;
+        bool whiteText; // the brightness dims the text
+    } paths[] = {
+        {"", "skipped", true},
+        // The final copy still scales the black picture and its text.
+        {"Brightness: 1\r\n", "drawn", false},
+        {"FixedAspectRatio: 1.3333333\r\nBackgroundColor: 1,0,1,1\r\n", "drawn", true},
+    };
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE(path.video);
+        const std::vector<std::string> drawn = RunGame(user, {true, 0.0f, path.video});
+        EXPECT_EQ(Reported(drawn, "pre-HUD copy"), "drawn");
+        const std::vector<std::string> hidden = RunGame(user, {false, 0.0f, path.video});
+        EXPECT_EQ(Reported(hidden, "pre-HUD copy"), "skipped");
+        EXPECT_EQ(Reported(hidden, "final copy"), path.final);
+        EXPECT_EQ(Reported(hidden, "pre-HUD storage"), "none") << "the world was drawn under a fade of zero";
+
+        const std::string picture = Reported(drawn, "window");
+        EXPECT_EQ(picture.find("white 0 ") == std::string::npos, path.whiteText) << picture;
+        EXPECT_EQ(Reported(hidden, "window"), picture);
+        EXPECT_EQ(Reported(hidden, "capture"), Reported(drawn, "capture"));
+    }
+
+    // The frame after a hidden one draws the world again, faded.
+    const std::vector<std::string> drawn = RunGame(user, {true, 0.5f, "", 0.0f});
+    const std::vector<std::string> shown = RunGame(user, {false, 0.5f, "", 0.0f});
+    EXPECT_EQ(Reported(shown, "pre-HUD copy"), "drawn");
+    EXPECT_NE(Reported(shown, "window").find("corner 20,60,100"), std::string::npos) << Reported(shown, "window");
+    EXPECT_EQ(Reported(shown, "window"), Reported(drawn, "window"));
 }

@@ -13,6 +13,7 @@
 #include "input/NNamedControl.h"
 #include "menus/NMenuMgr.h"
 #include "render/NImage.h"
+#include "render/NPreHUDPassMaterial.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
 #include "support/ChildProcess.h"
@@ -44,6 +45,21 @@ void HarnessGame::addStreamSources()
     GrisumGame::addStreamSources();
 }
 
+namespace
+{
+// Draws exactly as the stock copy, but is not of its class.
+class DrawnPreHUDCopy : public NPreHUDPassMaterial
+{
+public:
+    explicit DrawnPreHUDCopy(int quality) : NPreHUDPassMaterial(quality) {}
+};
+} // namespace
+
+NPreHUDPassMaterial* HarnessGame::GetNewPreHUDPassMaterial()
+{
+    return drawHiddenWorld ? new DrawnPreHUDCopy(FXAA) : GrisumGame::GetNewPreHUDPassMaterial();
+}
+
 GameHarness::GameHarness(const HarnessOptions& options)
 {
     RandomState = options.seed;
@@ -53,6 +69,7 @@ GameHarness::GameHarness(const HarnessOptions& options)
     NInputHandler::SetBackend(&Input);
     game = new HarnessGame();
     game->contentFolder = options.contentFolder;
+    game->drawHiddenWorld = options.drawHiddenWorld;
     NCore::Instance = game;
 }
 

@@ -35,6 +35,10 @@ struct HarnessOptions
     uint32_t seed = 1;
     // The wall clock, seconds since the epoch (2024-03-01 12:00:00 UTC).
     int64_t wallClock = 1709294400;
+    // The pre-HUD copy made by a material of the harness's own, which the
+    // engine always draws: the world under a fade of zero is then drawn as
+    // under any other fade, for pictures to compare with.
+    bool drawHiddenWorld = false;
 };
 
 // The game with the harness's content folder as its first content source.
@@ -42,7 +46,9 @@ class HarnessGame : public GrisumGame
 {
 public:
     void addStreamSources() override;
+    NPreHUDPassMaterial* GetNewPreHUDPassMaterial() override;
     std::string contentFolder;
+    bool drawHiddenWorld = false;
 };
 
 class GameHarness

@@ -22,7 +22,10 @@
 #include "menus/NDefaultPauseMenu.h"
 #include "menus/NMenuButton.h"
 #include "menus/NMenuMgr.h"
+#include "core/NRandom.h"
+#include "render/NGLObjectTexture.h"
 #include "render/NMesh.h"
+#include "render/NRenderTarget.h"
 #include "render/NRenderPass.h"
 #include "render/NRenderer.h"
 
@@ -31,7 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -108,7 +113,117 @@ std::string Fixed(float value)
     return text;
 }
 
+const NRenderTarget* FindTarget(const char* name)
+{
+    NRenderer* const renderer = NRenderer::Instance;
+    if (renderer == nullptr)
+        return nullptr;
+    for (const NRenderTarget* target : renderer->renderTargets)
+        if (target->name == NHashedString(name))
+            return target;
+    return nullptr;
+}
+
+// A random source started afresh every frame, so that each frame's updates
+// draw the same numbers whatever the frame before drew in drawing: the
+// render groups' sorting draws from the shared source (QuickSort's pivots).
+uint32_t FrameRandomState = 1;
+
+int FrameRandom()
+{
+    FrameRandomState = FrameRandomState * 1103515245u + 12345u;
+    return static_cast<int>((FrameRandomState >> 1) & 0x7FFFFFFFu);
+}
+
+// The frames from start-up through the splash into the title's fade-in as
+// the window shows them, every fifth one written one after the other as RGB
+// into the file; the report says how many frames were faded out completely
+// and whether the colour buffer the CRT chain draws into had its storage
+// laid out by the first of them.
+std::vector<std::string> StartupPictures(const std::string& home, bool drawHiddenWorld, const std::string& file)
+{
+    HarnessOptions options;
+    options.drawHiddenWorld = drawHiddenWorld;
+    return RunGame(home, options, [&file](GameHarness& harness, std::vector<std::string>& report) {
+        GrisumGame& game = harness.Game();
+        std::ofstream out(file, std::ios::binary);
+        int hidden = 0;
+        std::vector<NColor8> pixels;
+        std::vector<char> rgb;
+        NRandom::SetSource(&FrameRandom);
+        // 2.5 s of splash, 1.5 s of fading in, and a little more.
+        for (int frame = 0; frame < 270; ++frame)
+        {
+            FrameRandomState = static_cast<uint32_t>(frame) + 1u;
+            harness.Step(1);
+            harness.DrawFrame();
+            hidden += game.fadeOut == 0.0f ? 1 : 0;
+            if (frame == 0)
+            {
+                const NRenderTarget* const colour = FindTarget(GrisumRenderNames::ColorBuffer);
+                const auto* const texture =
+                    colour != nullptr ? static_cast<const NGLObjectTexture*>(colour->colourTexture) : nullptr;
+                report.push_back(std::string("colour storage=") +
+                                 (texture != nullptr && texture->pendingLevels == 0 ? "made" : "none"));
+            }
+            int width = 0;
+            int height = 0;
+            if (frame % 5 != 0 || !harness.ReadWindow(width, height, pixels))
+                continue;
+            rgb.clear();
+            for (const NColor8& c : pixels)
+                rgb.insert(rgb.end(), {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)});
+            out.write(rgb.data(), static_cast<std::streamsize>(rgb.size()));
+        }
+        report.push_back("hidden=" + std::to_string(hidden));
+        report.push_back("fade=" + Fixed(game.fadeOut));
+    });
+}
+
 } // namespace
+
+TEST_F(TitleScreenRunTest, StartUpFramesShowWhatTheWorldDrawnUnderTheFadeShows)
+{
+    const std::string wholeFile = user.Path("whole.rgb");
+    const std::string skippedFile = user.Path("skipped.rgb");
+    const std::vector<std::string> whole = StartupPictures(user.DataHome(), true, wholeFile);
+    const std::vector<std::string> skipped = StartupPictures(user.DataHome(), false, skippedFile);
+    EXPECT_EQ(Reported(whole, "status"), "0");
+    EXPECT_EQ(Reported(skipped, "status"), "0");
+    EXPECT_EQ(Reported(whole, "colour storage"), "made");
+    EXPECT_EQ(Reported(skipped, "colour storage"), "none") << "the first frame drew the world under a black fade";
+    EXPECT_GT(std::atoi(Reported(skipped, "hidden").c_str()), 60) << "the splash shows over a black fade";
+    EXPECT_EQ(Reported(skipped, "fade"), "1.00") << "the title has faded in";
+
+    const std::string a = ReadAll(wholeFile);
+    const std::string b = ReadAll(skippedFile);
+    ASSERT_EQ(a.size(), size_t(54) * 640 * 400 * 3);
+    ASSERT_EQ(b.size(), a.size());
+    // The phosphor persistence keeps max(new, 0.55 x previous) in eight
+    // bits, where a level of 1 rounds back to 1: the trails of what the
+    // whole path drew under the fade never quite go. They leave a few pixels
+    // (under one in a hundred of a frame's) one level brighter; nothing may
+    // differ by more.
+    const size_t frameBytes = size_t(640) * 400 * 3;
+    int largest = 0;
+    size_t mostInAFrame = 0;
+    for (size_t frame = 0; frame < a.size() / frameBytes; ++frame)
+    {
+        size_t differing = 0;
+        for (size_t i = frame * frameBytes; i < (frame + 1) * frameBytes; i += 3)
+        {
+            int pixel = 0;
+            for (size_t c = i; c < i + 3; ++c)
+                pixel = std::max(pixel, std::abs(int(static_cast<unsigned char>(a[c])) -
+                                                 int(static_cast<unsigned char>(b[c]))));
+            largest = std::max(largest, pixel);
+            differing += pixel > 0 ? 1 : 0;
+        }
+        mostInAFrame = std::max(mostInAFrame, differing);
+    }
+    EXPECT_LE(largest, 1);
+    EXPECT_LT(mostInAFrame, frameBytes / 3 / 100);
+}
 
 TEST_F(TitleScreenRunTest, TheFirstTitleFadesInOnceAndTheTitleAfterAResetShowsAtOnce)
 {

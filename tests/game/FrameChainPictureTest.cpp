@@ -411,10 +411,15 @@ TEST_F(FrameChainPictureTest, SwitchedOffInPlayTheMarginAroundASmallerPictureIsB
 
 // The bloom reaches the window while its second pass is on: only brighter,
 // and the window is the colour buffer as it stands once the pass is off.
+// The demo room's colours stay under the bloom's threshold, so the room is
+// laid over white: only a picture this bright blooms.
 TEST_F(FrameChainPictureTest, WithTheCRTTheLaidBackBloomBrightensTheWindowAndNothingElse)
 {
     const std::vector<std::string> lines =
         Run("CRTSim: 1\r\n", [](GameHarness& harness, std::vector<std::string>& report, const std::function<void()>& frame) {
+            harness.Game().ToggleGameAssetVisibility(false);
+            NRenderPass* const background = NRenderer::Instance->GetRenderPass(NHashedString(Names::WorldBackgroundPass));
+            background->colour = NColor8(255, 255, 255, 255);
             NRenderPass* const layBack = NRenderer::Instance->GetRenderPass(NHashedString(Names::BloomPass2));
             for (int i = 0; i < 4; ++i)
                 frame();
@@ -446,7 +451,7 @@ TEST_F(FrameChainPictureTest, WithTheCRTTheLaidBackBloomBrightensTheWindowAndNot
     ASSERT_EQ(Reported(lines, "started"), "yes");
     ASSERT_EQ(Reported(lines, "room"), "found");
     ASSERT_EQ(Reported(lines, "sizes"), "same");
-    EXPECT_EQ(Reported(lines, "brighter"), "many") << "the bright highlight on the glass blooms";
+    EXPECT_EQ(Reported(lines, "brighter"), "many") << "the white picture blooms";
     EXPECT_EQ(Reported(lines, "darker"), "0");
     EXPECT_EQ(Reported(lines, "unlike the colour buffer"), "0");
     EXPECT_EQ(Reported(lines, "shutdown"), "done");

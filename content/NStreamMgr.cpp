@@ -136,11 +136,17 @@ bool NStreamMgr::ReadContentsAllocChar(const char* name, char*& data, int& size,
 
 int NStreamMgr::sopen(FILE** stream, const char* name, EStreamSource kind) const
 {
+    NString folderPath;
+    int index = -1;
+    return Open(name, kind, stream, index, folderPath);
+}
+
+int NStreamMgr::Open(const char* name, EStreamSource kind, FILE** stream, int& index, NString& folderPath) const
+{
     if (stream == nullptr)
         return 2;
-    NString folderPath;
     FILE* file = nullptr;
-    const int index = FindSource(name, kind, folderPath, &file);
+    index = FindSource(name, kind, folderPath, &file);
     if (index < 0)
         return 2;
     if (sources[index].pack != nullptr)
@@ -171,16 +177,11 @@ int NStreamMgr::OpenWithInfo(const char* name, FILE** stream, int& size, int& of
     if (stream == nullptr)
         return 2;
     NString folderPath;
+    int index = -1;
     FILE* file = nullptr;
-    const int index = FindSource(name, kind, folderPath, &file);
-    if (index < 0)
-        return 2;
-    if (file == nullptr)
-    {
-        const int opened = sources[index].pack->popen(&file, name);
-        if (opened != 0)
-            return opened;
-    }
+    const int opened = Open(name, kind, &file, index, folderPath);
+    if (opened != 0)
+        return opened;
     DescribeFile(index, name, file, folderPath, size, offset, container);
     *stream = file;
     return 0;

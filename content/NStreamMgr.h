@@ -100,6 +100,9 @@ public:
 
 private:
     int FindSource(const char* name, EStreamSource kind, NString& folderPath, FILE** opened = nullptr) const;
+    // sopen's answer and stream, with the source index it came from and, for
+    // a folder source, the joined path.
+    int Open(const char* name, EStreamSource kind, FILE** stream, int& index, NString& folderPath) const;
     // GetFileInfo's answers for the file found in source index; a loose
     // file is measured on its open stream, left at its first byte.
     void DescribeFile(int index, const char* name, FILE* file, const NString& folderPath, int& size, int& offset,

@@ -132,9 +132,11 @@ lsan_crash='LeakSanitizer has encountered a fatal error'
 refused="$display_refused|$lsan_crash"
 
 # What the failed cases in a log said: each failed check with the lines
-# after it, and how each case ended.
+# after it, how each case ended, and what a sanitizer said when it ended a
+# process (a game run's child that it ended reports only its status).
 show_failures() {
-  grep -E -A8 ': Failure$|^FAILED alone: |^\[  FAILED  \] [A-Za-z_].*\)$' "$1" | head -n 80 || true
+  grep -E -A8 ': Failure$|^FAILED alone: |^\[  FAILED  \] [A-Za-z_].*\)$|^==[0-9]+==(ERROR|LeakSanitizer)|^Tracer caught|^SUMMARY: ' "$1" |
+    head -n 120 || true
 }
 
 binaries=()
@@ -211,7 +213,9 @@ run_shuffled() {
   if [ "$status" -ne 0 ] && grep -q "$lsan_crash" "$log"; then
     local crashes failed=() name
     crashes=$(grep -c "$lsan_crash" "$log")
-    mapfile -t failed < <(sed -n 's/^\[  FAILED  \] \([^ ,]*\) (.*/\1/p' "$log")
+    # A case's name, as the line that ends it prints it (a parameterised
+    # case's name is followed by its parameter).
+    mapfile -t failed < <(sed -n -E 's/^\[  FAILED  \] ([^ ,]+)(, where .*)? \([0-9]+ ms\)$/\1/p' "$log")
     if [ "${#failed[@]}" -gt 0 ] && [ "${#failed[@]}" -le "$crashes" ]; then
       status=0
       for name in "${failed[@]}"; do

@@ -524,6 +524,10 @@ bool NBaseGame::InitRenderDevice()
         ReportStartupFailure("The render device has already been shut down in this process.");
         return false;
     }
+    NString cache;
+    if (GetLocalAppDataPath(cache, GetLocalAppDataPathName(), GetCacheFolderName(), true))
+        cache += "Programs.bin";
+    renderer->UseProgramCache(cache);
     NUtilVector<NHashedString> warnings;
     bool fullscreenKept = false;
     // The device reports its own failures in a box.
@@ -598,6 +602,9 @@ bool NBaseGame::postinit()
     }
     OpenConsoleAtStart();
     commandLine(commandLineText.c_str(), true);
+    // Everything the start-up loads is built: the next start loads it.
+    if (NRenderer* const renderer = NRenderer::Instance)
+        renderer->SaveProgramCache();
     return true;
 }
 

@@ -52,6 +52,7 @@ const char* NCore::GetConfigFolderName() const { return "Config/"; }
 const char* NCore::GetLocalizationFolderName() const { return "Localization/"; }
 const char* NCore::GetContentDumpFolderName() const { return "Content Dump/"; }
 const char* NCore::GetLogsFolderName() const { return "Logs/"; }
+const char* NCore::GetCacheFolderName() const { return "Cache/"; }
 const char* NCore::GetModsFolderName() const { return "Mods/"; }
 const char* NCore::GetScreenshotFolderName() const { return "Screenshots/"; }
 

@@ -71,6 +71,8 @@ public:
     virtual const char* GetLocalizationFolderName() const;
     virtual const char* GetContentDumpFolderName() const;
     virtual const char* GetLogsFolderName() const;
+    // What the engine keeps only to start faster (the linked programs): safe to delete.
+    virtual const char* GetCacheFolderName() const;
     virtual const char* GetModsFolderName() const;
     virtual const char* GetScreenshotFolderName() const;
 

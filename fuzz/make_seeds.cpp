@@ -10,6 +10,7 @@
 #include "entity/NSerialResource.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/SaveRecord.h"
+#include "render/NProgramCache.h"
 #include "render/NImage.h"
 #include "render/NM3D.h"
 #include "render/NPrimGen.h"
@@ -435,6 +436,21 @@ bool SeedSaves()
     return Seed(folder, "empty.gsg", empty.Encode()) && Seed(folder, "played.gsg", played.Encode());
 }
 
+// Program caches as the renderer writes them: one empty, one with two programs.
+bool SeedProgramCaches()
+{
+    const std::string folder = TargetFolder("programs");
+    NProgramCache::Entries entries;
+    entries[3].format = 0x8741;
+    entries[3].bytes = {1, 2, 3, 4, 5, 6, 7, 8};
+    entries[0x8000000000000001ull].format = 1;
+    entries[0x8000000000000001ull].bytes = std::vector<uint8_t>(40, 0x5a);
+    const std::vector<uint8_t> two = NProgramCache::Serialise(0x0123456789abcdefull, entries);
+    const std::vector<uint8_t> none = NProgramCache::Serialise(7, {});
+    return Seed(folder, "two.bin", std::string(two.begin(), two.end())) &&
+           Seed(folder, "empty.bin", std::string(none.begin(), none.end()));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -463,6 +479,7 @@ int main(int argc, char** argv)
     ok = SeedEffects() && ok;
     ok = SeedGlyphTables() && ok;
     ok = SeedSaves() && ok;
+    ok = SeedProgramCaches() && ok;
     if (!ok)
         fprintf(stderr, "make_seeds: some seeds could not be written\n");
     return ok ? 0 : 1;

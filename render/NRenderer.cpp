@@ -120,6 +120,7 @@ bool NRenderer::init(SDL_Window* gameWindow, int& width, int& height, bool&, boo
 
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     setDefaultState();
+    programCache.Open(programCacheFile);
     backBufferWidth = targetWidth = width;
     backBufferHeight = targetHeight = height;
     initialised = true;
@@ -167,6 +168,9 @@ void NRenderer::deinit()
             mipChainMaker->Release();
         mipChainMaker.reset();
     }
+    if (glContext)
+        programCache.Save();
+    programCache.Close();
     if (glContext) {
         SDL_GL_MakeCurrent(window, nullptr);
         SDL_GL_DeleteContext(glContext);

@@ -11,6 +11,7 @@
 #include "core/NHashedString.h"
 #include "core/NUtilVector.h"
 #include "render/NFrameRecord.h"
+#include "render/NProgramCache.h"
 #include "render/NShaderParams.h"
 #include "render/NTextureFormat.h"
 #include "render/NRenderViewport.h"
@@ -217,6 +218,14 @@ public:
     // file is missing or whose GLSL fails shows one box and draws nothing;
     // compilation goes on.
     void CompileShader(const char* name, void*& effect);
+    // Keeps the effects' linked programs between runs in file (empty: not
+    // kept): a pass whose stages were built before loads its program from
+    // there. Read at once when the device is open, else when it opens; what
+    // the file in use had not saved is dropped.
+    void UseProgramCache(const NString& file);
+    // Writes the program cache when it changed since it was read.
+    void SaveProgramCache();
+    const NProgramCache& GetProgramCache() const { return programCache; }
     // Files the effect's techniques, and per pass its uniform handles,
     // samplers and parameter sets, into the shader object.
     void getShaderInfo(NShader* shader, NHashedString cacheName, void*& effect);
@@ -414,6 +423,9 @@ private:
     // Gives the bound target its depth-stencil buffer when the depth test
     // is on and it has none yet, cleared as its last clear asked.
     void MakeDepthIfTested();
+    // The effects' linked programs kept between runs, and its file.
+    NProgramCache programCache;
+    NString programCacheFile;
     // Rebuilds a target's levels from its first; made on the first rebuild.
     std::unique_ptr<NMipChainMaker> mipChainMaker;
     // Rebuilds the levels of the target whose texture is bound on the active

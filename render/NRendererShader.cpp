@@ -128,8 +128,9 @@ void ShowMissing(const char* what, const NString& file, const NString& technique
             technique, pass, std::string());
 }
 
-// Builds one pass: state maps, both stages and the program.
-void BuildPass(NGLObjectTechniquePass& pass, const PassFiles& files, const NString& technique)
+// Builds one pass: state maps, both stages and the program (loaded from the
+// program cache when it holds the program these stages make).
+void BuildPass(NGLObjectTechniquePass& pass, const PassFiles& files, const NString& technique, NProgramCache& cache)
 {
     int vertexSize = 0;
     int fragmentSize = 0;
@@ -151,6 +152,18 @@ void BuildPass(NGLObjectTechniquePass& pass, const PassFiles& files, const NStri
         pass.usable = false;
         return;
     }
+    // Compatibility drivers may skip draws that do not feed attribute 0.
+    const char* boundFirst = nullptr;
+    if (const NUtilMap<NHashedString, StreamUsage>::Node* position = pass.attributeMap.find(StreamUsage_Position))
+        boundFirst = position->value.getString();
+    const uint64_t key = NProgramCache::Key(vertex.get(), size_t(vertexSize), fragment.get(), size_t(fragmentSize),
+                                            boundFirst);
+    const GLuint cached = glCreateProgram();
+    if (cache.Load(key, cached)) {
+        pass.glName = cached;
+        return;
+    }
+    glDeleteProgram(cached);
     pass.vertexShader = CompileStage(GL_VERTEX_SHADER, vertex.get(), vertexSize, files.vertex, technique, pass.name);
     pass.fragmentShader =
         CompileStage(GL_FRAGMENT_SHADER, fragment.get(), fragmentSize, files.fragment, technique, pass.name);
@@ -163,11 +176,9 @@ void BuildPass(NGLObjectTechniquePass& pass, const PassFiles& files, const NStri
     pass.glName = program;
     glAttachShader(program, pass.vertexShader);
     glAttachShader(program, pass.fragmentShader);
-    // Compatibility drivers may skip draws that do not feed attribute 0.
-    if (const NUtilMap<NHashedString, StreamUsage>::Node* position = pass.attributeMap.find(StreamUsage_Position)) {
-        if (const char* attribute = position->value.getString())
-            glBindAttribLocation(program, 0, attribute);
-    }
+    if (boundFirst != nullptr)
+        glBindAttribLocation(program, 0, boundFirst);
+    cache.PrepareLink(program);
     glLinkProgram(program);
     GLint status = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &status);
@@ -176,7 +187,9 @@ void BuildPass(NGLObjectTechniquePass& pass, const PassFiles& files, const NStri
                 std::string("Source files: ") + files.vertex.c_str() + " / " + files.fragment.c_str(), technique,
                 pass.name, ProgramLog(program));
         pass.usable = false;
+        return;
     }
+    cache.Keep(key, program);
 }
 
 // The bare name of an array uniform ("lights" for "lights[0]"); false for others.
@@ -286,9 +299,24 @@ void NRenderer::CompileShader(const char* name, void*& effect)
             files.vertex = NEffectFiles::PassFileName(base, technique.name, pass.name, "_VS.glsl");
             files.fragment = NEffectFiles::PassFileName(base, technique.name, pass.name, "_PS.glsl");
             files.state = NEffectFiles::PassFileName(base, technique.name, pass.name, "_State.ini");
-            BuildPass(pass, files, technique.name);
+            BuildPass(pass, files, technique.name, programCache);
         }
     }
+}
+
+void NRenderer::UseProgramCache(const NString& file)
+{
+    programCacheFile = file;
+    if (glContext)
+        programCache.Open(programCacheFile);
+    else
+        programCache.Close();
+}
+
+void NRenderer::SaveProgramCache()
+{
+    if (glContext)
+        programCache.Save();
 }
 
 void NRenderer::getShaderInfo(NShader* shader, NHashedString, void*& effect)

@@ -1,0 +1,111 @@
+#pragma once
+// NProgramCache: the device's linked programs, kept between runs.
+//
+// Building a program from GLSL costs the driver a compile of each stage and a
+// link, and a software driver also sets its compiler up once per process (some
+// 25 ms) on the first compile. A driver that offers program binaries hands a
+// linked program back as bytes; kept in a file in the per-user folder, they
+// let the next start load each program with one call and no compiler at all.
+//
+// An entry is found by a hash of what the program is built from (both stages'
+// sources and the attribute bound to location 0); the file as a whole belongs
+// to one device (vendor, renderer, versions and binary formats), and a file
+// written for another device is set aside unread. A binary the driver refuses
+// (an updated driver of the same name) is built from its sources again and
+// replaced. The file is only ever a cache: missing, unreadable or damaged, the
+// programs are built from their sources as without it, with one line in the
+// log for a damaged or unreadable file.
+//
+// File layout, little-endian: "NPRG", u32 version (1), u64 device hash, u32
+// entry count, u32 zero; then per entry u64 key, u32 binary format, u32 length,
+// u64 hash of the bytes, and the bytes.
+
+#include "core/NString.h"
+
+#include <GL/glew.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class NProgramCache
+{
+public:
+    struct Entry
+    {
+        uint32_t format = 0;
+        std::vector<uint8_t> bytes;
+    };
+    using Entries = std::map<uint64_t, Entry>;
+
+    // Bounds on what a file may ask for: more entries than any set of effects
+    // has passes, binaries far beyond any a driver makes for these programs.
+    static constexpr uint32_t MaxEntries = 4096;
+    static constexpr uint32_t MaxBinaryBytes = 4u << 20;
+    static constexpr size_t MaxFileBytes = size_t{64} << 20;
+
+    // 64-bit FNV-1a, continued from seed (the hash of what came before).
+    static uint64_t Hash(const void* data, size_t size, uint64_t seed = 0xcbf29ce484222325ull);
+    // The key of a program built from these stages with attribute (empty:
+    // none) bound to location 0.
+    static uint64_t Key(const char* vertex, size_t vertexSize, const char* fragment, size_t fragmentSize,
+                        const char* attribute);
+
+    // The file's bytes for device; entries in key order.
+    static std::vector<uint8_t> Serialise(uint64_t device, const Entries& entries);
+    enum class ParseResult
+    {
+        Read,          // entries hold the file's
+        OtherDevice,   // a well-formed header for another device: nothing read
+        Damaged,       // error says what; nothing read
+    };
+    static ParseResult Parse(const uint8_t* data, size_t size, uint64_t device, Entries& entries,
+                             std::string& error);
+
+    // Uses the file at path (empty: none) for the device whose context is
+    // current: reads it when the driver can load binaries. Called again, it
+    // starts over from the new file (what was not saved is dropped) with its
+    // counts at zero.
+    void Open(const NString& path);
+    // Forgets every entry and the file; nothing is saved until Open.
+    void Close();
+    bool IsOpen() const { return usable; }
+
+    // Loads the binary kept under key into program; true when the program is
+    // then linked. A binary the driver refuses is forgotten (and the file
+    // rewritten at the next save).
+    bool Load(uint64_t key, GLuint program);
+    // Asks the driver to keep program's binary retrievable: before its link.
+    void PrepareLink(GLuint program) const;
+    // Keeps the binary of program, just linked from source, under key.
+    void Keep(uint64_t key, GLuint program);
+    // Writes the file when an entry was kept or forgotten since it was read.
+    // False when a write was due and failed (reported in the log).
+    bool Save();
+
+    // What was done since Open.
+    struct Counts
+    {
+        int loaded = 0;
+        int refused = 0;
+        int kept = 0;
+        int saves = 0;
+    };
+    const Counts& GetCounts() const { return counts; }
+    size_t Size() const { return entries.size(); }
+
+private:
+    // The device whose context is current: vendor, renderer, versions and
+    // binary formats, hashed.
+    static uint64_t CurrentDevice();
+    void Read();
+
+    NString path;
+    uint64_t device = 0;
+    bool usable = false;
+    bool changed = false;
+    Entries entries;
+    Counts counts;
+};

@@ -1,0 +1,248 @@
+#include "EffectTestSupport.h"
+#include "TestDrawing.h"
+
+#include "render/NProgramCache.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace EffectFiles;
+
+constexpr uint64_t Device = 0x1234567890abcdefull;
+
+NProgramCache::Entries TwoEntries()
+{
+    NProgramCache::Entries entries;
+    entries[7].format = 0x8741;
+    entries[7].bytes = {1, 2, 3, 4, 5};
+    entries[0xffffffff00000001ull].format = 3;
+    entries[0xffffffff00000001ull].bytes = std::vector<uint8_t>(300, 0xab);
+    return entries;
+}
+
+void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+TEST(NProgramCacheFile, WhatIsWrittenReadsBackForItsDeviceOnly)
+{
+    const std::vector<uint8_t> bytes = NProgramCache::Serialise(Device, TwoEntries());
+    NProgramCache::Entries read;
+    std::string error;
+    ASSERT_EQ(NProgramCache::Parse(bytes.data(), bytes.size(), Device, read, error), NProgramCache::ParseResult::Read)
+        << error;
+    ASSERT_EQ(read.size(), 2u);
+    for (const auto& [key, entry] : TwoEntries()) {
+        ASSERT_EQ(read.count(key), 1u) << key;
+        EXPECT_EQ(read[key].format, entry.format);
+        EXPECT_EQ(read[key].bytes, entry.bytes);
+    }
+    EXPECT_EQ(NProgramCache::Parse(bytes.data(), bytes.size(), Device + 1, read, error),
+              NProgramCache::ParseResult::OtherDevice);
+    EXPECT_TRUE(read.empty());
+
+    const std::vector<uint8_t> none = NProgramCache::Serialise(Device, {});
+    EXPECT_EQ(NProgramCache::Parse(none.data(), none.size(), Device, read, error), NProgramCache::ParseResult::Read);
+    EXPECT_TRUE(read.empty());
+}
+
+TEST(NProgramCacheFile, ADamagedFileIsRefusedWholeWithWhatIsWrong)
+{
+    const std::vector<uint8_t> good = NProgramCache::Serialise(Device, TwoEntries());
+    // The first entry (key 7) starts after the 24-byte header; its five bytes
+    // follow its 24-byte head.
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, "does not start as a program cache"},
+        {"other magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }, "does not start as a program cache"},
+        {"header cut", [](std::vector<uint8_t>& b) { b.resize(20); }, "header is cut short"},
+        {"version 2", [](std::vector<uint8_t>& b) { PutU32(b, 4, 2); }, "version is 2"},
+        {"too many programs", [](std::vector<uint8_t>& b) { PutU32(b, 16, NProgramCache::MaxEntries + 1); },
+         "more than"},
+        {"more programs than bytes", [](std::vector<uint8_t>& b) { PutU32(b, 16, 3); }, "program 3 is cut short"},
+        {"empty binary", [](std::vector<uint8_t>& b) { PutU32(b, 24 + 12, 0); }, "program 1 is 0 bytes long"},
+        {"huge binary", [](std::vector<uint8_t>& b) { PutU32(b, 24 + 12, NProgramCache::MaxBinaryBytes + 1); },
+         "bytes long"},
+        {"binary past the end", [](std::vector<uint8_t>& b) { PutU32(b, 24 + 12, 0x10000); },
+         "program 1 is cut short"},
+        {"changed byte", [](std::vector<uint8_t>& b) { b[24 + 24 + 2] ^= 1; }, "does not match its hash"},
+        {"trailing bytes", [](std::vector<uint8_t>& b) { b.push_back(0); }, "1 bytes follow"},
+        {"a key twice",
+         [](std::vector<uint8_t>& b) {
+             // The second entry's key made the first's.
+             const size_t second = 24 + 24 + 5;
+             for (int i = 0; i < 8; ++i)
+                 b[second + size_t(i)] = b[24 + size_t(i)];
+         },
+         "listed twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = good;
+        c.damage(bytes);
+        NProgramCache::Entries read = TwoEntries();
+        std::string error;
+        EXPECT_EQ(NProgramCache::Parse(bytes.data(), bytes.size(), Device, read, error),
+                  NProgramCache::ParseResult::Damaged);
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        EXPECT_TRUE(read.empty()) << "nothing of a damaged file is used";
+    }
+}
+
+TEST(NProgramCacheFile, TheKeyTellsEveryPartOfWhatTheProgramIsBuiltFrom)
+{
+    const uint64_t key = NProgramCache::Key("ab", 2, "c", 1, "inPos");
+    EXPECT_EQ(NProgramCache::Key("ab", 2, "c", 1, "inPos"), key);
+    EXPECT_NE(NProgramCache::Key("a", 1, "bc", 2, "inPos"), key) << "the same bytes split otherwise";
+    EXPECT_NE(NProgramCache::Key("ab", 2, "d", 1, "inPos"), key);
+    EXPECT_NE(NProgramCache::Key("ab", 2, "c", 1, "inUV"), key);
+    EXPECT_NE(NProgramCache::Key("ab", 2, "c", 1, nullptr), key);
+    EXPECT_EQ(NProgramCache::Key("ab", 2, "c", 1, nullptr), NProgramCache::Key("ab", 2, "c", 1, ""));
+}
+
+// Effects built with the renderer's program cache in a file of the test's
+// folder; each "run" opens the file anew as a start of the game would.
+class NProgramCacheRun : public EffectTest
+{
+protected:
+    void SetUp() override
+    {
+        EffectTest::SetUp();
+        if (!GLEW_ARB_get_program_binary)
+            GTEST_SKIP() << "the driver keeps no program binaries";
+        path = folder->Path("Programs.bin");
+        Write("Solid_GLSL.xml", Description({{"Main", {"P0"}}}));
+        WritePass("Solid", "Main", "P0", VertexSource, SolidSource, AttributeSection);
+    }
+
+    void TearDown() override
+    {
+        renderer->UseProgramCache("");
+        EffectTest::TearDown();
+    }
+
+    // Opens the cache file as a new run does and builds the effect; the
+    // pass drawn over the window's centre, with what it drew there.
+    std::array<uint8_t, 4> BuildAndDraw()
+    {
+        renderer->UseProgramCache(path.c_str());
+        NGLObjectShader* const effect = Compile("Solid.fxo");
+        EXPECT_TRUE(boxes->Boxes.empty()) << boxes->Boxes[0].Text;
+        NGLObjectTechniquePass* const pass = PassOf(effect, 0, 0);
+        if (pass == nullptr || !pass->usable)
+            return {};
+        GLint linked = GL_FALSE;
+        glGetProgramiv(pass->glName, GL_LINK_STATUS, &linked);
+        EXPECT_EQ(linked, GL_TRUE);
+        EXPECT_EQ(glGetAttribLocation(pass->glName, "inPos"), 0) << "the attribute bound to 0 stays bound";
+        glUseProgram(pass->glName);
+        renderer->currentPass = pass;
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        renderer->clear(NColor8(0, 0, 0, 255), 1.0f);
+        TestDrawing::Mesh quad;
+        quad.AddQuad(-1, -1, 1, 1, 255, 255, 255);
+        TestDrawing::Draw(quad);
+        std::array<uint8_t, 4> centre{};
+        glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre.data());
+        return centre;
+    }
+
+    static constexpr const char* SolidSource = "void main() { gl_FragColor = vec4(0.2, 0.4, 0.6, 1.0); }\n";
+    const std::array<uint8_t, 4> Solid{51, 102, 153, 255};
+    std::string path;
+};
+
+TEST_F(NProgramCacheRun, AProgramBuiltOnceLoadsFromTheFileInTheNextRunAndDrawsTheSame)
+{
+    EXPECT_EQ(BuildAndDraw(), Solid);
+    EXPECT_EQ(renderer->GetProgramCache().GetCounts().kept, 1);
+    EXPECT_EQ(renderer->GetProgramCache().GetCounts().loaded, 0);
+    renderer->SaveProgramCache();
+    ASSERT_FALSE(ReadAll(path).empty());
+
+    EXPECT_EQ(BuildAndDraw(), Solid);
+    EXPECT_EQ(renderer->GetProgramCache().GetCounts().loaded, 1);
+    EXPECT_EQ(renderer->GetProgramCache().GetCounts().kept, 0);
+    // Nothing changed: nothing is written.
+    const std::string before = ReadAll(path);
+    renderer->SaveProgramCache();
+    EXPECT_EQ(renderer->GetProgramCache().GetCounts().saves, 0);
+
+    // Changed sources make another program, built from them.
+    WritePass("Solid", "Main", "P0", VertexSource, "void main() { gl_FragColor = vec4(1.0); }\n", AttributeSection);
+    EXPECT_EQ(BuildAndDraw(), (std::array<uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(renderer->GetProgramCache().GetCounts().loaded, 0);
+    EXPECT_EQ(renderer->GetProgramCache().GetCounts().kept, 1);
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+TEST_F(NProgramCacheRun, ABinaryTheDriverRefusesIsBuiltFromSourceAndReplaced)
+{
+    EXPECT_EQ(BuildAndDraw(), Solid);
+    renderer->SaveProgramCache();
+    // Rewritten with each binary's bytes turned over, their hashes matching:
+    // a file the driver of another build would have written.
+    NProgramCache::Entries entries;
+    std::string error;
+    const std::string bytes = ReadAll(path);
+    uint64_t device = 0;
+    memcpy(&device, bytes.data() + 8, sizeof device); // little-endian, as this machine
+    ASSERT_EQ(NProgramCache::Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), device, entries,
+                                   error),
+              NProgramCache::ParseResult::Read)
+        << error;
+    ASSERT_EQ(entries.size(), 1u);
+    for (uint8_t& byte : entries.begin()->second.bytes)
+        byte = uint8_t(~byte);
+    const std::vector<uint8_t> turned = NProgramCache::Serialise(device, entries);
+    ASSERT_TRUE(WriteAll(path, std::string(turned.begin(), turned.end())));
+
+    EXPECT_EQ(BuildAndDraw(), Solid);
+    EXPECT_EQ(renderer->GetProgramCache().GetCounts().refused, 1);
+    EXPECT_EQ(renderer->GetProgramCache().GetCounts().kept, 1);
+    EXPECT_TRUE(boxes->Boxes.empty()) << "a refused binary is the cache's matter, not the player's";
+    renderer->SaveProgramCache();
+    EXPECT_NE(ReadAll(path), std::string(turned.begin(), turned.end()));
+    EXPECT_EQ(BuildAndDraw(), Solid);
+    EXPECT_EQ(renderer->GetProgramCache().GetCounts().loaded, 1) << "the binary kept in its place loads";
+}
+
+TEST_F(NProgramCacheRun, AFileThatIsNoCacheIsLoggedAndReplacedWhileTheEffectsAreBuiltFromSource)
+{
+    ASSERT_TRUE(WriteAll(path, "not a program cache at all"));
+    EXPECT_EQ(BuildAndDraw(), Solid);
+    EXPECT_EQ(renderer->GetProgramCache().GetCounts().kept, 1);
+    renderer->SaveProgramCache();
+    EXPECT_EQ(renderer->GetProgramCache().GetCounts().saves, 1);
+    EXPECT_EQ(BuildAndDraw(), Solid);
+    EXPECT_EQ(renderer->GetProgramCache().GetCounts().loaded, 1);
+    EXPECT_NE(LogText().find("is not used (it does not start as a program cache)"), std::string::npos);
+}
+
+TEST_F(NProgramCacheRun, AFolderInThePlaceOfTheFileTurnsTheCacheOffAndIsLeftAlone)
+{
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    EXPECT_EQ(BuildAndDraw(), Solid);
+    EXPECT_FALSE(renderer->GetProgramCache().IsOpen());
+    renderer->SaveProgramCache();
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_NE(LogText().find("is not used (it is not a file)"), std::string::npos);
+}
+} // namespace

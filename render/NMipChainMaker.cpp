@@ -2,8 +2,11 @@
 
 #include "render/NDDSHeader.h"
 #include "render/NGLShaderStage.h"
+#include "render/NProgramCache.h"
 
 #include <GL/glew.h>
+
+#include <cstring>
 
 namespace
 {
@@ -93,6 +96,12 @@ bool NMipChainMaker::Build()
     if (failed)
         return false;
     failed = true;
+    const uint64_t key =
+        NProgramCache::Key(VertexSource, strlen(VertexSource), FragmentSource, strlen(FragmentSource), "corner");
+    const GLuint loaded = cache != nullptr ? glCreateProgram() : 0;
+    if (loaded != 0 && cache->Load(key, loaded))
+        return Built(loaded);
+    glDeleteProgram(loaded);
     const GLuint vertex = CompileGLStage(GL_VERTEX_SHADER, VertexSource, -1);
     const GLuint fragment = CompileGLStage(GL_FRAGMENT_SHADER, FragmentSource, -1);
     if (vertex == 0 || fragment == 0) {
@@ -104,6 +113,8 @@ bool NMipChainMaker::Build()
     glAttachShader(built, vertex);
     glAttachShader(built, fragment);
     glBindAttribLocation(built, CornerAttribute, "corner");
+    if (cache != nullptr)
+        cache->PrepareLink(built);
     glLinkProgram(built);
     // The program keeps what it linked; the stages are no longer needed.
     glDeleteShader(vertex);
@@ -114,7 +125,14 @@ bool NMipChainMaker::Build()
         glDeleteProgram(built);
         return false;
     }
-    program = built;
+    if (cache != nullptr)
+        cache->Keep(key, built);
+    return Built(built);
+}
+
+bool NMipChainMaker::Built(unsigned linked)
+{
+    program = linked;
     samplerLocation = glGetUniformLocation(program, "upper");
     glGenFramebuffers(1, &framebuffer);
     failed = false;

@@ -15,10 +15,14 @@
 
 #include <cstdint>
 
+class NProgramCache;
+
 class NMipChainMaker
 {
 public:
-    NMipChainMaker() = default;
+    // With a program cache, the program is loaded from it when it holds it
+    // and kept in it when built.
+    explicit NMipChainMaker(NProgramCache* programs = nullptr) : cache(programs) {}
     ~NMipChainMaker() = default;
     NMipChainMaker(const NMipChainMaker&) = delete;
     NMipChainMaker& operator=(const NMipChainMaker&) = delete;
@@ -33,7 +37,10 @@ public:
 
 private:
     bool Build();
+    // Takes linked as the program and makes the framebuffer.
+    bool Built(unsigned linked);
 
+    NProgramCache* cache;
     unsigned program = 0;
     unsigned framebuffer = 0;
     int samplerLocation = -1;

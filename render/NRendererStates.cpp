@@ -282,7 +282,7 @@ void NRenderer::RebuildTargetLevels(const NRenderTarget& target)
     const NGLObject* const device = static_cast<const NGLObject*>(target.colourTexture);
     if (arbFramebufferObjects && device != nullptr) {
         if (!mipChainMaker)
-            mipChainMaker = std::make_unique<NMipChainMaker>();
+            mipChainMaker = std::make_unique<NMipChainMaker>(&programCache);
         if (mipChainMaker->Make(device->glName, target.width, target.height,
                                 NDDSHeader::FullChainLevels(target.width, target.height))) {
             // The level draws bound their own program inputs: the next draw

@@ -2,6 +2,8 @@
 
 #include "render/NDDSHeader.h"
 #include "render/NMipChainMaker.h"
+#include "render/NProgramCache.h"
+#include "support/TempUserFolder.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -108,6 +110,43 @@ TEST_F(NMipChainMakerTest, EveryLevelIsTheOneTheDriversOwnGenerationMakes)
             EXPECT_EQ(Level(drawn, size.width, size.height, level), Level(driver, size.width, size.height, level));
         }
         EXPECT_EQ(Level(drawn, size.width, size.height, 0), pixels) << "the first level is only read";
+    }
+}
+
+TEST_F(NMipChainMakerTest, WithAProgramCacheItsProgramIsKeptAndTheNextMakerLoadsItAndDrawsTheSame)
+{
+    if (!GLEW_ARB_get_program_binary)
+        GTEST_SKIP() << "the driver keeps no program binaries";
+    TempUserFolder folder{"grisum-mips"};
+    ASSERT_TRUE(folder.IsValid());
+    const NString path = folder.Path("Programs.bin").c_str();
+    const int width = 45;
+    const int height = 23;
+    const int levels = NDDSHeader::FullChainLevels(width, height);
+    const std::vector<uint8_t> pixels = Noise(width, height);
+    const GLuint reference = MakeTexture(width, height, pixels);
+    ASSERT_TRUE(maker.Make(reference, width, height, levels));
+
+    NProgramCache first;
+    first.Open(path);
+    ASSERT_TRUE(first.IsOpen());
+    NMipChainMaker building(&first);
+    ASSERT_TRUE(building.Make(MakeTexture(width, height, pixels), width, height, levels));
+    building.Release();
+    EXPECT_EQ(first.GetCounts().kept, 1);
+    ASSERT_TRUE(first.Save());
+
+    NProgramCache next;
+    next.Open(path);
+    NMipChainMaker loading(&next);
+    const GLuint drawn = MakeTexture(width, height, pixels);
+    ASSERT_TRUE(loading.Make(drawn, width, height, levels));
+    loading.Release();
+    EXPECT_EQ(next.GetCounts().loaded, 1);
+    EXPECT_EQ(next.GetCounts().kept, 0);
+    for (int level = 1; level < levels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        EXPECT_EQ(Level(drawn, width, height, level), Level(reference, width, height, level));
     }
 }
 

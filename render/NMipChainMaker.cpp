@@ -98,10 +98,8 @@ bool NMipChainMaker::Build()
     failed = true;
     const uint64_t key =
         NProgramCache::Key(VertexSource, strlen(VertexSource), FragmentSource, strlen(FragmentSource), "corner");
-    const GLuint loaded = cache != nullptr ? glCreateProgram() : 0;
-    if (loaded != 0 && cache->Load(key, loaded))
+    if (const GLuint loaded = cache != nullptr ? cache->Load(key) : 0)
         return Built(loaded);
-    glDeleteProgram(loaded);
     const GLuint vertex = CompileGLStage(GL_VERTEX_SHADER, VertexSource, -1);
     const GLuint fragment = CompileGLStage(GL_FRAGMENT_SHADER, FragmentSource, -1);
     if (vertex == 0 || fragment == 0) {

@@ -251,26 +251,28 @@ void NProgramCache::Read()
     changed = usable;
 }
 
-bool NProgramCache::Load(uint64_t key, GLuint program)
+GLuint NProgramCache::Load(uint64_t key)
 {
     if (!usable)
-        return false;
+        return 0;
     const Entries::iterator found = entries.find(key);
     if (found == entries.end())
-        return false;
+        return 0;
     const Entry& entry = found->second;
+    const GLuint program = glCreateProgram();
     glProgramBinary(program, entry.format, entry.bytes.data(), GLsizei(entry.bytes.size()));
     GLint status = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &status);
     if (status == GL_TRUE) {
         ++counts.loaded;
-        return true;
+        return program;
     }
     // The driver changed under the same name: built from source and kept anew.
+    glDeleteProgram(program);
     entries.erase(found);
     changed = true;
     ++counts.refused;
-    return false;
+    return 0;
 }
 
 void NProgramCache::PrepareLink(GLuint program) const

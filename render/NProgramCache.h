@@ -73,10 +73,10 @@ public:
     void Close();
     bool IsOpen() const { return usable; }
 
-    // Loads the binary kept under key into program; true when the program is
-    // then linked. A binary the driver refuses is forgotten (and the file
+    // A new program linked from the binary kept under key; 0 when none is
+    // kept or the driver refuses it (it is then forgotten, and the file
     // rewritten at the next save).
-    bool Load(uint64_t key, GLuint program);
+    GLuint Load(uint64_t key);
     // Asks the driver to keep program's binary retrievable: before its link.
     void PrepareLink(GLuint program) const;
     // Keeps the binary of program, just linked from source, under key.

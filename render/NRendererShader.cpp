@@ -158,12 +158,10 @@ void BuildPass(NGLObjectTechniquePass& pass, const PassFiles& files, const NStri
         boundFirst = position->value.getString();
     const uint64_t key = NProgramCache::Key(vertex.get(), size_t(vertexSize), fragment.get(), size_t(fragmentSize),
                                             boundFirst);
-    const GLuint cached = glCreateProgram();
-    if (cache.Load(key, cached)) {
+    if (const GLuint cached = cache.Load(key)) {
         pass.glName = cached;
         return;
     }
-    glDeleteProgram(cached);
     pass.vertexShader = CompileStage(GL_VERTEX_SHADER, vertex.get(), vertexSize, files.vertex, technique, pass.name);
     pass.fragmentShader =
         CompileStage(GL_FRAGMENT_SHADER, fragment.get(), fragmentSize, files.fragment, technique, pass.name);

@@ -528,6 +528,10 @@ public:
     // game's own animations drawn before the HUD): the picture is then
     // drawn every frame. The world itself is stopped under every menu.
     virtual bool StillUnderMenu();
+    // Says that a setting the picture is drawn from was stored without
+    // passing through the preferences file (an options page storing its
+    // values itself): a picture kept under the menus is drawn anew.
+    void NotePictureSettingChange() { ++pictureSettingChanges; }
     virtual void OnSetScreenRes();
     virtual void OnSetFOV();
     virtual void* GetAppIcon();
@@ -756,6 +760,8 @@ public:
     // Set by RouteCopyPasses while it makes the world pass clear every frame.
     bool worldPassClearForced = false;
     NKeptPicture keptPicture;
+    // Counted by NotePictureSettingChange.
+    uint32_t pictureSettingChanges = 0;
     NDefaultFont* defaultFont = nullptr;
     NDefaultFont* menuFont = nullptr;
     NDefaultFont* consoleFont = nullptr;

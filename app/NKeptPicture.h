@@ -34,11 +34,12 @@ public:
         int32_t height = 0;
         float opacity = 0.0f;  // of the menus' backdrop
         float fade = 0.0f;     // the screen's fade
-        uint32_t stamp = 0;    // the game's count of changes to the picture
+        uint32_t stamp = 0;    // the count of changes through the preferences file
+        uint32_t settings = 0; // the count of picture settings changed around it
         bool operator==(const Key& other) const
         {
             return width == other.width && height == other.height && opacity == other.opacity &&
-                   fade == other.fade && stamp == other.stamp;
+                   fade == other.fade && stamp == other.stamp && settings == other.settings;
         }
         bool operator!=(const Key& other) const { return !(*this == other); }
     };

@@ -273,6 +273,9 @@ void GrisumGameOptionsMenu::OnAcceptedChanges(NGameMenu* menu)
         GrisumGame::ConfigCallback_ShowBorder();
         GrisumGame::ConfigCallback_CRTSim();
         GrisumGame::ConfigCallback_EGAMode();
+        // Stored here rather than through the preferences file, which would
+        // have told a picture kept under the menus that it is out of date.
+        game->NotePictureSettingChange();
     }
     NMenuMgr::GetInstance()->CloseMenu(MenuNav_Back);
 }

@@ -457,6 +457,72 @@ TEST_F(FrameChainPictureTest, WithTheCRTTheLaidBackBloomBrightensTheWindowAndNot
     EXPECT_EQ(Reported(lines, "shutdown"), "done");
 }
 
+// The phosphor persistence keeps an afterglow that fades frame by frame into
+// eight-bit composite frames. A picture lit once and then black must fade out
+// completely: 0.55^11 x 255 is under half a level, so eleven black frames
+// leave both composite frames exactly the black clean frame. The lit colour
+// has a full, a low and a lowest channel: each level fades through its own
+// steps, and the level of 1 is the one that rounds back to itself.
+TEST_F(FrameChainPictureTest, WithTheCRTAnAfterglowFadesToNothing)
+{
+    constexpr int BlackFrames = 11;
+    const std::vector<std::string> lines =
+        Run("CRTSim: 1\r\n", [](GameHarness& harness, std::vector<std::string>& report, const std::function<void()>&) {
+            GrisumGame& game = harness.Game();
+            game.ToggleGameAssetVisibility(false);
+            NRenderPass* const background = NRenderer::Instance->GetRenderPass(NHashedString(Names::WorldBackgroundPass));
+            const auto frame = [&harness] {
+                harness.Step(1);
+                harness.DrawFrame();
+            };
+            // The composite frame this frame wrote: the exchange before it
+            // inverted the parity that chose it.
+            const auto written = [&game] { return game.compositeFlip ? Names::CompositeFrame1 : Names::CompositeFrame2; };
+            const auto peak = [](const Picture& picture) {
+                int level[3] = {};
+                for (const NColor8& pixel : picture.pixels)
+                {
+                    level[0] = std::max(level[0], int(pixel.r));
+                    level[1] = std::max(level[1], int(pixel.g));
+                    level[2] = std::max(level[2], int(pixel.b));
+                }
+                return std::to_string(level[0]) + "," + std::to_string(level[1]) + "," + std::to_string(level[2]);
+            };
+            background->colour = NColor8(255, 3, 1, 255);
+            frame();
+            report.push_back("lit=" + peak(Target(harness, written())));
+            background->colour = NColor8(0, 0, 0, 255);
+            std::string levels;
+            for (int i = 0; i < BlackFrames; ++i)
+            {
+                frame();
+                levels += (levels.empty() ? "" : " ") + peak(Target(harness, written()));
+            }
+            report.push_back("levels=" + levels);
+            const Picture clean = Target(harness, Names::CleanFrame);
+            report.push_back("clean=" + peak(clean));
+            for (const char* name : {Names::CompositeFrame1, Names::CompositeFrame2})
+            {
+                const Picture composite = Target(harness, name);
+                int differing = composite.pixels.size() == clean.pixels.size() ? 0 : -1;
+                for (size_t i = 0; differing >= 0 && i < clean.pixels.size(); ++i)
+                    differing += SameRgb(composite.pixels[i], clean.pixels[i]) ? 0 : 1;
+                report.push_back(std::string(name) + " glowing=" + std::to_string(differing));
+            }
+        });
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    ASSERT_EQ(Reported(lines, "room"), "found");
+    EXPECT_EQ(Reported(lines, "lit"), "255,3,1");
+    EXPECT_EQ(Reported(lines, "clean"), "0,0,0");
+    const std::string levels = Reported(lines, "levels");
+    EXPECT_EQ(Reported(lines, std::string(Names::CompositeFrame1) + " glowing"), "0") << levels;
+    EXPECT_EQ(Reported(lines, std::string(Names::CompositeFrame2) + " glowing"), "0") << levels;
+    // The fade itself is untouched: the first black frame keeps 0.55 of the
+    // full level.
+    EXPECT_EQ(levels.substr(0, levels.find(',')), "140") << levels;
+    EXPECT_EQ(Reported(lines, "shutdown"), "done");
+}
+
 TEST_F(FrameChainPictureTest, WithTheCRTTheWindowsCentreShowsTheRoomsColour)
 {
     // A room of the demo's wall tile alone: its colour is the room's.

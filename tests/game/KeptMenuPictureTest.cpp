@@ -281,6 +281,63 @@ TEST_F(KeptMenuPictureTest, AChangeUnderTheMenuRenewsTheKeptPicture)
     }
 }
 
+// A picture setting kept from the game's options page over the pause menu,
+// as a player changes it (a step sideways on its row, Escape, "Yes"): the
+// options page stores the setting itself, not through the preferences file,
+// and the pause menu's backdrop must show the room as the new setting draws
+// it at once, the very picture of that room under the menu drawn whole.
+TEST_F(KeptMenuPictureTest, ASettingKeptFromTheOptionsPageRenewsThePictureUnderTheMenu)
+{
+    const struct
+    {
+        const char* name;
+        const char* video;
+        int row; // of the options page, Back being 0
+    } cases[] = {
+        {"CRT switched off", "CRTSim: 1\r\n", 2},
+        {"CRT switched on", "CRTSim: 0\r\n", 2},
+        {"monitor frame hidden", "CRTSim: 1\r\n", 4},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        backdropScale = 1.0f;
+        const std::vector<std::string> report =
+            Run(entry.video, [&entry](GameHarness& harness, std::vector<std::string>& report) {
+                NMenuMgr* const mgr = NMenuMgr::GetInstance();
+                const auto input = [&](int selection, float horizontal, bool accept, bool cancel) {
+                    if (selection >= 0)
+                        mgr->TopMenu()->Selection = selection;
+                    mgr->ProcessInput(horizontal, 0.0f, accept, cancel, false);
+                    harness.SettleMenus();
+                };
+                Picture before;
+                report.push_back(std::string("kept=") + (DrawUntilKept(harness, before) ? "yes" : "no"));
+                mgr->OpenMenu(harness.Game().GetGameOptionsMenu(), MenuNav_Forward);
+                harness.SettleMenus();
+                // Long enough under the options page for its picture to be kept.
+                Picture underOptions;
+                report.push_back(std::string("keptUnderOptions=") +
+                                 (DrawUntilKept(harness, underOptions) ? "yes" : "no"));
+                input(entry.row, 1.0f, false, false);
+                input(-1, 0.0f, false, true);
+                input(0, 0.0f, true, false);
+                report.push_back(std::string("back=") +
+                                 (dynamic_cast<DimmedPauseMenu*>(mgr->TopMenu()) != nullptr ? "pause" : "other"));
+                Frame(harness);
+                const Picture shown = Window(harness);
+                harness.Game().keptPicture.Release();
+                Frame(harness);
+                const Picture whole = Window(harness);
+                report.push_back(std::string("changed=") + (SamePicture(whole, before) ? "no" : "yes"));
+                report.push_back(std::string("asDrawnWhole=") + (SamePicture(shown, whole) ? "yes" : "no"));
+            });
+        for (const char* line : {"kept=yes", "keptUnderOptions=yes", "back=pause", "changed=yes", "asDrawnWhole=yes",
+                                 "status=0"})
+            EXPECT_TRUE(Has(report, line)) << line;
+    }
+}
+
 // Something under the menu that still changes by itself is never frozen:
 // the lives line, counting down by the engine's clock, goes away under the
 // open menu as it does in play.

@@ -199,30 +199,19 @@ TEST_F(TitleScreenRunTest, StartUpFramesShowWhatTheWorldDrawnUnderTheFadeShows)
     const std::string b = ReadAll(skippedFile);
     ASSERT_EQ(a.size(), size_t(54) * 640 * 400 * 3);
     ASSERT_EQ(b.size(), a.size());
-    // The phosphor persistence keeps max(new, 0.55 x previous) in eight
-    // bits, where a level of 1 rounds back to 1: the trails of what the
-    // whole path drew under the fade never quite go. They leave a few pixels
-    // (under one in a hundred of a frame's) one level brighter; nothing may
-    // differ by more.
+    // What the whole path drew under the fade leaves no trace: its
+    // afterglow is gone before the fade lets anything show.
     const size_t frameBytes = size_t(640) * 400 * 3;
-    int largest = 0;
-    size_t mostInAFrame = 0;
-    for (size_t frame = 0; frame < a.size() / frameBytes; ++frame)
+    size_t differing = 0;
+    size_t firstFrame = a.size() / frameBytes;
+    for (size_t i = 0; i < a.size(); ++i)
     {
-        size_t differing = 0;
-        for (size_t i = frame * frameBytes; i < (frame + 1) * frameBytes; i += 3)
-        {
-            int pixel = 0;
-            for (size_t c = i; c < i + 3; ++c)
-                pixel = std::max(pixel, std::abs(int(static_cast<unsigned char>(a[c])) -
-                                                 int(static_cast<unsigned char>(b[c]))));
-            largest = std::max(largest, pixel);
-            differing += pixel > 0 ? 1 : 0;
-        }
-        mostInAFrame = std::max(mostInAFrame, differing);
+        if (a[i] == b[i])
+            continue;
+        ++differing;
+        firstFrame = std::min(firstFrame, i / frameBytes);
     }
-    EXPECT_LE(largest, 1);
-    EXPECT_LT(mostInAFrame, frameBytes / 3 / 100);
+    EXPECT_EQ(differing, size_t(0)) << "first in saved frame " << firstFrame;
 }
 
 TEST_F(TitleScreenRunTest, TheFirstTitleFadesInOnceAndTheTitleAfterAResetShowsAtOnce)

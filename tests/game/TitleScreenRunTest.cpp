@@ -170,9 +170,17 @@ std::vector<std::string> StartupPictures(const std::string& home, bool drawHidde
             int height = 0;
             if (frame % 5 != 0 || !harness.ReadWindow(width, height, pixels))
                 continue;
-            rgb.clear();
-            for (const NColor8& c : pixels)
-                rgb.insert(rgb.end(), {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)});
+            // Plain indexing: unoptimised, a push per pixel cost more than
+            // drawing the frames.
+            rgb.resize(pixels.size() * 3);
+            const NColor8* const from = pixels.data();
+            char* const to = rgb.data();
+            for (size_t i = 0, n = pixels.size(); i < n; ++i)
+            {
+                to[3 * i] = static_cast<char>(from[i].r);
+                to[3 * i + 1] = static_cast<char>(from[i].g);
+                to[3 * i + 2] = static_cast<char>(from[i].b);
+            }
             out.write(rgb.data(), static_cast<std::streamsize>(rgb.size()));
         }
         report.push_back("hidden=" + std::to_string(hidden));
@@ -207,17 +215,23 @@ TEST_F(TitleScreenRunTest, StartUpFramesShowWhatTheWorldDrawnUnderTheFadeShows)
     const size_t frameBytes = size_t(640) * 400 * 3;
     int largest = 0;
     size_t mostInAFrame = 0;
+    // Plain loops over the bytes: unoptimised, the calls of a per-channel
+    // max and abs made this comparison the test's costliest part.
+    const auto* const pa = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* const pb = reinterpret_cast<const unsigned char*>(b.data());
     for (size_t frame = 0; frame < a.size() / frameBytes; ++frame)
     {
         size_t differing = 0;
         for (size_t i = frame * frameBytes; i < (frame + 1) * frameBytes; i += 3)
         {
-            int pixel = 0;
+            if (pa[i] == pb[i] && pa[i + 1] == pb[i + 1] && pa[i + 2] == pb[i + 2])
+                continue;
+            ++differing;
             for (size_t c = i; c < i + 3; ++c)
-                pixel = std::max(pixel, std::abs(int(static_cast<unsigned char>(a[c])) -
-                                                 int(static_cast<unsigned char>(b[c]))));
-            largest = std::max(largest, pixel);
-            differing += pixel > 0 ? 1 : 0;
+            {
+                const int difference = pa[c] > pb[c] ? pa[c] - pb[c] : pb[c] - pa[c];
+                largest = difference > largest ? difference : largest;
+            }
         }
         mostInAFrame = std::max(mostInAFrame, differing);
     }

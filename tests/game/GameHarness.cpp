@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -36,6 +37,28 @@ int SeededRand()
 {
     RandomState = RandomState * 1103515245u + 12345u;
     return static_cast<int>((RandomState >> 1) & 0x7FFFFFFFu);
+}
+} // namespace
+
+namespace
+{
+// GL's rows run bottom up; the pictures the tests read run top down. Rows are
+// swapped in place a row at a time: some tests read a picture every frame,
+// and unoptimised a copy per pixel into a second picture cost more than
+// drawing the frame.
+void FlipRows(std::vector<NColor8>& pixels, int width, int height)
+{
+    if (width <= 0 || height <= 1)
+        return;
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(NColor8);
+    std::vector<uint8_t> row(rowBytes);
+    auto* const bytes = reinterpret_cast<uint8_t*>(pixels.data());
+    for (size_t top = 0, bottom = static_cast<size_t>(height) - 1; top < bottom; ++top, --bottom)
+    {
+        std::memcpy(row.data(), bytes + top * rowBytes, rowBytes);
+        std::memcpy(bytes + top * rowBytes, bytes + bottom * rowBytes, rowBytes);
+        std::memcpy(bytes + bottom * rowBytes, row.data(), rowBytes);
+    }
 }
 } // namespace
 
@@ -210,14 +233,9 @@ bool GameHarness::ReadTarget(const char* name, int& width, int& height, std::vec
             continue;
         width = target->width;
         height = target->height;
-        std::vector<NColor8> bottomUp(static_cast<size_t>(width) * static_cast<size_t>(height));
-        target->CopyToBuffer(bottomUp.data(), static_cast<unsigned>(bottomUp.size() * sizeof(NColor8)), gNullStr);
-        pixels.resize(bottomUp.size());
-        for (int y = 0; y < height; ++y)
-        {
-            for (int x = 0; x < width; ++x)
-                pixels[static_cast<size_t>(y) * width + x] = bottomUp[static_cast<size_t>(height - 1 - y) * width + x];
-        }
+        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        target->CopyToBuffer(pixels.data(), static_cast<unsigned>(pixels.size() * sizeof(NColor8)), gNullStr);
+        FlipRows(pixels, width, height);
         return true;
     }
     return false;
@@ -230,16 +248,11 @@ bool GameHarness::ReadWindow(int& width, int& height, std::vector<NColor8>& pixe
         return false;
     width = renderer->backBufferWidth;
     height = renderer->backBufferHeight;
-    std::vector<NColor8> bottomUp(static_cast<size_t>(width) * static_cast<size_t>(height));
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     renderer->restoreBackBuffer();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    pixels.resize(bottomUp.size());
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-            pixels[static_cast<size_t>(y) * width + x] = bottomUp[static_cast<size_t>(height - 1 - y) * width + x];
-    }
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    FlipRows(pixels, width, height);
     return true;
 }
 

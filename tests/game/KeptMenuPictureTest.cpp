@@ -105,7 +105,7 @@ protected:
             harness.DrawFrame();
             if (harness.Game().keptPicture.Showing())
                 return true;
-            last = Window(harness);
+            ReadInto(harness, last);
         }
         return false;
     }
@@ -113,8 +113,17 @@ protected:
     static Picture Window(GameHarness& harness)
     {
         Picture picture;
-        harness.ReadWindow(picture.width, picture.height, picture.pixels);
+        ReadInto(harness, picture);
         return picture;
+    }
+
+    // Reads the window into picture, reusing its pixels: read every frame, a
+    // fresh picture's allocation and construction would cost more than the
+    // frame itself.
+    static void ReadInto(GameHarness& harness, Picture& picture)
+    {
+        if (!harness.ReadWindow(picture.width, picture.height, picture.pixels))
+            picture = Picture();
     }
 
     static void Frame(GameHarness& harness)
@@ -141,13 +150,13 @@ protected:
     // left it.
     bool DrawUntilReused(GameHarness& harness, Picture& last)
     {
-        last = Window(harness);
+        ReadInto(harness, last);
         for (int frame = 0; frame < 2 * GameHarness::StepsPerSecond; ++frame)
         {
             MenuFrame(harness);
             if (Reused())
                 return true;
-            last = Window(harness);
+            ReadInto(harness, last);
         }
         return false;
     }

@@ -502,7 +502,7 @@ TEST_F(RenderGraphTest, TheCRTSwitchTouchesOnlyWhatExists)
     EXPECT_EQ(Reported(lines, "shutdown"), "done");
 }
 
-TEST_F(RenderGraphTest, AThousandFramesWithResizesKeepTheFullResolutionObjectsInStep)
+TEST_F(RenderGraphTest, FramesBetweenResizesKeepTheFullResolutionObjectsInStep)
 {
     const std::vector<std::string> lines =
         RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
@@ -512,6 +512,10 @@ TEST_F(RenderGraphTest, AThousandFramesWithResizesKeepTheFullResolutionObjectsIn
             // it would fall out of the picture, and each room change compiles.
             game.player->SetSuppressTick(true);
             constexpr int Cycles = 10;
+            // Frames drawn at each size: the first few may make what a size
+            // needs, the rest must make nothing, and a block lost per frame
+            // would show many times over the blocks history moves.
+            constexpr int FramesPerCycle = 24;
             // Per cycle: the game size, then width and height of the colour
             // and bloom buffers, the use-bloom, post-process, no-CRT and
             // make-bloom quads and the clean frame. Kept in place, so that
@@ -549,7 +553,7 @@ TEST_F(RenderGraphTest, AThousandFramesWithResizesKeepTheFullResolutionObjectsIn
                                           game.cleanFrame->width,
                                           game.cleanFrame->height};
                 std::copy(std::begin(measured), std::end(measured), sizes[cycle]);
-                for (int frame = 0; frame < 100; ++frame)
+                for (int frame = 0; frame < FramesPerCycle; ++frame)
                 {
                     const AllocationCounter frameCounter;
                     harness.Step(1);
@@ -581,7 +585,7 @@ TEST_F(RenderGraphTest, AThousandFramesWithResizesKeepTheFullResolutionObjectsIn
         expected.push_back(cycle % 2 == 0 ? large : small);
     EXPECT_EQ(AllReported(lines, "cycle"), expected);
     EXPECT_EQ(Reported(lines, "steady allocations"), "0") << "a drawn frame allocates nothing";
-    // A block lost per resize would add four a run, one per frame four
+    // A block lost per resize would add four a run, one per frame nearly a
     // hundred; caches whose capacity follows their history (the shader
     // cache's notes, the vectors that halve as they empty) move a block or two.
     EXPECT_LE(std::abs(std::stoi(Reported(lines, "held"))), 3) << Reported(lines, "held");

@@ -170,9 +170,17 @@ std::vector<std::string> StartupPictures(const std::string& home, bool drawHidde
             int height = 0;
             if (frame % 5 != 0 || !harness.ReadWindow(width, height, pixels))
                 continue;
-            rgb.clear();
-            for (const NColor8& c : pixels)
-                rgb.insert(rgb.end(), {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)});
+            // Plain indexing: unoptimised, a push per pixel cost more than
+            // drawing the frames.
+            rgb.resize(pixels.size() * 3);
+            const NColor8* const from = pixels.data();
+            char* const to = rgb.data();
+            for (size_t i = 0, n = pixels.size(); i < n; ++i)
+            {
+                to[3 * i] = static_cast<char>(from[i].r);
+                to[3 * i + 1] = static_cast<char>(from[i].g);
+                to[3 * i + 2] = static_cast<char>(from[i].b);
+            }
             out.write(rgb.data(), static_cast<std::streamsize>(rgb.size()));
         }
         report.push_back("hidden=" + std::to_string(hidden));
@@ -202,14 +210,18 @@ TEST_F(TitleScreenRunTest, StartUpFramesShowWhatTheWorldDrawnUnderTheFadeShows)
     // What the whole path drew under the fade leaves no trace: its
     // afterglow is gone before the fade lets anything show.
     const size_t frameBytes = size_t(640) * 400 * 3;
+    // A whole frame compared at once: unoptimised, a call per byte made the
+    // comparison the test's costliest part.
     size_t differing = 0;
     size_t firstFrame = a.size() / frameBytes;
-    for (size_t i = 0; i < a.size(); ++i)
+    for (size_t frame = 0; frame < a.size() / frameBytes; ++frame)
     {
-        if (a[i] == b[i])
+        const size_t at = frame * frameBytes;
+        if (std::memcmp(a.data() + at, b.data() + at, frameBytes) == 0)
             continue;
-        ++differing;
-        firstFrame = std::min(firstFrame, i / frameBytes);
+        firstFrame = std::min(firstFrame, frame);
+        for (size_t i = at; i < at + frameBytes; ++i)
+            differing += a[i] != b[i] ? 1 : 0;
     }
     EXPECT_EQ(differing, size_t(0)) << "first in saved frame " << firstFrame;
 }

@@ -3,15 +3,14 @@
 #include "core/NAtomicFile.h"
 #include "core/NByteReader.h"
 #include "core/NByteWriter.h"
+#include "core/NFileIO.h"
 #include "core/NLogger.h"
 #include "core/NText.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <utility>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -120,10 +119,10 @@ NProgramCache::ParseResult NProgramCache::Parse(const uint8_t* data, size_t size
     Entries entries;
     for (uint32_t i = 0; i < count; ++i) {
         uint64_t key = 0;
-        Entry entry;
+        uint32_t format = 0;
         uint32_t length = 0;
         uint64_t hash = 0;
-        if (!TakeU64(in, key) || !in.U32(entry.format) || !in.U32(length) || !TakeU64(in, hash)) {
+        if (!TakeU64(in, key) || !in.U32(format) || !in.U32(length) || !TakeU64(in, hash)) {
             error = "program " + std::to_string(i + 1) + " is cut short";
             return ParseResult::Damaged;
         }
@@ -140,13 +139,13 @@ NProgramCache::ParseResult NProgramCache::Parse(const uint8_t* data, size_t size
             error = "program " + std::to_string(i + 1) + " does not match its hash";
             return ParseResult::Damaged;
         }
-        if (!entries.emplace(key, Entry{}).second) {
+        const auto [kept, added] = entries.emplace(key, Entry{});
+        if (!added) {
             error = "program " + std::to_string(i + 1) + " is listed twice";
             return ParseResult::Damaged;
         }
-        Entry& kept = entries[key];
-        kept.format = entry.format;
-        kept.bytes.assign(bytes, bytes + length);
+        kept->second.format = format;
+        kept->second.bytes.assign(bytes, bytes + length);
     }
     if (in.Remaining() != 0) {
         error = std::to_string(in.Remaining()) + " bytes follow its last program";
@@ -156,7 +155,7 @@ NProgramCache::ParseResult NProgramCache::Parse(const uint8_t* data, size_t size
     return ParseResult::Read;
 }
 
-uint64_t NProgramCache::CurrentDevice()
+uint64_t NProgramCache::CurrentDevice(GLint formats)
 {
     uint64_t hash = Hash(nullptr, 0);
     for (const GLenum name : {GLenum(GL_VENDOR), GLenum(GL_RENDERER), GLenum(GL_VERSION),
@@ -164,9 +163,7 @@ uint64_t NProgramCache::CurrentDevice()
         const char* const text = GLText(name);
         hash = Hash(text, strlen(text) + 1, hash);
     }
-    GLint formats = 0;
-    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-    if (formats > 0 && formats <= 64) {
+    if (formats <= 64) {
         GLint list[64] = {};
         glGetIntegerv(GL_PROGRAM_BINARY_FORMATS, list);
         hash = Hash(list, sizeof(GLint) * size_t(formats), hash);
@@ -193,62 +190,44 @@ void NProgramCache::Open(const NString& file)
     if (formats <= 0)
         return;
     path = file;
-    device = CurrentDevice();
+    device = CurrentDevice(formats);
     usable = true;
     Read();
 }
 
 void NProgramCache::Read()
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) {
-            Log(Text("The program cache \"%s\" could not be read (%s): the effects are built from their sources.",
-                     path.c_str(), strerror(errno)));
-            usable = false;
-        }
+    // What a save killed between writing and renaming left beside the file.
+    NAtomicFile::RemoveStaleTemporaries(path.c_str());
+    FILE* const file = OpenRegularFile(path.c_str());
+    if (file == nullptr) {
+        struct stat info = {};
+        if (stat(path.c_str(), &info) != 0 && errno == ENOENT)
+            return;
+        // Something there that cannot be read as a file: left as it is, and
+        // no cache this run.
+        Log(Text("The program cache \"%s\" is not used (%s): the effects are built from their sources.",
+                 path.c_str(), S_ISREG(info.st_mode) ? "it could not be read" : "it is not a file"));
+        usable = false;
         return;
     }
-    struct stat info = {};
-    std::vector<uint8_t> data;
     std::string error;
-    bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (!read) {
-        error = "it is not a file";
-        usable = false;
-    } else if (uint64_t(info.st_size) > MaxFileBytes) {
+    const int64_t size = GetFileSize(file);
+    char* data = nullptr;
+    if (size >= 0 && uint64_t(size) > MaxFileBytes)
         error = "it is larger than " + std::to_string(MaxFileBytes >> 20) + " MB";
-        read = false;
-    } else {
-        data.resize(size_t(info.st_size));
-        size_t got = 0;
-        while (got < data.size()) {
-            const ssize_t step = ::read(fd, data.data() + got, data.size() - got);
-            if (step <= 0)
-                break;
-            got += size_t(step);
-        }
-        if (got != data.size()) {
-            error = "it could not be read whole";
-            read = false;
-        }
-    }
-    close(fd);
-    if (read) {
-        switch (Parse(data.data(), data.size(), device, entries, error)) {
-        case ParseResult::Read:
-            return;
-        case ParseResult::OtherDevice:
-            // Written for another driver: replaced by this one's at the next save.
-            changed = true;
-            return;
-        case ParseResult::Damaged:
-            break;
-        }
-    }
-    Log(Text("The program cache \"%s\" is not used (%s): the effects are built from their sources.", path.c_str(),
-             error.c_str()));
-    changed = usable;
+    else if (size < 0 || ReadFileToBuffer(file, data) != size)
+        error = "it could not be read whole";
+    fclose(file);
+    ParseResult parsed = ParseResult::Damaged;
+    if (error.empty())
+        parsed = Parse(reinterpret_cast<const uint8_t*>(data), size_t(size), device, entries, error);
+    delete[] data;
+    if (parsed == ParseResult::Damaged)
+        Log(Text("The program cache \"%s\" is not used (%s): the effects are built from their sources.",
+                 path.c_str(), error.c_str()));
+    // A file for another driver, or a damaged one, is replaced at the next save.
+    changed = parsed != ParseResult::Read;
 }
 
 GLuint NProgramCache::Load(uint64_t key)

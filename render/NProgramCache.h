@@ -97,9 +97,9 @@ public:
     size_t Size() const { return entries.size(); }
 
 private:
-    // The device whose context is current: vendor, renderer, versions and
-    // binary formats, hashed.
-    static uint64_t CurrentDevice();
+    // The device whose context is current, offering formats binary formats:
+    // vendor, renderer, versions and the formats, hashed.
+    static uint64_t CurrentDevice(GLint formats);
     void Read();
 
     NString path;

@@ -38,10 +38,7 @@ int SeededRand()
     RandomState = RandomState * 1103515245u + 12345u;
     return static_cast<int>((RandomState >> 1) & 0x7FFFFFFFu);
 }
-} // namespace
 
-namespace
-{
 // GL's rows run bottom up; the pictures the tests read run top down. Rows are
 // swapped in place a row at a time: some tests read a picture every frame,
 // and unoptimised a copy per pixel into a second picture cost more than

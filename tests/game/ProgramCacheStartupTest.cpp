@@ -44,10 +44,7 @@ std::vector<std::string> StartAndDraw(const std::string& home)
             report.push_back("picture=(not read)");
             return;
         }
-        uint64_t hash = 0xcbf29ce484222325ull;
-        for (const NColor8& pixel : pixels)
-            for (const uint8_t channel : {pixel.r, pixel.g, pixel.b})
-                hash = (hash ^ channel) * 0x100000001b3ull;
+        const uint64_t hash = NProgramCache::Hash(pixels.data(), pixels.size() * sizeof(NColor8));
         report.push_back("picture=" + std::to_string(width) + "x" + std::to_string(height) + ":" +
                          std::to_string(hash));
     });

@@ -44,8 +44,11 @@ constexpr int SampleEverySeconds = 10;
 // How far the samples after the warm-up may stand above the first of them,
 // and the most each third of them may stand above the third before on
 // average before they count as rising.
+// The live bytes step by some 128 KB between samples, both ways, as a block
+// of that size is held or not at the moment of the sample (seen in every run,
+// flat over the whole run): a rise counts only above two such blocks.
 constexpr long LiveBand = 1L << 20;
-constexpr long LiveRise = 64L << 10;
+constexpr long LiveRise = 256L << 10;
 constexpr long ResidentBand = 16L << 20;
 constexpr long ResidentRise = 4L << 20;
 // Rooms hold a handful of entities, the spawner's rocks and the effects.

@@ -17,9 +17,25 @@ bool Fileable(float v)
     return std::isfinite(v) && std::fabs(v) <= kFarthest;
 }
 
+// Only for a coordinate known to lie within the cell numbers.
 int32_t CellOf(float v)
 {
     return static_cast<int32_t>(std::floor(v / NCandidateIndex::CellSize));
+}
+
+// The cell of `v`, or the one just past the cells lo..hi on the side `v`
+// lies beyond them, `unknown` for not a number. Decided before any
+// conversion: a bound can lie far beyond the cell numbers (a ray nearly
+// along an axis crosses a far column at a huge height) or be infinite.
+int32_t BoundedCell(float v, int32_t lo, int32_t hi, int32_t unknown)
+{
+    if (std::isnan(v))
+        return unknown;
+    if (v < float(lo) * NCandidateIndex::CellSize)
+        return lo - 1;
+    if (v >= float(hi + 1) * NCandidateIndex::CellSize)
+        return hi + 1;
+    return CellOf(v);
 }
 
 }  // namespace
@@ -322,17 +338,10 @@ bool NCandidateIndex::Gather(float loX, float loY, float hiX, float hiY, NUtilVe
     if (std::isnan(loX) || std::isnan(loY) || std::isnan(hiX) || std::isnan(hiY))
         return false;
     // Nothing is filed beyond the cells ever filed: the region stops there.
-    const auto cell = [](float v, int32_t lo, int32_t hi) {
-        if (v < float(lo) * CellSize)
-            return lo - 1;
-        if (v >= float(hi + 1) * CellSize)
-            return hi + 1;
-        return CellOf(v);
-    };
-    const int32_t x0 = cell(loX, Filed.x0, Filed.x1);
-    const int32_t y0 = cell(loY, Filed.y0, Filed.y1);
-    const int32_t x1 = cell(hiX, Filed.x0, Filed.x1);
-    const int32_t y1 = cell(hiY, Filed.y0, Filed.y1);
+    const int32_t x0 = BoundedCell(loX, Filed.x0, Filed.x1, Filed.x0 - 1);
+    const int32_t y0 = BoundedCell(loY, Filed.y0, Filed.y1, Filed.y0 - 1);
+    const int32_t x1 = BoundedCell(hiX, Filed.x0, Filed.x1, Filed.x1 + 1);
+    const int32_t y1 = BoundedCell(hiY, Filed.y0, Filed.y1, Filed.y1 + 1);
     if (int64_t(x1 - x0 + 1) * int64_t(y1 - y0 + 1) > MaxQueryCells)
         return false;
     NextStamp();
@@ -380,8 +389,11 @@ bool NCandidateIndex::GatherAlong(float ax, float ay, float dx, float dy, float 
         }
         const float yLo = std::min(y0, y1) - gy - slack;
         const float yHi = std::max(y0, y1) + gy + slack;
-        const int32_t rowLo = yLo < float(Filed.y0) * CellSize ? Filed.y0 : std::min(CellOf(yLo), Filed.y1 + 1);
-        const int32_t rowHi = yHi >= float(Filed.y1 + 1) * CellSize ? Filed.y1 : std::max(CellOf(yHi), Filed.y0 - 1);
+        // Rows within the filed ones, so that a column costs at most those
+        // rows however far the ray's heights run; a height not a number
+        // (never expected) looks at the whole column rather than none of it.
+        const int32_t rowLo = std::max(BoundedCell(yLo, Filed.y0, Filed.y1, Filed.y0), Filed.y0);
+        const int32_t rowHi = std::min(BoundedCell(yHi, Filed.y0, Filed.y1, Filed.y1), Filed.y1);
         for (int32_t y = rowLo; y <= rowHi; ++y)
             GatherCell(x, y, nullptr, out);
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -97,6 +98,68 @@ TEST_F(CandidateIndexTest, IndexedQueriesAnswerExactlyAsTheWholeScan)
     EXPECT_GT(Contacts, 2000u);
     // The index did narrow the sweeps.
     EXPECT_LT(examinedIndexed * 2, examinedWhole) << examinedIndexed << " of " << examinedWhole;
+}
+
+// A sweep nearly along an axis runs past columns (or rows) far to its side
+// at heights far beyond any cell number, or infinite: the index looks only
+// at the cells filed, finds the box in the way, and answers as the scan.
+TEST_F(CandidateIndexTest, SweepsNearlyAlongAnAxisAnswerAsTheWholeScan)
+{
+    const float denormal = std::numeric_limits<float>::denorm_min();
+    struct Case
+    {
+        NVec3 from;
+        NVec3 to;
+        // The box in the way of the move, if any.
+        bool meetsInTheWay;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1e-9f, 4, 0}, false},
+        {{0, 0, 0}, {1e-9f, -4, 0}, false},
+        {{0, 0, 0}, {-1e-9f, 4, 0}, false},
+        {{0, 0, 0}, {denormal, 4, 0}, false},
+        {{0, 0, 0}, {-denormal, -4, 0}, false},
+        {{0, 0, 0}, {4, 1e-9f, 0}, false},
+        {{0, 0, 0}, {-4, denormal, 0}, false},
+        {{0, 0, 0}, {1e-20f, 40, 0}, true},
+        {{0, 0, 0}, {denormal, 40, 0}, true},
+        {{0, 0, 0}, {-0.0f, 40, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.from.x << ", " << c.from.y << ") to (" << c.to.x << ", "
+                                        << c.to.y << ")");
+        Reset();
+        World().SetCandidateIndex(true);
+        TestController besidePlace(NVec3(40, 8, 0));
+        NCollisionBox beside(NVec3(2, 2, 1));
+        beside.SetController(&besidePlace);
+        beside.SetBlocksCallback(&AlwaysBlocks);
+        TestController inTheWayPlace(NVec3(0, 30, 0));
+        NCollisionBox inTheWay(NVec3(4, 2, 1));
+        inTheWay.SetController(&inTheWayPlace);
+        inTheWay.SetBlocksCallback(&AlwaysBlocks);
+        TestController moverPlace(c.from);
+        NCollisionBox mover(NVec3(1, 1, 1));
+        mover.SetController(&moverPlace);
+        mover.SetCollisionResponseType(CollisionResponse_Stop);
+        ExpectSameBothWays(
+            [&](NUtilVector<NCollisionResult>& out) {
+                return World().Sweep(out, &mover, c.from, c.to, 0u, 0xFFFFFFFFu);
+            },
+            "sweep");
+        NUtilVector<NCollisionResult> results;
+        World().SetUseCandidateIndex(true);
+        World().Sweep(results, &mover, c.from, c.to, 0u, 0xFFFFFFFFu);
+        ASSERT_GE(results.count, 1u);
+        if (c.meetsInTheWay) {
+            ASSERT_EQ(results.count, 2u);
+            EXPECT_EQ(results[0].other, &inTheWay);
+            EXPECT_NEAR(results[1].position.y, 27.0f, 0.05f);
+        } else {
+            EXPECT_EQ(results.count, 1u);
+            EXPECT_TRUE(SameBits(results[0].position, c.to));
+        }
+    }
 }
 
 // A query's callback (here the mover's controller, adjusting the first

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -135,12 +136,16 @@ public:
     }
 
     // A move: plain, long, still, along a side, grazing a side at less than
-    // the skin with a tiny approach, from before the side's start, or from
+    // the skin with a tiny approach, from before the side's start, from
     // within less than the skin of the outline a box meets the mover by
-    // (inside it, on it or outside it), any way.
+    // (inside it, on it or outside it), any way, or nearly along an axis.
     void Move(NCollisionInterface* mover, NVec3& start, NVec3& end)
     {
-        const int kind = Int(0, 6);
+        const int kind = Int(0, 7);
+        if (kind == 7) {
+            NearlyAlongAnAxis(start, end);
+            return;
+        }
         if (kind == 6 && NearOutline(mover, start)) {
             end = start + NVec3(Coord(-6, 6), Coord(-6, 6), 0);
             return;
@@ -162,6 +167,29 @@ public:
         start = side.from + side.facing * gap - along * Coord(0, 20);
         const float approach = kind == 5 ? 0.0f : std::pow(10.0f, Coord(-5, -1));
         end = start + along * Coord(0.2f, 6) - side.facing * approach;
+    }
+
+    // A move along one axis whose step across it is lost beside the other
+    // (the heights where the move crosses a far column or row run to huge
+    // numbers and infinities), or is zero of either sign. The move starts
+    // on that axis's zero, where so small a step still shows, or now and
+    // then anywhere, where it is rounded away or to a last place.
+    void NearlyAlongAnAxis(NVec3& start, NVec3& end)
+    {
+        static const float across[] = {1e-9f, 1e-20f, 1e-40f, std::numeric_limits<float>::denorm_min(), 0.0f};
+        float side = across[Int(0, 4)];
+        if (Chance(0.5))
+            side = -side;
+        const float along = Chance(0.5) ? Coord(-80, 80) : Coord(-8, 8);
+        start = NVec3(Coord(-70, 70), Coord(-70, 70), 0);
+        const bool upright = Chance(0.5);
+        float& from = upright ? start.x : start.y;
+        const bool onZero = Chance(0.8);
+        if (onZero)
+            from = Chance(0.5) ? 0.0f : -0.0f;
+        end = start + (upright ? NVec3(0, along, 0) : NVec3(along, 0, 0));
+        // Set, not added: a zero plus minus zero would lose its sign.
+        (upright ? end.x : end.y) = onZero ? side : from + side;
     }
 
     // A point within 0.02 of one side of the outline a random box of the

@@ -263,3 +263,46 @@ TEST_F(PlatformTest, MissingFramesOrTimeAndPlatformsThatDoNotCrumble)
         EXPECT_EQ(identity.m[i], NMat4().m[i]) << i;
     EXPECT_FALSE(solid->deletion->IsDeleted());
 }
+
+TEST_F(PlatformTest, APlatformWhosePathIsAllButUprightKeepsMovingAndRebounds)
+{
+    // Its path moves 1e-9 sideways per unit it rises or falls, from x 0,
+    // where so small a step still shows: its moves look past the room's
+    // far columns at heights beyond any cell number. The room is open on
+    // the left, so that the platform there meets only the ceiling and floor.
+    std::vector<std::string> rows;
+    rows.push_back(std::string(40, '#'));
+    for (int y = 1; y < 20; ++y)
+        rows.push_back(std::string(39, '.') + "#");
+    for (int y = 20; y < 24; ++y)
+        rows.push_back(std::string(40, '#'));
+    Room(rows);
+    for (const float dy : {1.0f, -1.0f})
+    {
+        SCOPED_TRACE(dy > 0.0f ? "falling" : "rising");
+        Platform* const platform =
+            Make<Platform>("<entity type=\"platform\" texfile=\"platform.bmp\" texname=\"Texture_Platform\" "
+                           "width=\"32\" height=\"8\" boxwidth=\"32\" boxheight=\"8\" x=\"0\" y=\"100\" "
+                           "dx=\"0.000000001\" dy=\"" +
+                           std::to_string(dy) + "\" speed=\"60\" />");
+        ASSERT_NE(platform, nullptr);
+        const NSpatialComponent& spatial = *platform->spatial;
+        ASSERT_GT(spatial.current.velocity.x, 0.0f);
+        ASSERT_LT(spatial.current.velocity.x, 1e-6f);
+        // A pixel a step: the floor's top (160) is 56 steps away, the
+        // ceiling's bottom (8) 88; each step is bounded, 100 of them.
+        bool rebounded = false;
+        for (int step = 1; step <= 100; ++step)
+        {
+            const float before = spatial.current.position.y;
+            Steps(1);
+            const float moved = spatial.current.position.y - before;
+            ASSERT_NEAR(std::fabs(moved), 1.0f, 0.05f) << step;
+            rebounded = rebounded || spatial.current.velocity.y * dy < 0.0f;
+            ASSERT_NEAR(spatial.current.position.x, 0.0f, 1e-3f) << step;
+        }
+        EXPECT_TRUE(rebounded);
+        platform->deletion->TryDelete(false);
+        Steps(1);
+    }
+}

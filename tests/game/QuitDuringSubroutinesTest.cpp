@@ -29,6 +29,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -203,13 +204,11 @@ INSTANTIATE_TEST_SUITE_P(EveryWayDuringEverySubroutine, QuitDuringSubroutinesTes
 
 namespace
 {
-// The save file as the run left it once the game had shut down, with the
-// moment of saving blanked (the two runs compared save at different moments
-// of the wall clock); empty with why when there is none to read.
-std::string SavedRun(const TempUserFolder& user, SaveRecord& record, std::string& why)
+// A save file's run in hexadecimal, with the moment of saving blanked (the
+// runs compared save at different moments of the wall clock); empty with why
+// when the file holds no save.
+std::string SavedRun(const std::string& path, SaveRecord& record, std::string& why)
 {
-    const std::string path =
-        user.DataHome() + "Grisum Team/" + GrisumGame::ProductTitle + "/Saves/" + SaveRecord::FileName;
     const std::string bytes = ReadAll(path);
     NString error;
     if (!record.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error))
@@ -218,7 +217,14 @@ std::string SavedRun(const TempUserFolder& user, SaveRecord& record, std::string
         return std::string();
     }
     record.time = SaveTime();
-    return record.Encode();
+    std::string hex;
+    for (const char byte : record.Encode())
+    {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", unsigned(static_cast<unsigned char>(byte)));
+        hex += two;
+    }
+    return hex;
 }
 
 // A float as a report line holds it, exactly.
@@ -240,8 +246,9 @@ TEST_P(QuitDuringAnEndTest, KeepsTheCountAndTheSaveOfTheEndOnceWithTheTimeTheEnd
     const Route route = std::get<1>(GetParam());
     const bool ending = running == Running::Ending;
     // One run quits a second into the cinematic; the other ends it there as
-    // a skip does, then quits the same way. A normal end after the quit, or
-    // the quit after the normal end, finds nothing left to count.
+    // a skip does, then quits the same way. The save is read as the quit
+    // left it and once the game has shut down: a normal end after the quit,
+    // or the quit after the normal end, finds nothing left to count.
     std::string quitRun;
     for (const bool quitFirst : {true, false})
     {
@@ -268,6 +275,10 @@ TEST_P(QuitDuringAnEndTest, KeepsTheCountAndTheSaveOfTheEndOnceWithTheTimeTheEnd
                     subroutines->FinishSubroutine(name);
                 Quit(harness, route);
                 report.push_back(std::string("quit=") + (NCore::WantsToQuit ? "yes" : "no"));
+                NString path;
+                SaveRecord atQuit;
+                std::string why;
+                report.push_back("atquit=" + (SaveRecord::Path(path) ? SavedRun(path.c_str(), atQuit, why) : why));
                 subroutines->FinishAllSubroutines();
                 harness.Step(1);
                 report.push_back(std::string("after=") + (subroutines->IsSubroutineRunning(name) ? "yes" : "no"));
@@ -281,8 +292,10 @@ TEST_P(QuitDuringAnEndTest, KeepsTheCountAndTheSaveOfTheEndOnceWithTheTimeTheEnd
 
         SaveRecord saved;
         std::string why;
-        const std::string run = SavedRun(own, saved, why);
+        const std::string run = SavedRun(
+            own.DataHome() + "Grisum Team/" + GrisumGame::ProductTitle + "/Saves/" + SaveRecord::FileName, saved, why);
         ASSERT_FALSE(run.empty()) << why;
+        EXPECT_EQ(Reported(lines, "atquit"), run) << "the quit itself saved what the game left";
         EXPECT_EQ(saved.wins, ending ? 1 : 0) << "the win counted once";
         EXPECT_EQ(saved.losses, ending ? 0 : 1) << "the loss counted once";
         EXPECT_EQ(std::to_string(saved.checkpointRoom[0]) + "," + std::to_string(saved.checkpointRoom[1]),

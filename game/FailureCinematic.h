@@ -2,9 +2,9 @@
 // The failure: started when the player takes the losing orb. It plays the
 // failure tune, reports the loss and types its text into the 320 x 200 frame;
 // it blocks game input and lasts until the player skips it (after 1 second)
-// or every subroutine is finished. When it ends, the loss is counted
-// (switches and abilities taken away), the run goes back to the start room's
-// respawn point and the game is saved.
+// or every subroutine is finished (a quit too finishes them). When it ends,
+// the loss is counted (switches and abilities taken away), the run goes back
+// to the start room's respawn point and the game is saved.
 
 #include "app/NTimedSubroutine.h"
 #include "core/NString.h"

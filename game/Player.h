@@ -134,7 +134,8 @@ public:
     // compilation records them.
     NUtilVector<int> treasureIds;
     NUtilVector<POINT> visitedRooms;
-    // Seconds played in this run, and the endings reached.
+    // Seconds played in this run (standing while the ending shows, which
+    // tells it), and the endings reached.
     float playTime = 0.0f;
     int losses = 0;
     int wins = 0;

@@ -15,7 +15,8 @@
 //   9-11. the physics: variable jump height while Jump is held, the run at up
 //        to 96 pixels per second, then the jump request and gravity.
 // Commit step: wall-jump momentum, the move (not while dying), terminal
-// speed, grace timers, the room edges, and the play time.
+// speed, grace timers, the room edges, and the play time (not while the
+// ending shows).
 
 #include "game/Player.h"
 
@@ -25,6 +26,7 @@
 #include "collision/NSpatialComponent.h"
 #include "core/NCore.h"
 #include "game/Effect.h"
+#include "game/EndingCinematic.h"
 #include "game/GameplayControls.h"
 #include "game/GrisumGame.h"
 #include "game/PlayerMotion.h"
@@ -49,6 +51,12 @@ constexpr float DownJumpTime = 0.1f;
 const NHashedString& IntroCinematicName()
 {
     static const NHashedString name("Intro Cinematic");
+    return name;
+}
+
+const NHashedString& EndingCinematicName()
+{
+    static const NHashedString name(EndingCinematic::Name);
     return name;
 }
 
@@ -138,6 +146,11 @@ void Player::CommitStep(float dt)
     physics->Function4_Apply_Terminal_Velocity();
     physics->Function5_TickGracePeriods(dt);
     CrossRoomEdges();
+    // The run's time ends where the ending starts: the ending shows it, and
+    // the save the ending closes with (at its end or at a quit while it
+    // shows) and the title's total time must say the same.
+    if (NSubroutineMgr::GetInstance()->IsSubroutineRunning(EndingCinematicName()))
+        return;
     playTime += dt;
     NSteamworks::GetInstance()->IncrementStatistic(PlayTimeStatistic(), dt);
 }

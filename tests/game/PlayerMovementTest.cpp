@@ -355,6 +355,37 @@ TEST_F(PlayerMovementTest, PlayTimeGrowsByTheStepAlsoWhileDying)
     EXPECT_NEAR(PlayerAt().x, 40.0f, 1e-4f) << "a dying player neither reads the controls nor moves";
 }
 
+TEST_F(PlayerMovementTest, PlayTimeStandsWhileTheEndingShowsAndGoesOnAfterIt)
+{
+    // The ending tells the run's time: from its start to its end neither the
+    // run's clock nor the play-time statistic moves. Other subroutines leave
+    // the clock running.
+    struct Case
+    {
+        const char* running;
+        float during; // seconds counted over one second of it
+    };
+    const Case cases[] = {
+        {"Ending Cinematic", 0.0f},
+        {"Failure Cinematic", 1.0f},
+        {"Intro Cinematic", 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.running);
+        Place(40.0f, FloorY);
+        const float before = ThePlayer().playTime;
+        const float statistic = StatisticTotal("stat_playtime");
+        ASSERT_TRUE(NSubroutineMgr::GetInstance()->RunSubroutine(new Endless(), NHashedString(c.running), 0));
+        Steps(60);
+        EXPECT_NEAR(ThePlayer().playTime - before, c.during, 1e-4f);
+        EXPECT_NEAR(StatisticTotal("stat_playtime") - statistic, c.during, 1e-4f);
+        NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+        Steps(30);
+        EXPECT_NEAR(ThePlayer().playTime - before, c.during + 0.5f, 1e-4f) << "the run goes on after it";
+    }
+}
+
 TEST_F(PlayerMovementTest, RunningToAndFroOnTheFloorAllocatesNothing)
 {
     Place(60.0f, FloorY);

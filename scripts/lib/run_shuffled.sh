@@ -13,30 +13,45 @@ lsan_crash='LeakSanitizer has encountered a fatal error'
 # The cases of a GoogleTest log whose own output (from their "[ RUN      ]"
 # line to the line that ends them, or to the end of the log for a case that
 # never ended) holds the text, one per line. What a game-run child process
-# prints lands inside the case that forked it.
+# prints lands inside the case that forked it; a case that runs the test
+# program again prints that program's cases inside its own, and the text in
+# one of those belongs to both.
 cases_whose_output_holds() {
   awk -v text="$1" '
-    function ends_current(line, prefix) {
+    function ends(line, prefix, name) {
       if (index(line, prefix) != 1)
         return 0
       rest = substr(line, length(prefix) + 1)
-      if (index(rest, current) != 1)
+      if (index(rest, name) != 1)
         return 0
-      after = substr(rest, length(current) + 1, 1)
+      after = substr(rest, length(name) + 1, 1)
       return after == " " || after == ","
     }
-    index($0, "[ RUN      ] ") == 1 { current = substr($0, 14); next }
-    current != "" && (ends_current($0, "[       OK ] ") || ends_current($0, "[  FAILED  ] ") ||
-                      ends_current($0, "[  SKIPPED ] ")) { current = ""; next }
-    current != "" && index($0, text) && !(current in held) { held[current] = 1; print current }
+    index($0, "[ RUN      ] ") == 1 { running[++depth] = substr($0, 14); next }
+    index($0, "[       OK ] ") == 1 || index($0, "[  FAILED  ] ") == 1 || index($0, "[  SKIPPED ] ") == 1 {
+      # The innermost case it ends, and any inside it that never ended.
+      for (i = depth; i >= 1; --i)
+        if (ends($0, substr($0, 1, 13), running[i])) {
+          depth = i - 1
+          next
+        }
+    }
+    index($0, text) {
+      for (i = 1; i <= depth; ++i)
+        if (!(running[i] in held)) { held[running[i]] = 1; print running[i] }
+    }
   ' "$2"
 }
 
 # True when a GoogleTest log reached the end of its run: the count of the
-# cases that ran and of those that passed. A run that a sanitizer (or any
-# crash) ended early has neither, and the cases after it never ran.
+# cases that ran, as many as it said it would run when it started, and of
+# those that passed. A run that a sanitizer (or any crash) ended early has
+# neither, and the cases after it never ran. (A case that runs the test
+# program again prints that program's counts too, of its own cases.)
 reached_summary() {
-  grep -qE '^\[==========\] [0-9]+ tests? from [0-9]+ test suites? ran\.' "$1" &&
+  local cases
+  cases=$(sed -n -E '/^\[==========\] Running / { s/^\[==========\] Running ([0-9]+ tests? from [0-9]+ test suites?)\.$/\1/p; q }' "$1")
+  [ -n "$cases" ] && grep -qxF -- "$cases" <(sed -n -E 's/^\[==========\] (.*) ran\..*/\1/p' "$1") &&
     grep -qE '^\[  PASSED  \] [0-9]+ tests?\.$' "$1"
 }
 

@@ -12,6 +12,7 @@ seed=1
 source "$root/scripts/lib/run_shuffled.sh"
 
 crash='==4242==LeakSanitizer has encountered a fatal error.'
+start_line='[==========] Running 3 tests from 1 test suite.'
 summary_line='[==========] 3 tests from 1 test suite ran. (30 ms total)'
 
 # A stand-in binary in its own folder. Run whole it prints $whole and exits
@@ -51,6 +52,7 @@ EOF
 # the whole run's output follows in the function named after the case.
 case_a_crash_elsewhere() {
   cat <<EOF
+$start_line
 [ RUN      ] Suite.A
 $crash
 [       OK ] Suite.A (10 ms)
@@ -68,6 +70,7 @@ EOF
 }
 case_two_crashes_in_a_cover_b() {
   cat <<EOF
+$start_line
 [ RUN      ] Suite.A
 $crash
 $crash
@@ -86,6 +89,7 @@ EOF
 }
 case_cut_short() {
   cat <<EOF
+$start_line
 [ RUN      ] Suite.A
 $crash
 [  FAILED  ] Suite.A (10 ms)
@@ -96,6 +100,7 @@ EOF
 }
 case_ended_early_with_status_zero() {
   cat <<EOF
+$start_line
 [ RUN      ] Suite.A
 [       OK ] Suite.A (10 ms)
 [ RUN      ] Suite.B
@@ -103,6 +108,7 @@ EOF
 }
 case_own_crash_forgiven() {
   cat <<EOF
+$start_line
 [ RUN      ] Suite.C
 [       OK ] Suite.C (10 ms)
 [ RUN      ] Suite.A
@@ -119,6 +125,7 @@ EOF
 }
 case_own_crash_parameterised() {
   cat <<EOF
+$start_line
 [ RUN      ] Rates/Suite.A/1
 $crash
 [  FAILED  ] Rates/Suite.A/1, where GetParam() = 60 (10 ms)
@@ -128,11 +135,44 @@ $summary_line
 [  PASSED  ] 2 tests.
 EOF
 }
+case_cut_short_after_a_nested_run() {
+  cat <<EOF
+$start_line
+[ RUN      ] Suite.A
+$crash
+[  FAILED  ] Suite.A (10 ms)
+[ RUN      ] Suite.B
+[==========] Running 1 test from 1 test suite.
+[ RUN      ] Child.B
+[       OK ] Child.B (1 ms)
+[==========] 1 test from 1 test suite ran. (1 ms total)
+[  PASSED  ] 1 test.
+[       OK ] Suite.B (10 ms)
+[ RUN      ] Suite.C
+==4242==ERROR: AddressSanitizer: stack-buffer-overflow on address 0x7ffc00000010
+EOF
+}
+case_crash_in_a_nested_run() {
+  cat <<EOF
+$start_line
+[ RUN      ] Suite.B
+[ RUN      ] Child.B
+$crash
+[  FAILED  ] Child.B (1 ms)
+[  FAILED  ] Suite.B (10 ms)
+[ RUN      ] Suite.A
+standin.cpp:12: Failure
+[  FAILED  ] Suite.A (10 ms)
+$summary_line
+[  PASSED  ] 1 test.
+EOF
+}
 case_own_crash_but_fails_alone() {
   case_own_crash_forgiven
 }
 case_clean() {
   cat <<EOF
+$start_line
 [ RUN      ] Suite.A
 [       OK ] Suite.A (10 ms)
 $summary_line
@@ -148,6 +188,8 @@ ended_early_with_status_zero     1 -                0   -
 own_crash_forgiven               0 Suite.A          1   -
 own_crash_parameterised          0 Rates/Suite.A/1  1   -
 own_crash_but_fails_alone        1 Suite.A          1   Suite.A
+cut_short_after_a_nested_run     1 Suite.A          134 -
+crash_in_a_nested_run            1 -                1   -
 clean                            0 -                0   -
 '
 

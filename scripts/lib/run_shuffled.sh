@@ -83,9 +83,13 @@ run_shuffled() {
     # case's name is followed by its parameter).
     mapfile -t failed < <(sed -n -E 's/^\[  FAILED  \] ([^ ,]+)(, where .*)? \([0-9]+ ms\)$/\1/p' "$log")
     mapfile -t crashed < <(cases_whose_output_holds "$lsan_crash" "$log")
-    local forgiven=${#failed[@]}
+    local forgiven=${#failed[@]} crashed_case held
     for name in "${failed[@]}"; do
-      printf '%s\n' "${crashed[@]}" | grep -qxF -- "$name" || forgiven=0
+      held=no
+      for crashed_case in "${crashed[@]}"; do
+        if [ "$crashed_case" = "$name" ]; then held=yes; fi
+      done
+      if [ "$held" = no ]; then forgiven=0; fi
     done
     if [ "$forgiven" -gt 0 ]; then
       status=0

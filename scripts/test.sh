@@ -122,13 +122,11 @@ start_display() {
 }
 start_display
 
-# What SDL says when the display refuses a connection (the x11 driver is the
-# one the GL tests ask for), what Xlib says when the server is full, and what
-# the leak checker says when its own thread that stops the process crashed
-# (it then has checked nothing): a case that failed saying one of these is run
-# once more, and no other (a whole run: see run_shuffled).
-display_refused='x11 not available|Maximum number of clients reached'
-lsan_crash='LeakSanitizer has encountered a fatal error'
+# A case that failed saying what the display says when it refuses a
+# connection, or the leak checker says when it crashed in itself (see
+# scripts/lib/run_shuffled.sh), is run once more, and no other (a whole run:
+# see run_shuffled).
+source scripts/lib/run_shuffled.sh
 refused="$display_refused|$lsan_crash"
 
 # What the failed cases in a log said: each failed check with the lines
@@ -192,40 +190,6 @@ if [ "$ctest_status" -ne 0 ]; then
 fi
 summary="$cases test cases each alone ($failed_cases failed) and ${others:-the} other tests (CTest exit status $ctest_status)"
 phase "Running ${#binaries[@]} test binaries whole, shuffled with seed $seed (replay: GRISUM_SHUFFLE_SEED=$seed)"
-# Runs one binary whole; a run that failed because the display refused it, or
-# that the leak checker's own crash ended before any case was reported failed,
-# runs once more in the same order. Writes the exit status beside the log.
-run_shuffled() {
-  local binary=./${1##*/} log=$2 status=0
-  cd "$(dirname "$1")"
-  "$binary" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$log" 2>&1 || status=$?
-  if [ "$status" -ne 0 ] && { grep -qE "$display_refused" "$log" ||
-      { grep -q "$lsan_crash" "$log" && ! grep -q '^\[  FAILED  \] ' "$log"; }; }; then
-    mv "$log" "$log.refused"
-    status=0
-    "$binary" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$log" 2>&1 || status=$?
-  fi
-  # The leak checker's own thread can crash in a game run's child (it then
-  # scans what a thread of the parent left behind), and the same order makes it
-  # crash again, so such a run is not repeated whole: if every failed case is
-  # matched by one such crash, each of them runs once more alone, leak checker
-  # on; any other failure stands.
-  if [ "$status" -ne 0 ] && grep -q "$lsan_crash" "$log"; then
-    local crashes failed=() name
-    crashes=$(grep -c "$lsan_crash" "$log")
-    # A case's name, as the line that ends it prints it (a parameterised
-    # case's name is followed by its parameter).
-    mapfile -t failed < <(sed -n -E 's/^\[  FAILED  \] ([^ ,]+)(, where .*)? \([0-9]+ ms\)$/\1/p' "$log")
-    if [ "${#failed[@]}" -gt 0 ] && [ "${#failed[@]}" -le "$crashes" ]; then
-      status=0
-      for name in "${failed[@]}"; do
-        echo "==> $name failed as the leak checker crashed in itself: run again alone" >>"$log"
-        "$binary" --gtest_filter="$name" --gtest_brief=1 >>"$log" 2>&1 || status=$?
-      done
-    fi
-  fi
-  echo "$status" >"$log.status"
-}
 # As many binaries at once as there are cores, largest first.
 # Waits for these runs by their ids: the display server is a child too.
 runs=()

@@ -177,6 +177,8 @@ TEST_F(FrameLoopTest, FramesBecomeGameStepsAsTheRatePreferencesSay)
          third},
         {"slow motion halves a variable step", 0, 10, 0.5f, false, {0.04}, {1}, {1.0f}, 0.02f, 0.02f},
     };
+    // Each fixed rate warns with a box, SetUp having forgotten the last one.
+    RecordingMessageBoxSink fixedRateWarnings;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -217,8 +219,10 @@ TEST_F(FrameLoopTest, FramesBecomeGameStepsAsTheRatePreferencesSay)
 TEST_F(FrameLoopTest, TheGameTimeScaleStopsGameTimeWhileEngineTimeRunsOn)
 {
     SkipThrottling();
+    RecordingMessageBoxSink fixedRateWarning;
     game->FixedGameFPS = 60.0f;
     NBaseGame::ConfigCallback_FPS();
+    EXPECT_EQ(fixedRateWarning.Boxes.size(), 1u);
     game->gameTimeScale = 0.0f;
     Frame(0.04);
     EXPECT_EQ(game->stepCount, 0);
@@ -232,8 +236,10 @@ TEST_F(FrameLoopTest, TheGameTimeScaleStopsGameTimeWhileEngineTimeRunsOn)
 TEST_F(FrameLoopTest, ALeftOverStepIsTakenByTheNextFrame)
 {
     SkipThrottling();
+    RecordingMessageBoxSink fixedRateWarning;
     game->FixedGameFPS = 60.0f;
     NBaseGame::ConfigCallback_FPS();
+    EXPECT_EQ(fixedRateWarning.Boxes.size(), 1u);
     Frame(0.1);
     ASSERT_EQ(game->stepCount, 5);
     // Almost one step was left: a frame of a tenth of a step completes it.

@@ -33,7 +33,9 @@ struct ProgramRun
     std::string errors;   // everything written to the standard error stream
 };
 
-// The box lines of a run: with "CI" set, boxes are printed as "[Style] title: text".
+// The box lines of a run. The program is the real one, with no test's sink to
+// record its boxes: "CI" set in its environment makes it print each as
+// "[Style] title: text" instead of waiting for a click nobody makes.
 int CountLines(const std::string& text, const std::string& prefix)
 {
     int count = 0;
@@ -190,6 +192,7 @@ TEST_F(ProgramRunTest, AGameInterruptedAfterSecondsOfPlayEndsWithStatusZero)
     EXPECT_TRUE(run.exited) << run.errors;
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors.find("LeakSanitizer"), std::string::npos) << run.errors;
+    EXPECT_EQ(CountLines(run.errors, "["), 0) << run.errors;
 }
 
 TEST_F(ProgramRunTest, AStartUpThatCannotRunSaysWhyInOneBoxAndFails)

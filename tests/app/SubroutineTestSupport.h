@@ -18,6 +18,7 @@
 
 #include "support/FakeClock.h"
 #include "support/FakeInputBackend.h"
+#include "support/RecordingMessageBoxSink.h"
 #include "support/RenderSingletons.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +67,12 @@ protected:
         Base::TearDown();
     }
 
-    // Variable steps with 0, else that many fixed steps a second.
+    // Variable steps with 0, else that many fixed steps a second. The first
+    // fixed rate of a process warns with a box (the frame loop's tests check
+    // its text): recorded here.
     void SetGameRate(float fixedGameFPS)
     {
+        RecordingMessageBoxSink fixedRateWarning;
         game->MinGameFPS = 10.0f;
         game->FixedEngineFPS = 0.0f;
         game->FixedGameFPS = fixedGameFPS;

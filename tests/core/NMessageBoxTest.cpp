@@ -1,9 +1,45 @@
 #include "core/NMessageBox.h"
 #include "support/RecordingMessageBoxSink.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace
+{
+// Puts the variables a case changes back as they were, for the cases that run
+// after it in the same process.
+class SavedVariables
+{
+public:
+    explicit SavedVariables(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+        {
+            const char* value = std::getenv(name);
+            saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        }
+    }
+    ~SavedVariables()
+    {
+        for (const auto& [name, value] : saved)
+        {
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+    }
+    SavedVariables(const SavedVariables&) = delete;
+    SavedVariables& operator=(const SavedVariables&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+};
+} // namespace
 
 TEST(MessageBox, SinkRecordsTextTitleAndStyle)
 {
@@ -66,6 +102,7 @@ TEST(MessageBox, StyleFlags)
 
 TEST(MessageBox, HeadlessWhenCiIsSetOrThereIsNoDisplay)
 {
+    const SavedVariables restored{"CI", "DISPLAY", "WAYLAND_DISPLAY"};
     const struct
     {
         const char* ci;
@@ -97,10 +134,30 @@ TEST(MessageBox, HeadlessWhenCiIsSetOrThereIsNoDisplay)
 
 TEST(MessageBox, DefaultSinkPrintsInsteadOfBlockingInCi)
 {
+    const SavedVariables restored{"CI"};
     setenv("CI", "true", 1);
+    // The system's own sink, in place of the test program's.
+    NMessageBoxSink* const testProgramSink = NMessageBox::SetSink(nullptr);
     testing::internal::CaptureStderr();
     NMessageBox::Show("Missing %s file 100%", "Load error", MessageBox_Error);
     const std::string printed = testing::internal::GetCapturedStderr();
+    NMessageBox::SetSink(testProgramSink);
     EXPECT_NE(printed.find("Load error"), std::string::npos);
     EXPECT_NE(printed.find("Missing %s file 100%"), std::string::npos) << printed;
+}
+
+// Every test program fails a case that shows a box it does not record, with
+// the box's title and text, instead of leaving the box to wait for a click;
+// a recorder takes the boxes while it lives and hands back to that sink.
+TEST(MessageBox, ABoxNoTestRecordsFailsTheCaseWithItsTitleAndText)
+{
+    EXPECT_NONFATAL_FAILURE(NMessageBox::Show("The pack is damaged", "Load error", MessageBox_Error),
+                            "\"Load error\": The pack is damaged");
+    {
+        RecordingMessageBoxSink expected;
+        NMessageBox::Show("Expected here", "Title", MessageBox_Warning);
+        EXPECT_EQ(expected.Boxes.size(), 1u);
+    }
+    EXPECT_NONFATAL_FAILURE(NMessageBox::Show("Once the recorder is gone", "Title", MessageBox_Information),
+                            "Once the recorder is gone");
 }

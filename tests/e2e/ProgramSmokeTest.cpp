@@ -1,7 +1,7 @@
 // The built program itself, once: started under the virtual display with
 // SDL's dummy audio driver in a fresh per-user folder, it reaches the title
 // screen (its log says so), and when the test closes its window as a window
-// manager would, it ends cleanly (status 0, nothing leaked).
+// manager would, it ends cleanly (status 0, nothing leaked, no box shown).
 
 #include "support/TempUserFolder.h"
 
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -108,6 +109,7 @@ TEST(ProgramSmokeRun, ReachesTheTitleScreenAndEndsCleanlyWhenItsWindowIsClosed)
         dup2(pipeEnds[1], STDERR_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
+        // The program's boxes are printed instead of waiting for a click.
         setenv("CI", "1", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("LSAN_OPTIONS", "suppressions=" GRISUM_LEAK_SUPPRESSIONS, 1);
@@ -166,4 +168,7 @@ TEST(ProgramSmokeRun, ReachesTheTitleScreenAndEndsCleanlyWhenItsWindowIsClosed)
     EXPECT_TRUE(exited) << errors;
     EXPECT_EQ(status, 0) << errors;
     EXPECT_EQ(errors.find("LeakSanitizer"), std::string::npos) << errors;
+    // A box the program showed is a line "[Style] title: text".
+    EXPECT_FALSE(std::regex_search(errors, std::regex("(^|\n)\\[(Error|Warning|Information|Message)\\] ")))
+        << errors;
 }

@@ -15,6 +15,13 @@
 //                           more (the test command sets what the display says
 //                           when it refuses a connection)
 // A failed case's output is printed whole; the last line counts the cases.
+//
+// Every program starts with a message box sink that fails the running case
+// with the box's text: a test that expects boxes records them over it (a
+// RecordingMessageBoxSink), and any other box is a fault that would otherwise
+// wait for a click on a display where nobody clicks.
+
+#include "core/NMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +130,27 @@ std::vector<std::string> SelectedCases(const std::string& filter)
     }
     return cases;
 }
+
+const char* StyleName(NMessageBoxStyle style)
+{
+    switch (style)
+    {
+    case MessageBox_Error: return "error";
+    case MessageBox_Warning: return "warning";
+    case MessageBox_Information: return "information";
+    }
+    return "plain";
+}
+
+class UnexpectedMessageBoxSink final : public NMessageBoxSink
+{
+public:
+    void Show(const char* text, const char* title, NMessageBoxStyle style) override
+    {
+        ADD_FAILURE() << "a message box that no test expected (" << StyleName(style) << ") \"" << title
+                      << "\": " << text;
+    }
+};
 
 struct Running
 {
@@ -284,6 +312,8 @@ int main(int argc, char** argv)
 {
     Options options = TakeOptions(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    static UnexpectedMessageBoxSink unexpectedBoxes;
+    NMessageBox::SetSink(&unexpectedBoxes);
     if (options.jobs > 0)
         return RunEachAlone(options);
     return RUN_ALL_TESTS();

@@ -4,6 +4,8 @@
 #include "core/NCore.h"
 #include "support/RecordingMessageBoxSink.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,25 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace
+{
+// The status of a child in which a check of the running case failed (a box
+// that no test expected among them): that failure happened in the child's
+// copy of GoogleTest, and the parent would never hear of it.
+constexpr int ChildCheckFailed = 86;
+
+int FailedChecksOfThisCase()
+{
+    const testing::TestInfo* const info = testing::UnitTest::GetInstance()->current_test_info();
+    if (info == nullptr)
+        return 0;
+    int failed = 0;
+    for (int i = 0; i < info->result()->total_part_count(); ++i)
+        failed += info->result()->GetTestPartResult(i).failed() ? 1 : 0;
+    return failed;
+}
+} // namespace
 
 std::vector<std::string> InChildProcess(const std::function<void(std::vector<std::string>&)>& body, int& status,
                                         bool endThroughExit)
@@ -37,8 +58,10 @@ std::vector<std::string> InChildProcess(const std::function<void(std::vector<std
         // nothing else was set), so a child testing the signal would not see it.
         ::signal(SIGINT, SIG_DFL);
         ::signal(SIGTERM, SIG_DFL);
+        const int failedBefore = FailedChecksOfThisCase();
         std::vector<std::string> report;
         body(report);
+        const int exitStatus = FailedChecksOfThisCase() > failedBefore ? ChildCheckFailed : 0;
         std::string text;
         for (const std::string& line : report)
             text += line + "\n";
@@ -52,8 +75,8 @@ std::vector<std::string> InChildProcess(const std::function<void(std::vector<std
         }
         close(ends[1]);
         if (endThroughExit)
-            std::exit(0);
-        _exit(0);
+            std::exit(exitStatus);
+        _exit(exitStatus);
     }
     close(ends[1]);
     std::string text;
@@ -64,6 +87,8 @@ std::vector<std::string> InChildProcess(const std::function<void(std::vector<std
     int raw = 0;
     waitpid(pid, &raw, 0);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (status == ChildCheckFailed)
+        ADD_FAILURE() << "a check failed in the child process (its output says which)";
     std::istringstream stream(text);
     for (std::string line; std::getline(stream, line);)
         lines.push_back(line);

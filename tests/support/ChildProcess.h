@@ -10,9 +10,11 @@
 class NBaseGame;
 
 // Runs body in a child process and hands back the lines it reported. The
-// child's status is 0 when it ran body to its end. A child that ends through
-// exit runs the process's exit work (static destructors, the leak check);
-// otherwise it ends at once.
+// child's status is 0 when it ran body to its end; a check of the running
+// case that failed in the child (a message box no test expected among them)
+// fails the case here too, and the status is then not 0. A child that ends
+// through exit runs the process's exit work (static destructors, the leak
+// check); otherwise it ends at once.
 std::vector<std::string> InChildProcess(const std::function<void(std::vector<std::string>&)>& body, int& status,
                                         bool endThroughExit = false);
 

@@ -184,8 +184,8 @@ bool GrisumWorld::ReadMapBytes(const uint8_t* data, size_t size, NString& error,
     // The format has no checksum: these are the damages a changed byte can
     // leave that still read as a map.
     if (reader.Remaining() > 0)
-        note(Text("%zu bytes follow the %d room records its room count names; they are not read, only those "
-                  "records are.",
+        note(Text("%zu bytes follow its %d counted room records; the count may be damaged, and only the counted "
+                  "rooms are read.",
                   reader.Remaining(), roomTotal));
     if (odd.repeatedRooms > 0)
         note(Text("room record %d names room (%d, %d) again (%d record(s) repeat a room); the later record's cells "

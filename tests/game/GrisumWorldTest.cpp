@@ -228,8 +228,8 @@ TEST_F(GrisumWorldTest, AMapThatReadsButNotAsWrittenSaysSoInOneLineAndKeepsWhatI
         {"as written", {}, {{0, 0}, {0, 1}, {1, 0}}, 12, {}},
         {"version 0.9", {{0, 0x01}, {1, 0x08}}, {}, -1, {"version is 0.9", "no rooms were read"}},
         {"room count one less", {{count, 0x01}}, {{0, 0}, {0, 1}}, 12,
-         {"1928 bytes follow the 2 room records", "not read"}},
-        {"room count none", {{count, 0x03}}, {}, -1, {"5784 bytes follow the 0 room records", "not read"}},
+         {"1928 bytes follow its 2 counted room records", "only the counted rooms are read"}},
+        {"room count none", {{count, 0x03}}, {}, -1, {"5784 bytes follow its 0 counted room records", "only the counted rooms are read"}},
         {"a room moved onto another", {{thirdX, 0x01}}, {{0, 0}, {0, 1}}, 12,
          {"record 2 names room (0, 0) again", "later record's cells are used"}},
         {"a tile off the sheet", {{column, 0x80}}, {{0, 0}, {0, 1}, {1, 0}}, 140,
@@ -788,14 +788,14 @@ TEST_F(GrisumWorldTest, AFrameCountTheSheetCannotShowIsRefusedWithOneLineAndTheT
     struct Case
     {
         const char* name;
-        int frames;    // the count the definition keeps
-        bool refused;  // a line names the entity
+        int frames;       // the count the definition keeps
+        const char* used; // what the line says is drawn instead; none: no line
     };
-    const Case cases[] = {{"flag", 3, false},
-                          {"widest", NAnimComponent::MaxFrames, false},
-                          {"huge", 3, true},
-                          {"past", 0, true},
-                          {"below", 0, true}};
+    const Case cases[] = {{"flag", 3, nullptr},
+                          {"widest", NAnimComponent::MaxFrames, nullptr},
+                          {"huge", 3, "the template's 3 frames are used"},
+                          {"past", 0, "drawn as one frame"},
+                          {"below", 0, "drawn as one frame"}};
     EXPECT_EQ(console.lines.size(), 3u) << "one line for each refused count";
     for (const Case& c : cases)
     {
@@ -804,10 +804,12 @@ TEST_F(GrisumWorldTest, AFrameCountTheSheetCannotShowIsRefusedWithOneLineAndTheT
         ASSERT_TRUE(world.GetEntityTemplate(NString(c.name), def));
         ASSERT_EQ(def.animframes, c.frames);
         const std::string quoted = std::string("\"") + c.name + "\"";
-        const bool named = std::any_of(console.lines.begin(), console.lines.end(), [&](const std::string& line) {
-            return line.find(quoted) != std::string::npos && line.find("animframes") != std::string::npos;
+        const auto line = std::find_if(console.lines.begin(), console.lines.end(), [&](const std::string& text) {
+            return text.find(quoted) != std::string::npos && text.find("animframes") != std::string::npos;
         });
-        EXPECT_EQ(named, c.refused);
+        ASSERT_EQ(line != console.lines.end(), c.used != nullptr);
+        if (c.used != nullptr)
+            EXPECT_NE(line->find(c.used), std::string::npos) << *line;
         // The game plays on: the checkpoint is built with the kept count.
         const std::unique_ptr<NEntity> made(world.GetEntity(def));
         ASSERT_NE(made, nullptr);

@@ -190,14 +190,8 @@ TEST_F(CampaignFileTest, ACampaignThatGivesLessThanItNamesSaysSoInOneLine)
         EXPECT_EQ(std::to_string(tilesets.Trees.count > 0) + std::to_string(entities.Trees.count > 0) +
                       std::to_string(rooms.Trees.count > 0),
                   c.xml);
-        if (c.said.empty())
-        {
-            EXPECT_EQ(said, "");
-            EXPECT_EQ(console.lines.size(), 0u);
-            continue;
-        }
-        ASSERT_EQ(console.lines.size(), 1u) << said;
-        EXPECT_EQ(said, console.lines[0] + "\n");
+        EXPECT_EQ(console.lines.size(), c.said.empty() ? 0u : 1u) << said;
+        EXPECT_EQ(said, console.lines.empty() ? "" : console.lines[0] + "\n");
         for (const char* part : c.said)
             EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
     }

@@ -683,9 +683,10 @@ TEST_F(CampaignFlowTest, EachDamagedCampaignFileSaysWhatIsWrongAndWhatIsUsedInOn
         EXPECT_EQ(Reported(lines, "started"), "yes");
         const std::vector<std::string> console = AllReported(lines, "console");
         EXPECT_EQ(AllReported(lines, "stderr"), console) << "the console and standard error say the same";
-        ASSERT_EQ(console.size(), c.said.empty() ? 0u : 1u) << (console.empty() ? "" : console[0]);
+        EXPECT_EQ(console.size(), c.said.empty() ? 0u : 1u) << (console.empty() ? "" : console[0]);
         for (const std::string& part : c.said)
-            EXPECT_NE(console[0].find(part), std::string::npos) << part << " in " << console[0];
+            EXPECT_TRUE(console.size() == 1 && console[0].find(part) != std::string::npos)
+                << part << " in " << (console.empty() ? "" : console[0]);
         EXPECT_EQ(Reported(lines, "rooms"), std::to_string(c.rooms));
         EXPECT_EQ(Reported(lines, "intro"), "yes");
         EXPECT_EQ(Reported(lines, "played"), "yes");

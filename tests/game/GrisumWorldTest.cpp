@@ -257,15 +257,10 @@ TEST_F(GrisumWorldTest, AMapThatReadsButNotAsWrittenSaysSoInOneLineAndKeepsWhatI
         EXPECT_EQ(RoomList(world), c.rooms);
         const GrisumRoom* const room = world.FindRoom(0, 1);
         EXPECT_EQ(room != nullptr ? room->cells[5][7][0] : -1, c.column);
-        if (c.said.empty())
-        {
-            EXPECT_EQ(console.lines.size(), 0u);
-            EXPECT_EQ(said, "");
-            continue;
-        }
-        ASSERT_EQ(console.lines.size(), 1u) << said;
-        EXPECT_EQ(said, console.lines[0] + "\n");
-        EXPECT_EQ(said.rfind("Map \"damaged.map\": ", 0), 0u) << said;
+        EXPECT_EQ(console.lines.size(), c.said.empty() ? 0u : 1u) << said;
+        EXPECT_EQ(said, console.lines.empty() ? "" : console.lines[0] + "\n");
+        if (!c.said.empty())
+            EXPECT_EQ(said.rfind("Map \"damaged.map\": ", 0), 0u) << said;
         for (const char* part : c.said)
             EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
     }

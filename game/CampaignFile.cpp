@@ -39,11 +39,12 @@ void LoadDefinitionsFile(NXMLFile& file, const NString& name, const char* key, c
     if (file.LoadXMLFile(name.c_str(), false) || name.IsEmpty())
         return;
     if (file.GetErrorText().IsEmpty())
-        NConsoleOutput::Report(Text("Campaign \"%s\": its \"%s\" file \"%s\" is missing or empty; the campaign plays without it.",
-                    campaign, key, name.c_str()));
+        NConsoleOutput::Report(Text("Campaign \"%s\": its \"%s\" file \"%s\" is missing or empty; the campaign plays "
+                                    "without it.",
+                                    campaign, key, name.c_str()));
     else
-        NConsoleOutput::Report(Text("Campaign \"%s\": its \"%s\" file is damaged (%s); the campaign plays without it.", campaign,
-                    key, file.GetErrorText().c_str()));
+        NConsoleOutput::Report(Text("Campaign \"%s\": its \"%s\" file is damaged (%s); the campaign plays without it.",
+                                    campaign, key, file.GetErrorText().c_str()));
 }
 } // namespace
 
@@ -86,7 +87,8 @@ bool CampaignFile::Read(const char* path)
     NINIFile campaign;
     if (!LoadCampaignTable(path, campaign))
     {
-        NConsoleOutput::Report(Text("Campaign file \"%s\" could not be read; the campaign starts empty.", path != nullptr ? path : ""));
+        NConsoleOutput::Report(Text("Campaign file \"%s\" could not be read; the campaign starts empty.",
+                                    path != nullptr ? path : ""));
         return false;
     }
     fullTitle = Entry(campaign, "FullTitle");
@@ -97,9 +99,9 @@ bool CampaignFile::Read(const char* path)
     // Without a map the world has no rooms and the player falls for ever:
     // the one cause worth a line among the keys a campaign may leave out.
     if (map.IsEmpty() && Entry(campaign, "Map").IsEmpty())
-        NConsoleOutput::Report(Text("Campaign \"%s\" names no map (its \"Map\" key is missing or empty); the world starts with no "
-                    "rooms.",
-                    path));
+        NConsoleOutput::Report(Text("Campaign \"%s\" names no map (its \"Map\" key is missing or empty); the world "
+                                    "starts with no rooms.",
+                                    path));
     content = ContentName(campaign, "Content", path);
     rooms = ContentName(campaign, "Rooms", path);
     startX = ParseCoordinate(Entry(campaign, "StartX"));
@@ -110,9 +112,9 @@ bool CampaignFile::Read(const char* path)
     NINIFile contentTable;
     if (!contentTable.LoadINIFile(content.c_str(), false, false, false))
     {
-        NConsoleOutput::Report(Text("Campaign \"%s\": its content file \"%s\" could not be read; the campaign has no tilesets or "
-                    "entities files.",
-                    path, content.c_str()));
+        NConsoleOutput::Report(Text("Campaign \"%s\": its content file \"%s\" could not be read; the campaign has no "
+                                    "tilesets or entities files.",
+                                    path, content.c_str()));
         return true;
     }
     tilesets = ContentName(contentTable, "Tilesets", content.c_str());

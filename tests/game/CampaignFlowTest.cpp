@@ -623,6 +623,8 @@ TEST_F(CampaignFlowTest, EachDamagedCampaignFileSaysWhatIsWrongAndWhatIsUsedInOn
          {"demo.gam\" names no map", "the world starts with no rooms"}},
         {"a garbled Map key", "demo.gam", Replaced(gam, "Map=demo.map", "Mcp=demo.map"), 0,
          {"demo.gam\" names no map", "the world starts with no rooms"}},
+        {"a Map key naming no file", "demo.gam", Replaced(gam, "Map=demo.map", "Map=demo.mbp"), 0,
+         {"Map \"demo.mbp\" was not found", "the world has no rooms"}},
         {"a damaged rooms file", "demo_rooms.xml", rooms.substr(0, rooms.size() / 2), 16,
          {"demo.gam\": its \"Rooms\" file is damaged (demo_rooms.xml: ", "the campaign plays without it"}},
         {"a room count flipped to none", "demo.map", flipped({{18, 0x10}}), 0,

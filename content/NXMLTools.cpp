@@ -711,6 +711,7 @@ bool NXMLFile::LoadXMLFile(const char* path, bool fromDisk)
 {
     Clear();
     ErrorText = "";
+    Path = path ? path : "";
     if (!path || !*path)
         return false;
 

@@ -91,10 +91,15 @@ public:
 
     // Why the last load or parse failed ("line 3, column 7: ..."), or empty.
     const NString& GetErrorText() const { return ErrorText; }
+    // The path the elements were last loaded from (whether or not that
+    // load succeeded); empty when they never came from a file, for the
+    // messages about them to name it.
+    const NString& GetPath() const { return Path; }
 
     NUtilVector<NXMLTree*> Trees;
 
 private:
     class Reader;
     NString ErrorText;
+    NString Path;
 };

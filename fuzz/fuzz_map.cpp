@@ -5,13 +5,15 @@
 #include "game/GrisumWorld.h"
 
 #include <cstdlib>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     FuzzSupport::Init();
     GrisumWorld world;
     NString error;
-    const bool read = world.ReadMapBytes(bytes, size, error);
+    std::vector<NString> notes;
+    const bool read = world.ReadMapBytes(bytes, size, error, &notes);
     if (read != error.IsEmpty())
         abort(); // a failure must say why, and a success must not
     const std::vector<uint8_t> written = world.WriteMapBytes();

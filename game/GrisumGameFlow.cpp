@@ -5,10 +5,12 @@
 
 #include "game/GrisumGame.h"
 
+#include "app/NConsoleOutput.h"
 #include "collision/NSpatialComponent.h"
 #include "content/NStreamMgr.h"
 #include "core/NLogger.h"
 #include "core/NMessageBox.h"
+#include "core/NText.h"
 #include "game/CampaignFile.h"
 #include "game/CampaignMenu.h"
 #include "game/DifficultyMenu.h"
@@ -71,9 +73,7 @@ void GrisumGame::OnSelectedDifficulty(bool hard)
     // 2. and 3. The campaign's files.
     CampaignFile campaign;
     campaign.Read(campaignPath.c_str());
-    tilesetsXML.LoadXMLFile(campaign.tilesets.c_str(), false);
-    entitiesXML.LoadXMLFile(campaign.entities.c_str(), false);
-    roomsXML.LoadXMLFile(campaign.rooms.c_str(), false);
+    campaign.LoadDefinitions(campaignPath.c_str(), tilesetsXML, entitiesXML, roomsXML);
 
     // 4. and 5. The run, the map and the room to start in.
     if (player != nullptr)
@@ -96,6 +96,13 @@ void GrisumGame::OnSelectedDifficulty(bool hard)
     {
         world.curRoomX = campaign.startX;
         world.curRoomY = campaign.startY;
+        // A map that read with rooms but without the start room (a changed
+        // byte can move a room) drops the player through an empty room for
+        // ever; a map without rooms has said so already.
+        if (world.totalRoomCount > 0 && world.FindRoom(campaign.startX, campaign.startY) == nullptr)
+            NConsoleOutput::Report(Text("Campaign \"%s\": its start room (%d, %d) is not on its map \"%s\"; the run "
+                                        "starts there in an empty room.",
+                                        campaignPath.c_str(), campaign.startX, campaign.startY, campaign.map.c_str()));
     }
     CompileRoom();
     if (player != nullptr)

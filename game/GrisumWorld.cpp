@@ -9,7 +9,6 @@
 #include "core/NByteWriter.h"
 #include "core/NCore.h"
 #include "core/NFileIO.h"
-#include "core/NLogger.h"
 #include "core/NText.h"
 #include "game/Checkpoint.h"
 #include "game/GrisumGame.h"
@@ -75,8 +74,39 @@ const GrisumRoom* GrisumWorld::FindRoom(int x, int y) const
     return room ? &room->value : nullptr;
 }
 
-bool GrisumWorld::ReadMapBytes(const uint8_t* data, size_t size, NString& error)
+namespace
 {
+// What a map holds that the game does not use as written, gathered while the
+// records are read and told once per kind with the first case.
+struct MapOddities
+{
+    int repeatedRooms = 0;
+    int firstRepeatedRecord = 0, repeatedX = 0, repeatedY = 0;
+    int cellsOffSheet = 0;
+    int offRoomX = 0, offRoomY = 0, offCellX = 0, offCellY = 0, offColumn = 0, offRow = 0;
+
+    void Cell(int roomX, int roomY, int cellX, int cellY, int column, int row)
+    {
+        if (column >= 0 && column < GrisumWorld::SheetTiles && row >= 0 && row < GrisumWorld::SheetTiles)
+            return;
+        if (cellsOffSheet++ > 0)
+            return;
+        offRoomX = roomX;
+        offRoomY = roomY;
+        offCellX = cellX;
+        offCellY = cellY;
+        offColumn = column;
+        offRow = row;
+    }
+};
+} // namespace
+
+bool GrisumWorld::ReadMapBytes(const uint8_t* data, size_t size, NString& error, std::vector<NString>* notes)
+{
+    const auto note = [notes](const char* line) {
+        if (notes != nullptr)
+            notes->emplace_back(line);
+    };
     NByteReader reader(data, size);
     uint8_t major = 0, minor = 0;
     int32_t header[5] = {};
@@ -90,20 +120,29 @@ bool GrisumWorld::ReadMapBytes(const uint8_t* data, size_t size, NString& error)
     curRoomY = header[1];
     auxRoomX = header[2];
     auxRoomY = header[3];
+    const bool version11 = major == 1 && minor == 1;
+    const bool version10 = major == 1 && minor == 0;
+    // Another version's records have a size this game does not know: they
+    // name no rooms it could make, so none are read.
+    if (!version11 && !version10)
+    {
+        note(Text("its version is %u.%u, which this game does not read (1.0 and 1.1 only); no rooms were read.",
+                  unsigned(major), unsigned(minor)));
+        return true;
+    }
     const int32_t roomTotal = header[4];
     if (roomTotal < 0)
     {
         error = Text("the room count %d is negative", roomTotal);
         return false;
     }
-    const bool version11 = major == 1 && minor == 1;
-    const bool version10 = major == 1 && minor == 0;
+    MapOddities odd;
+    const size_t body = version11 ? RecordSize11 - 8 : RoomRecordSize10;
     // Rooms are made one by one from records that are wholly present, so a
     // count the file does not back allocates nothing.
     for (int32_t index = 0; index < roomTotal; ++index)
     {
         int32_t x = 0, y = 0;
-        const size_t body = version11 ? RecordSize11 - 8 : version10 ? RoomRecordSize10 : 0;
         if (reader.Remaining() < 8 + body)
         {
             error = Text("the file ends inside room record %d of %d", index, roomTotal);
@@ -112,8 +151,12 @@ bool GrisumWorld::ReadMapBytes(const uint8_t* data, size_t size, NString& error)
         reader.I32(x);
         reader.I32(y);
         const uint8_t* const cells = reader.Take(body);
-        if (!version11 && !version10)
-            continue;
+        if (FindRoom(x, y) != nullptr && odd.repeatedRooms++ == 0)
+        {
+            odd.firstRepeatedRecord = index;
+            odd.repeatedX = x;
+            odd.repeatedY = y;
+        }
         GrisumRoom& room = rooms[x][y];
         for (int cx = 0; cx < GrisumRoom::Width; ++cx)
         {
@@ -134,9 +177,25 @@ bool GrisumWorld::ReadMapBytes(const uint8_t* data, size_t size, NString& error)
                     room.cells[cx][cy][0] = column;
                     room.cells[cx][cy][1] = row;
                 }
+                odd.Cell(x, y, cx, cy, room.cells[cx][cy][0], room.cells[cx][cy][1]);
             }
         }
     }
+    // The format has no checksum: these are the damages a changed byte can
+    // leave that still read as a map.
+    if (reader.Remaining() > 0)
+        note(Text("%zu bytes follow its %d counted room records; the count may be damaged, and only the counted "
+                  "rooms are read.",
+                  reader.Remaining(), roomTotal));
+    if (odd.repeatedRooms > 0)
+        note(Text("room record %d names room (%d, %d) again (%d record(s) repeat a room); the later record's cells "
+                  "are used.",
+                  odd.firstRepeatedRecord, odd.repeatedX, odd.repeatedY, odd.repeatedRooms));
+    if (odd.cellsOffSheet > 0)
+        note(Text("%d cell(s) name a tile outside the %d x %d tile sheet, the first tile (%d, %d) in cell (%d, %d) "
+                  "of room (%d, %d); they are kept and read as walls.",
+                  odd.cellsOffSheet, SheetTiles, SheetTiles, odd.offColumn, odd.offRow, odd.offCellX, odd.offCellY,
+                  odd.offRoomX, odd.offRoomY));
     return true;
 }
 
@@ -158,13 +217,10 @@ bool ReadDiskFile(const char* path, void*& data, int& size)
     return size >= 0;
 }
 
-// A map that could not be read whole: on the console for whoever opened it
-// there, and on standard error and in the log like every other refused file.
-void ReportMapProblem(const char* text)
-{
-    NConsoleOutput::Log(text);
-    NLogger::ReportProblem(text);
-}
+// A map that could not be read whole, or not as written: on the console for
+// whoever opened it there, and on standard error and in the log like every
+// other refused file.
+void ReportMapProblem(const char* text) { NConsoleOutput::Report(text); }
 } // namespace
 
 void GrisumWorld::OpenMap(const char* path, bool fromDisk)
@@ -179,12 +235,15 @@ void GrisumWorld::OpenMap(const char* path, bool fromDisk)
         if (read && data != nullptr && size >= 0)
         {
             NString error;
-            if (!ReadMapBytes(static_cast<const uint8_t*>(data), size_t(size), error))
+            std::vector<NString> notes;
+            if (!ReadMapBytes(static_cast<const uint8_t*>(data), size_t(size), error, &notes))
                 ReportMapProblem(Text("Map \"%s\": %s; the rooms read whole are kept.", path, error.c_str()));
+            for (const NString& note : notes)
+                ReportMapProblem(Text("Map \"%s\": %s", path, note.c_str()));
         }
         else
         {
-            ReportMapProblem(Text("Map \"%s\" was not found.", path));
+            ReportMapProblem(Text("Map \"%s\" was not found; the world has no rooms.", path));
         }
         delete[] static_cast<uint8_t*>(data);
     }

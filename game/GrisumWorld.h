@@ -148,12 +148,19 @@ public:
     // Reads the map at path through the content sources (an empty path keeps
     // the rooms), then the rooms pass over the game's rooms XML, the
     // definitions, the replace rules and the counts. A damaged map keeps the
-    // rooms read whole before the damage and says why on the console.
+    // rooms read whole before the damage; it and every note of ReadMapBytes
+    // is one line on the console, standard error and the log.
     void OpenMapFile(const char* path);
     // Reads a map file's bytes into the rooms (they are not reset first);
     // false, with the reason in error, when the header or a record is cut or
-    // the room count is negative. Rooms read whole stay either way.
-    bool ReadMapBytes(const uint8_t* data, size_t size, NString& error);
+    // the room count is negative. Rooms read whole stay either way. A map
+    // that reads to its end but not as written gets one line per kind in
+    // notes (the first case named): another version (no rooms are read),
+    // bytes past the counted records (not read), a room that a later record
+    // names again (the later one is used), cells naming tiles outside the
+    // sheet (kept). The format has no checksum: other changed bytes read as
+    // another map would.
+    bool ReadMapBytes(const uint8_t* data, size_t size, NString& error, std::vector<NString>* notes = nullptr);
     // Writes version 1.1 through the atomic writer; false when it could not
     // be written (the old file is then untouched).
     bool SaveMapFile(const char* path) const;
@@ -246,4 +253,7 @@ private:
     void OpenMap(const char* path, bool fromDisk);
     // Step 2 of opening a map: titles and remaps from the rooms XML.
     void ReadRoomTitlesAndRemaps(const NXMLFile& roomsXML);
+
+    // The file being collated, for the lines about its definitions to name.
+    NString collatingFile;
 };

@@ -141,13 +141,24 @@ void GrisumWorld::ParseEntityNode(const NXMLTree& tree, XMLDef_Entity& def) cons
     if (tree.GetAttribute("animframes", animframes))
     {
         // The count sizes the sprite's frame list: one the sheet cannot show
-        // is refused and the template's count kept.
+        // is refused and the template's count kept; a count below 1 shows
+        // the whole sheet as one frame.
         if (animframes >= 0 && animframes <= NAnimComponent::MaxFrames)
+        {
             start.animframes = animframes;
+        }
         else
-            NConsoleOutput::Report(Text("Entity \"%s\": animframes=\"%d\" is outside 0 to %d; %d is kept.",
-                                        start.name.c_str(), animframes, NAnimComponent::MaxFrames,
-                                        start.animframes));
+        {
+            const NString entity =
+                collatingFile.IsEmpty()
+                    ? NString(Text("Entity \"%s\"", start.name.c_str()))
+                    : NString(Text("\"%s\": entity \"%s\"", collatingFile.c_str(), start.name.c_str()));
+            const NString used = start.animframes >= 1
+                                     ? NString(Text("the template's %d frames are used", start.animframes))
+                                     : NString("its sprite is drawn as one frame");
+            NConsoleOutput::Report(Text("%s: animframes=\"%d\" is outside 0 to %d; %s.", entity.c_str(), animframes,
+                                        NAnimComponent::MaxFrames, used.c_str()));
+        }
     }
     tree.GetAttribute("animtime", start.animtime);
     tree.GetAttribute("lifetime", start.lifetime);
@@ -313,8 +324,10 @@ void GrisumWorld::ParseUnknownNode(const NXMLTree& tree)
 
 void GrisumWorld::CollateXMLFile(const NXMLFile& file)
 {
+    collatingFile = file.GetPath();
     for (const NXMLTree* tree : file.Trees)
         ParseUnknownNode(*tree);
+    collatingFile = NString();
 }
 
 void GrisumWorld::CollateAllXMLData()

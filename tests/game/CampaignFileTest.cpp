@@ -1,11 +1,14 @@
 // A campaign file and its content file read as the campaign flow reads them:
 // the keys, missing files and keys as empty texts, start rooms read as
-// numbers, and names that would leave the content sources dropped.
+// numbers, names that would leave the content sources dropped, and the line
+// for each problem that leaves the campaign short of what it names.
 
 #include "game/CampaignFile.h"
 
+#include "app/NConsoleOutput.h"
 #include "content/NINIFile.h"
 #include "content/NStreamMgr.h"
+#include "content/NXMLTools.h"
 
 #include "support/TempUserFolder.h"
 
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -122,4 +126,73 @@ TEST_F(CampaignFileTest, StartRoomsReadAsNumbersClampedToThirtyTwoBits)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CampaignFile::ParseCoordinate(NString(c.text)), c.value) << c.text;
+}
+
+namespace
+{
+class RecordingConsole : public NConsoleOutputSink
+{
+public:
+    void Line(const char* line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+} // namespace
+
+TEST_F(CampaignFileTest, ACampaignThatGivesLessThanItNamesSaysSoInOneLine)
+{
+    Write(content + "c_content.ini", "Tilesets=t.xml\r\nEntities=e.xml\r\n");
+    Write(content + "t.xml", "<select x=\"1\" />");
+    Write(content + "e.xml", "<entity name=\"coin\" type=\"treasure\" />");
+    Write(content + "c_rooms.xml", "<room x=\"0\" y=\"0\" title=\"Start\" />");
+    Write(content + "cut_rooms.xml", "<room x=\"0\" y=\"0\" title=\"Sta");
+    const std::string keys = "Content=c_content.ini\r\nStartX=0\r\nStartY=0\r\n";
+    struct Case
+    {
+        const char* what;
+        std::string gam;
+        const char* map;                 // the map the campaign names
+        const char* xml;                 // which of tilesets, entities, rooms hold elements
+        std::vector<const char*> said;   // in the one line; none: no line
+    };
+    const Case cases[] = {
+        {"whole", "Map=c.map\r\nRooms=c_rooms.xml\r\n" + keys, "c.map", "111", {}},
+        {"no Map key", "Rooms=c_rooms.xml\r\n" + keys, "", "111",
+         {"\"c.gam\" names no map", "\"Map\" key is missing or empty", "the world starts with no rooms"}},
+        {"a garbled Map key", "Mbp=c.map\r\nRooms=c_rooms.xml\r\n" + keys, "", "111",
+         {"\"c.gam\" names no map", "the world starts with no rooms"}},
+        {"an empty Map key", "Map=\r\nRooms=c_rooms.xml\r\n" + keys, "", "111",
+         {"\"c.gam\" names no map", "the world starts with no rooms"}},
+        {"a Map outside the content", "Map=../c.map\r\nRooms=c_rooms.xml\r\n" + keys, "", "111",
+         {"\"c.gam\"", "\"../c.map\", which is not a content file", "the world starts with no rooms"}},
+        {"a damaged rooms file", "Map=c.map\r\nRooms=cut_rooms.xml\r\n" + keys, "c.map", "110",
+         {"\"c.gam\"", "\"Rooms\" file is damaged (cut_rooms.xml: ", "the campaign plays without it"}},
+        {"a missing rooms file", "Map=c.map\r\nRooms=gone_rooms.xml\r\n" + keys, "c.map", "110",
+         {"\"c.gam\"", "\"Rooms\" file \"gone_rooms.xml\" is missing or empty", "the campaign plays without it"}},
+        {"a missing content file", "Map=c.map\r\nRooms=c_rooms.xml\r\nContent=gone.ini\r\n", "c.map", "001",
+         {"\"c.gam\"", "content file \"gone.ini\" could not be read", "no tilesets or entities files"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Write(content + "c.gam", c.gam);
+        RecordingConsole console;
+        NConsoleOutputSink* const previous = NConsoleOutput::SetSink(&console);
+        testing::internal::CaptureStderr();
+        CampaignFile campaign;
+        const bool read = campaign.Read("c.gam");
+        NXMLFile tilesets, entities, rooms;
+        campaign.LoadDefinitions("c.gam", tilesets, entities, rooms);
+        const std::string said = testing::internal::GetCapturedStderr();
+        NConsoleOutput::SetSink(previous);
+
+        EXPECT_TRUE(read) << "the campaign still starts";
+        EXPECT_STREQ(campaign.map.c_str(), c.map);
+        EXPECT_EQ(std::to_string(tilesets.Trees.count > 0) + std::to_string(entities.Trees.count > 0) +
+                      std::to_string(rooms.Trees.count > 0),
+                  c.xml);
+        EXPECT_EQ(console.lines.size(), c.said.empty() ? 0u : 1u) << said;
+        EXPECT_EQ(said, console.lines.empty() ? "" : console.lines[0] + "\n");
+        for (const char* part : c.said)
+            EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+    }
 }

@@ -1,10 +1,11 @@
 // The road into a game, run in the real game: New Game from the title screen
 // with one, two or no campaign files, the three difficulties, continuing a
-// saved run, the pause key in rooms with and without a sigil, and the edit
-// mode switched on and off.
+// saved run, the pause key in rooms with and without a sigil, the edit
+// mode switched on and off, and campaigns whose files are damaged.
 
 #include "game/GameHarness.h"
 
+#include "app/NConsoleOutput.h"
 #include "app/NSubroutineMgr.h"
 #include "collision/NSpatialComponent.h"
 #include "content/NStreamMgr.h"
@@ -32,12 +33,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -546,4 +551,147 @@ TEST_F(CampaignFlowTest, ACampaignWithoutItsFilesStartsInAnEmptyWorld)
     EXPECT_EQ(Reported(lines, "intro"), "yes");
     EXPECT_EQ(Reported(lines, "shutdown"), "done");
     EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
+}
+
+namespace
+{
+class RecordingConsole : public NConsoleOutputSink
+{
+public:
+    void Line(const char* line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+// Where the demo map's record of room (x, y) starts, or 0.
+size_t RecordOf(const std::string& map, int x, int y)
+{
+    for (size_t at = GrisumWorld::MapHeaderSize; at + GrisumWorld::RecordSize11 <= map.size();
+         at += GrisumWorld::RecordSize11)
+    {
+        int32_t rx = 0, ry = 0;
+        std::memcpy(&rx, map.data() + at, 4);
+        std::memcpy(&ry, map.data() + at + 4, 4);
+        if (rx == x && ry == y)
+            return at;
+    }
+    return 0;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+} // namespace
+
+TEST_F(CampaignFlowTest, EachDamagedCampaignFileSaysWhatIsWrongAndWhatIsUsedInOneLineAndTheGameStarts)
+{
+    const fs::path built(GRISUM_CONTENT_DIR);
+    const std::string map = ReadFile(built / "demo.map");
+    const std::string gam = ReadFile(built / "demo.gam");
+    const std::string rooms = ReadFile(built / "demo_rooms.xml");
+    const std::string entities = ReadFile(built / "Entities.xml");
+    ASSERT_GT(map.size(), GrisumWorld::MapHeaderSize + GrisumWorld::RecordSize11);
+    const size_t start = RecordOf(map, 0, 0);
+    ASSERT_NE(start, 0u);
+    auto flipped = [&map](std::vector<std::pair<size_t, int>> flips) {
+        std::string out = map;
+        for (const auto& [at, bits] : flips)
+            out[at] = char(uint8_t(out[at]) ^ uint8_t(bits));
+        return out;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* file;              // the file replaced, or none
+        std::string bytes;             // its bytes
+        int rooms;                     // the rooms the world then holds
+        std::vector<std::string> said; // in the one line; none: no line
+    };
+    const Case cases[] = {
+        {"as built", nullptr, "", 16, {}},
+        {"a map of version 0.9", "demo.map", flipped({{0, 0x01}, {1, 0x08}}), 0,
+         {"Map \"demo.map\"", "version is 0.9", "no rooms were read"}},
+        {"no Map key", "demo.gam", Replaced(gam, "Map=demo.map\n", ""), 0,
+         {"demo.gam\" names no map", "the world starts with no rooms"}},
+        {"a garbled Map key", "demo.gam", Replaced(gam, "Map=demo.map", "Mcp=demo.map"), 0,
+         {"demo.gam\" names no map", "the world starts with no rooms"}},
+        {"a Map key naming no file", "demo.gam", Replaced(gam, "Map=demo.map", "Map=demo.mbp"), 0,
+         {"Map \"demo.mbp\" was not found", "the world has no rooms"}},
+        {"a damaged rooms file", "demo_rooms.xml", rooms.substr(0, rooms.size() / 2), 16,
+         {"demo.gam\": its \"Rooms\" file is damaged (demo_rooms.xml: ", "the campaign plays without it"}},
+        {"a room count flipped to none", "demo.map", flipped({{18, 0x10}}), 0,
+         {"Map \"demo.map\"", "bytes follow its 0 counted room records", "only the counted rooms are read"}},
+        {"a tile flipped off the sheet", "demo.map", flipped({{start + 8, 0x80}}), 16,
+         {"Map \"demo.map\"", "name a tile outside the 32 x 32 tile sheet", "kept and read as walls"}},
+        {"the start room's place flipped", "demo.map", flipped({{start + 3, 0x80}}), 16,
+         {"demo.gam\": its start room (0, 0) is not on its map \"demo.map\"", "starts there in an empty room"}},
+        {"a frame count refused", "Entities.xml",
+         Replaced(entities, "speed=\"48\" animframes=\"4\"", "speed=\"48\" animframes=\"99999\""), 16,
+         {"\"Entities.xml\": entity \"saw\": animframes=\"99999\" is outside 0 to 16384",
+          "its sprite is drawn as one frame"}},
+    };
+    int number = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HarnessOptions options;
+        options.contentFolder = ContentWith("content-damaged-" + std::to_string(number++), {"demo.gam"});
+        if (c.file != nullptr)
+        {
+            fs::remove(options.contentFolder + c.file);
+            std::ofstream(options.contentFolder + c.file, std::ios::binary) << c.bytes;
+        }
+        const std::string campaign = options.contentFolder + "demo.gam";
+        const std::vector<std::string> lines =
+            RunGame(user.DataHome(), options, [&campaign](GameHarness& harness, std::vector<std::string>& report) {
+                ASSERT_TRUE(harness.CloseEverything());
+                GrisumGame& game = harness.Game();
+                game.campaignPath = campaign.c_str();
+                game.continueCampaign = false;
+                NMenuMgr::GetInstance()->OpenMenu(new DifficultyMenu(), MenuNav_Forward);
+                harness.SettleMenus();
+                RecordingConsole console;
+                NConsoleOutputSink* const previous = NConsoleOutput::SetSink(&console);
+                testing::internal::CaptureStderr();
+                game.OnSelectedDifficulty(false);
+                const std::string said = testing::internal::GetCapturedStderr();
+                NConsoleOutput::SetSink(previous);
+                for (const std::string& line : console.lines)
+                    report.push_back("console=" + line);
+                for (size_t from = 0; from < said.size();)
+                {
+                    const size_t end = said.find('\n', from);
+                    report.push_back("stderr=" + said.substr(from, end - from));
+                    from = end == std::string::npos ? said.size() : end + 1;
+                }
+                report.push_back("rooms=" + std::to_string(game.world.totalRoomCount));
+                report.push_back("intro=" + YesNo(NSubroutineMgr::GetInstance()->GetSubroutine(
+                                                NHashedString(IntroCinematic::Name)) != nullptr));
+                // The run plays on past its intro.
+                harness.SettleMenus();
+                NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+                harness.Step(30);
+                harness.DrawFrame();
+                report.push_back("played=yes");
+            });
+        EXPECT_EQ(Reported(lines, "started"), "yes");
+        const std::vector<std::string> console = AllReported(lines, "console");
+        EXPECT_EQ(AllReported(lines, "stderr"), console) << "the console and standard error say the same";
+        EXPECT_EQ(console.size(), c.said.empty() ? 0u : 1u) << (console.empty() ? "" : console[0]);
+        for (const std::string& part : c.said)
+            EXPECT_TRUE(console.size() == 1 && console[0].find(part) != std::string::npos)
+                << part << " in " << (console.empty() ? "" : console[0]);
+        EXPECT_EQ(Reported(lines, "rooms"), std::to_string(c.rooms));
+        EXPECT_EQ(Reported(lines, "intro"), "yes");
+        EXPECT_EQ(Reported(lines, "played"), "yes");
+        EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
+    }
 }

@@ -168,12 +168,17 @@ TEST_F(GrisumWorldTest, OpenMapFileReadsThroughTheSourcesAndReportsDamage)
 {
     MakeMaps();
     GrisumWorld& world = World();
+    // The fixtures' cells run through every byte value, most of them past
+    // the tile sheet: that is said once for the whole map.
     testing::internal::CaptureStderr();
     world.OpenMapFile("one_room.map");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::string offSheet = testing::internal::GetCapturedStderr();
     EXPECT_EQ(RoomList(world), (Rooms{{5, -6}}));
     EXPECT_EQ(world.totalRoomCount, 1);
-    EXPECT_TRUE(console.lines.empty());
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_NE(console.lines[0].find("outside the 32 x 32 tile sheet"), std::string::npos) << console.lines[0];
+    EXPECT_EQ(offSheet, console.lines[0] + "\n");
+    console.lines.clear();
 
     // A damaged map is told on the console and, like every refused file, on
     // standard error (and in the log).
@@ -192,6 +197,74 @@ TEST_F(GrisumWorldTest, OpenMapFileReadsThroughTheSourcesAndReportsDamage)
     EXPECT_TRUE(RoomList(world).empty());
     EXPECT_EQ(world.curRoomX, 0);
     EXPECT_EQ(world.auxRoomX, -2);
+}
+
+TEST_F(GrisumWorldTest, AMapThatReadsButNotAsWrittenSaysSoInOneLineAndKeepsWhatItRead)
+{
+    // Three rooms whose tiles all lie on the sheet, as the writer lays them
+    // out: the header, then (0, 0), (0, 1), (1, 0), each x, y and the cells.
+    GrisumWorld clean;
+    for (const auto& [x, y] : Rooms{{0, 0}, {0, 1}, {1, 0}})
+        for (int cx = 0; cx < 40; ++cx)
+            for (int cy = 0; cy < 24; ++cy)
+            {
+                clean.rooms[x][y].cells[cx][cy][0] = (cx + cy + x) % 32;
+                clean.rooms[x][y].cells[cx][cy][1] = cy;
+            }
+    const std::vector<uint8_t> written = clean.WriteMapBytes();
+    const size_t count = 18;
+    const size_t thirdX = GrisumWorld::MapHeaderSize + 2 * GrisumWorld::RecordSize11;
+    // The column of cell (5, 7) of room (0, 1): tile 12.
+    const size_t column = GrisumWorld::MapHeaderSize + GrisumWorld::RecordSize11 + 8 + 2 * (5 * 24 + 7);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<size_t, uint8_t>> flips; // byte, bits flipped
+        Rooms rooms;                                   // the rooms read
+        int column;                                    // cell (5, 7) of room (0, 1), as read
+        std::vector<const char*> said;                 // in the one line; none: no line
+    };
+    const Case cases[] = {
+        {"as written", {}, {{0, 0}, {0, 1}, {1, 0}}, 12, {}},
+        {"version 0.9", {{0, 0x01}, {1, 0x08}}, {}, -1, {"version is 0.9", "no rooms were read"}},
+        {"room count one less", {{count, 0x01}}, {{0, 0}, {0, 1}}, 12,
+         {"1928 bytes follow its 2 counted room records", "only the counted rooms are read"}},
+        {"room count none", {{count, 0x03}}, {}, -1,
+         {"5784 bytes follow its 0 counted room records", "only the counted rooms are read"}},
+        {"a room moved onto another", {{thirdX, 0x01}}, {{0, 0}, {0, 1}}, 12,
+         {"record 2 names room (0, 0) again", "later record's cells are used"}},
+        {"a tile off the sheet", {{column, 0x80}}, {{0, 0}, {0, 1}, {1, 0}}, 140,
+         {"1 cell(s) name a tile outside the 32 x 32 tile sheet", "(140, 7) in cell (5, 7) of room (0, 1)",
+          "kept and read as walls"}},
+        // Changes no reader can tell from a map made that way: another tile
+        // of the sheet, another current room.
+        {"another tile", {{column, 0x01}}, {{0, 0}, {0, 1}, {1, 0}}, 13, {}},
+        {"another current room", {{2, 0x01}}, {{0, 0}, {0, 1}, {1, 0}}, 12, {}},
+    };
+    ASSERT_TRUE(std::filesystem::create_directories(user.Path("maps")));
+    NStreamMgr::GetInstance()->AddSourceFolder((user.Path("maps") + "/").c_str());
+    GrisumWorld& world = World();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = written;
+        for (const auto& [at, bits] : c.flips)
+            bytes[at] ^= bits;
+        ASSERT_TRUE(WriteAll(user.Path("maps/damaged.map"), std::string(bytes.begin(), bytes.end())));
+        console.lines.clear();
+        testing::internal::CaptureStderr();
+        world.OpenMapFile("damaged.map");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(RoomList(world), c.rooms);
+        const GrisumRoom* const room = world.FindRoom(0, 1);
+        EXPECT_EQ(room != nullptr ? room->cells[5][7][0] : -1, c.column);
+        EXPECT_EQ(console.lines.size(), c.said.empty() ? 0u : 1u) << said;
+        EXPECT_EQ(said, console.lines.empty() ? "" : console.lines[0] + "\n");
+        if (!c.said.empty())
+            EXPECT_EQ(said.rfind("Map \"damaged.map\": ", 0), 0u) << said;
+        for (const char* part : c.said)
+            EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+    }
 }
 
 TEST_F(GrisumWorldTest, SavingOrdersRoomsKeepsLowBitsAndRoundTrips)
@@ -711,14 +784,14 @@ TEST_F(GrisumWorldTest, AFrameCountTheSheetCannotShowIsRefusedWithOneLineAndTheT
     struct Case
     {
         const char* name;
-        int frames;    // the count the definition keeps
-        bool refused;  // a line names the entity
+        int frames;       // the count the definition keeps
+        const char* used; // what the line says is drawn instead; none: no line
     };
-    const Case cases[] = {{"flag", 3, false},
-                          {"widest", NAnimComponent::MaxFrames, false},
-                          {"huge", 3, true},
-                          {"past", 0, true},
-                          {"below", 0, true}};
+    const Case cases[] = {{"flag", 3, nullptr},
+                          {"widest", NAnimComponent::MaxFrames, nullptr},
+                          {"huge", 3, "the template's 3 frames are used"},
+                          {"past", 0, "drawn as one frame"},
+                          {"below", 0, "drawn as one frame"}};
     EXPECT_EQ(console.lines.size(), 3u) << "one line for each refused count";
     for (const Case& c : cases)
     {
@@ -727,10 +800,12 @@ TEST_F(GrisumWorldTest, AFrameCountTheSheetCannotShowIsRefusedWithOneLineAndTheT
         ASSERT_TRUE(world.GetEntityTemplate(NString(c.name), def));
         ASSERT_EQ(def.animframes, c.frames);
         const std::string quoted = std::string("\"") + c.name + "\"";
-        const bool named = std::any_of(console.lines.begin(), console.lines.end(), [&](const std::string& line) {
-            return line.find(quoted) != std::string::npos && line.find("animframes") != std::string::npos;
+        const auto line = std::find_if(console.lines.begin(), console.lines.end(), [&](const std::string& text) {
+            return text.find(quoted) != std::string::npos && text.find("animframes") != std::string::npos;
         });
-        EXPECT_EQ(named, c.refused);
+        ASSERT_EQ(line != console.lines.end(), c.used != nullptr);
+        if (c.used != nullptr)
+            EXPECT_NE(line->find(c.used), std::string::npos) << *line;
         // The game plays on: the checkpoint is built with the kept count.
         const std::unique_ptr<NEntity> made(world.GetEntity(def));
         ASSERT_NE(made, nullptr);

@@ -505,12 +505,15 @@ TEST_F(SaveGameTest, ASaveCutShortByAFullDiskKeepsTheLastSaveAndShowsNoIcon)
 
 TEST_F(SaveGameTest, AFailedSaveIsToldOnceInTheLogAndOnTheConsoleAndTheLastSaveStays)
 {
+    // Installed for the case's whole life, however it ends.
     struct Recorder : NConsoleOutputSink
     {
+        Recorder() : previous(NConsoleOutput::SetSink(this)) {}
+        ~Recorder() override { NConsoleOutput::SetSink(previous); }
         void Line(const char* line) override { lines.emplace_back(line); }
         std::vector<std::string> lines;
+        NConsoleOutputSink* const previous;
     } console;
-    NConsoleOutputSink* const previous = NConsoleOutput::SetSink(&console);
     // A log of this case's own.
     NLogger::DestroyInstance();
     NLogger* const log = NLogger::GetInstance();
@@ -596,7 +599,6 @@ TEST_F(SaveGameTest, AFailedSaveIsToldOnceInTheLogAndOnTheConsoleAndTheLastSaveS
     }
     std::filesystem::remove_all(savesFolder);
     std::filesystem::create_directories(savesFolder);
-    NConsoleOutput::SetSink(previous);
     log->ShutDown();
     const std::string logged = ReadBytes(logPath);
     NLogger::DestroyInstance();

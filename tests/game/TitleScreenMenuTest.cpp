@@ -233,11 +233,15 @@ TEST_F(TitleScreenTest, ARefusedSaveIsToldOnceOnTheConsoleAndOnStandardError)
 
 TEST_F(TitleScreenTest, ASaveWhoseCheckpointRoomIsNotOnTheMapGivesNoContinueAndIsKeptBesideIt)
 {
+    // Installed for one case's life, however it ends.
     struct Recorder : NConsoleOutputSink
     {
+        Recorder() : previous(NConsoleOutput::SetSink(this)) {}
+        ~Recorder() override { NConsoleOutput::SetSink(previous); }
         void Line(const char* line) override { lines.emplace_back(line); }
         std::vector<std::string> lines;
-    } console;
+        NConsoleOutputSink* const previous;
+    };
     const struct
     {
         const char* save;
@@ -256,15 +260,13 @@ TEST_F(TitleScreenTest, ASaveWhoseCheckpointRoomIsNotOnTheMapGivesNoContinueAndI
         UseSave(saves, c.save);
         std::filesystem::remove(refused);
         const std::string before = ReadAll(SavePath());
-        NConsoleOutputSink* const previous = NConsoleOutput::SetSink(&console);
-        console.lines.clear();
+        Recorder console;
         testing::internal::CaptureStderr();
         {
             GrisumTitleScreenMenu title;
             EXPECT_EQ(Names(title)[0], c.room == nullptr ? "Continue" : "NewGame");
         }
         const std::string said = testing::internal::GetCapturedStderr();
-        NConsoleOutput::SetSink(previous);
         EXPECT_EQ(ReadAll(SavePath()), before) << "the save is left as it was";
         if (c.room == nullptr)
         {

@@ -241,7 +241,8 @@ bool GrisumTitleScreenMenu::GetSaveGameInfo(SYSTEMTIME& time, NString& campaignP
         SaveRecord::KeepRefused(path.c_str(), bytes, why, consequence);
         return false;
     }
-    const NString roomProblem = CheckpointRoomProblem(save.campaignPath, save.checkpointRoom[0], save.checkpointRoom[1]);
+    const NString roomProblem =
+        CheckpointRoomProblem(save.campaignPath, save.checkpointRoom[0], save.checkpointRoom[1]);
     if (!roomProblem.IsEmpty())
     {
         SaveRecord::KeepRefused(path.c_str(), bytes, roomProblem, consequence);

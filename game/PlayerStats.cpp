@@ -135,7 +135,7 @@ void Player::SaveGame()
     if (!SaveRecord::Path(path))
     {
         ReportSaveFailure(NString("The game was not saved: the per-user folder \"Saves/\" for \"") +
-                          SaveRecord::FileName + "\" has no path or cannot be made; the last save is kept as it was.");
+                          SaveRecord::FileName + "\" has no path or cannot be made.");
         return;
     }
     // A save the game refuses is kept beside it before this one replaces

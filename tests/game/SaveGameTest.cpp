@@ -532,10 +532,14 @@ TEST_F(SaveGameTest, AFailedSaveIsToldOnceInTheLogAndOnTheConsoleAndTheLastSaveS
         Obstacle obstacle;
         std::vector<std::string> parts; // in the line
     } cases[] = {
-        {"a full disk", Obstacle::FullDisk, {"cannot save \"" + savePath + "\": no space left on the device"}},
-        {"a folder in the save's place", Obstacle::FolderInPlace, {"cannot save \"" + savePath + "\": Is a directory"}},
-        {"a folder under a plain file", Obstacle::FolderUnderAFile, {"cannot save \"" + savePath + "\": Not a directory"}},
-        {"the folder of saves is a plain file", Obstacle::SavesFolderIsAFile, {"\"Saves/\"", "\"Autosave.gsg\"", "cannot be made"}},
+        {"a full disk", Obstacle::FullDisk,
+         {"cannot save \"" + savePath + "\": no space left on the device", "the last save is kept as it was"}},
+        {"a folder in the save's place", Obstacle::FolderInPlace,
+         {"cannot save \"" + savePath + "\": Is a directory", "the last save is kept as it was"}},
+        {"a folder under a plain file", Obstacle::FolderUnderAFile,
+         {"cannot save \"" + savePath + "\": Not a directory", "the last save is kept as it was"}},
+        {"the folder of saves is a plain file", Obstacle::SavesFolderIsAFile,
+         {"\"Saves/\"", "\"Autosave.gsg\"", "cannot be made"}},
     };
     std::vector<std::string> told;
     for (const auto& c : cases)
@@ -583,7 +587,6 @@ TEST_F(SaveGameTest, AFailedSaveIsToldOnceInTheLogAndOnTheConsoleAndTheLastSaveS
         EXPECT_NE(said.find(line + "\n"), std::string::npos) << said;
         for (const std::string& part : c.parts)
             EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
-        EXPECT_NE(line.find("the last save is kept as it was"), std::string::npos) << line;
         told.push_back(line);
         if (c.obstacle == Obstacle::FullDisk)
         {

@@ -10,6 +10,7 @@
 
 #include "core/NAtomicFile.h"
 #include "core/NLogger.h"
+#include "core/NText.h"
 
 namespace
 {
@@ -110,21 +111,50 @@ void NUserFile::Report(const NString& line)
     problem += line;
 }
 
+NString NUserFile::RefusedCopyPath(const char* path, int number)
+{
+    NString copy(path != nullptr ? path : "");
+    copy += RefusedSuffix;
+    if (number > 1)
+        copy += Text(".%d", number);
+    return copy;
+}
+
 NUserFile::KeepResult NUserFile::KeepRefused(const char* path, const std::string& data, const char* what)
 {
     const NString name(path != nullptr ? path : "");
-    const NString copy = name + RefusedSuffix;
     const NString head = NString("The ") + role + " \"" + name + "\" " + (what != nullptr ? what : "is refused");
-    std::string kept;
-    if (!name.IsEmpty() && ReadWhole(copy.c_str(), kept) && kept == data)
-        return KeepResult::AlreadyKept;
-    if (!name.IsEmpty() && NAtomicFile::WriteWhole(copy.c_str(), data.data(), data.size()))
+    // Every copy name is looked at, gaps included, so that bytes kept under
+    // any of them are known; the first name where nothing is takes a new copy.
+    NString vacant;
+    bool allTaken = !name.IsEmpty();
+    for (int number = 1; !name.IsEmpty() && number <= MaxRefusedCopies; ++number)
     {
-        Report(head + "; it is kept as \"" + copy + "\".");
+        const NString copy = RefusedCopyPath(name.c_str(), number);
+        struct stat status;
+        if (lstat(copy.c_str(), &status) != 0)
+        {
+            allTaken = false;
+            if (errno == ENOENT && vacant.IsEmpty())
+                vacant = copy;
+            continue;
+        }
+        std::string kept;
+        if (ReadWhole(copy.c_str(), kept) && kept == data)
+            return KeepResult::AlreadyKept;
+    }
+    if (!vacant.IsEmpty() && NAtomicFile::WriteWhole(vacant.c_str(), data.data(), data.size()))
+    {
+        Report(head + "; it is kept as \"" + vacant + "\".");
         return KeepResult::Kept;
     }
     keptPath = name;
-    Report(head + "; no copy of it could be kept, so it is left as it is and this run saves nothing over it.");
+    if (allTaken)
+        Report(head + "; no copy of it could be kept (\"" + RefusedCopyPath(name.c_str(), 1) + "\" to \"" +
+               RefusedCopyPath(name.c_str(), MaxRefusedCopies) +
+               "\" are all taken), so it is left as it is and this run saves nothing over it.");
+    else
+        Report(head + "; no copy of it could be kept, so it is left as it is and this run saves nothing over it.");
     return KeepResult::Failed;
 }
 

@@ -39,6 +39,11 @@ public:
 
     // The suffix of the copy KeepRefused keeps beside a file.
     static constexpr const char* RefusedSuffix = ".refused";
+    // How many copies of one file KeepRefused keeps: path + RefusedSuffix,
+    // then the same with ".2", ".3" and so on up to this number.
+    static constexpr int MaxRefusedCopies = 20;
+    // The name of copy number (1 to MaxRefusedCopies) of path.
+    static NString RefusedCopyPath(const char* path, int number);
 
     enum class KeepResult
     {
@@ -48,13 +53,15 @@ public:
     };
 
     // For a file that was read (data holds its bytes) but is refused, whole
-    // or in part, by its reader, before its owner replaces it: keeps data as
-    // path + RefusedSuffix through the atomic writer and reports "The <role>
-    // "<path>" <what>; it is kept as "<copy>"." A copy already holding these
-    // bytes is left as it is and the file is not reported again, so a file
-    // refused at every look is told once. When the copy cannot be written,
-    // MayReplace refuses every save over path until another Read of it
-    // succeeds, so the player's file is never lost.
+    // or in part, by its reader, before its owner replaces it: keeps data
+    // through the atomic writer under the first copy name (RefusedCopyPath)
+    // where nothing is, and reports "The <role> "<path>" <what>; it is kept
+    // as "<copy>"." Nothing already there is replaced: an earlier refused
+    // file stays beside the new copy. A copy already holding these bytes is
+    // left as it is and the file is not reported again, so a file refused at
+    // every look is told once. When no copy can be written (every name is
+    // taken, or the write fails), MayReplace refuses every save over path
+    // until another Read of it succeeds, so the player's file is never lost.
     KeepResult KeepRefused(const char* path, const std::string& data, const char* what);
 
     // The lines that reported this file since the last Read (kept unread,

@@ -3,9 +3,11 @@
 #include "content/NINIFile.h"
 #include "content/NStreamMgr.h"
 #include "core/NLogger.h"
+#include "core/NText.h"
 #include "game/CampaignFile.h"
 #include "game/FuturaFont.h"
 #include "game/GrisumGame.h"
+#include "game/GrisumWorld.h"
 #include "game/Player.h"
 #include "game/TitleFont.h"
 #include "menus/NDefaultConfirmationMenu.h"
@@ -17,8 +19,10 @@
 #include <climits>
 #include <clocale>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <locale.h>
 
 using NStockMenuParts::MenuText;
@@ -72,6 +76,33 @@ bool IsListedCampaign(const NString& path)
             return true;
     }
     return false;
+}
+
+// Why a save of the campaign at campaignPath cannot continue in room (x, y);
+// empty when it can. Continue builds the world from the campaign's map as
+// a new run does and puts the player in the save's checkpoint room: a room
+// the map lacks is an empty world to fall through for ever. The map is read
+// as opening it reads it (through the content sources, the rooms before a
+// damage kept), into a world of its own.
+NString CheckpointRoomProblem(const NString& campaignPath, int32_t x, int32_t y)
+{
+    CampaignFile campaign;
+    campaign.Read(campaignPath.c_str());
+    const NString room(Text("its checkpoint room (%d, %d)", x, y));
+    if (campaign.map.IsEmpty())
+        return room + " is on no map: the campaign names none";
+    void* data = nullptr;
+    int size = -1;
+    const bool read = NStreamMgr::GetInstance()->ReadContentsAlloc(campaign.map.c_str(), data, size);
+    const std::unique_ptr<uint8_t[]> bytes(static_cast<uint8_t*>(data));
+    if (!read || bytes == nullptr || size < 0)
+        return room + " is not on the campaign's map \"" + campaign.map + "\", which cannot be read";
+    GrisumWorld map;
+    NString damage;
+    map.ReadMapBytes(bytes.get(), size_t(size), damage);
+    if (map.FindRoom(x, y) != nullptr)
+        return NString();
+    return room + " is not on the campaign's map \"" + campaign.map + "\"";
 }
 
 // The campaign's display title: key "Title" of its unnamed first section,
@@ -208,6 +239,13 @@ bool GrisumTitleScreenMenu::GetSaveGameInfo(SYSTEMTIME& time, NString& campaignP
     {
         const NString why = NString("its campaign \"") + save.campaignPath + "\" is not among the campaigns offered";
         SaveRecord::KeepRefused(path.c_str(), bytes, why, consequence);
+        return false;
+    }
+    const NString roomProblem =
+        CheckpointRoomProblem(save.campaignPath, save.checkpointRoom[0], save.checkpointRoom[1]);
+    if (!roomProblem.IsEmpty())
+    {
+        SaveRecord::KeepRefused(path.c_str(), bytes, roomProblem, consequence);
         return false;
     }
     time = save.time;

@@ -2,9 +2,10 @@
 // GrisumTitleScreenMenu: the game's title screen. The title types itself out
 // in two lines whose colours cycle through magenta, cyan and white; below it
 // New Game, Continue (only for a readable autosave of a campaign the content
-// offers), Donate, Options and Exit; while Continue is selected, what the
-// autosave holds (campaign, total play time, when it was saved, nine-lives
-// mode). The first title of a run fades the picture in from black.
+// offers, whose checkpoint room is on that campaign's map), Donate, Options
+// and Exit; while Continue is selected, what the autosave holds (campaign,
+// total play time, when it was saved, nine-lives mode). The first title of
+// a run fades the picture in from black.
 // Cancel never closes it; a confirmed Exit quits once the question has
 // closed and the title is on top again.
 
@@ -42,9 +43,10 @@ public:
     bool CanFadeBackgroundOut() override { return true; }
 
     // The autosave's time, campaign path, play time and nine-lives flag.
-    // True only for a save whose head reads whole, with a campaign path the
-    // content sources list among their campaign files; otherwise false and
-    // nothing changed.
+    // True only for a save that reads whole, with a campaign path the
+    // content sources list among their campaign files and a checkpoint room
+    // that campaign's map holds; otherwise false and nothing changed (a save
+    // there that is refused is kept beside it, with one line saying why).
     static bool GetSaveGameInfo(SYSTEMTIME& time, NString& campaignPath, float& playTime, bool& nineLives);
     // The exit confirmation's Yes: the quit follows when the title is revealed.
     static void OnConfirmedQuit(NGameMenu* menu);

@@ -151,8 +151,11 @@ public:
     // After the ending cinematic: the sigil rank cleared, one win more.
     void ClearStatsForWonGame();
     // Nothing in Hard. Otherwise stores the achievements' statistics and
-    // replaces the save file whole with the run (a failed write leaves the
-    // old file as it was), then shows the save icon when the preference asks.
+    // replaces the save file whole with the run, then shows the save icon
+    // when the preference asks. A save that fails leaves the old file as it
+    // was and says so in one line naming the file and why (standard error,
+    // the log, the console); the same failure again is not told again until
+    // a save has succeeded.
     void SaveGame();
     // Clears Hard, then reads the save file, when there is one, over the run
     // and applies the abilities to the physics. A damaged or unreadable file
@@ -203,4 +206,10 @@ private:
     };
     PendingEffect pendingEffects[MaxPendingEffects];
     int pendingEffectCount = 0;
+
+    // Says a failed save once: a checkpoint that saves at every touch would
+    // otherwise repeat the same line for as long as the failure lasts.
+    void ReportSaveFailure(const NString& line);
+    // The last failed save's line; empty once a save succeeded.
+    NString saveFailure;
 };

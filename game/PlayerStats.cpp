@@ -3,6 +3,7 @@
 
 #include "game/Player.h"
 
+#include "app/NConsoleOutput.h"
 #include "app/NSteamworks.h"
 #include "core/NAtomicFile.h"
 #include "core/NFileIO.h"
@@ -133,7 +134,8 @@ void Player::SaveGame()
     NString path;
     if (!SaveRecord::Path(path))
     {
-        NLogger::ReportProblem("Not saved: the per-user folder has no path");
+        ReportSaveFailure(NString("The game was not saved: the per-user folder \"Saves/\" for \"") +
+                          SaveRecord::FileName + "\" has no path or cannot be made.");
         return;
     }
     // A save the game refuses is kept beside it before this one replaces
@@ -149,12 +151,25 @@ void Player::SaveGame()
     SaveRecord record;
     FillSaveRecord(record);
     const std::string bytes = record.Encode();
-    // A failed write leaves the last save as it was; WriteWhole reports why.
-    if (!NAtomicFile::WriteWhole(path.c_str(), bytes.data(), bytes.size()))
+    // A failed write leaves the last save as it was.
+    NAtomicFile file(path.c_str());
+    if (!file.Write(bytes.data(), bytes.size()) || !file.Commit())
+    {
+        ReportSaveFailure(NString("The game was not saved: ") + file.GetError() + "; the last save is kept as it was.");
         return;
+    }
+    saveFailure = NString();
 
     if (game != nullptr && game->ShowSaveIcon)
         Effect::Spawn(Effect::SaveIcon, NVec3(304.0f, 16.0f, 0.0f));
+}
+
+void Player::ReportSaveFailure(const NString& line)
+{
+    if (saveFailure == line)
+        return;
+    saveFailure = line;
+    NConsoleOutput::Report(line.c_str());
 }
 
 void Player::LoadGame()

@@ -1,11 +1,13 @@
 // Reading the player's own files: what counts as missing (written anew) and
-// what as there but unreadable (kept from every save of the run).
+// what as there but unreadable (kept from every save of the run), and the
+// copies kept of refused files, none of which a later one replaces.
 
 #include "core/NUserFile.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -77,5 +79,87 @@ TEST(NUserFileTest, AFileReadLaterInTheRunMayBeReplacedAgain)
     EXPECT_EQ(data, "fixed");
     EXPECT_TRUE(file.MayReplace(path.c_str()));
     EXPECT_TRUE(file.GetProblem().IsEmpty());
+}
+
+TEST(NUserFileTest, EveryDifferentRefusedFileIsKeptUnderANameOfItsOwn)
+{
+    TempUserFolder folder("userfile-test");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string path = folder.Path("Config.ini");
+    const std::string copy = path + ".refused";
+    // Refused in turn; a copy already holding the bytes is not made or told again.
+    const struct
+    {
+        const char* data;
+        const char* keptAs; // null: already kept, nothing said
+    } turns[] = {
+        {"first", ".refused"}, {"second", ".refused.2"}, {"first", nullptr},
+        {"third", ".refused.3"}, {"second", nullptr},
+    };
+    for (const auto& turn : turns)
+    {
+        SCOPED_TRACE(turn.data);
+        NUserFile file("test file");
+        testing::internal::CaptureStderr();
+        const NUserFile::KeepResult result = file.KeepRefused(path.c_str(), turn.data, "is refused (test)");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(file.MayReplace(path.c_str()));
+        if (turn.keptAs == nullptr)
+        {
+            EXPECT_EQ(result, NUserFile::KeepResult::AlreadyKept);
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(result, NUserFile::KeepResult::Kept);
+        EXPECT_EQ(said, "The test file \"" + path + "\" is refused (test); it is kept as \"" + path + turn.keptAs +
+                            "\".\n");
+    }
+    EXPECT_EQ(ReadAll(copy), "first");
+    EXPECT_EQ(ReadAll(copy + ".2"), "second");
+    EXPECT_EQ(ReadAll(copy + ".3"), "third");
+    EXPECT_FALSE(std::filesystem::exists(copy + ".4"));
+
+    // A copy the player removed frees its name; those after it stay.
+    ASSERT_TRUE(std::filesystem::remove(copy));
+    NUserFile file("test file");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(file.KeepRefused(path.c_str(), "third", "is refused"), NUserFile::KeepResult::AlreadyKept);
+    EXPECT_EQ(file.KeepRefused(path.c_str(), "fourth", "is refused"), NUserFile::KeepResult::Kept);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadAll(copy), "fourth");
+    EXPECT_EQ(ReadAll(copy + ".3"), "third");
+}
+
+TEST(NUserFileTest, WhenEveryCopyNameIsTakenTheFileStaysAndNothingIsReplaced)
+{
+    TempUserFolder folder("userfile-test");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string path = folder.Path("Config.ini");
+    ASSERT_EQ(NUserFile::RefusedCopyPath(path.c_str(), 1).c_str(), path + ".refused");
+    ASSERT_EQ(NUserFile::RefusedCopyPath(path.c_str(), 2).c_str(), path + ".refused.2");
+    // Files of the player's, a folder and a link going nowhere: all taken.
+    for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
+    {
+        const std::string copy = NUserFile::RefusedCopyPath(path.c_str(), number).c_str();
+        if (number == 2)
+            ASSERT_EQ(mkdir(copy.c_str(), 0755), 0);
+        else if (number == 3)
+            ASSERT_EQ(symlink("nowhere", copy.c_str()), 0);
+        else
+            ASSERT_TRUE(WriteAll(copy, "copy " + std::to_string(number)));
+    }
+    NUserFile file("test file");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(file.KeepRefused(path.c_str(), "new", "is refused"), NUserFile::KeepResult::Failed);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(file.MayReplace(path.c_str())) << "the refused file is never saved over";
+    EXPECT_EQ(said, std::string(file.GetProblem().c_str()) + "\n");
+    EXPECT_NE(said.find("(\"" + path + ".refused\" to \"" + path + ".refused." +
+                        std::to_string(NUserFile::MaxRefusedCopies) + "\" are all taken)"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ReadAll(path + ".refused"), "copy 1");
+    EXPECT_EQ(ReadAll(path + ".refused.4"), "copy 4");
+    EXPECT_FALSE(std::filesystem::exists(path + ".refused." + std::to_string(NUserFile::MaxRefusedCopies + 1)));
 }
 } // namespace

@@ -1,13 +1,16 @@
 // The run's statistics and the save file: what each clear resets, the bytes a
 // save writes (read back by an independent decoder), saves of every version
 // written by a script, hostile and cut files, the Hard difficulty, the save
-// icon, and a save that fails part-way.
+// icon, a save that fails part-way (told once in the log and on the console),
+// and refused saves kept beside it, none replacing another.
 
 #include "MovingEntityScene.h"
 
 #include "app/NConsoleOutput.h"
 #include "collision/NPhysicsComponent.h"
 #include "core/NAtomicFile.h"
+#include "core/NLogger.h"
+#include "core/NUserFile.h"
 #include "core/NTimer.h"
 #include "game/Effect.h"
 #include "game/SaveRecord.h"
@@ -16,6 +19,7 @@
 #include "support/FixtureScript.h"
 #include "support/UnreadableFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -411,8 +415,9 @@ TEST_F(SaveGameTest, ARefusedSaveThatCannotBeKeptIsNeverSavedOver)
     std::string future = ReadBytes(Fixtures() + "v4.gsg");
     PutI32(future, 0, CURRENT_SAVE_FILE_VERSION + 1);
     WriteBytes(savePath, future);
-    // A folder where the copy would go: no copy can be written.
-    std::filesystem::create_directory(savePath + ".refused");
+    // Folders under every name a copy could take: no copy can be written.
+    for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
+        std::filesystem::create_directory(NUserFile::RefusedCopyPath(savePath.c_str(), number).c_str());
     game.ShowSaveIcon = true;
     Played();
     testing::internal::CaptureStderr();
@@ -496,6 +501,140 @@ TEST_F(SaveGameTest, ASaveCutShortByAFullDiskKeepsTheLastSaveAndShowsNoIcon)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"Autosave.gsg"}) << "no temporary file is left";
+}
+
+TEST_F(SaveGameTest, AFailedSaveIsToldOnceInTheLogAndOnTheConsoleAndTheLastSaveStays)
+{
+    // Installed for the case's whole life, however it ends.
+    struct Recorder : NConsoleOutputSink
+    {
+        Recorder() : previous(NConsoleOutput::SetSink(this)) {}
+        ~Recorder() override { NConsoleOutput::SetSink(previous); }
+        void Line(const char* line) override { lines.emplace_back(line); }
+        std::vector<std::string> lines;
+        NConsoleOutputSink* const previous;
+    } console;
+    // A log of this case's own.
+    NLogger::DestroyInstance();
+    NLogger* const log = NLogger::GetInstance();
+    const std::string logPath = std::string(log->GetLogsFolder().c_str()) + NLogger::FastLogName;
+    const std::string savesFolder = folder.substr(0, folder.size() - 1);
+    enum class Obstacle
+    {
+        FullDisk,
+        FolderInPlace,      // the rename over it fails
+        FolderUnderAFile,   // the save is a link into a "folder" that is a plain file
+        SavesFolderIsAFile, // the folder of saves cannot be made
+    };
+    const struct
+    {
+        const char* what;
+        Obstacle obstacle;
+        std::vector<std::string> parts; // in the line
+    } cases[] = {
+        {"a full disk", Obstacle::FullDisk,
+         {"cannot save \"" + savePath + "\": no space left on the device", "the last save is kept as it was"}},
+        {"a folder in the save's place", Obstacle::FolderInPlace,
+         {"cannot save \"" + savePath + "\": Is a directory", "the last save is kept as it was"}},
+        {"a folder under a plain file", Obstacle::FolderUnderAFile,
+         {"cannot save \"" + savePath + "\": Not a directory", "the last save is kept as it was"}},
+        {"the folder of saves is a plain file", Obstacle::SavesFolderIsAFile,
+         {"\"Saves/\"", "\"Autosave.gsg\"", "cannot be made"}},
+    };
+    std::vector<std::string> told;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(savePath);
+        std::filesystem::remove_all(savesFolder);
+        std::filesystem::create_directories(savesFolder);
+        Played();
+        ThePlayer().SaveGame();
+        const std::string saved = ReadBytes(savePath);
+        ASSERT_FALSE(saved.empty());
+        switch (c.obstacle)
+        {
+        case Obstacle::FullDisk:
+            NAtomicFile::FailWritesAfterBytes = 0;
+            break;
+        case Obstacle::FolderInPlace:
+            std::filesystem::remove(savePath);
+            std::filesystem::create_directory(savePath);
+            break;
+        case Obstacle::FolderUnderAFile:
+            WriteBytes(user.Path("plain"), "a file, not a folder");
+            std::filesystem::remove(savePath);
+            std::filesystem::create_symlink(user.Path("plain/Autosave.gsg"), savePath);
+            break;
+        case Obstacle::SavesFolderIsAFile:
+            std::filesystem::remove_all(savesFolder);
+            WriteBytes(savesFolder, "a file, not a folder");
+            break;
+        }
+        game.ClearDynamicEntities(false);
+        game.ShowSaveIcon = true;
+        ThePlayer().deaths = 30;
+        console.lines.clear();
+        testing::internal::CaptureStderr();
+        // A checkpoint touched again and again saves each time.
+        for (int attempt = 0; attempt < 3; ++attempt)
+            ThePlayer().SaveGame();
+        const std::string said = testing::internal::GetCapturedStderr();
+        NAtomicFile::FailWritesAfterBytes = -1;
+        EXPECT_EQ(CountDynamic<Effect>(), 0) << "no icon";
+        ASSERT_EQ(console.lines.size(), 1u) << "told once";
+        const std::string line = console.lines[0];
+        EXPECT_NE(said.find(line + "\n"), std::string::npos) << said;
+        for (const std::string& part : c.parts)
+            EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
+        told.push_back(line);
+        if (c.obstacle == Obstacle::FullDisk)
+        {
+            EXPECT_EQ(ReadBytes(savePath), saved);
+            // A save that succeeds ends the failure: the next one is told again.
+            ThePlayer().SaveGame();
+            NAtomicFile::FailWritesAfterBytes = 0;
+            ThePlayer().SaveGame();
+            NAtomicFile::FailWritesAfterBytes = -1;
+            EXPECT_EQ(console.lines.size(), 2u);
+            told.push_back(line);
+        }
+    }
+    std::filesystem::remove_all(savesFolder);
+    std::filesystem::create_directories(savesFolder);
+    log->ShutDown();
+    const std::string logged = ReadBytes(logPath);
+    NLogger::DestroyInstance();
+    for (const std::string& line : told)
+    {
+        SCOPED_TRACE(line);
+        size_t count = 0;
+        for (size_t at = logged.find(line); at != std::string::npos; at = logged.find(line, at + 1))
+            ++count;
+        EXPECT_EQ(count, size_t(std::count(told.begin(), told.end(), line))) << logged;
+    }
+}
+
+TEST_F(SaveGameTest, RefusedSavesInARowAreAllKeptBesideIt)
+{
+    const std::string good = ReadBytes(Fixtures() + "v4.gsg");
+    ASSERT_FALSE(good.empty());
+    std::string fromANewerGame = good;
+    PutI32(fromANewerGame, 0, CURRENT_SAVE_FILE_VERSION + 1);
+    const std::vector<std::string> refused = {fromANewerGame, good.substr(0, 90), good.substr(0, 40)};
+    for (const std::string& bytes : refused)
+    {
+        // Each time the run saves over a save the game cannot read.
+        WriteBytes(savePath, bytes);
+        Played();
+        testing::internal::CaptureStderr();
+        ThePlayer().SaveGame();
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(ReadBytes(savePath + ".refused"), refused[0]);
+    EXPECT_EQ(ReadBytes(savePath + ".refused.2"), refused[1]);
+    EXPECT_EQ(ReadBytes(savePath + ".refused.3"), refused[2]);
+    EXPECT_FALSE(std::filesystem::exists(savePath + ".refused.4"));
 }
 
 TEST_F(SaveGameTest, ALeftoverTemporaryFileNeverReplacesAGoodSave)

@@ -1,8 +1,9 @@
 // The game's title screen in one process with its real fonts and menu
 // manager: the layout with and without a save to continue, the save
-// information from saves written by a script (and hostile ones refused),
-// the typed title's placement and colours, the first-time fade, where each
-// button leads, and frames that allocate nothing.
+// information from saves written by a script (hostile ones, and those whose
+// checkpoint room the campaign's map lacks, refused), the typed title's
+// placement and colours, the first-time fade, where each button leads, and
+// frames that allocate nothing.
 
 #include "GameMenuScene.h"
 
@@ -228,6 +229,60 @@ TEST_F(TitleScreenTest, ARefusedSaveIsToldOnceOnTheConsoleAndOnStandardError)
     for (const std::string& part :
          std::vector<std::string>{"treasure count", "no game to continue", "\"" + refused + "\""})
         EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+}
+
+TEST_F(TitleScreenTest, ASaveWhoseCheckpointRoomIsNotOnTheMapGivesNoContinueAndIsKeptBesideIt)
+{
+    // Installed for one case's life, however it ends.
+    struct Recorder : NConsoleOutputSink
+    {
+        Recorder() : previous(NConsoleOutput::SetSink(this)) {}
+        ~Recorder() override { NConsoleOutput::SetSink(previous); }
+        void Line(const char* line) override { lines.emplace_back(line); }
+        std::vector<std::string> lines;
+        NConsoleOutputSink* const previous;
+    };
+    const struct
+    {
+        const char* save;
+        const char* room; // in the line; null: on the map, offered
+    } cases[] = {
+        {"room_on_map", nullptr},
+        {"room_off_map", "(7, 7)"},
+        {"room_lowest", "(0, -2147483648)"},
+        {"room_highest", "(2147483647, 2147483647)"},
+    };
+    const std::string saves = Saves();
+    const std::string refused = SavePath() + ".refused";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.save);
+        UseSave(saves, c.save);
+        std::filesystem::remove(refused);
+        const std::string before = ReadAll(SavePath());
+        Recorder console;
+        testing::internal::CaptureStderr();
+        {
+            GrisumTitleScreenMenu title;
+            EXPECT_EQ(Names(title)[0], c.room == nullptr ? "Continue" : "NewGame");
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ReadAll(SavePath()), before) << "the save is left as it was";
+        if (c.room == nullptr)
+        {
+            EXPECT_EQ(said, "");
+            EXPECT_TRUE(console.lines.empty());
+            EXPECT_FALSE(std::filesystem::exists(refused));
+            continue;
+        }
+        ASSERT_EQ(console.lines.size(), 1u);
+        EXPECT_EQ(said, console.lines[0] + "\n");
+        for (const std::string& part :
+             {std::string("its checkpoint room ") + c.room + " is not on the campaign's map \"demo.map\"",
+              std::string("there is no game to continue"), "kept as \"" + refused + "\""})
+            EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+        EXPECT_EQ(ReadAll(refused), before) << "a new run's first save cannot lose it";
+    }
 }
 
 TEST_F(TitleScreenTest, ASaveDeepInALongPerUserPathIsStillFound)

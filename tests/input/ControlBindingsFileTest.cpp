@@ -225,6 +225,8 @@ TEST_F(ControlBindingsFileTest, ADamagedFileChangesNothing)
     for (const auto& [name, bytes] : damaged)
     {
         SCOPED_TRACE(name);
+        // The copy of the case before is taken away: a new copy never replaces one.
+        std::remove((path + NControlConfig::RefusedSuffix).c_str());
         Load(bytes);
         EXPECT_EQ(Everything(*config), defaults);
         EXPECT_EQ(ReadAll(path), bytes);

@@ -262,8 +262,8 @@ GLuint NProgramCache::Load(uint64_t key)
         return program;
     }
     // A format the driver no longer offers is refused with an error besides
-    // the failed link: taken here, it is not read later as another call's.
-    // A bounded drain: a lost context reports its error for ever.
+    // the failed link: taken here, it is not read later as another call's
+    // (bounded: a lost context may report its error for ever).
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     // The driver changed under the same name: built from source and kept anew.
@@ -323,10 +323,7 @@ void NProgramCache::Keep(uint64_t key, GLuint program)
 
 bool NProgramCache::Save()
 {
-    if (!usable)
-        return true;
-    DropUnused();
-    if (!changed)
+    if (!usable || !changed)
         return true;
     const std::vector<uint8_t> bytes = Serialise(device, entries);
     // Tried again only once another program is kept.
@@ -339,4 +336,11 @@ bool NProgramCache::Save()
     }
     ++counts.saves;
     return true;
+}
+
+bool NProgramCache::SaveAsRunEnds()
+{
+    if (usable)
+        DropUnused();
+    return Save();
 }

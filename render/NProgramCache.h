@@ -17,10 +17,12 @@
 // programs are built from their sources as without it, with one line in the
 // log for a damaged or unreadable file.
 //
-// The file written holds only the programs the run built or loaded before
-// the save: those of effects changed or gone since an earlier run are
-// dropped instead of being read at every start for ever. A run that loads
-// everything and finds nothing stale writes nothing.
+// The file a run leaves holds only the programs that run built or loaded:
+// those of effects changed or gone since an earlier run are dropped by its
+// last save instead of being read at every start for ever. Saves before the
+// last keep what the run has not loaded yet (a room's effects load after the
+// start-up's save). A run that loads everything and finds nothing stale
+// writes nothing.
 //
 // File layout, little-endian: "NPRG", u32 version (2), u64 device hash, u32
 // entry count, u32 zero; then per entry u64 key, u32 binary format, u32 length,
@@ -90,10 +92,12 @@ public:
     void PrepareLink(GLuint program) const;
     // Keeps the binary of program, just linked from source, under key.
     void Keep(uint64_t key, GLuint program);
-    // Drops the entries this run neither built nor loaded, then writes the
-    // file when an entry was kept, forgotten or dropped since it was read.
+    // Writes the file when an entry was kept or forgotten since it was read.
     // False when a write was due and failed (reported in the log).
     bool Save();
+    // The run's last save: drops the entries this run neither built nor
+    // loaded, then saves as above (a dropped entry is a change).
+    bool SaveAsRunEnds();
 
     // What was done since Open.
     struct Counts

@@ -168,9 +168,7 @@ void NRenderer::deinit()
             mipChainMaker->Release();
         mipChainMaker.reset();
     }
-    if (glContext)
-        programCache.Save();
-    programCache.Close();
+    CloseProgramCache();
     if (glContext) {
         SDL_GL_MakeCurrent(window, nullptr);
         SDL_GL_DeleteContext(glContext);

@@ -225,6 +225,9 @@ public:
     void UseProgramCache(const NString& file);
     // Writes the program cache when it changed since it was read.
     void SaveProgramCache();
+    // The run's last save of the program cache, which drops the programs the
+    // run neither built nor loaded; then no cache until UseProgramCache.
+    void CloseProgramCache();
     const NProgramCache& GetProgramCache() const { return programCache; }
     // Files the effect's techniques, and per pass its uniform handles,
     // samplers and parameter sets, into the shader object.

@@ -271,10 +271,11 @@ TEST_F(NProgramCacheRun, AFolderInThePlaceOfTheFileTurnsTheCacheOffAndIsLeftAlon
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_NE(LogText().find("is not used (it is not a file)"), std::string::npos);
 }
-// The file a run writes holds the programs that run built or loaded and no
+// The file a run leaves holds the programs that run built or loaded and no
 // other: a program of sources changed since, or a file filled with them,
-// never stays to be read at every start. A run that then loads everything
-// and finds nothing stale writes nothing.
+// never stays to be read at every start. The start-up's save keeps what the
+// run may still load; the run's last save drops the rest. A run that then
+// loads everything and finds nothing stale writes nothing.
 TEST_F(NProgramCacheRun, TheFileKeepsOnlyTheProgramsTheRunBuiltOrLoaded)
 {
     const char* const White = "void main() { gl_FragColor = vec4(1.0); }\n";
@@ -287,14 +288,16 @@ TEST_F(NProgramCacheRun, TheFileKeepsOnlyTheProgramsTheRunBuiltOrLoaded)
         const char* fragment; // the source the next runs build
         int kept;             // by the next run
         int loaded;
+        int savesAtStartUp; // the next run's, once it built its effect
+        int savesAtEnd;
     } cases[] = {
-        {"sources changed", [](NProgramCache::Entries&) { return false; }, White, 1, 0},
+        {"sources changed", [](NProgramCache::Entries&) { return false; }, White, 1, 0, 1, 2},
         {"a stale program beside the loaded one",
          [](NProgramCache::Entries& entries) {
              entries[entries.begin()->first ^ 1] = entries.begin()->second;
              return true;
          },
-         SolidSource, 0, 1},
+         SolidSource, 0, 1, 0, 1},
         {"a file full of stale programs",
          [](NProgramCache::Entries& entries) {
              const NProgramCache::Entries first = entries;
@@ -307,7 +310,8 @@ TEST_F(NProgramCacheRun, TheFileKeepsOnlyTheProgramsTheRunBuiltOrLoaded)
              }
              return true;
          },
-         SolidSource, 1, 0},
+         // The full file made room from the programs not used.
+         SolidSource, 1, 0, 1, 1},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -327,7 +331,9 @@ TEST_F(NProgramCacheRun, TheFileKeepsOnlyTheProgramsTheRunBuiltOrLoaded)
         EXPECT_EQ(renderer->GetProgramCache().GetCounts().kept, entry.kept);
         EXPECT_EQ(renderer->GetProgramCache().GetCounts().loaded, entry.loaded);
         renderer->SaveProgramCache();
-        EXPECT_EQ(renderer->GetProgramCache().GetCounts().saves, 1) << "what was not used is dropped";
+        EXPECT_EQ(renderer->GetProgramCache().GetCounts().saves, entry.savesAtStartUp);
+        renderer->CloseProgramCache();
+        EXPECT_EQ(renderer->GetProgramCache().GetCounts().saves, entry.savesAtEnd) << "what was not used is dropped";
         const NProgramCache::Entries written = Entries(device);
         EXPECT_EQ(written.size(), 1u) << "only this run's program";
         if (entry.loaded == 1) {
@@ -340,6 +346,7 @@ TEST_F(NProgramCacheRun, TheFileKeepsOnlyTheProgramsTheRunBuiltOrLoaded)
         EXPECT_EQ(renderer->GetProgramCache().GetCounts().loaded, 1);
         EXPECT_EQ(renderer->GetProgramCache().GetCounts().kept, 0);
         renderer->SaveProgramCache();
+        renderer->CloseProgramCache();
         EXPECT_EQ(renderer->GetProgramCache().GetCounts().saves, 0) << "nothing stale, nothing new";
         EXPECT_TRUE(ReadAll(path) == saved);
     }

@@ -239,6 +239,58 @@ TEST_F(KeptMenuPictureTest, TheKeptPictureIsThePictureDrawnWhole)
     }
 }
 
+// A copy of the picture the renderer cannot make never becomes the kept
+// picture: on a driver without framebuffer copies the frames under the menu
+// are drawn whole, each the picture drawn whole, instead of starting from a
+// copy never filled; with framebuffer objects of the EXT kind alone the copy
+// is made through them and serves as on any driver.
+TEST_F(KeptMenuPictureTest, ACopyTheRendererCannotMakeLeavesTheFramesDrawnWhole)
+{
+    const struct
+    {
+        const char* name;
+        const char* crt;
+        std::function<void(NRenderer&)> driver;
+        const char* kept;
+    } cases[] = {
+        {"no framebuffer copies, CRT on", "CRTSim: 1\r\n", [](NRenderer& r) { r.framebufferBlit = false; }, "no"},
+        {"no framebuffer copies, CRT off", "CRTSim: 0\r\n", [](NRenderer& r) { r.framebufferBlit = false; }, "no"},
+        {"EXT framebuffer objects only", "CRTSim: 1\r\n",
+         [](NRenderer& r) { r.arbFramebufferObjects = false; }, "yes"},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        const std::vector<std::string> report =
+            Run(entry.crt, [&entry](GameHarness& harness, std::vector<std::string>& report) {
+                if (NRenderer::Instance == nullptr || (!NRenderer::Instance->arbFramebufferObjects &&
+                                                       entry.kept == std::string("yes")))
+                {
+                    report.push_back("driver=unfit");
+                    return;
+                }
+                // The whole picture under the menu, before the driver changes.
+                Frame(harness);
+                const Picture whole = Window(harness);
+                entry.driver(*NRenderer::Instance);
+                Picture last;
+                report.push_back(std::string("kept=") + (DrawUntilKept(harness, last) ? "yes" : "no"));
+                int same = 0;
+                for (int frame = 0; frame < 4; ++frame)
+                {
+                    Frame(harness);
+                    same += SamePicture(Window(harness), whole) ? 1 : 0;
+                }
+                report.push_back("same=" + std::to_string(same));
+            });
+        if (Has(report, "driver=unfit"))
+            continue;
+        for (const std::string line : {std::string("kept=") + entry.kept, std::string("same=4"),
+                                       std::string("status=0")})
+            EXPECT_TRUE(Has(report, line)) << line << ": " << ::testing::PrintToString(report);
+    }
+}
+
 // A change under the open menu draws the picture anew at once: the next
 // frame shows the change, and the copy kept again afterwards holds it.
 TEST_F(KeptMenuPictureTest, AChangeUnderTheMenuRenewsTheKeptPicture)

@@ -185,6 +185,8 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
     // in: else the frame is drawn whole.
     bool skipping = firstDrawnPass != nullptr && passes.find(const_cast<NRenderPass*>(firstDrawnPass)) >= 0 &&
                     (firstDrawnPass->startFromPicture == nullptr || CanStartFromPicture(passes, *firstDrawnPass));
+    // The pass this frame starts from, when it skips those before it.
+    const NRenderPass* const startPass = skipping ? firstDrawnPass : nullptr;
     reusedFrame = false;
     // Where the finished frame is kept, when this frame's inputs were the
     // last frame's too.
@@ -199,11 +201,11 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
                 BindTargetOrBackBuffer(defaultRenderTarget);
             continue;
         }
-        skipping = skipping && &pass != firstDrawnPass;
+        skipping = skipping && &pass != startPass;
         if (!pass.enabled || skipping)
             continue;
 
-        if (!probed && &pass == firstDrawnPass && pass.keepFrameIn != nullptr && pass.startFromPicture != nullptr) {
+        if (!probed && &pass == startPass && pass.keepFrameIn != nullptr && pass.startFromPicture != nullptr) {
             probed = true;
             if (ProbeFrom(passes, i)) {
                 if (CopyPicture(pass.keepFrameIn, nullptr)) {
@@ -240,7 +242,7 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
             clearNow = true;
         } else {
             // The first pass drawn after skipped ones clears as the first of all.
-            clearNow = i == 0 || pass.clearAlways || &pass == firstDrawnPass;
+            clearNow = i == 0 || pass.clearAlways || &pass == startPass;
         }
         if (clearNow) {
             ClearPass(pass);

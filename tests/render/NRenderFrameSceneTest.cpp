@@ -470,9 +470,9 @@ TEST_F(NFrameScene, ACopyOfAPictureSaysWhetherItWasMade)
 }
 
 // A pass that cannot copy its kept picture aside, or cannot start from it,
-// draws the frame whole: nothing before it is skipped and it draws the
-// groups the picture was to hold, so the frame is the picture drawn whole
-// and never a picture that was not filled.
+// draws the frame whole: nothing before it is skipped, it does not clear as
+// the frame's first pass, and it draws the groups the picture was to hold,
+// so the frame is the picture drawn whole and never a picture not filled.
 TEST_F(NFrameScene, AKeptPictureThatCannotBeCopiedLeavesTheFrameDrawnWhole)
 {
     constexpr int Side = 16;
@@ -483,10 +483,12 @@ TEST_F(NFrameScene, AKeptPictureThatCannotBeCopiedLeavesTheFrameDrawnWhole)
     // no group of its own before it: the kept picture is the first pass's.
     NRenderGroup* const laterGroup = AddLaterGroup(1.0f, &drawn);
     pass->RemoveGroup(laterGroup);
+    // Its clear to red runs only when it starts the frame: drawn after the
+    // first pass into the same target, it clears nothing.
     NRenderPass* const top = renderer->CreateRenderPass(NHashedString("SceneTopPass"));
     top->targets.push(target.get());
-    top->clearColour = false;
-    top->clearDepth = false;
+    top->clearColour = true;
+    top->colour = NColor8(255, 0, 0, 255);
     top->AddGroup(laterGroup);
     renderer->RenderAll(gNullStr);
     const std::vector<NColor8> whole = Pixels();

@@ -18,6 +18,7 @@
 #include "support/AllocationCounter.h"
 #include "support/TempUserFolder.h"
 
+#include <GL/glew.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -263,8 +264,10 @@ TEST_F(KeptMenuPictureTest, ACopyTheRendererCannotMakeLeavesTheFramesDrawnWhole)
         SCOPED_TRACE(entry.name);
         const std::vector<std::string> report =
             Run(entry.crt, [&entry](GameHarness& harness, std::vector<std::string>& report) {
-                if (NRenderer::Instance == nullptr || (!NRenderer::Instance->arbFramebufferObjects &&
-                                                       entry.kept == std::string("yes")))
+                // The EXT case stands in for a driver with those alone.
+                const bool extOnly = entry.kept == std::string("yes");
+                if (NRenderer::Instance == nullptr ||
+                    (extOnly && !(GLEW_EXT_framebuffer_object && GLEW_EXT_framebuffer_blit)))
                 {
                     report.push_back("driver=unfit");
                     return;

@@ -446,7 +446,8 @@ TEST_F(NFrameScene, ACopyOfAPictureSaysWhetherItWasMade)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.arbObjects && !arb)
+        const bool ext = GLEW_EXT_framebuffer_object && GLEW_EXT_framebuffer_blit;
+        if ((c.arbObjects && !arb) || (!c.arbObjects && !ext))
             continue;
         NRenderTarget copy(gNullStr, c.side, c.side, NTextureFormat_RGBA, false, true);
         if (c.freed)

@@ -14,6 +14,7 @@ void NKeptPicture::Unroute()
         routed->startFromPicture = nullptr;
         routed->keepFrameIn = nullptr;
         routed->heldGroups = 0;
+        routed->pictureCopied = false;
         routed = nullptr;
     }
     if (NRenderer* const renderer = NRenderer::Instance)
@@ -60,11 +61,21 @@ void NKeptPicture::Release()
     FreeCopy();
     FreeFrame();
     captured = false;
+    capturing = false;
     steadyFrames = 0;
 }
 
 void NKeptPicture::Route(bool keep, const Key& key, NRenderPass* pass, uint32_t heldGroups, bool intoWindow)
 {
+    // What the frame drawn since the last call made of the copy: one that
+    // was to be kept holds the picture only when made, and one that could
+    // not be shown is shown no more.
+    const bool copied = routed != nullptr && routed->pictureCopied;
+    if (capturing)
+        captured = copied;
+    else if (showing && !copied)
+        captured = false;
+    capturing = false;
     Unroute();
     NRenderer* const renderer = NRenderer::Instance;
     const bool usable = keep && pass != nullptr && renderer != nullptr && renderer->HasContext() && key.width > 0 &&
@@ -88,6 +99,7 @@ void NKeptPicture::Route(bool keep, const Key& key, NRenderPass* pass, uint32_t 
         pass->keepFrameIn = frame;
         pass->startFromPicture = copy;
         pass->heldGroups = heldGroups;
+        pass->pictureCopied = false;
         renderer->firstDrawnPass = pass;
         routed = pass;
         showing = true;
@@ -98,6 +110,7 @@ void NKeptPicture::Route(bool keep, const Key& key, NRenderPass* pass, uint32_t 
     SizeTarget(copy, key.width, key.height);
     pass->keepPictureIn = copy;
     pass->heldGroups = heldGroups;
+    pass->pictureCopied = false;
     routed = pass;
-    captured = true;
+    capturing = true;
 }

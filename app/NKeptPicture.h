@@ -10,7 +10,10 @@
 // copies the picture aside once the given pass has drawn those groups; the
 // frames after start that pass from the copy and skip every drawing before
 // it. A changed key or place, or a frame that may not keep, draws the whole
-// frame again from then on.
+// frame again from then on. The copy counts only once the renderer says it
+// made it (the pass's pictureCopied): a copy it could not make (a driver
+// without framebuffer copies, a target of another size or without a
+// framebuffer) leaves the frames drawn whole, and the next frame tries again.
 //
 // Where that pass draws into the back buffer, the finished frame is kept
 // too, and a frame that would draw it unchanged is that copy alone (the
@@ -78,6 +81,9 @@ private:
     const NRenderPass* lastPass = nullptr;
     uint32_t lastHeldGroups = 0;
     int steadyFrames = 0;
+    // The copy holds the picture, as the renderer said.
     bool captured = false;
+    // This frame's pass is to copy the picture aside.
+    bool capturing = false;
     bool showing = false;
 };

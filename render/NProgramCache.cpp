@@ -15,7 +15,7 @@
 namespace
 {
 constexpr char Magic[4] = {'N', 'P', 'R', 'G'};
-constexpr uint32_t Version = 1;
+constexpr uint32_t Version = 2;
 
 void Log(const NString& line)
 {
@@ -54,6 +54,20 @@ uint64_t NProgramCache::Hash(const void* data, size_t size, uint64_t seed)
     return hash;
 }
 
+uint64_t NProgramCache::EntryHash(uint64_t key, uint32_t format, const uint8_t* bytes, uint32_t length)
+{
+    // The head as the file holds it, so that a changed key or format is
+    // found as surely as a changed byte of the binary.
+    uint8_t head[16] = {};
+    for (size_t i = 0; i < 8; ++i)
+        head[i] = uint8_t(key >> (8 * i));
+    for (size_t i = 0; i < 4; ++i) {
+        head[8 + i] = uint8_t(format >> (8 * i));
+        head[12 + i] = uint8_t(length >> (8 * i));
+    }
+    return Hash(bytes, length, Hash(head, sizeof head));
+}
+
 uint64_t NProgramCache::Key(const char* vertex, size_t vertexSize, const char* fragment, size_t fragmentSize,
                             const char* attribute)
 {
@@ -82,7 +96,7 @@ std::vector<uint8_t> NProgramCache::Serialise(uint64_t forDevice, const Entries&
     for (const auto& [key, entry] : kept) {
         PutU64(out, key);
         out.U32(entry.format).U32(uint32_t(entry.bytes.size()));
-        PutU64(out, Hash(entry.bytes.data(), entry.bytes.size()));
+        PutU64(out, EntryHash(key, entry.format, entry.bytes.data(), uint32_t(entry.bytes.size())));
         out.Bytes(entry.bytes.data(), entry.bytes.size());
     }
     return out.Data();
@@ -135,7 +149,7 @@ NProgramCache::ParseResult NProgramCache::Parse(const uint8_t* data, size_t size
             error = "program " + std::to_string(i + 1) + " is cut short";
             return ParseResult::Damaged;
         }
-        if (Hash(bytes, length) != hash) {
+        if (EntryHash(key, format, bytes, length) != hash) {
             error = "program " + std::to_string(i + 1) + " does not match its hash";
             return ParseResult::Damaged;
         }
@@ -243,8 +257,14 @@ GLuint NProgramCache::Load(uint64_t key)
     GLint status = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &status);
     if (status == GL_TRUE) {
+        found->second.used = true;
         ++counts.loaded;
         return program;
+    }
+    // A format the driver no longer offers is refused with an error besides
+    // the failed link: taken here, it is not read later as another call's
+    // (bounded: a lost context may report its error for ever).
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     // The driver changed under the same name: built from source and kept anew.
     glDeleteProgram(program);
@@ -260,9 +280,27 @@ void NProgramCache::PrepareLink(GLuint program) const
         glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
 }
 
+void NProgramCache::DropUnused()
+{
+    for (Entries::iterator entry = entries.begin(); entry != entries.end();) {
+        if (entry->second.used) {
+            ++entry;
+            continue;
+        }
+        entry = entries.erase(entry);
+        changed = true;
+    }
+}
+
 void NProgramCache::Keep(uint64_t key, GLuint program)
 {
-    if (!usable || entries.size() >= MaxEntries)
+    if (!usable)
+        return;
+    // A full file makes room from what this run has not used.
+    const bool added = entries.find(key) == entries.end();
+    if (added && entries.size() >= MaxEntries)
+        DropUnused();
+    if (added && entries.size() >= MaxEntries)
         return;
     GLint length = 0;
     glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
@@ -277,6 +315,7 @@ void NProgramCache::Keep(uint64_t key, GLuint program)
         return;
     entry.bytes.resize(size_t(written));
     entry.format = format;
+    entry.used = true;
     entries[key] = std::move(entry);
     changed = true;
     ++counts.kept;
@@ -297,4 +336,11 @@ bool NProgramCache::Save()
     }
     ++counts.saves;
     return true;
+}
+
+bool NProgramCache::SaveAsRunEnds()
+{
+    if (usable)
+        DropUnused();
+    return Save();
 }

@@ -12,13 +12,22 @@
 // to one device (vendor, renderer, versions and binary formats), and a file
 // written for another device is set aside unread. A binary the driver refuses
 // (an updated driver of the same name) is built from its sources again and
-// replaced. The file is only ever a cache: missing, unreadable or damaged, the
+// replaced, and its GL error is taken so that nobody else reads it as theirs.
+// The file is only ever a cache: missing, unreadable or damaged, the
 // programs are built from their sources as without it, with one line in the
 // log for a damaged or unreadable file.
 //
-// File layout, little-endian: "NPRG", u32 version (1), u64 device hash, u32
+// The file a run leaves holds only the programs that run built or loaded:
+// those of effects changed or gone since an earlier run are dropped by its
+// last save instead of being read at every start for ever. Saves before the
+// last keep what the run has not loaded yet (a room's effects load after the
+// start-up's save). A run that loads everything and finds nothing stale
+// writes nothing.
+//
+// File layout, little-endian: "NPRG", u32 version (2), u64 device hash, u32
 // entry count, u32 zero; then per entry u64 key, u32 binary format, u32 length,
-// u64 hash of the bytes, and the bytes.
+// u64 hash of the entry (key, format, length and bytes, as written), and the
+// bytes. Version 1 hashed the bytes alone; its files are refused and rebuilt.
 
 #include "core/NString.h"
 
@@ -37,6 +46,8 @@ public:
     {
         uint32_t format = 0;
         std::vector<uint8_t> bytes;
+        // Not stored: whether this run built or loaded the program.
+        bool used = false;
     };
     using Entries = std::map<uint64_t, Entry>;
 
@@ -74,8 +85,8 @@ public:
     bool IsOpen() const { return usable; }
 
     // A new program linked from the binary kept under key; 0 when none is
-    // kept or the driver refuses it (it is then forgotten, and the file
-    // rewritten at the next save).
+    // kept or the driver refuses it (it is then forgotten, the file rewritten
+    // at the next save, and no GL error of the refusal is left set).
     GLuint Load(uint64_t key);
     // Asks the driver to keep program's binary retrievable: before its link.
     void PrepareLink(GLuint program) const;
@@ -84,6 +95,9 @@ public:
     // Writes the file when an entry was kept or forgotten since it was read.
     // False when a write was due and failed (reported in the log).
     bool Save();
+    // The run's last save: drops the entries this run neither built nor
+    // loaded, then saves as above (a dropped entry is a change).
+    bool SaveAsRunEnds();
 
     // What was done since Open.
     struct Counts
@@ -100,7 +114,11 @@ private:
     // The device whose context is current, offering formats binary formats:
     // vendor, renderer, versions and the formats, hashed.
     static uint64_t CurrentDevice(GLint formats);
+    // The hash an entry's head in the file carries.
+    static uint64_t EntryHash(uint64_t key, uint32_t format, const uint8_t* bytes, uint32_t length);
     void Read();
+    // Forgets the entries this run neither built nor loaded.
+    void DropUnused();
 
     NString path;
     uint64_t device = 0;

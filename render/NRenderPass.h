@@ -44,6 +44,11 @@ public:
     // holds their drawing).
     NRenderTarget* startFromPicture = nullptr;
     uint32_t heldGroups = 0;
+    // Set by each frame drawing the pass with keepPictureIn or
+    // startFromPicture: whether that copy was made (or, starting from the
+    // picture, the frame was the kept finished frame). Without it the pass
+    // drew all its groups, and nothing before it was skipped.
+    bool pictureCopied = false;
     // When set with startFromPicture on the first pass drawn, the finished
     // frame is copied into this target (the back buffer's size) once the
     // passes from here on drew it with the inputs of the frame before, and a

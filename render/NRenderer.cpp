@@ -111,6 +111,7 @@ bool NRenderer::init(SDL_Window* gameWindow, int& width, int& height, bool&, boo
     }
     arbFramebufferObjects = GLEW_ARB_framebuffer_object;
     extFramebufferObjects = GLEW_EXT_framebuffer_object;
+    framebufferBlit = arbFramebufferObjects || (extFramebufferObjects && GLEW_EXT_framebuffer_blit);
     if (!arbFramebufferObjects && !extFramebufferObjects)
         return failInit("This game needs OpenGL framebuffer objects (GL_ARB_framebuffer_object or "
                         "GL_EXT_framebuffer_object), which the graphics driver does not offer.");
@@ -168,9 +169,7 @@ void NRenderer::deinit()
             mipChainMaker->Release();
         mipChainMaker.reset();
     }
-    if (glContext)
-        programCache.Save();
-    programCache.Close();
+    CloseProgramCache();
     if (glContext) {
         SDL_GL_MakeCurrent(window, nullptr);
         SDL_GL_DeleteContext(glContext);

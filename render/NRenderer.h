@@ -99,9 +99,12 @@ public:
     void End();
     void Present();
     // Copies the colour of one target into another of the same size, pixel
-    // for pixel (null: the back buffer); the bound target stays bound. Does
-    // nothing for targets of different sizes or without framebuffer objects.
-    void CopyPicture(const NRenderTarget* from, const NRenderTarget* to);
+    // for pixel (null: the back buffer); the bound target stays bound. True
+    // when it copied: targets of different sizes, one without a framebuffer,
+    // the same target twice or a driver without framebuffer copies get none.
+    bool CopyPicture(const NRenderTarget* from, const NRenderTarget* to);
+    // Whether CopyPicture would copy from into to.
+    bool CanCopyPicture(const NRenderTarget* from, const NRenderTarget* to) const;
     // Counter-clockwise front faces, back faces culled, depth test and writes on.
     void setDefaultState();
     // The record of the probe under way (see NFrameRecord), or null while
@@ -225,6 +228,9 @@ public:
     void UseProgramCache(const NString& file);
     // Writes the program cache when it changed since it was read.
     void SaveProgramCache();
+    // The run's last save of the program cache, which drops the programs the
+    // run neither built nor loaded; then no cache until UseProgramCache.
+    void CloseProgramCache();
     const NProgramCache& GetProgramCache() const { return programCache; }
     // Files the effect's techniques, and per pass its uniform handles,
     // samplers and parameter sets, into the shader object.
@@ -336,6 +342,9 @@ public:
     void* glContext = nullptr; // the SDL GL context
     bool arbFramebufferObjects = false;
     bool extFramebufferObjects = false;
+    // Copies between framebuffers: the ARB objects' own, or the EXT blit
+    // beside the EXT objects.
+    bool framebufferBlit = false;
     uint32_t passCount = 0;
     bool lostDevice = false;
     bool initialised = false;
@@ -394,6 +403,9 @@ private:
     // picture) without drawing, into frameRecord; true when the frame kept
     // in that pass's frame copy is exactly what they would draw.
     bool ProbeFrom(const NUtilVector<NRenderPass*>& passes, uint32_t start);
+    // Whether first, a pass of passes starting from a kept picture, can copy
+    // that picture into the target it draws.
+    bool CanStartFromPicture(const NUtilVector<NRenderPass*>& passes, const NRenderPass& first) const;
     // While probing: notes the input and answers true.
     bool ProbedUniform(const void* handle, int kind, const void* values, size_t bytes);
     bool ProbedDraw(int kind, int count);

@@ -180,8 +180,13 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
     frameTargets.count = 0; // pointers: nothing to destroy, and no shrinking
     NRenderTarget* rememberedDefault = nullptr;
     NRenderViewport lastViewport;
-    // Only a pass of this frame's list may skip those before it.
-    bool skipping = firstDrawnPass != nullptr && passes.find(const_cast<NRenderPass*>(firstDrawnPass)) >= 0;
+    // Only a pass of this frame's list may skip those before it, and one
+    // that starts from a kept picture only when that picture can be copied
+    // in: else the frame is drawn whole.
+    bool skipping = firstDrawnPass != nullptr && passes.find(const_cast<NRenderPass*>(firstDrawnPass)) >= 0 &&
+                    (firstDrawnPass->startFromPicture == nullptr || CanStartFromPicture(passes, *firstDrawnPass));
+    // The pass this frame starts from, when it skips those before it.
+    const NRenderPass* const startPass = skipping ? firstDrawnPass : nullptr;
     reusedFrame = false;
     // Where the finished frame is kept, when this frame's inputs were the
     // last frame's too.
@@ -196,19 +201,22 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
                 BindTargetOrBackBuffer(defaultRenderTarget);
             continue;
         }
-        skipping = skipping && &pass != firstDrawnPass;
+        skipping = skipping && &pass != startPass;
         if (!pass.enabled || skipping)
             continue;
 
-        if (!probed && &pass == firstDrawnPass && pass.keepFrameIn != nullptr && pass.startFromPicture != nullptr) {
+        if (!probed && &pass == startPass && pass.keepFrameIn != nullptr && pass.startFromPicture != nullptr) {
             probed = true;
             if (ProbeFrom(passes, i)) {
-                CopyPicture(pass.keepFrameIn, nullptr);
-                reusedFrame = true;
-                return;
-            }
-            if (frameRecord.WorthKeeping())
+                if (CopyPicture(pass.keepFrameIn, nullptr)) {
+                    pass.pictureCopied = true;
+                    reusedFrame = true;
+                    return;
+                }
+                frameRecord.Forget();
+            } else if (frameRecord.WorthKeeping()) {
                 keepFrame = pass.keepFrameIn;
+            }
         }
 
         bool changed = pass.targets.count != frameTargets.count;
@@ -234,7 +242,7 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
             clearNow = true;
         } else {
             // The first pass drawn after skipped ones clears as the first of all.
-            clearNow = i == 0 || pass.clearAlways || &pass == firstDrawnPass;
+            clearNow = i == 0 || pass.clearAlways || &pass == startPass;
         }
         if (clearNow) {
             ClearPass(pass);
@@ -255,20 +263,41 @@ void NRenderer::RenderAll_Inner(NHashedString stageName)
             const uint32_t held = pass.heldGroups < pass.groups.count ? pass.heldGroups : pass.groups.count;
             if (pass.keepPictureIn != nullptr) {
                 DrawGroups(pass, 0, held);
-                CopyPicture(drawn, pass.keepPictureIn);
+                pass.pictureCopied = CopyPicture(drawn, pass.keepPictureIn);
+                next = held;
             }
-            if (pass.startFromPicture != nullptr)
-                CopyPicture(pass.startFromPicture, drawn);
-            next = held;
+            if (pass.startFromPicture != nullptr) {
+                pass.pictureCopied = CopyPicture(pass.startFromPicture, drawn);
+                // Without the picture the pass draws what it holds too.
+                if (pass.pictureCopied)
+                    next = held;
+            }
         }
         DrawGroups(pass, next, pass.groups.count);
     }
     if (!probed) {
         frameRecord.Forget();
     } else if (keepFrame != nullptr) {
-        CopyPicture(nullptr, keepFrame);
-        frameRecord.Kept(deviceChanges);
+        if (CopyPicture(nullptr, keepFrame))
+            frameRecord.Kept(deviceChanges);
+        else
+            frameRecord.Forget();
     }
+}
+
+bool NRenderer::CanStartFromPicture(const NUtilVector<NRenderPass*>& passes, const NRenderPass& first) const
+{
+    // The target first draws into: its own, or the default the setter
+    // passes before it leave, as the frame's walk finds them.
+    const NRenderTarget* defaultTarget = defaultRenderTarget;
+    for (const NRenderPass* pass : passes) {
+        if (pass == &first)
+            break;
+        if (pass->targetSetter)
+            defaultTarget = pass->setterTarget;
+    }
+    const NRenderTarget* const drawn = first.targets.count > 0 ? first.targets[0] : defaultTarget;
+    return CanCopyPicture(first.startFromPicture, drawn);
 }
 
 bool NRenderer::ProbeFrom(const NUtilVector<NRenderPass*>& passes, uint32_t start)

@@ -317,6 +317,13 @@ void NRenderer::SaveProgramCache()
         programCache.Save();
 }
 
+void NRenderer::CloseProgramCache()
+{
+    if (glContext)
+        programCache.SaveAsRunEnds();
+    programCache.Close();
+}
+
 void NRenderer::getShaderInfo(NShader* shader, NHashedString, void*& effect)
 {
     if (!shader || !effect)

@@ -460,20 +460,31 @@ void NRenderer::setRenderTarget(NRenderTarget* target, int index)
         glViewport(0, 0, targetWidth, targetHeight);
 }
 
-void NRenderer::CopyPicture(const NRenderTarget* from, const NRenderTarget* to)
+namespace
+{
+// The framebuffer drawing a target (0: the back buffer, or none made).
+GLuint FramebufferOf(const NRenderTarget* target)
+{
+    const NGLObject* frame = target != nullptr ? static_cast<const NGLObject*>(target->framebuffer) : nullptr;
+    return frame != nullptr ? frame->glName : 0;
+}
+} // namespace
+
+bool NRenderer::CanCopyPicture(const NRenderTarget* from, const NRenderTarget* to) const
 {
     const auto sizeOf = [this](const NRenderTarget* target) {
         return target != nullptr ? std::make_pair(target->width, target->height)
                                  : std::make_pair(backBufferWidth, backBufferHeight);
     };
-    const auto nameOf = [](const NRenderTarget* target) -> GLuint {
-        const NGLObject* frame = target != nullptr ? static_cast<const NGLObject*>(target->framebuffer) : nullptr;
-        return frame != nullptr ? frame->glName : 0;
-    };
-    if (!glContext || !arbFramebufferObjects || from == to || sizeOf(from) != sizeOf(to))
-        return;
-    if ((from != nullptr && nameOf(from) == 0) || (to != nullptr && nameOf(to) == 0))
-        return;
+    if (!glContext || !framebufferBlit || from == to || sizeOf(from) != sizeOf(to))
+        return false;
+    return (from == nullptr || FramebufferOf(from) != 0) && (to == nullptr || FramebufferOf(to) != 0);
+}
+
+bool NRenderer::CopyPicture(const NRenderTarget* from, const NRenderTarget* to)
+{
+    if (!CanCopyPicture(from, to))
+        return false;
     // A target's colour storage is made when it is first used: a copy reads
     // one and draws into the other.
     for (const NRenderTarget* target : {from, to})
@@ -481,11 +492,20 @@ void NRenderer::CopyPicture(const NRenderTarget* from, const NRenderTarget* to)
             MakeTargetStorage(target->colourTexture);
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    const auto [width, height] = sizeOf(from);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, nameOf(from));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, nameOf(to));
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    const int width = from != nullptr ? from->width : backBufferWidth;
+    const int height = from != nullptr ? from->height : backBufferHeight;
+    if (arbFramebufferObjects) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferOf(from));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FramebufferOf(to));
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    } else {
+        glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, FramebufferOf(from));
+        glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, FramebufferOf(to));
+        glBlitFramebufferEXT(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(bound));
+    }
+    return true;
 }
 
 void NRenderer::MakeDepthIfTested()

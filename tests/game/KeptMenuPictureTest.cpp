@@ -18,6 +18,7 @@
 #include "support/AllocationCounter.h"
 #include "support/TempUserFolder.h"
 
+#include <GL/glew.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -236,6 +237,60 @@ TEST_F(KeptMenuPictureTest, TheKeptPictureIsThePictureDrawnWhole)
             EXPECT_TRUE(Has(report, "reused=5")) << ::testing::PrintToString(report);
         EXPECT_TRUE(Has(report, "closed=drawn"));
         EXPECT_TRUE(Has(report, "status=0"));
+    }
+}
+
+// A copy of the picture the renderer cannot make never becomes the kept
+// picture: on a driver without framebuffer copies the frames under the menu
+// are drawn whole, each the picture drawn whole, instead of starting from a
+// copy never filled; with framebuffer objects of the EXT kind alone the copy
+// is made through them and serves as on any driver.
+TEST_F(KeptMenuPictureTest, ACopyTheRendererCannotMakeLeavesTheFramesDrawnWhole)
+{
+    const struct
+    {
+        const char* name;
+        const char* crt;
+        std::function<void(NRenderer&)> driver;
+        const char* kept;
+    } cases[] = {
+        {"no framebuffer copies, CRT on", "CRTSim: 1\r\n", [](NRenderer& r) { r.framebufferBlit = false; }, "no"},
+        {"no framebuffer copies, CRT off", "CRTSim: 0\r\n", [](NRenderer& r) { r.framebufferBlit = false; }, "no"},
+        {"EXT framebuffer objects only", "CRTSim: 1\r\n",
+         [](NRenderer& r) { r.arbFramebufferObjects = false; }, "yes"},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        const std::vector<std::string> report =
+            Run(entry.crt, [&entry](GameHarness& harness, std::vector<std::string>& report) {
+                // The EXT case stands in for a driver with those alone.
+                const bool extOnly = entry.kept == std::string("yes");
+                if (NRenderer::Instance == nullptr ||
+                    (extOnly && !(GLEW_EXT_framebuffer_object && GLEW_EXT_framebuffer_blit)))
+                {
+                    report.push_back("driver=unfit");
+                    return;
+                }
+                // The whole picture under the menu, before the driver changes.
+                Frame(harness);
+                const Picture whole = Window(harness);
+                entry.driver(*NRenderer::Instance);
+                Picture last;
+                report.push_back(std::string("kept=") + (DrawUntilKept(harness, last) ? "yes" : "no"));
+                int same = 0;
+                for (int frame = 0; frame < 4; ++frame)
+                {
+                    Frame(harness);
+                    same += SamePicture(Window(harness), whole) ? 1 : 0;
+                }
+                report.push_back("same=" + std::to_string(same));
+            });
+        if (Has(report, "driver=unfit"))
+            continue;
+        for (const std::string line : {std::string("kept=") + entry.kept, std::string("same=4"),
+                                       std::string("status=0")})
+            EXPECT_TRUE(Has(report, line)) << line << ": " << ::testing::PrintToString(report);
     }
 }
 

@@ -1,10 +1,13 @@
 // The game's start-up keeps the effects' linked programs in the per-user
 // folder, and the next start loads every one of them from there and draws the
-// same picture as the start that built them from their sources.
+// same picture as the start that built them from their sources. A program no
+// effect of the game is built from any more leaves the file at the next start.
 
 #include "game/GameHarness.h"
 
 #include "render/NRenderer.h"
+
+#include "render/NProgramCache.h"
 
 #include "support/ChildProcess.h"
 #include "support/TempUserFolder.h"
@@ -14,12 +17,22 @@
 #include <GL/glew.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace
 {
+// A file written anew (beside, then renamed over the old) has another inode.
+ino_t Inode(const std::string& path)
+{
+    struct stat info = {};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
 // One start in home: the cache's counts once started, and a hash of the demo
 // room's picture in the window at the default preferences.
 std::vector<std::string> StartAndDraw(const std::string& home)
@@ -68,7 +81,10 @@ TEST(ProgramCacheStartupTest, TheNextStartLoadsEveryProgramTheFirstBuiltAndDraws
     const int passes = built + std::stoi(Reported(first, "loaded"));
     EXPECT_GT(built, 10) << "every pass of the start-up's effects is kept";
     EXPECT_EQ(Reported(first, "saves"), "1") << "written once the start-up has built them";
-    EXPECT_TRUE(std::filesystem::is_regular_file(user.DataHome() + "Grisum Team/Grisum/Cache/Programs.bin"));
+    const std::string file = user.DataHome() + "Grisum Team/Grisum/Cache/Programs.bin";
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    const std::string written = ReadAll(file);
+    const ino_t writtenInode = Inode(file);
     EXPECT_EQ(Reported(first, "status"), "0");
 
     const std::vector<std::string> second = StartAndDraw(user.DataHome());
@@ -80,4 +96,33 @@ TEST(ProgramCacheStartupTest, TheNextStartLoadsEveryProgramTheFirstBuiltAndDraws
     EXPECT_NE(Reported(first, "picture").find(':'), std::string::npos) << Reported(first, "picture");
     EXPECT_EQ(Reported(second, "picture"), Reported(first, "picture"));
     EXPECT_EQ(Reported(second, "status"), "0");
+    EXPECT_TRUE(ReadAll(file) == written) << "left as it was";
+    EXPECT_EQ(Inode(file), writtenInode) << "not even written again";
+
+    // A program of an effect since changed, as an update leaves behind.
+    uint64_t device = 0;
+    ASSERT_GE(written.size(), 16u);
+    memcpy(&device, written.data() + 8, sizeof device); // little-endian, as this machine
+    NProgramCache::Entries entries;
+    std::string error;
+    ASSERT_EQ(NProgramCache::Parse(reinterpret_cast<const uint8_t*>(written.data()), written.size(), device, entries,
+                                   error),
+              NProgramCache::ParseResult::Read)
+        << error;
+    ASSERT_FALSE(entries.empty());
+    uint64_t stale = 1;
+    while (entries.count(stale) != 0)
+        ++stale;
+    entries[stale] = entries.begin()->second;
+    const std::vector<uint8_t> withStale = NProgramCache::Serialise(device, entries);
+    ASSERT_TRUE(WriteAll(file, std::string(withStale.begin(), withStale.end())));
+
+    const std::vector<std::string> third = StartAndDraw(user.DataHome());
+    ASSERT_EQ(Reported(third, "started"), "yes");
+    EXPECT_EQ(Reported(third, "loaded"), std::to_string(passes));
+    EXPECT_EQ(Reported(third, "kept"), "0");
+    EXPECT_EQ(Reported(third, "saves"), "0") << "the start-up's save keeps what the run may still load";
+    EXPECT_TRUE(ReadAll(file) == written) << "the run's end dropped the stale program alone";
+    EXPECT_EQ(Reported(third, "picture"), Reported(first, "picture"));
+    EXPECT_EQ(Reported(third, "status"), "0");
 }

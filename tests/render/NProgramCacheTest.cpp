@@ -72,7 +72,9 @@ TEST(NProgramCacheFile, ADamagedFileIsRefusedWholeWithWhatIsWrong)
         {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, "does not start as a program cache"},
         {"other magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }, "does not start as a program cache"},
         {"header cut", [](std::vector<uint8_t>& b) { b.resize(20); }, "header is cut short"},
-        {"version 2", [](std::vector<uint8_t>& b) { PutU32(b, 4, 2); }, "version is 2"},
+        // Version 1 hashed the binary alone: such a file is rebuilt, not trusted.
+        {"version 1", [](std::vector<uint8_t>& b) { PutU32(b, 4, 1); }, "version is 1, not 2"},
+        {"version 3", [](std::vector<uint8_t>& b) { PutU32(b, 4, 3); }, "version is 3"},
         {"too many programs", [](std::vector<uint8_t>& b) { PutU32(b, 16, NProgramCache::MaxEntries + 1); },
          "more than"},
         {"more programs than bytes", [](std::vector<uint8_t>& b) { PutU32(b, 16, 3); }, "program 3 is cut short"},
@@ -82,15 +84,17 @@ TEST(NProgramCacheFile, ADamagedFileIsRefusedWholeWithWhatIsWrong)
         {"binary past the end", [](std::vector<uint8_t>& b) { PutU32(b, 24 + 12, 0x10000); },
          "program 1 is cut short"},
         {"changed byte", [](std::vector<uint8_t>& b) { b[24 + 24 + 2] ^= 1; }, "does not match its hash"},
+        {"changed key", [](std::vector<uint8_t>& b) { b[24] ^= 1; }, "program 1 does not match its hash"},
+        {"changed format", [](std::vector<uint8_t>& b) { b[24 + 8] ^= 1; }, "program 1 does not match its hash"},
         {"trailing bytes", [](std::vector<uint8_t>& b) { b.push_back(0); }, "1 bytes follow"},
         {"a key twice",
          [](std::vector<uint8_t>& b) {
-             // The second entry's key made the first's.
-             const size_t second = 24 + 24 + 5;
-             for (int i = 0; i < 8; ++i)
-                 b[second + size_t(i)] = b[24 + size_t(i)];
+             // The first entry, whole and with its own hash, once more at the end.
+             const std::vector<uint8_t> first(b.begin() + 24, b.begin() + 24 + 24 + 5);
+             b.insert(b.end(), first.begin(), first.end());
+             PutU32(b, 16, 3);
          },
-         "listed twice"},
+         "program 3 is listed twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,6 +166,28 @@ protected:
         std::array<uint8_t, 4> centre{};
         glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre.data());
         return centre;
+    }
+
+    // The file's entries, and the device it was written for.
+    NProgramCache::Entries Entries(uint64_t& device) const
+    {
+        const std::string bytes = ReadAll(path);
+        device = 0;
+        if (bytes.size() >= 16)
+            memcpy(&device, bytes.data() + 8, sizeof device); // little-endian, as this machine
+        NProgramCache::Entries entries;
+        std::string error;
+        EXPECT_EQ(NProgramCache::Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), device, entries,
+                                       error),
+                  NProgramCache::ParseResult::Read)
+            << error;
+        return entries;
+    }
+
+    bool WriteEntries(uint64_t device, const NProgramCache::Entries& entries) const
+    {
+        const std::vector<uint8_t> bytes = NProgramCache::Serialise(device, entries);
+        return WriteAll(path, std::string(bytes.begin(), bytes.end()));
     }
 
     static constexpr const char* SolidSource = "void main() { gl_FragColor = vec4(0.2, 0.4, 0.6, 1.0); }\n";
@@ -244,5 +270,126 @@ TEST_F(NProgramCacheRun, AFolderInThePlaceOfTheFileTurnsTheCacheOffAndIsLeftAlon
     renderer->SaveProgramCache();
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_NE(LogText().find("is not used (it is not a file)"), std::string::npos);
+}
+// The file a run leaves holds the programs that run built or loaded and no
+// other: a program of sources changed since, or a file filled with them,
+// never stays to be read at every start. The start-up's save keeps what the
+// run may still load; the run's last save drops the rest. A run that then
+// loads everything and finds nothing stale writes nothing.
+TEST_F(NProgramCacheRun, TheFileKeepsOnlyTheProgramsTheRunBuiltOrLoaded)
+{
+    const char* const White = "void main() { gl_FragColor = vec4(1.0); }\n";
+    const struct
+    {
+        const char* name;
+        // Changes the entries of the file a first run saved with Solid's
+        // program; true when they are to be written back.
+        std::function<bool(NProgramCache::Entries&)> change;
+        const char* fragment; // the source the next runs build
+        int kept;             // by the next run
+        int loaded;
+        int savesAtStartUp; // the next run's, once it built its effect
+        int savesAtEnd;
+    } cases[] = {
+        {"sources changed", [](NProgramCache::Entries&) { return false; }, White, 1, 0, 1, 2},
+        {"a stale program beside the loaded one",
+         [](NProgramCache::Entries& entries) {
+             entries[entries.begin()->first ^ 1] = entries.begin()->second;
+             return true;
+         },
+         SolidSource, 0, 1, 0, 1},
+        {"a file full of stale programs",
+         [](NProgramCache::Entries& entries) {
+             const NProgramCache::Entries first = entries;
+             entries.clear();
+             for (uint64_t key = 1; entries.size() < NProgramCache::MaxEntries; ++key) {
+                 if (first.count(key) != 0)
+                     continue;
+                 entries[key].format = first.begin()->second.format;
+                 entries[key].bytes = {1, 2, 3};
+             }
+             return true;
+         },
+         // The full file made room from the programs not used.
+         SolidSource, 1, 0, 1, 1},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        std::filesystem::remove(path);
+        WritePass("Solid", "Main", "P0", VertexSource, SolidSource, AttributeSection);
+        BuildAndDraw();
+        renderer->SaveProgramCache();
+        uint64_t device = 0;
+        const NProgramCache::Entries first = Entries(device);
+        ASSERT_EQ(first.size(), 1u);
+        NProgramCache::Entries changed = first;
+        if (entry.change(changed))
+            ASSERT_TRUE(WriteEntries(device, changed));
+        WritePass("Solid", "Main", "P0", VertexSource, entry.fragment, AttributeSection);
+
+        const std::array<uint8_t, 4> drawn = BuildAndDraw();
+        EXPECT_EQ(renderer->GetProgramCache().GetCounts().kept, entry.kept);
+        EXPECT_EQ(renderer->GetProgramCache().GetCounts().loaded, entry.loaded);
+        renderer->SaveProgramCache();
+        EXPECT_EQ(renderer->GetProgramCache().GetCounts().saves, entry.savesAtStartUp);
+        renderer->CloseProgramCache();
+        EXPECT_EQ(renderer->GetProgramCache().GetCounts().saves, entry.savesAtEnd) << "what was not used is dropped";
+        const NProgramCache::Entries written = Entries(device);
+        EXPECT_EQ(written.size(), 1u) << "only this run's program";
+        if (entry.loaded == 1) {
+            const std::vector<uint8_t> asFirst = NProgramCache::Serialise(device, first);
+            EXPECT_TRUE(ReadAll(path) == std::string(asFirst.begin(), asFirst.end())) << "the first run's file again";
+        }
+
+        const std::string saved = ReadAll(path);
+        EXPECT_EQ(BuildAndDraw(), drawn);
+        EXPECT_EQ(renderer->GetProgramCache().GetCounts().loaded, 1);
+        EXPECT_EQ(renderer->GetProgramCache().GetCounts().kept, 0);
+        renderer->SaveProgramCache();
+        renderer->CloseProgramCache();
+        EXPECT_EQ(renderer->GetProgramCache().GetCounts().saves, 0) << "nothing stale, nothing new";
+        EXPECT_TRUE(ReadAll(path) == saved);
+    }
+}
+
+// A binary the driver refuses is built again from its sources, and whatever
+// GL error the refusal raised is not left for the next caller to read.
+TEST_F(NProgramCacheRun, ARefusedBinaryLeavesNoGLErrorBehind)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(NProgramCache::Entry&)> spoil;
+    } cases[] = {
+        {"bytes turned over", [](NProgramCache::Entry& entry) {
+             for (uint8_t& byte : entry.bytes)
+                 byte = uint8_t(~byte);
+         }},
+        // A driver raises an error for a format it does not offer.
+        {"a format the driver does not offer", [](NProgramCache::Entry& entry) { entry.format += 1; }},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        std::filesystem::remove(path);
+        EXPECT_EQ(BuildAndDraw(), Solid);
+        renderer->SaveProgramCache();
+        uint64_t device = 0;
+        NProgramCache::Entries entries = Entries(device);
+        ASSERT_EQ(entries.size(), 1u);
+        const uint64_t key = entries.begin()->first;
+        entry.spoil(entries.begin()->second);
+        ASSERT_TRUE(WriteEntries(device, entries));
+
+        NProgramCache cache;
+        cache.Open(path.c_str());
+        ASSERT_TRUE(cache.IsOpen());
+        ASSERT_EQ(cache.Size(), 1u);
+        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+        }
+        EXPECT_EQ(cache.Load(key), 0u);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(cache.GetCounts().refused, 1);
+        EXPECT_EQ(cache.Size(), 0u);
+    }
 }
 } // namespace

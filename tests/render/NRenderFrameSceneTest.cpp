@@ -411,3 +411,129 @@ TEST_F(NFrameScene, AKeptFrameServesOnlyWhileItsPassesWouldDrawItUnchanged)
     copy.free(false);
     frame.free(false);
 }
+
+// A copy between targets says whether it was made: only between targets of
+// one size that both have a framebuffer, on a driver that copies between
+// framebuffers (the ARB objects, or the EXT ones with the EXT blit). What it
+// made holds the source's pixels; what it refused is left as it was.
+TEST_F(NFrameScene, ACopyOfAPictureSaysWhetherItWasMade)
+{
+    constexpr int Side = 16;
+    Build(Side, -1.0f, -1.0f, 0.0f, 1.0f); // the left half
+    renderer->RenderAll(gNullStr);
+    const std::vector<NColor8> source = Pixels();
+    ASSERT_EQ(source[0], Green);
+    ASSERT_EQ(source[Side - 1], Blue);
+
+    const bool arb = renderer->arbFramebufferObjects;
+    const bool blit = renderer->framebufferBlit;
+    const struct
+    {
+        const char* name;
+        int side;               // of the copy
+        bool freed;             // the copy's device objects released
+        bool onto;              // copied onto the source itself
+        bool arbObjects;        // the renderer uses the ARB framebuffer calls
+        bool framebufferCopies; // the driver copies between framebuffers
+        bool made;
+    } cases[] = {
+        {"one size", Side, false, false, true, true, true},
+        {"EXT framebuffer objects only", Side, false, false, false, true, true},
+        {"another size", Side / 2, false, false, true, true, false},
+        {"a copy without a framebuffer", Side, true, false, true, true, false},
+        {"the same target", Side, false, true, true, true, false},
+        {"a driver without framebuffer copies", Side, false, false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool ext = GLEW_EXT_framebuffer_object && GLEW_EXT_framebuffer_blit;
+        if ((c.arbObjects && !arb) || (!c.arbObjects && !ext))
+            continue;
+        NRenderTarget copy(gNullStr, c.side, c.side, NTextureFormat_RGBA, false, true);
+        if (c.freed)
+            copy.free(false);
+        renderer->arbFramebufferObjects = c.arbObjects;
+        renderer->framebufferBlit = blit && c.framebufferCopies;
+        const NRenderTarget* const to = c.onto ? target.get() : &copy;
+        EXPECT_EQ(renderer->CanCopyPicture(target.get(), to), c.made);
+        EXPECT_EQ(renderer->CopyPicture(target.get(), to), c.made);
+        renderer->arbFramebufferObjects = arb;
+        renderer->framebufferBlit = blit;
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        if (c.made) {
+            std::vector<NColor8> copied(source.size());
+            copy.CopyToBuffer(copied.data(), unsigned(copied.size() * 4), gNullStr);
+            EXPECT_EQ(copied, source);
+        }
+        EXPECT_EQ(Pixels(), source) << "the source is left alone";
+        copy.free(false);
+    }
+}
+
+// A pass that cannot copy its kept picture aside, or cannot start from it,
+// draws the frame whole: nothing before it is skipped, it does not clear as
+// the frame's first pass, and it draws the groups the picture was to hold,
+// so the frame is the picture drawn whole and never a picture not filled.
+TEST_F(NFrameScene, AKeptPictureThatCannotBeCopiedLeavesTheFrameDrawnWhole)
+{
+    constexpr int Side = 16;
+    Build(Side, -1.0f, -1.0f, 0.0f, 1.0f); // the left half, in the first pass
+    std::vector<Drawn> drawn;
+    mesh.log = &drawn;
+    // The later group in a second pass over the first's picture, which holds
+    // no group of its own before it: the kept picture is the first pass's.
+    NRenderGroup* const laterGroup = AddLaterGroup(1.0f, &drawn);
+    pass->RemoveGroup(laterGroup);
+    // Its clear to red runs only when it starts the frame: drawn after the
+    // first pass into the same target, it clears nothing.
+    NRenderPass* const top = renderer->CreateRenderPass(NHashedString("SceneTopPass"));
+    top->targets.push(target.get());
+    top->clearColour = true;
+    top->colour = NColor8(255, 0, 0, 255);
+    top->AddGroup(laterGroup);
+    renderer->RenderAll(gNullStr);
+    const std::vector<NColor8> whole = Pixels();
+    ASSERT_EQ(whole[0], Green);
+    ASSERT_EQ(whole[Side - 1], Green);
+
+    const bool blit = renderer->framebufferBlit;
+    const struct
+    {
+        const char* name;
+        int side; // of the copy
+        bool framebufferCopies;
+        bool made;
+    } cases[] = {
+        {"a copy that can be made", Side, true, true},
+        {"a copy of another size", Side / 2, true, false},
+        {"a driver without framebuffer copies", Side, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NRenderTarget copy(gNullStr, c.side, c.side, NTextureFormat_RGBA, false, true);
+        renderer->framebufferBlit = blit && c.framebufferCopies;
+        top->keepPictureIn = &copy;
+        top->pictureCopied = !c.made;
+        drawn.clear();
+        renderer->RenderAll(gNullStr);
+        EXPECT_EQ(top->pictureCopied, c.made);
+        EXPECT_EQ(drawn.size(), 2u);
+        EXPECT_EQ(Pixels(), whole);
+
+        top->keepPictureIn = nullptr;
+        top->startFromPicture = &copy;
+        top->pictureCopied = !c.made;
+        renderer->firstDrawnPass = top;
+        drawn.clear();
+        renderer->RenderAll(gNullStr);
+        EXPECT_EQ(top->pictureCopied, c.made);
+        // Started from the copy, the first pass's mesh is not drawn again.
+        EXPECT_EQ(drawn.size(), c.made ? 1u : 2u);
+        EXPECT_EQ(Pixels(), whole);
+
+        renderer->framebufferBlit = blit;
+        renderer->firstDrawnPass = nullptr;
+        top->startFromPicture = nullptr;
+        copy.free(false);
+    }
+}

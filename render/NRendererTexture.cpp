@@ -494,12 +494,15 @@ bool NRenderer::CopyPicture(const NRenderTarget* from, const NRenderTarget* to)
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     const int width = from != nullptr ? from->width : backBufferWidth;
     const int height = from != nullptr ? from->height : backBufferHeight;
-    if (arbFramebufferObjects) {
+    if (arbFramebufferObjects)
+    {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferOf(from));
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FramebufferOf(to));
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-    } else {
+    }
+    else
+    {
         glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, FramebufferOf(from));
         glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, FramebufferOf(to));
         glBlitFramebufferEXT(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -90,6 +90,15 @@ FILE* OpenRegularFile(const char* path)
     return nullptr;
 }
 
+const char* DescribeOpenFailure(int error)
+{
+    if (error == EISDIR)
+        return "a folder is in its place";
+    if (error == EINVAL)
+        return "it is not a plain file";
+    return strerror(error);
+}
+
 bool GetChecksum(const char* path, unsigned& sum)
 {
     sum = 0;

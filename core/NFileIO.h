@@ -31,6 +31,10 @@ bool FileExists(const char* path);
 // that is not a regular file.
 FILE* OpenRegularFile(const char* path);
 
+// What a failed OpenRegularFile's errno means, for a report: "a folder is in
+// its place", "it is not a plain file", or the system's text.
+const char* DescribeOpenFailure(int error);
+
 // The exclusive-or of the file's consecutive 32-bit little-endian words, a
 // last incomplete word completed with zero high bytes. sum is 0 on failure
 // (null or empty path, unreadable file, anything but a regular file) and for

@@ -506,6 +506,7 @@ TEST_F(SaveGameTest, ALeftoverTemporaryFileNeverReplacesAGoodSave)
     // What a crash in the middle of a save leaves beside the file.
     WriteBytes(savePath + ".tmp", saved.substr(0, 30));
     WriteBytes(folder + "Autosave.gsg.XXXXXX", std::string(8, '\xff'));
+    WriteBytes(folder + "Autosave.gsg.unfinished-save~Ab12Cd", saved.substr(0, 30));
     ThePlayer().ClearStatsForNewGame();
     ThePlayer().LoadGame();
     EXPECT_EQ(ThePlayer().deaths, 4);

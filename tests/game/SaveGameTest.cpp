@@ -14,13 +14,16 @@
 
 #include "support/FakeClock.h"
 #include "support/FixtureScript.h"
+#include "support/StallGuard.h"
 #include "support/UnreadableFile.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -433,6 +436,22 @@ TEST_F(SaveGameTest, ASaveFileThatCannotBeReadLeavesAClearedRunAndStaysAsItWas)
     ThePlayer().LoadGame();
     ExpectCleared();
     EXPECT_EQ(ChangesSincePlaced(savePath, folderShape, "saved"), "");
+}
+
+// A pipe in the file's place would make an open for reading wait for a
+// writer: loading refuses it at once, as any save that cannot be read.
+TEST_F(SaveGameTest, APipeInTheSaveFilesPlaceLeavesAClearedRunWithoutWaitingForIt)
+{
+    ASSERT_EQ(mkfifo(savePath.c_str(), 0600), 0);
+    Played();
+    {
+        StallGuard guard(std::chrono::seconds(10));
+        ThePlayer().LoadGame();
+        EXPECT_FALSE(guard.Fired()) << "loading waited for a writer";
+    }
+    ExpectCleared();
+    struct stat info = {};
+    EXPECT_TRUE(lstat(savePath.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
 }
 
 TEST_F(SaveGameTest, WithoutASaveFileLoadingOnlyLeavesHard)

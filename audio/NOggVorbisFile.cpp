@@ -2,6 +2,7 @@
 
 #include "audio/NStreamingAudioMgr.h"
 #include "audio/NStreamingAudio_Ogg.h"
+#include "core/NFileIO.h"
 
 #include <cstring>
 
@@ -16,7 +17,7 @@ bool NOggVorbisFile::StreamFromFile()
 {
     if (containerPath.IsEmpty())
         return false;
-    FILE* const file = std::fopen(containerPath.c_str(), "rb");
+    FILE* const file = OpenRegularFile(containerPath.c_str());
     if (file == nullptr)
         return false;
     const bool positioned = std::fseek(file, fileOffset, SEEK_SET) == 0;

@@ -2,6 +2,7 @@
 
 #include "audio/NOggVorbisFile.h"
 #include "audio/TAZUAudioBuffer.h"
+#include "core/NFileIO.h"
 
 NStreamingAudio_Ogg::NStreamingAudio_Ogg(NOggVorbisFile* asset) : ogg(asset)
 {
@@ -18,7 +19,7 @@ void NStreamingAudio_Ogg::MsT_InitStream()
     MsT_DeinitStream();
     if (ogg == nullptr || *ogg->GetContainerPath() == '\0')
         return;
-    file = std::fopen(ogg->GetContainerPath(), "rb");
+    file = OpenRegularFile(ogg->GetContainerPath());
     if (file != nullptr && std::fseek(file, ogg->GetFileOffset(), SEEK_SET) != 0)
         MsT_DeinitStream();
     ogg->StreamFromFileLocation(file);

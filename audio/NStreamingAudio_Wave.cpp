@@ -4,6 +4,7 @@
 #include "audio/NStreamingAudioMgr.h"
 #include "audio/NWaveFile.h"
 #include "audio/TAZUAudioBuffer.h"
+#include "core/NFileIO.h"
 
 NStreamingAudio_Wave::NStreamingAudio_Wave(NWaveFile* asset) : wave(asset)
 {
@@ -20,7 +21,7 @@ void NStreamingAudio_Wave::MsT_InitStream()
     MsT_DeinitStream();
     if (wave == nullptr || *wave->GetContainerPath() == '\0')
         return; // no file: refills read nothing
-    file = std::fopen(wave->GetContainerPath(), "rb");
+    file = OpenRegularFile(wave->GetContainerPath());
     const TAZUAudioBuffer* const ring = GetRing();
     const long start = long(wave->GetDataStart()) + long(ring != nullptr ? ring->GetSize() : 0);
     if (file != nullptr)

@@ -4,6 +4,7 @@
 #include "audio/NStreamingAudioMgr.h"
 #include "audio/NStreamingAudio_Wave.h"
 #include "content/NStreamMgr.h"
+#include "core/NFileIO.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,7 +75,7 @@ bool NWaveFile::StreamFromFile()
     CloseFile();
     if (containerPath.IsEmpty())
         return false;
-    file = std::fopen(containerPath.c_str(), "rb");
+    file = OpenRegularFile(containerPath.c_str());
     if (file != nullptr && std::fseek(file, dataStart, SEEK_SET) != 0)
         CloseFile();
     return file != nullptr;

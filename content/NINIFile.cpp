@@ -47,14 +47,10 @@ bool NINIFile::LoadINIFile(const char* path, bool fromDisk, bool caseSensitiveSe
     int size = -1;
     if (fromDisk)
     {
-        if (FileExists(path))
+        if (FILE* const stream = OpenRegularFile(path))
         {
-            FILE* const stream = fopen(path, "rb");
-            if (stream)
-            {
-                size = ReadFileToBuffer(stream, data);
-                fclose(stream);
-            }
+            size = ReadFileToBuffer(stream, data);
+            fclose(stream);
         }
     }
     else

@@ -193,14 +193,14 @@ void NPackFile::ReleaseStream()
     bWritable = false;
 }
 
-bool NPackFile::Open(const char* newPath, const char* how)
+bool NPackFile::Open(const char* newPath)
 {
     if (bOpen || newPath == nullptr || newPath[0] == 0)
         return false;
-    FILE* file = fopen(newPath, how);
+    FILE* file = OpenRegularFile(newPath);
     if (file == nullptr)
     {
-        Report(newPath, strerror(errno));
+        Report(newPath, DescribeOpenFailure(errno));
         return false;
     }
     // newPath may be this pack's own path text, which the first assignment frees.
@@ -216,7 +216,7 @@ bool NPackFile::Open(const char* newPath, const char* how)
 
 bool NPackFile::OpenForRead(const char* newPath)
 {
-    if (!Open(newPath, "rb"))
+    if (!Open(newPath))
         return false;
     ReadInFile();
     return true;
@@ -230,7 +230,7 @@ bool NPackFile::OpenForEdit(const char* newPath)
     const NPackFileHeader previousHeader = header;
     const NUtilVector<NPackFileContent> previousDirectory = directory;
     const NUtilVector<uint32_t> previousHashes = nameHashes;
-    if (!Open(newPath, "rb"))
+    if (!Open(newPath))
         return false;
     ReadInFile();
     if (!StartWorkCopy(true))
@@ -720,9 +720,9 @@ bool NPackFile::AddEntryFromData(const char* name, const void* data, int size)
 
 bool NPackFile::AddEntryFromFile(const char* filePath, const char* name)
 {
-    if (!bOpen || !bWritable || !FileExists(filePath))
+    if (!bOpen || !bWritable)
         return false;
-    FILE* source = fopen(filePath, "rb");
+    FILE* source = OpenRegularFile(filePath);
     if (source == nullptr)
         return false;
     const int64_t size = GetFileSize(source);

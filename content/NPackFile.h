@@ -127,7 +127,7 @@ public:
     bool DeleteEntry(const char* name);
 
 private:
-    bool Open(const char* path, const char* how);
+    bool Open(const char* path);
     void ReadInFile();
     bool StartWorkCopy(bool copyOriginal);
     bool AppendEntry(const char* name, FILE* source, uint32_t size, const void* data);

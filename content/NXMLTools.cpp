@@ -719,7 +719,7 @@ bool NXMLFile::LoadXMLFile(const char* path, bool fromDisk)
     int size = -1;
     if (fromDisk)
     {
-        FILE* const stream = fopen(path, "rb");
+        FILE* const stream = OpenRegularFile(path);
         if (stream)
         {
             size = ReadFileToBuffer(stream, data);

@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,16 +69,23 @@ const char* FollowLinks(const char* path, NString& out)
     }
 }
 
-// The temporary files' names: the target's name, a dot, then the six
-// letters or digits the system puts in place of the pattern's X's.
+// The temporary files' names: the target's name, this marker, then the six
+// letters or digits the system puts in place of the pattern's X's. No name a
+// person gives a copy of their file ("Config.ini.backup", "Autosave.gsg.old123")
+// holds the marker, so the cleaning below never takes one of theirs.
+constexpr char kTemporaryMarker[] = ".unfinished-save~";
+constexpr size_t kMarkerLength = sizeof kTemporaryMarker - 1;
 constexpr size_t kUniqueLetters = 6;
 
-// Whether name ends in a dot and the six unique letters or digits; if so,
-// targetLength is the length of the target's name before them.
-bool HasUniqueEnding(const char* name, size_t& targetLength)
+// Whether name is a target's name, the marker and the six unique letters or
+// digits; if so, targetLength is the length of the target's name.
+bool IsTemporaryName(const char* name, size_t& targetLength)
 {
     const size_t length = strlen(name);
-    if (length <= 1 + kUniqueLetters || name[length - kUniqueLetters - 1] != '.')
+    if (length <= kMarkerLength + kUniqueLetters)
+        return false;
+    const size_t markerAt = length - kUniqueLetters - kMarkerLength;
+    if (memcmp(name + markerAt, kTemporaryMarker, kMarkerLength) != 0)
         return false;
     for (size_t i = length - kUniqueLetters; i < length; ++i)
     {
@@ -85,12 +93,94 @@ bool HasUniqueEnding(const char* name, size_t& targetLength)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return false;
     }
-    targetLength = length - kUniqueLetters - 1;
+    targetLength = markerAt;
     return true;
 }
 
-// Removes the plain files of folder whose names isTemporary accepts; returns
-// how many went.
+// Takes the advisory lock a writer holds on its temporary file from its
+// creation until it is renamed or removed; without wait, false at once when
+// another open of the file holds it. False too where the file system keeps
+// no locks.
+bool LockTemporary(int fd, bool wait)
+{
+    for (;;)
+    {
+        if (flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+// Whether path still names the open file fd.
+bool StillNamed(int fd, const char* path)
+{
+    struct stat open;
+    struct stat named;
+    return fstat(fd, &open) == 0 && lstat(path, &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// Creates a new temporary file for finalPath, locked for this writer; its
+// descriptor (tempPath its name), or -1 with errno set.
+int CreateLockedTemporary(const NString& finalPath, NString& tempPath)
+{
+    // A cleaner of another process may take the lock between the creation
+    // and this writer's lock and remove the file: another name is made then.
+    constexpr int kTries = 8;
+    for (int attempt = 0; attempt < kTries; ++attempt)
+    {
+        NString pattern = finalPath + kTemporaryMarker + "XXXXXX";
+        char* templ = nullptr;
+        pattern.Copy(templ);
+        if (templ == nullptr)
+        {
+            errno = ENOMEM;
+            return -1;
+        }
+        const int fd = mkostemp(templ, O_CLOEXEC);
+        if (fd < 0)
+        {
+            const int why = errno;
+            delete[] templ;
+            errno = why;
+            return -1;
+        }
+        // Where the file system keeps no locks the save goes on unlocked;
+        // the cleaning cannot lock there either, so it removes nothing.
+        if (!LockTemporary(fd, true) || StillNamed(fd, templ))
+        {
+            tempPath = templ;
+            delete[] templ;
+            return fd;
+        }
+        close(fd);
+        delete[] templ;
+    }
+    errno = EBUSY;
+    return -1;
+}
+
+// Removes the temporary file at path when no writer holds its lock: the
+// save that made it ended without renaming it (its process died, and the
+// system released the lock). A file another save is still writing, and one
+// whose lock cannot be asked for, stays.
+bool RemoveIfAbandoned(const NString& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    // The name is checked again under the lock: a save that ended meanwhile
+    // renamed its file away.
+    const bool removed = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && LockTemporary(fd, false) &&
+                         StillNamed(fd, path.c_str()) && unlink(path.c_str()) == 0;
+    close(fd);
+    return removed;
+}
+
+// Removes the abandoned temporary files of folder whose names isTemporary
+// accepts; returns how many went.
 template <typename Accept>
 int RemoveFilesNamed(const NString& folder, const Accept& isTemporary)
 {
@@ -100,11 +190,7 @@ int RemoveFilesNamed(const NString& folder, const Accept& isTemporary)
     int removed = 0;
     while (const dirent* const entry = readdir(dir))
     {
-        if (!isTemporary(entry->d_name))
-            continue;
-        const NString path = folder + "/" + entry->d_name;
-        struct stat status;
-        if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && unlink(path.c_str()) == 0)
+        if (isTemporary(entry->d_name) && RemoveIfAbandoned(folder + "/" + entry->d_name))
             ++removed;
     }
     closedir(dir);
@@ -132,23 +218,23 @@ NAtomicFile::NAtomicFile(const char* target)
         Fail(why);
         return;
     }
-    NString pattern = finalPath + ".XXXXXX";
-    char* templ = nullptr;
-    pattern.Copy(templ);
-    const int fd = templ ? mkostemp(templ, O_CLOEXEC) : -1;
-    if (fd >= 0)
+    const int fd = CreateLockedTemporary(finalPath, tempPath);
+    if (fd < 0)
     {
-        tempPath = templ;
-        stream = fdopen(fd, "w+b");
-        if (!stream)
-        {
-            close(fd);
-            unlink(templ);
-        }
-    }
-    delete[] templ;
-    if (!stream)
         Fail(strerror(errno));
+        return;
+    }
+    // The lock belongs to the open file, not to one descriptor: this one
+    // keeps it after the stream is closed, until the rename is done.
+    lockHolder = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    stream = lockHolder >= 0 ? fdopen(fd, "w+b") : nullptr;
+    if (!stream)
+    {
+        const int why = errno;
+        close(fd);
+        Discard();
+        Fail(strerror(why));
+    }
 }
 
 NAtomicFile::~NAtomicFile()
@@ -164,15 +250,26 @@ void NAtomicFile::Fail(const char* reason)
 
 void NAtomicFile::Discard()
 {
+    // Removed while still locked, so no cleaning takes it for abandoned.
+    if (tempPath.GetLength() > 0)
+    {
+        unlink(tempPath.c_str());
+        tempPath = "";
+    }
     if (stream)
     {
         fclose(stream);
         stream = nullptr;
     }
-    if (tempPath.GetLength() > 0)
+    ReleaseLock();
+}
+
+void NAtomicFile::ReleaseLock()
+{
+    if (lockHolder >= 0)
     {
-        unlink(tempPath.c_str());
-        tempPath = "";
+        close(lockHolder);
+        lockHolder = -1;
     }
 }
 
@@ -241,6 +338,7 @@ bool NAtomicFile::Commit()
         return false;
     }
     tempPath = "";
+    ReleaseLock();
     SyncFolderOf(finalPath.c_str());
     error = "";
     return true;
@@ -292,7 +390,7 @@ int NAtomicFile::RemoveStaleTemporaries(const char* target)
     const size_t baseLength = strlen(base);
     return RemoveFilesNamed(folder, [&](const char* name) {
         size_t targetLength = 0;
-        return HasUniqueEnding(name, targetLength) && targetLength == baseLength &&
+        return IsTemporaryName(name, targetLength) && targetLength == baseLength &&
                strncmp(name, base, baseLength) == 0;
     });
 }
@@ -303,6 +401,6 @@ int NAtomicFile::RemoveStaleTemporariesIn(const char* folder, bool (*isTarget)(c
         return 0;
     return RemoveFilesNamed(NString(folder), [&](const char* name) {
         size_t targetLength = 0;
-        return HasUniqueEnding(name, targetLength) && isTarget(name, targetLength);
+        return IsTemporaryName(name, targetLength) && isTarget(name, targetLength);
     });
 }

@@ -3,12 +3,17 @@
 // The one way the engine replaces a file on disk: the new contents go to a
 // uniquely named temporary file in the target's folder, which is flushed,
 // synced and renamed over the target, and the folder is synced so the rename
-// itself survives a crash. A target that is a symbolic link is followed to
-// the file its chain of links ends at, and that file is the one replaced (its
-// folder holds the temporary file): a save through a link updates the file
-// it points to and the link stays a link. Until Commit succeeds the old file
-// is untouched; on any failure the temporary file is removed and the old
-// file stays byte-identical.
+// itself survives a crash. The temporary file is named after the target,
+// ".unfinished-save~" and six letters or digits, a name nobody gives a file
+// of their own, and its writer holds an advisory lock (flock) on it from its
+// creation until it is renamed or removed: the start-up cleaning below thus
+// tells a save that died (the system released its lock) from one that a
+// running game is still writing. A target that is a symbolic link is
+// followed to the file its chain of links ends at, and that file is the one
+// replaced (its folder holds the temporary file): a save through a link
+// updates the file it points to and the link stays a link. Until Commit
+// succeeds the old file is untouched; on any failure the temporary file is
+// removed and the old file stays byte-identical.
 
 #include <cstddef>
 #include <cstdint>
@@ -67,10 +72,14 @@ public:
 
     // Removes what saves of target killed between writing and renaming left
     // beside it: plain files named as this writer names its temporary files
-    // (the name of the file target's links end at, a dot and six letters or
-    // digits) in that file's folder. Nothing else is touched. For start-up,
-    // before anything saves target: a save in progress would lose its
-    // temporary file. Returns how many were removed.
+    // (the name of the file target's links end at, ".unfinished-save~" and
+    // six letters or digits) in that file's folder whose lock no writer holds.
+    // Nothing else is touched: not the player's own copies ("Config.ini.backup",
+    // "Autosave.gsg.old123"), not a temporary file that a save in progress
+    // (of this process or of another game running) holds, nor one on a file
+    // system that keeps no locks. What saves of earlier builds left (named
+    // with a dot and six letters or digits alone) stays too: it cannot be
+    // told from a player's file. Returns how many were removed.
     static int RemoveStaleTemporaries(const char* target);
     // The same for a folder of many targets, such as numbered autosaves whose
     // killed first save left no target to name: the plain files of folder
@@ -85,12 +94,15 @@ public:
 private:
     void Fail(const char* reason);
     void Discard();
+    void ReleaseLock();
 
     // The path as given, which reports name, and the file the rename replaces.
     NString targetPath;
     NString finalPath;
     NString tempPath;
     FILE* stream = nullptr;
+    // Holds the temporary file's lock while the stream is closed before the rename.
+    int lockHolder = -1;
     uint64_t written = 0;
     bool failed = false;
     NString error;

@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <glob.h>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 int64_t GetFileSize(FILE* stream)
 {
@@ -52,16 +54,49 @@ bool FileExists(const char* path)
 FILE* OpenRegularFile(const char* path)
 {
     if (path == nullptr || path[0] == 0)
+    {
+        errno = ENOENT;
         return nullptr;
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr)
+    }
+    // Opening a pipe for reading waits for a writer, and a device may wait
+    // for its hardware: the open does not block, and only a regular file is
+    // read. Opening succeeds on a folder too.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return nullptr;
-    // Opening succeeds on a folder too; only a regular file counts.
+    int why = 0;
     struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode))
-        return file;
-    fclose(file);
+    if (fstat(fd, &info) != 0)
+        why = errno;
+    else if (S_ISDIR(info.st_mode))
+        why = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        why = EINVAL;
+    else
+    {
+        // Reads of a regular file wait for the disk as every reader expects.
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            why = errno;
+    }
+    if (why == 0)
+    {
+        if (FILE* const file = fdopen(fd, "rb"))
+            return file;
+        why = errno;
+    }
+    close(fd);
+    errno = why;
     return nullptr;
+}
+
+const char* DescribeOpenFailure(int error)
+{
+    if (error == EISDIR)
+        return "a folder is in its place";
+    if (error == EINVAL)
+        return "it is not a plain file";
+    return strerror(error);
 }
 
 bool GetChecksum(const char* path, unsigned& sum)
@@ -69,7 +104,7 @@ bool GetChecksum(const char* path, unsigned& sum)
     sum = 0;
     if (path == nullptr || path[0] == 0)
         return false;
-    FILE* file = fopen(path, "rb");
+    FILE* const file = OpenRegularFile(path);
     if (file == nullptr)
         return false;
     uint32_t result = 0;

@@ -24,12 +24,21 @@ int ReadFileToBuffer(FILE* stream, char*& data);
 bool FileExists(const char* path);
 
 // The file FileExists finds, opened once for binary reading at its first
-// byte (the caller closes it); null where FileExists says false.
+// byte (the caller closes it); null where FileExists says false. Never waits
+// on what is not a regular file: a pipe (which would wait for a writer) or a
+// device is refused at once. On failure errno says why: the system's reason
+// (ENOENT for nothing there), EISDIR for a folder, EINVAL for anything else
+// that is not a regular file.
 FILE* OpenRegularFile(const char* path);
+
+// What a failed OpenRegularFile's errno means, for a report: "a folder is in
+// its place", "it is not a plain file", or the system's text.
+const char* DescribeOpenFailure(int error);
 
 // The exclusive-or of the file's consecutive 32-bit little-endian words, a
 // last incomplete word completed with zero high bytes. sum is 0 on failure
-// (null or empty path, unreadable file) and for an empty file.
+// (null or empty path, unreadable file, anything but a regular file) and for
+// an empty file.
 bool GetChecksum(const char* path, unsigned& sum);
 
 // The per-user folder: the platform preference path for the application

@@ -173,7 +173,7 @@ bool NSerialResource::LoadFromDisk(const char* path, NString* error)
         Clear();
         return fail("the file does not exist");
     }
-    const FilePtr file(fopen(path, "rb"));
+    const FilePtr file(OpenRegularFile(path));
     if (!file)
         return fail("the file could not be opened");
     const int64_t size = GetFileSize(file.get());

@@ -207,7 +207,7 @@ namespace
 // be opened or read.
 bool ReadDiskFile(const char* path, void*& data, int& size)
 {
-    FILE* const stream = std::fopen(path, "rb");
+    FILE* const stream = OpenRegularFile(path);
     if (stream == nullptr)
         return false;
     char* bytes = nullptr;

@@ -283,14 +283,15 @@ bool SaveRecord::Decode(const uint8_t* data, size_t size, NString& error)
 bool SaveRecord::ReadFile(const char* path, bool& found, std::unique_ptr<char[]>& bytes, int& size, NString& error)
 {
     found = false;
-    FILE* const stream = std::fopen(path, "rb");
+    FILE* const stream = OpenRegularFile(path);
     if (stream == nullptr)
     {
-        if (errno == ENOENT)
+        const int why = errno;
+        if (why == ENOENT)
             return true;
         found = true;
         error = "Save file cannot be opened: ";
-        error += std::strerror(errno);
+        error += DescribeOpenFailure(why);
         return false;
     }
     found = true;

@@ -45,6 +45,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -355,6 +356,62 @@ TEST_F(StartupTest, ARunKeepsThePlayersFilesThatCannotBeReadAndSaysWhy)
         EXPECT_NE(first, std::string::npos) << OneLine(log);
         EXPECT_EQ(log.find(*told, first + 1), std::string::npos) << "once in the log";
     }
+}
+
+// A pipe in the place of a player's file or of the program cache would make
+// an open for reading wait for a writer: start-up goes on at once, says why
+// each is not read, and leaves the pipes as they are.
+TEST_F(StartupTest, APipeInThePlaceOfAPlayersFileOrTheProgramCacheDoesNotStopStartUp)
+{
+    const std::vector<std::string> players = {UserFolder() + "Config/Config.ini", UserFolder() + "Config/ControlBindings.bnd",
+                                              UserFolder() + "Config/ConsoleMemory.txt"};
+    const std::string cache = UserFolder() + "Cache/Programs.bin";
+    std::filesystem::create_directories(UserFolder() + "Config");
+    std::filesystem::create_directories(UserFolder() + "Cache");
+    for (const std::string& path : players)
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+    ASSERT_EQ(mkfifo(cache.c_str(), 0600), 0);
+    int status = -1;
+    // A start-up that waits is ended by the alarm, and its lines never come.
+    const std::vector<std::string> lines = RunGameInChild<RecordingGame>(
+        [] {
+            alarm(60);
+            return new RecordingGame(1);
+        },
+        [](RecordingGame& game, std::vector<std::string>& report) {
+            alarm(0);
+            report.push_back("ran=yes");
+            for (const char* line : game.console.output)
+            {
+                if (std::strstr(line, "cannot be read") != nullptr)
+                    report.push_back(std::string("console=") + line);
+            }
+        },
+        status);
+    EXPECT_EQ(status, 0) << "the start-up waited";
+    EXPECT_EQ(Reported(lines, "ran"), "yes");
+    EXPECT_EQ(Reported(lines, "result"), "0");
+    EXPECT_EQ(AllReported(lines, "box"), std::vector<std::string>());
+    const std::vector<std::string> console = AllReported(lines, "console");
+    const std::string log = ReadAll(UserFolder() + "Logs/DebugLog_Fast.txt");
+    for (const std::string& path : players)
+    {
+        SCOPED_TRACE(path);
+        const std::string said = "\"" + path + "\" cannot be read (it is not a plain file)";
+        EXPECT_EQ(std::count_if(console.begin(), console.end(),
+                                [&](const std::string& line) { return line.find(said) != std::string::npos; }),
+                  1);
+        EXPECT_NE(log.find(said), std::string::npos) << OneLine(log);
+    }
+    EXPECT_NE(log.find("The program cache \"" + cache + "\" is not used (it is not a file)"), std::string::npos)
+        << OneLine(log);
+    for (const std::string& path : players)
+    {
+        struct stat info = {};
+        EXPECT_TRUE(lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) << path;
+    }
+    struct stat info = {};
+    EXPECT_TRUE(lstat(cache.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
 }
 
 // Draws frames until the third, which pushes a window-close event.

@@ -16,6 +16,10 @@
 
 namespace
 {
+// What the writer puts between a target's name and the six unique letters
+// or digits of its temporary file.
+const std::string kMarker = ".unfinished-save~";
+
 std::string ReadAll(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -250,28 +254,33 @@ TEST_F(NAtomicFileTest, StaleTemporariesOfAKilledSaveAreRemovedAndNothingElse)
     ASSERT_EQ(status, 0);
     ASSERT_EQ(EntriesInFolder(), 2u) << "the killed save left its temporary file";
 
+    // Files named as temporaries were before the marker (a killed save of an
+    // older build, or the player's own) are no longer told apart: they stay.
     const std::vector<std::string> others = {"save.bin.bak", "save.bin.refused", "save.bin.ab-def", "save.bin.abcdefg",
-                                             "save.bin.abcde", "other.bin.Ab12Cd", "save.bin_Ab12Cd", "xsave.bin.Ab12Cd"};
+                                             "save.bin.abcde", "save.bin.Ab12Cd", "save.bin" + kMarker + "Ab12C",
+                                             "save.bin" + kMarker + "Ab12Cd7", "save.bin" + kMarker + "Ab-2Cd",
+                                             "other.bin" + kMarker + "Ab12Cd", "xsave.bin" + kMarker + "Ab12Cd",
+                                             "save.bin.unfinished-saveXAb12Cd", kMarker + "Ab12Cd"};
     for (const std::string& name : others)
         std::ofstream(folder / name) << "kept";
-    std::filesystem::create_directory(folder / "save.bin.Zz9999");
-    std::ofstream(folder / "save.bin.Ab12Cd") << "stale";
+    std::filesystem::create_directory(folder / ("save.bin" + kMarker + "Zz9999"));
+    std::ofstream(folder / ("save.bin" + kMarker + "Ab12Cd")) << "stale";
 
     EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries(target.c_str()), 2);
     EXPECT_EQ(ReadAll(target), "saved");
     for (const std::string& name : others)
         EXPECT_EQ(ReadAll(folder / name), "kept") << name;
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "save.bin.Zz9999"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / ("save.bin" + kMarker + "Zz9999")));
     EXPECT_EQ(EntriesInFolder(), 1u + others.size() + 1u);
     EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries(target.c_str()), 0);
 
     // Through a link, the temporaries lie beside the file it points to.
     const std::filesystem::path elsewhere = folder / "elsewhere";
     std::filesystem::create_directory(elsewhere);
-    std::ofstream(elsewhere / "real.bin.q9W8e7") << "stale";
+    std::ofstream(elsewhere / ("real.bin" + kMarker + "q9W8e7")) << "stale";
     std::filesystem::create_symlink(elsewhere / "real.bin", folder / "link.bin");
     EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries((folder / "link.bin").c_str()), 1);
-    EXPECT_FALSE(std::filesystem::exists(elsewhere / "real.bin.q9W8e7"));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / ("real.bin" + kMarker + "q9W8e7")));
 }
 
 namespace
@@ -287,15 +296,19 @@ TEST_F(NAtomicFileTest, StaleTemporariesOfAFolderOfTargetsGoWhetherOrNotTheTarge
 {
     ASSERT_TRUE(NAtomicFile::WriteWhole((folder / "a.txt").c_str(), "saved", 5));
     // "b.txt" was never saved whole: its first save was killed.
-    const std::vector<std::string> stale = {"a.txt.Ab12Cd", "b.txt.Xy98Zw", "b.txt.000000"};
-    const std::vector<std::string> others = {"a.txt.bak", "a.txtx.Ab12Cd", "a.txt.Ab12C", "a.txt.Ab12Cd7",
-                                             "c.txt.Ab12Cd", "xa.txt.Ab12Cd", "a.tx.Ab12Cd", ".Ab12Cd"};
+    const std::vector<std::string> stale = {"a.txt" + kMarker + "Ab12Cd", "b.txt" + kMarker + "Xy98Zw",
+                                            "b.txt" + kMarker + "000000"};
+    const std::vector<std::string> others = {"a.txt.bak", "a.txt.Ab12Cd", "b.txt.000000",
+                                             "a.txtx" + kMarker + "Ab12Cd", "a.txt" + kMarker + "Ab12C",
+                                             "a.txt" + kMarker + "Ab12Cd7", "c.txt" + kMarker + "Ab12Cd",
+                                             "xa.txt" + kMarker + "Ab12Cd", "a.tx" + kMarker + "Ab12Cd",
+                                             kMarker + "Ab12Cd"};
     for (const std::string& name : stale)
         std::ofstream(folder / name) << "stale";
     for (const std::string& name : others)
         std::ofstream(folder / name) << "kept";
-    std::filesystem::create_directory(folder / "b.txt.Zz9999");
-    std::filesystem::create_symlink(folder / "a.txt", folder / "b.txt.Qq1234");
+    std::filesystem::create_directory(folder / ("b.txt" + kMarker + "Zz9999"));
+    std::filesystem::create_symlink(folder / "a.txt", folder / ("b.txt" + kMarker + "Qq1234"));
 
     EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesIn(folder.c_str(), &IsListTarget), 3);
     for (const std::string& name : stale)
@@ -303,8 +316,118 @@ TEST_F(NAtomicFileTest, StaleTemporariesOfAFolderOfTargetsGoWhetherOrNotTheTarge
     for (const std::string& name : others)
         EXPECT_EQ(ReadAll(folder / name), "kept") << name;
     EXPECT_EQ(ReadAll(folder / "a.txt"), "saved");
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "b.txt.Zz9999"));
-    EXPECT_TRUE(std::filesystem::is_symlink(folder / "b.txt.Qq1234"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / ("b.txt" + kMarker + "Zz9999")));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / ("b.txt" + kMarker + "Qq1234")));
     EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesIn(folder.c_str(), &IsListTarget), 0);
     EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesIn((folder / "missing").c_str(), &IsListTarget), 0);
+}
+
+namespace
+{
+bool AnyTarget(const char*, size_t) { return true; }
+
+// The names of folder's entries that hold the temporary files' marker.
+std::vector<std::string> Temporaries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        if (entry.path().filename().string().find(kMarker) != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+} // namespace
+
+// Copies a player keeps of their files under names of their own choosing
+// outlive every cleaning, while a killed save's temporary file beside each
+// goes.
+TEST_F(NAtomicFileTest, ThePlayersOwnCopiesOutliveTheCleaning)
+{
+    const struct
+    {
+        const char* target;
+        const char* copy;
+    } cases[] = {
+        {"Config.ini", "Config.ini.backup"},
+        {"Config.ini", "Config.ini.2026v1"},
+        {"ControlBindings.bnd", "ControlBindings.bnd.backup"},
+        {"ConsoleMemory.txt", "ConsoleMemory.txt.before"},
+        {"Autosave.gsg", "Autosave.gsg.backup"},
+        {"Autosave.gsg", "Autosave.gsg.old123"},
+        {"Programs.bin", "Programs.bin.backup"},
+        {"Autosave0003.map", "Autosave0003.map.backup"},
+        {"demo.map", "demo.map.backup"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.copy);
+        ASSERT_TRUE(NAtomicFile::WriteWhole((folder / c.target).c_str(), "saved", 5));
+        std::ofstream(folder / c.copy) << "the player's";
+        std::ofstream(folder / (std::string(c.target) + kMarker + "k3Jq9Z")) << "half a save";
+        EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries((folder / c.target).c_str()), 1);
+        std::ofstream(folder / (std::string(c.target) + kMarker + "q9W8e7")) << "half a save";
+        EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesIn(folder.c_str(), &AnyTarget), 1);
+        EXPECT_EQ(ReadAll(folder / c.copy), "the player's");
+        EXPECT_EQ(ReadAll(folder / c.target), "saved");
+        EXPECT_EQ(Temporaries(folder), std::vector<std::string>());
+    }
+}
+
+// Two games at once: the second starts (and cleans) while the first holds
+// its save between writing and renaming. The first save's temporary file is
+// left to it, and its rename then succeeds.
+TEST_F(NAtomicFileTest, ASaveInProgressKeepsItsTemporaryFileThroughAnotherGamesCleaning)
+{
+    const std::filesystem::path target = folder / "Autosave.gsg";
+    ASSERT_TRUE(NAtomicFile::WriteWhole(target.c_str(), "old", 3));
+    int written[2];
+    int go[2];
+    ASSERT_EQ(pipe(written), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0)
+    {
+        close(written[0]);
+        close(go[1]);
+        bool saved = false;
+        {
+            NAtomicFile file(target.c_str());
+            const bool wrote = file.Write("new", 3) && fflush(file.Stream()) == 0;
+            char byte = wrote ? 'w' : 'f';
+            const bool told = write(written[1], &byte, 1) == 1;
+            saved = told && read(go[0], &byte, 1) == 1 && file.Commit();
+        }
+        _exit(saved ? 0 : 1);
+    }
+    close(written[1]);
+    close(go[0]);
+    char byte = 0;
+    EXPECT_EQ(read(written[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'w');
+    const std::vector<std::string> held = Temporaries(folder);
+    EXPECT_EQ(held.size(), 1u);
+    EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries(target.c_str()), 0);
+    EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesIn(folder.c_str(), &AnyTarget), 0);
+    EXPECT_EQ(Temporaries(folder), held);
+    byte = 'g';
+    EXPECT_EQ(write(go[1], &byte, 1), 1);
+    close(go[1]);
+    close(written[0]);
+    int status = -1;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_EQ(status, 0) << "the first game's save failed";
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+
+    // The same within one game: a cleaning while a save of it is open.
+    {
+        NAtomicFile file(target.c_str());
+        ASSERT_TRUE(file.Write("newer", 5));
+        EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries(target.c_str()), 0);
+        EXPECT_TRUE(file.Commit()) << file.GetError().c_str();
+    }
+    EXPECT_EQ(ReadAll(target), "newer");
+    EXPECT_EQ(EntriesInFolder(), 1u);
 }

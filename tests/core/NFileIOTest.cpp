@@ -1,11 +1,15 @@
 #include "core/NCore.h"
 #include "core/NFileIO.h"
+#include "support/StallGuard.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +54,53 @@ TEST_F(FileIOTest, FileExistsWantsARegularFile)
     EXPECT_FALSE(FileExists((root + "missing.txt").c_str()));
     EXPECT_FALSE(FileExists(""));
     EXPECT_FALSE(FileExists(nullptr));
+}
+
+// A pipe waits for a writer when opened for reading, and a device may wait
+// for its hardware: the shared open refuses them (and folders) at once, with
+// errno saying why, and a regular file it opens reads as usual.
+TEST_F(FileIOTest, OnlyARegularFileIsOpenedAndNothingElseIsWaitedFor)
+{
+    const std::string pipe = root + "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const struct
+    {
+        std::string path;
+        int why;
+    } refused[] = {
+        {pipe, EINVAL},
+        {"/dev/null", EINVAL},
+        {root, EISDIR},
+        {root + "missing", ENOENT},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.path);
+        StallGuard guard(std::chrono::seconds(5));
+        errno = 0;
+        FILE* const file = OpenRegularFile(c.path.c_str());
+        const int why = errno;
+        EXPECT_EQ(file, nullptr);
+        EXPECT_FALSE(guard.Fired()) << "the open waited";
+        if (file != nullptr)
+            fclose(file);
+        else
+            EXPECT_EQ(why, c.why) << strerror(why);
+        EXPECT_FALSE(FileExists(c.path.c_str()));
+        unsigned sum = 99;
+        EXPECT_FALSE(GetChecksum(c.path.c_str(), sum));
+        EXPECT_FALSE(guard.Fired()) << "the checksum's open waited";
+    }
+
+    FILE* const file = OpenRegularFile(Write("plain.txt", "plain").c_str());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(fcntl(fileno(file), F_GETFL) & O_NONBLOCK, 0) << "reads of the file wait for the disk as usual";
+    EXPECT_NE(fcntl(fileno(file), F_GETFD) & FD_CLOEXEC, 0) << "not handed to programs the game starts";
+    char* data = nullptr;
+    EXPECT_EQ(ReadFileToBuffer(file, data), 5);
+    EXPECT_STREQ(data, "plain");
+    delete[] data;
+    fclose(file);
 }
 
 TEST_F(FileIOTest, SizeAndWholeReadOfAStream)

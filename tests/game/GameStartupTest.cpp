@@ -246,22 +246,35 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
     std::filesystem::create_directories(maps);
     // What a save killed between its write and its rename leaves behind; a
     // map autosave's first save leaves no autosave of its number.
-    const std::vector<std::string> stale = {saves + "Autosave.gsg.k3Jq9Z", saves + "Autosave.gsg.XXXXXX",
-                                            config + "Config.ini.Q1w2E3", config + "ConsoleMemory.txt.a1B2c3",
-                                            maps + "Autosave0003.map.Ab12Cd", maps + "Autosave12345.map.q9W8e7"};
-    // The player's own files and files of other names stay.
+    const std::string mark = ".unfinished-save~";
+    const std::vector<std::string> stale = {saves + "Autosave.gsg" + mark + "k3Jq9Z",
+                                            saves + "Autosave.gsg" + mark + "XXXXXX",
+                                            config + "Config.ini" + mark + "Q1w2E3",
+                                            config + "ConsoleMemory.txt" + mark + "a1B2c3",
+                                            maps + "Autosave0003.map" + mark + "Ab12Cd",
+                                            maps + "Autosave12345.map" + mark + "q9W8e7"};
+    // The player's own files (copies under names of their choosing among
+    // them), files of other names, and what killed saves of older builds
+    // left unmarked (not told from the player's own) stay.
     const std::vector<std::string> kept = {saves + "Autosave.gsg.bak", saves + "Autosave.gsg.refused",
-                                           saves + "Other.gsg.k3Jq9Z", saves + "Autosave.gsg.k3Jq9Z7",
-                                           config + "Config.ini.Q1w2E", maps + "Autosave0002.map",
-                                           maps + "Autosave0002.map.bak", maps + "Autosave003.map.Ab12Cd",
-                                           maps + "Autosave01234.map.Ab12Cd", maps + "Autosave0x03.map.Ab12Cd",
-                                           maps + "autosave0003.map.Ab12Cd", maps + "Autosave0003.mapx.Ab12Cd",
-                                           maps + "Mine.map.Ab12Cd"};
+                                           saves + "Autosave.gsg.backup", saves + "Autosave.gsg.old123",
+                                           saves + "Autosave.gsg.k3Jq9Z", config + "Config.ini.backup",
+                                           config + "Config.ini.2026v1", config + "ControlBindings.bnd.backup",
+                                           config + "ConsoleMemory.txt.before", config + "Config.ini.Q1w2E3",
+                                           maps + "Autosave0003.map.backup", maps + "Autosave0003.map.Ab12Cd",
+                                           saves + "Other.gsg" + mark + "k3Jq9Z",
+                                           saves + "Autosave.gsg" + mark + "k3Jq9Z7",
+                                           config + "Config.ini" + mark + "Q1w2E", maps + "Autosave0002.map",
+                                           maps + "Autosave0002.map.bak", maps + "Autosave003.map" + mark + "Ab12Cd",
+                                           maps + "Autosave01234.map" + mark + "Ab12Cd",
+                                           maps + "Autosave0x03.map" + mark + "Ab12Cd",
+                                           maps + "autosave0003.map" + mark + "Ab12Cd",
+                                           maps + "Autosave0003.mapx" + mark + "Ab12Cd", maps + "Mine.map" + mark + "Ab12Cd"};
     for (const std::string& path : stale)
         ASSERT_TRUE(WriteAll(path, "half a save"));
     for (const std::string& path : kept)
         ASSERT_TRUE(WriteAll(path, "the player's"));
-    std::filesystem::create_directory(saves + "Autosave.gsg.Zz9999");
+    std::filesystem::create_directory(saves + "Autosave.gsg" + mark + "Zz9999");
 
     const std::vector<std::string> lines = RunGame(user.DataHome(), HarnessOptions(), [](GameHarness&, std::vector<std::string>&) {});
     EXPECT_EQ(Reported(lines, "started"), "yes");
@@ -269,5 +282,5 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
         EXPECT_FALSE(std::filesystem::exists(path)) << path;
     for (const std::string& path : kept)
         EXPECT_EQ(ReadAll(path), "the player's") << path;
-    EXPECT_TRUE(std::filesystem::is_directory(saves + "Autosave.gsg.Zz9999"));
+    EXPECT_TRUE(std::filesystem::is_directory(saves + "Autosave.gsg" + mark + "Zz9999"));
 }

@@ -17,14 +17,17 @@
 
 #include "support/FakeClock.h"
 #include "support/FixtureScript.h"
+#include "support/StallGuard.h"
 #include "support/UnreadableFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -440,6 +443,22 @@ TEST_F(SaveGameTest, ASaveFileThatCannotBeReadLeavesAClearedRunAndStaysAsItWas)
     EXPECT_EQ(ChangesSincePlaced(savePath, folderShape, "saved"), "");
 }
 
+// A pipe in the file's place would make an open for reading wait for a
+// writer: loading refuses it at once, as any save that cannot be read.
+TEST_F(SaveGameTest, APipeInTheSaveFilesPlaceLeavesAClearedRunWithoutWaitingForIt)
+{
+    ASSERT_EQ(mkfifo(savePath.c_str(), 0600), 0);
+    Played();
+    {
+        StallGuard guard(std::chrono::seconds(10));
+        ThePlayer().LoadGame();
+        EXPECT_FALSE(guard.Fired()) << "loading waited for a writer";
+    }
+    ExpectCleared();
+    struct stat info = {};
+    EXPECT_TRUE(lstat(savePath.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+}
+
 TEST_F(SaveGameTest, WithoutASaveFileLoadingOnlyLeavesHard)
 {
     ASSERT_FALSE(std::filesystem::exists(savePath));
@@ -645,6 +664,7 @@ TEST_F(SaveGameTest, ALeftoverTemporaryFileNeverReplacesAGoodSave)
     // What a crash in the middle of a save leaves beside the file.
     WriteBytes(savePath + ".tmp", saved.substr(0, 30));
     WriteBytes(folder + "Autosave.gsg.XXXXXX", std::string(8, '\xff'));
+    WriteBytes(folder + "Autosave.gsg.unfinished-save~Ab12Cd", saved.substr(0, 30));
     ThePlayer().ClearStatsForNewGame();
     ThePlayer().LoadGame();
     EXPECT_EQ(ThePlayer().deaths, 4);

@@ -2,14 +2,17 @@
 #include "TestDrawing.h"
 
 #include "render/NProgramCache.h"
+#include "support/StallGuard.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -391,5 +394,23 @@ TEST_F(NProgramCacheRun, ARefusedBinaryLeavesNoGLErrorBehind)
         EXPECT_EQ(cache.GetCounts().refused, 1);
         EXPECT_EQ(cache.Size(), 0u);
     }
+}
+
+// A pipe in the file's place would wait for a writer when opened for
+// reading: the cache is turned off at once, the pipe left as it is.
+TEST_F(NProgramCacheRun, APipeInThePlaceOfTheFileTurnsTheCacheOffWithoutWaitingForIt)
+{
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    {
+        StallGuard guard(std::chrono::seconds(10));
+        EXPECT_EQ(BuildAndDraw(), Solid);
+        EXPECT_FALSE(guard.Fired()) << "opening the cache waited for a writer";
+    }
+    EXPECT_FALSE(renderer->GetProgramCache().IsOpen());
+    renderer->SaveProgramCache();
+    struct stat info = {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_NE(LogText().find("is not used (it is not a file)"), std::string::npos);
 }
 } // namespace

@@ -51,6 +51,41 @@ bool FileExists(const char* path)
     return true;
 }
 
+namespace
+{
+// The stream of a descriptor opened without blocking, once it is known to be
+// a regular file (emptied when asked); otherwise null with errno set, the
+// descriptor closed.
+FILE* StreamOfRegularFile(int fd, const char* mode, bool empty)
+{
+    int why = 0;
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+        why = errno;
+    else if (S_ISDIR(info.st_mode))
+        why = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        why = EINVAL;
+    else
+    {
+        // Reads and writes of a regular file wait for the disk as every
+        // caller expects.
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || (empty && ftruncate(fd, 0) != 0))
+            why = errno;
+    }
+    if (why == 0)
+    {
+        if (FILE* const file = fdopen(fd, mode))
+            return file;
+        why = errno;
+    }
+    close(fd);
+    errno = why;
+    return nullptr;
+}
+} // namespace
+
 FILE* OpenRegularFile(const char* path)
 {
     if (path == nullptr || path[0] == 0)
@@ -64,30 +99,23 @@ FILE* OpenRegularFile(const char* path)
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    int why = 0;
-    struct stat info;
-    if (fstat(fd, &info) != 0)
-        why = errno;
-    else if (S_ISDIR(info.st_mode))
-        why = EISDIR;
-    else if (!S_ISREG(info.st_mode))
-        why = EINVAL;
-    else
+    return StreamOfRegularFile(fd, "rb", false);
+}
+
+FILE* OpenRegularFileForWriting(const char* path, bool append)
+{
+    if (path == nullptr || path[0] == 0)
     {
-        // Reads of a regular file wait for the disk as every reader expects.
-        const int flags = fcntl(fd, F_GETFL);
-        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-            why = errno;
+        errno = ENOENT;
+        return nullptr;
     }
-    if (why == 0)
-    {
-        if (FILE* const file = fdopen(fd, "rb"))
-            return file;
-        why = errno;
-    }
-    close(fd);
-    errno = why;
-    return nullptr;
+    // Opening a pipe for writing waits for a reader; without blocking it
+    // fails at once when there is none, and is refused below when there is.
+    // The file is emptied only once it is known to be a plain file.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0), 0644);
+    if (fd < 0)
+        return nullptr;
+    return StreamOfRegularFile(fd, append ? "ab" : "wb", !append);
 }
 
 const char* DescribeOpenFailure(int error)

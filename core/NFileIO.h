@@ -31,6 +31,12 @@ bool FileExists(const char* path);
 // that is not a regular file.
 FILE* OpenRegularFile(const char* path);
 
+// The regular file at path opened for binary writing, made if missing,
+// emptied first unless append (the caller closes it); null with errno set as
+// OpenRegularFile sets it. A pipe in the file's place with nobody reading
+// (which would wait for a reader), a device or a folder is refused at once.
+FILE* OpenRegularFileForWriting(const char* path, bool append);
+
 // What a failed OpenRegularFile's errno means, for a report: "a folder is in
 // its place", "it is not a plain file", or the system's text.
 const char* DescribeOpenFailure(int error);

@@ -65,7 +65,7 @@ bool NLogger::SafeWrite(const char* text)
     const NString path = PathOf(SafeLogName);
     if (path.IsEmpty())
         return false;
-    std::FILE* const file = std::fopen(path.c_str(), SafeLogStarted ? "ab" : "wb");
+    std::FILE* const file = OpenRegularFileForWriting(path.c_str(), SafeLogStarted);
     if (!file)
         return false;
     SafeLogStarted = true;
@@ -81,7 +81,7 @@ bool NLogger::FastWrite(const char* text)
         FastLogOpened = true;
         const NString path = PathOf(FastLogName);
         if (!path.IsEmpty())
-            FastLog = std::fopen(path.c_str(), "wb");
+            FastLog = OpenRegularFileForWriting(path.c_str(), false);
     }
     return WriteLine(FastLog, text);
 }

@@ -103,6 +103,73 @@ TEST_F(FileIOTest, OnlyARegularFileIsOpenedAndNothingElseIsWaitedFor)
     fclose(file);
 }
 
+// The logs are opened for writing at start-up: a pipe in a log's place, read
+// by somebody or not, a device or a folder is refused without waiting, and a
+// plain file is emptied or appended to as asked.
+TEST_F(FileIOTest, OnlyARegularFileIsOpenedForWritingAndNothingElseIsWaitedFor)
+{
+    const std::string pipe = root + "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const bool read : {false, true})
+    {
+        // A reader of the pipe lets an open for writing through at once:
+        // only the type check then keeps the log out of it.
+        const int reader = read ? open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        ASSERT_EQ(read, reader >= 0);
+        const struct
+        {
+            std::string path;
+            int why;
+        } refused[] = {
+            {pipe, read ? EINVAL : ENXIO},
+            {"/dev/null", EINVAL},
+            {root, EISDIR},
+        };
+        for (const auto& c : refused)
+            for (const bool append : {false, true})
+            {
+                SCOPED_TRACE(c.path + (append ? ", appended to" : ", emptied") + (read ? ", a reader present" : ""));
+                StallGuard guard(std::chrono::seconds(5));
+                errno = 0;
+                FILE* const file = OpenRegularFileForWriting(c.path.c_str(), append);
+                const int why = errno;
+                EXPECT_EQ(file, nullptr);
+                EXPECT_FALSE(guard.Fired()) << "the open waited";
+                if (file != nullptr)
+                    fclose(file);
+                else
+                    EXPECT_EQ(why, c.why) << strerror(why);
+            }
+        if (reader >= 0)
+            close(reader);
+    }
+    struct stat info = {};
+    ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe stays as it was";
+
+    const std::string plain = Write("plain.txt", "old");
+    for (const bool append : {true, false})
+    {
+        FILE* const file = OpenRegularFileForWriting(plain.c_str(), append);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(fcntl(fileno(file), F_GETFL) & O_NONBLOCK, 0) << "writes wait for the disk as usual";
+        EXPECT_NE(fcntl(fileno(file), F_GETFD) & FD_CLOEXEC, 0) << "not handed to programs the game starts";
+        EXPECT_EQ(fputs("new", file), 1);
+        fclose(file);
+        FILE* const back = OpenRegularFile(plain.c_str());
+        ASSERT_NE(back, nullptr);
+        char* data = nullptr;
+        ReadFileToBuffer(back, data);
+        EXPECT_STREQ(data, append ? "oldnew" : "new");
+        delete[] data;
+        fclose(back);
+    }
+    FILE* const made = OpenRegularFileForWriting((root + "made.txt").c_str(), false);
+    EXPECT_NE(made, nullptr) << "a missing file is made";
+    if (made != nullptr)
+        fclose(made);
+}
+
 TEST_F(FileIOTest, SizeAndWholeReadOfAStream)
 {
     FILE* file = fopen(Write("data.bin", std::string("ab\0cd", 5)).c_str(), "rb");

@@ -2,13 +2,16 @@
 #include "core/NLogger.h"
 #include "core/NTimer.h"
 #include "support/FakeClock.h"
+#include "support/StallGuard.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sys/stat.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,6 +160,21 @@ TEST_F(LoggerTest, AnUnwritableFolderLosesTheLineAndSaysSo)
     fs::create_directory(LogsFolder() / NLogger::SafeLogName);
     EXPECT_FALSE(logger->SafeWrite("lost"));
     EXPECT_TRUE(fs::is_directory(LogsFolder() / NLogger::SafeLogName));
+}
+
+// Start-up writes its first log lines before anything else: a pipe in a
+// log's place loses those lines at once instead of waiting for a reader.
+TEST_F(LoggerTest, APipeInALogsPlaceLosesTheLinesWithoutWaiting)
+{
+    NLogger* const logger = NLogger::GetInstance();
+    for (const char* name : {NLogger::SafeLogName, NLogger::FastLogName})
+        ASSERT_EQ(mkfifo((LogsFolder() / name).c_str(), 0600), 0) << name;
+    StallGuard guard(std::chrono::seconds(10));
+    EXPECT_FALSE(logger->SafeWrite("lost"));
+    EXPECT_FALSE(logger->FastWrite("lost"));
+    EXPECT_FALSE(guard.Fired()) << "a log's open waited for a reader";
+    for (const char* name : {NLogger::SafeLogName, NLogger::FastLogName})
+        EXPECT_TRUE(fs::is_fifo(LogsFolder() / name)) << name;
 }
 
 TEST_F(LoggerTest, ALongPerUserPathIsKeptWhole)

@@ -10,6 +10,7 @@
 #include "content/NStreamMgr.h"
 #include "content/NXMLTools.h"
 
+#include "support/RecordingConsoleLines.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
@@ -128,16 +129,6 @@ TEST_F(CampaignFileTest, StartRoomsReadAsNumbersClampedToThirtyTwoBits)
         EXPECT_EQ(CampaignFile::ParseCoordinate(NString(c.text)), c.value) << c.text;
 }
 
-namespace
-{
-class RecordingConsole : public NConsoleOutputSink
-{
-public:
-    void Line(const char* line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-};
-} // namespace
-
 TEST_F(CampaignFileTest, ACampaignThatGivesLessThanItNamesSaysSoInOneLine)
 {
     Write(content + "c_content.ini", "Tilesets=t.xml\r\nEntities=e.xml\r\n");
@@ -175,15 +166,13 @@ TEST_F(CampaignFileTest, ACampaignThatGivesLessThanItNamesSaysSoInOneLine)
     {
         SCOPED_TRACE(c.what);
         Write(content + "c.gam", c.gam);
-        RecordingConsole console;
-        NConsoleOutputSink* const previous = NConsoleOutput::SetSink(&console);
+        RecordingConsoleLines console;
         testing::internal::CaptureStderr();
         CampaignFile campaign;
         const bool read = campaign.Read("c.gam");
         NXMLFile tilesets, entities, rooms;
         campaign.LoadDefinitions("c.gam", tilesets, entities, rooms);
         const std::string said = testing::internal::GetCapturedStderr();
-        NConsoleOutput::SetSink(previous);
 
         EXPECT_TRUE(read) << "the campaign still starts";
         EXPECT_STREQ(campaign.map.c_str(), c.map);

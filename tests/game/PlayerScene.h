@@ -14,6 +14,7 @@
 
 #include "MovingEntityScene.h"
 #include "RoomFixtures.h"
+#include "support/RecordingConsoleLines.h"
 
 #include "app/NConsoleOutput.h"
 #include "audio/NPCSParser.h"
@@ -90,21 +91,6 @@ private:
 
     float wanted[4] = {};
     float last[4] = {};
-};
-
-class RecordingConsoleLines final : public NConsoleOutputSink
-{
-public:
-    RecordingConsoleLines() : previous(NConsoleOutput::SetSink(this)) {}
-    ~RecordingConsoleLines() override { NConsoleOutput::SetSink(previous); }
-    RecordingConsoleLines(const RecordingConsoleLines&) = delete;
-    RecordingConsoleLines& operator=(const RecordingConsoleLines&) = delete;
-
-    void Line(const char* line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-
-private:
-    NConsoleOutputSink* previous;
 };
 
 class PlayerSceneTest : public RoomSceneTest

@@ -17,6 +17,7 @@
 
 #include "support/FakeClock.h"
 #include "support/FixtureScript.h"
+#include "support/RecordingConsoleLines.h"
 #include "support/StallGuard.h"
 #include "support/UnreadableFile.h"
 
@@ -524,15 +525,7 @@ TEST_F(SaveGameTest, ASaveCutShortByAFullDiskKeepsTheLastSaveAndShowsNoIcon)
 
 TEST_F(SaveGameTest, AFailedSaveIsToldOnceInTheLogAndOnTheConsoleAndTheLastSaveStays)
 {
-    // Installed for the case's whole life, however it ends.
-    struct Recorder : NConsoleOutputSink
-    {
-        Recorder() : previous(NConsoleOutput::SetSink(this)) {}
-        ~Recorder() override { NConsoleOutput::SetSink(previous); }
-        void Line(const char* line) override { lines.emplace_back(line); }
-        std::vector<std::string> lines;
-        NConsoleOutputSink* const previous;
-    } console;
+    RecordingConsoleLines console;
     // A log of this case's own.
     NLogger::DestroyInstance();
     NLogger* const log = NLogger::GetInstance();

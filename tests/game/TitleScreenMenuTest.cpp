@@ -13,6 +13,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/FixtureScript.h"
+#include "support/RecordingConsoleLines.h"
 
 #include <cmath>
 #include <cstring>
@@ -233,15 +234,6 @@ TEST_F(TitleScreenTest, ARefusedSaveIsToldOnceOnTheConsoleAndOnStandardError)
 
 TEST_F(TitleScreenTest, ASaveWhoseCheckpointRoomIsNotOnTheMapGivesNoContinueAndIsKeptBesideIt)
 {
-    // Installed for one case's life, however it ends.
-    struct Recorder : NConsoleOutputSink
-    {
-        Recorder() : previous(NConsoleOutput::SetSink(this)) {}
-        ~Recorder() override { NConsoleOutput::SetSink(previous); }
-        void Line(const char* line) override { lines.emplace_back(line); }
-        std::vector<std::string> lines;
-        NConsoleOutputSink* const previous;
-    };
     const struct
     {
         const char* save;
@@ -260,7 +252,7 @@ TEST_F(TitleScreenTest, ASaveWhoseCheckpointRoomIsNotOnTheMapGivesNoContinueAndI
         UseSave(saves, c.save);
         std::filesystem::remove(refused);
         const std::string before = ReadAll(SavePath());
-        Recorder console;
+        RecordingConsoleLines console;
         testing::internal::CaptureStderr();
         {
             GrisumTitleScreenMenu title;

@@ -43,6 +43,22 @@ protected:
     TempUserFolder userFolder{"fileio-test"};
     std::string root;
 };
+
+// Expects open to give no file, at once, with errno set to why.
+template <typename Open>
+void ExpectRefusedAtOnce(const Open& open, int why)
+{
+    StallGuard guard(std::chrono::seconds(5));
+    errno = 0;
+    FILE* const file = open();
+    const int said = errno;
+    EXPECT_EQ(file, nullptr);
+    EXPECT_FALSE(guard.Fired()) << "the open waited";
+    if (file != nullptr)
+        fclose(file);
+    else
+        EXPECT_EQ(said, why) << strerror(said);
+}
 } // namespace
 
 TEST_F(FileIOTest, FileExistsWantsARegularFile)
@@ -76,16 +92,8 @@ TEST_F(FileIOTest, OnlyARegularFileIsOpenedAndNothingElseIsWaitedFor)
     for (const auto& c : refused)
     {
         SCOPED_TRACE(c.path);
+        ExpectRefusedAtOnce([&] { return OpenRegularFile(c.path.c_str()); }, c.why);
         StallGuard guard(std::chrono::seconds(5));
-        errno = 0;
-        FILE* const file = OpenRegularFile(c.path.c_str());
-        const int why = errno;
-        EXPECT_EQ(file, nullptr);
-        EXPECT_FALSE(guard.Fired()) << "the open waited";
-        if (file != nullptr)
-            fclose(file);
-        else
-            EXPECT_EQ(why, c.why) << strerror(why);
         EXPECT_FALSE(FileExists(c.path.c_str()));
         unsigned sum = 99;
         EXPECT_FALSE(GetChecksum(c.path.c_str(), sum));
@@ -129,16 +137,7 @@ TEST_F(FileIOTest, OnlyARegularFileIsOpenedForWritingAndNothingElseIsWaitedFor)
             for (const bool append : {false, true})
             {
                 SCOPED_TRACE(c.path + (append ? ", appended to" : ", emptied") + (read ? ", a reader present" : ""));
-                StallGuard guard(std::chrono::seconds(5));
-                errno = 0;
-                FILE* const file = OpenRegularFileForWriting(c.path.c_str(), append);
-                const int why = errno;
-                EXPECT_EQ(file, nullptr);
-                EXPECT_FALSE(guard.Fired()) << "the open waited";
-                if (file != nullptr)
-                    fclose(file);
-                else
-                    EXPECT_EQ(why, c.why) << strerror(why);
+                ExpectRefusedAtOnce([&] { return OpenRegularFileForWriting(c.path.c_str(), append); }, c.why);
             }
         if (reader >= 0)
             close(reader);

@@ -141,8 +141,8 @@ void GrisumWorld::ParseEntityNode(const NXMLTree& tree, XMLDef_Entity& def) cons
     if (tree.GetAttribute("animframes", animframes))
     {
         // The count sizes the sprite's frame list: one the sheet cannot show
-        // is refused and the template's count kept; a count below 1 shows
-        // the whole sheet as one frame.
+        // is refused and the template's count kept; a count below 2 shows
+        // the sprite as one frame.
         if (animframes >= 0 && animframes <= NAnimComponent::MaxFrames)
         {
             start.animframes = animframes;
@@ -153,7 +153,7 @@ void GrisumWorld::ParseEntityNode(const NXMLTree& tree, XMLDef_Entity& def) cons
                 collatingFile.IsEmpty()
                     ? NString(Text("Entity \"%s\"", start.name.c_str()))
                     : NString(Text("\"%s\": entity \"%s\"", collatingFile.c_str(), start.name.c_str()));
-            const NString used = start.animframes >= 1
+            const NString used = start.animframes > 1
                                      ? NString(Text("the template's %d frames are used", start.animframes))
                                      : NString("its sprite is drawn as one frame");
             NConsoleOutput::Report(Text("%s: animframes=\"%d\" is outside 0 to %d; %s.", entity.c_str(), animframes,

@@ -779,7 +779,9 @@ TEST_F(GrisumWorldTest, AFrameCountTheSheetCannotShowIsRefusedWithOneLineAndTheT
                              "<entity name=\"widest\" type=\"checkpoint\" animframes=\"" + most + "\" />"
                              "<entity name=\"huge\" template=\"flag\" animframes=\"2147483647\" />"
                              "<entity name=\"past\" type=\"checkpoint\" animframes=\"" + past + "\" />"
-                             "<entity name=\"below\" type=\"checkpoint\" animframes=\"-2\" />").c_str());
+                             "<entity name=\"below\" type=\"checkpoint\" animframes=\"-2\" />"
+                             "<entity name=\"single\" type=\"checkpoint\" animframes=\"1\" />"
+                             "<entity name=\"singleToo\" template=\"single\" animframes=\"-5\" />").c_str());
     world.CollateAllXMLData();
     struct Case
     {
@@ -791,8 +793,10 @@ TEST_F(GrisumWorldTest, AFrameCountTheSheetCannotShowIsRefusedWithOneLineAndTheT
                           {"widest", NAnimComponent::MaxFrames, nullptr},
                           {"huge", 3, "the template's 3 frames are used"},
                           {"past", 0, "drawn as one frame"},
-                          {"below", 0, "drawn as one frame"}};
-    EXPECT_EQ(console.lines.size(), 3u) << "one line for each refused count";
+                          {"below", 0, "drawn as one frame"},
+                          {"single", 1, nullptr},
+                          {"singleToo", 1, "drawn as one frame"}};
+    EXPECT_EQ(console.lines.size(), 4u) << "one line for each refused count";
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);

@@ -10,35 +10,72 @@
 display_refused='x11 not available|Maximum number of clients reached'
 lsan_crash='LeakSanitizer has encountered a fatal error'
 
-# The cases of a GoogleTest log whose own output (from their "[ RUN      ]"
-# line to the line that ends them, or to the end of the log for a case that
-# never ended) holds the text, one per line. What a game-run child process
+# What a sanitizer prints when it reports: an error or warning of any of
+# them, the leak checker's own crash, and UndefinedBehaviorSanitizer's
+# finding and its summary.
+sanitizer_report='(ERROR|WARNING): [A-Za-z]*Sanitizer|Sanitizer has encountered a fatal error|: runtime error: |SUMMARY: [A-Za-z]*Sanitizer'
+# The leak checker's report of a real leak: it stands wherever it is.
+leak_report='ERROR: LeakSanitizer: detected memory leaks'
+# The exit status of a GoogleTest program whose cases failed and which
+# nothing else ended. A leak found at exit gives another (the test command's
+# abort_on_error makes it 134; the leak checker alone gives 23), but under
+# AddressSanitizer without abort_on_error it is this one too, so the status
+# alone does not rule a leak out.
+cases_failed_status=1
+
+# Follows a GoogleTest log's cases, for the awk programs below:
+# running[1..depth] are the cases whose own output the current line is part
+# of (from their "[ RUN      ]" line to the line that ends them, or to the
+# end of the log for a case that never ended). What a game-run child process
 # prints lands inside the case that forked it; a case that runs the test
-# program again prints that program's cases inside its own, and the text in
-# one of those belongs to both.
+# program again prints that program's cases inside its own, and a line in one
+# of those belongs to both. The lines that start and end a case are taken
+# here and reach no later rule.
+follow_cases='
+  function ends(line, prefix, name) {
+    if (index(line, prefix) != 1)
+      return 0
+    rest = substr(line, length(prefix) + 1)
+    if (index(rest, name) != 1)
+      return 0
+    after = substr(rest, length(name) + 1, 1)
+    return after == " " || after == ","
+  }
+  index($0, "[ RUN      ] ") == 1 { running[++depth] = substr($0, 14); next }
+  index($0, "[       OK ] ") == 1 || index($0, "[  FAILED  ] ") == 1 || index($0, "[  SKIPPED ] ") == 1 {
+    # The innermost case it ends, and any inside it that never ended.
+    for (i = depth; i >= 1; --i)
+      if (ends($0, substr($0, 1, 13), running[i])) {
+        depth = i - 1
+        next
+      }
+  }
+'
+
+# The cases of a GoogleTest log whose own output holds the text, one per line.
 cases_whose_output_holds() {
-  awk -v text="$1" '
-    function ends(line, prefix, name) {
-      if (index(line, prefix) != 1)
-        return 0
-      rest = substr(line, length(prefix) + 1)
-      if (index(rest, name) != 1)
-        return 0
-      after = substr(rest, length(name) + 1, 1)
-      return after == " " || after == ","
-    }
-    index($0, "[ RUN      ] ") == 1 { running[++depth] = substr($0, 14); next }
-    index($0, "[       OK ] ") == 1 || index($0, "[  FAILED  ] ") == 1 || index($0, "[  SKIPPED ] ") == 1 {
-      # The innermost case it ends, and any inside it that never ended.
-      for (i = depth; i >= 1; --i)
-        if (ends($0, substr($0, 1, 13), running[i])) {
-          depth = i - 1
-          next
-        }
-    }
+  awk -v text="$1" "$follow_cases"'
     index($0, text) {
       for (i = 1; i <= depth; ++i)
         if (!(running[i] in held)) { held[running[i]] = 1; print running[i] }
+    }
+  ' "$2"
+}
+
+# The lines of a GoogleTest log where a sanitizer reports outside the own
+# output of the cases named in $1 (one per line).
+sanitizer_reports_outside() {
+  excused="$1" awk -v report="$sanitizer_report" "$follow_cases"'
+    BEGIN {
+      count = split(ENVIRON["excused"], names, "\n")
+      for (i = 1; i <= count; ++i)
+        excused[names[i]] = 1
+    }
+    $0 ~ report {
+      for (i = 1; i <= depth; ++i)
+        if (running[i] in excused)
+          next
+      print
     }
   ' "$2"
 }
@@ -76,7 +113,9 @@ run_shuffled() {
   # scans what a thread of the parent left behind), and the same order makes it
   # crash again, so such a run is not repeated whole: if every failed case's
   # own output holds such a crash, each of them runs once more alone, leak
-  # checker on; any other failure stands.
+  # checker on. That excuses those cases' failures and nothing else: a leak
+  # reported anywhere, another sanitizer report outside their output, or an
+  # exit status their failures do not give fails the run.
   if [ "$status" -ne 0 ] && grep -q "$lsan_crash" "$log"; then
     local failed=() crashed=() name
     # A case's name, as the line that ends it prints it (a parameterised
@@ -92,11 +131,24 @@ run_shuffled() {
       if [ "$held" = no ]; then forgiven=0; fi
     done
     if [ "$forgiven" -gt 0 ]; then
+      local whole=$status unexcused why=
+      unexcused=$(sanitizer_reports_outside "$(printf '%s\n' "${failed[@]}")" "$log")
+      if grep -q "$leak_report" "$log"; then
+        why="the run reported a leak, which no crash of the leak checker excuses"
+      elif [ -n "$unexcused" ]; then
+        why="a sanitizer reported outside the failed cases' own output: ${unexcused%%$'\n'*}"
+      elif [ "$whole" -ne "$cases_failed_status" ]; then
+        why="the run exited with status $whole, not the $cases_failed_status that failed cases alone give"
+      fi
       status=0
       for name in "${failed[@]}"; do
         echo "==> $name failed as the leak checker crashed in itself: run again alone" >>"$log"
         "$binary" --gtest_filter="$name" --gtest_brief=1 >>"$log" 2>&1 || status=$?
       done
+      if [ -n "$why" ]; then
+        echo "==> $why: the run fails whatever its failed cases do alone" >>"$log"
+        status=$whole
+      fi
     fi
   fi
   if [ "$finished" = no ]; then

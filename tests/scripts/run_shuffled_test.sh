@@ -2,8 +2,10 @@
 # The test command's shuffled whole-binary run (scripts/lib/run_shuffled.sh)
 # against stand-in test binaries: small scripts that print what a GoogleTest
 # program prints and end with its status. A failed case is run again alone
-# only when its own output holds the leak checker's crash, and a run that
-# never reached its summary fails whatever was forgiven.
+# only when its own output holds the leak checker's crash, and that excuses
+# its failure only: a run that never reached its summary, reported a leak or
+# another sanitizer finding outside the excused cases' output, or exited with
+# a status their failures do not give fails whatever was forgiven.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
@@ -170,6 +172,71 @@ EOF
 case_own_crash_but_fails_alone() {
   case_own_crash_forgiven
 }
+# A leak found as the process exits, after every case: the leak checker
+# alone exits 23, AddressSanitizer's with abort_on_error 134, without it 1.
+case_leak_after_the_summary() {
+  cat <<EOF
+$start_line
+[ RUN      ] Suite.A
+$crash
+[  FAILED  ] Suite.A (10 ms)
+[ RUN      ] Suite.B
+[       OK ] Suite.B (10 ms)
+$summary_line
+[  PASSED  ] 1 test.
+[  FAILED  ] 1 test, listed below:
+[  FAILED  ] Suite.A
+
+=================================================================
+==4242==ERROR: LeakSanitizer: detected memory leaks
+
+Direct leak of 4096 byte(s) in 1 object(s) allocated from:
+    #0 0x4a1b2c in malloc
+    #1 0x4c3d4e in Suite_B_Test::TestBody() standin.cpp:40
+
+SUMMARY: AddressSanitizer: 4096 byte(s) leaked in 1 allocation(s).
+EOF
+}
+case_leak_after_the_summary_status_1() {
+  case_leak_after_the_summary
+}
+case_leak_after_the_summary_aborted() {
+  case_leak_after_the_summary
+}
+# A game run's child of the crashed case leaked: a real leak, wherever it is.
+case_leak_in_the_crashed_case() {
+  cat <<EOF
+$start_line
+[ RUN      ] Suite.A
+==4243==ERROR: LeakSanitizer: detected memory leaks
+Direct leak of 64 byte(s) in 1 object(s) allocated from:
+$crash
+[  FAILED  ] Suite.A (10 ms)
+[ RUN      ] Suite.B
+[       OK ] Suite.B (10 ms)
+$summary_line
+[  PASSED  ] 1 test.
+EOF
+}
+# A case that passed printed a finding of a child it ran.
+case_finding_in_a_passed_case() {
+  cat <<EOF
+$start_line
+[ RUN      ] Suite.A
+$crash
+[  FAILED  ] Suite.A (10 ms)
+[ RUN      ] Suite.B
+core/NUtilVector.h:88:21: runtime error: index 4 out of bounds for type 'int[4]'
+SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior core/NUtilVector.h:88:21
+[       OK ] Suite.B (10 ms)
+$summary_line
+[  PASSED  ] 1 test.
+EOF
+}
+# Ended by a signal after its summary, with nothing said.
+case_own_crash_but_aborted() {
+  case_own_crash_forgiven
+}
 case_clean() {
   cat <<EOF
 $start_line
@@ -190,6 +257,12 @@ own_crash_parameterised          0 Rates/Suite.A/1  1   -
 own_crash_but_fails_alone        1 Suite.A          1   Suite.A
 cut_short_after_a_nested_run     1 Suite.A          134 -
 crash_in_a_nested_run            1 -                1   -
+leak_after_the_summary           1 Suite.A          23  -
+leak_after_the_summary_status_1  1 Suite.A          1   -
+leak_after_the_summary_aborted   1 Suite.A          134 -
+leak_in_the_crashed_case         1 Suite.A          1   -
+finding_in_a_passed_case         1 Suite.A          1   -
+own_crash_but_aborted            1 Suite.A          134 -
 clean                            0 -                0   -
 '
 
@@ -200,11 +273,14 @@ while read -r name verdict alone status fails_alone; do
   make_binary "$name" "$("case_$name")" "$status" "$fails_alone"
   log="$work/$name/shuffled.log"
   (run_shuffled "$work/$name/test_standin" "$log")
-  got=$(cat "$log.status")
+  # A failed run keeps the status it failed with; the table says only failed.
+  written=$(cat "$log.status")
+  got=1
+  [ "$written" != 0 ] || got=0
   ran_alone=$(tr '\n' ' ' <"$work/$name/alone" | sed 's/ $//')
   [ -n "$ran_alone" ] || ran_alone=-
   if [ "$got" != "$verdict" ] || [ "$ran_alone" != "$alone" ]; then
-    echo "FAILED $name: verdict $got (expected $verdict), run alone: $ran_alone (expected $alone); the log:"
+    echo "FAILED $name: verdict $got (status $written; expected $verdict), run alone: $ran_alone (expected $alone); the log:"
     sed 's/^/    /' "$log"
     failures=$((failures + 1))
   else

@@ -3,6 +3,7 @@
 
 #include "app/NBaseGame.h"
 
+#include "audio/NAudioMgr.h"
 #include "core/NText.h"
 #include "input/NControlConfig.h"
 #include "input/NDefinedInput.h"
@@ -18,6 +19,9 @@ void NBaseGame::StartConsole()
     NConsoleOutput::SetSink(&console);
     ShowKeptFile(PrefsFile.GetUserFile());
     ShowKeptFile(console.GetMemoryFile());
+    // The sound device fails before the console exists.
+    if (NAudioMgr::Instance != nullptr && !NAudioMgr::Instance->GetDeviceProblem().IsEmpty())
+        NConsoleOutput::Log(NAudioMgr::Instance->GetDeviceProblem().c_str());
 }
 
 void NBaseGame::ShowKeptFile(const NUserFile& file)

@@ -9,6 +9,7 @@
 #include "audio/NStreamingAudioMgr.h"
 #include "audio/NWaveFile.h"
 #include "audio/TAZUAudioMixer.h"
+#include "core/NLogger.h"
 
 #include <SDL2/SDL.h>
 
@@ -31,6 +32,14 @@ bool EndsWith(const char* path, const char* suffix)
     const size_t length = std::strlen(path);
     const size_t suffixLength = std::strlen(suffix);
     return length >= suffixLength && std::strcmp(path + length - suffixLength, suffix) == 0;
+}
+
+// The line said when the default device of the driver could not be opened.
+NString DeviceProblemLine(const char* driver, const char* reason)
+{
+    return NString("No sound: the default device of the audio driver \"") + (driver != nullptr ? driver : "none") +
+           "\" could not be opened (" + (reason != nullptr && reason[0] != 0 ? reason : "no reason given") +
+           "); the game goes on without sound.";
 }
 
 template <class V>
@@ -77,8 +86,15 @@ void NAudioMgr::init(SDL_Window*, NUtilVector<NHashedString>&)
         wanted.userdata = nullptr;
         SDL_AudioSpec obtained;
         device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (device != 0)
+        if (device != 0) {
+            deviceProblem = NString();
             SDL_PauseAudioDevice(device, 0);
+        } else {
+            // A driver can start on a machine with no sound card and only its
+            // device then fails; a silent game must say why.
+            deviceProblem = DeviceProblemLine(SDL_GetCurrentAudioDriver(), SDL_GetError());
+            NLogger::ReportProblem(deviceProblem.c_str());
+        }
     }
     if (streamingMgr == nullptr) {
         streamingMgr = new NStreamingAudioMgr();

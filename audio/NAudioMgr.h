@@ -9,6 +9,7 @@
 #include "audio/NAudioInterface.h"
 #include "audio/TAZUAudioBuffer.h"
 #include "core/NHashedString.h"
+#include "core/NString.h"
 #include "core/NUtilMap.h"
 #include "core/NUtilVector.h"
 
@@ -59,8 +60,11 @@ public:
     // Creates the mixer, opens the default output device (44100 Hz, signed
     // 16-bit, stereo, 1024 frames, the mixer's callback) and starts it, and
     // starts the music thread held back until postinit. A device that cannot
-    // be opened leaves the manager silent. The window is not used and no
-    // warning is added.
+    // be opened leaves the manager silent, and one line naming the device and
+    // SDL's reason goes to standard error and the debug log
+    // (NLogger::ReportProblem) and is kept for the console, which starts
+    // later (GetDeviceProblem). The window is not used and no warning is
+    // added.
     void init(SDL_Window* window, NUtilVector<NHashedString>& errors);
     // Lets the music thread run.
     void postinit();
@@ -71,6 +75,9 @@ public:
     void deinit();
     void TestCaps(unsigned int& caps);
     SDL_AudioDeviceID GetDevice() const { return device; }
+    // Why the last init left the manager without a device; empty when the
+    // device opened or init never ran.
+    const NString& GetDeviceProblem() const { return deviceProblem; }
 
     // ---- Sounds -------------------------------------------------------------
     // The sound of that name, loading it on first use: a ".wav" path (the
@@ -168,6 +175,7 @@ private:
     static NSoundAsset* CreateAsset(AssetKind kind);
 
     SDL_AudioDeviceID device = 0;
+    NString deviceProblem;
     std::atomic<float> masterVolume{1.0f};
     std::atomic<float> streamLength{DefaultStreamLength};
     std::atomic<float> streamUpdatePercent{DefaultStreamUpdatePercent};

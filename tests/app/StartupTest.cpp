@@ -29,6 +29,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/RecordingMessageBoxSink.h"
+#include "support/ScopedVariable.h"
 #include "support/TempUserFolder.h"
 
 #include <GL/glew.h>
@@ -356,6 +357,37 @@ TEST_F(StartupTest, ARunKeepsThePlayersFilesThatCannotBeReadAndSaysWhy)
         EXPECT_NE(first, std::string::npos) << OneLine(log);
         EXPECT_EQ(log.find(*told, first + 1), std::string::npos) << "once in the log";
     }
+}
+
+// On a machine without a sound card the audio driver starts and only its
+// device fails to open (here SDL's disk driver, whose device is a file in a
+// folder that is not there): the run goes on without sound and says why,
+// once, in the log and on the console.
+TEST_F(StartupTest, ADeviceThatCannotOpenIsToldInTheLogAndOnTheConsoleAndTheRunGoesOnSilent)
+{
+    const std::string file = user.Path("missing/sound.raw");
+    std::vector<std::string> lines;
+    {
+        const ScopedVariable driver("SDL_AUDIODRIVER", "disk");
+        const ScopedVariable device("SDL_DISKAUDIOFILE", file);
+        lines = RunGame(3, "", [](RecordingGame& game, std::vector<std::string>& report) {
+            for (const char* line : game.console.output)
+            {
+                if (std::strstr(line, "No sound") != nullptr)
+                    report.push_back(std::string("console=") + line);
+            }
+        });
+    }
+    EXPECT_EQ(Reported(lines, "result"), "0");
+    EXPECT_EQ(AllReported(lines, "box"), std::vector<std::string>());
+    const std::vector<std::string> console = AllReported(lines, "console");
+    const std::string log = ReadAll(UserFolder() + "Logs/DebugLog_Fast.txt");
+    ASSERT_EQ(console.size(), 1u) << OneLine(log);
+    EXPECT_NE(console[0].find("the default device of the audio driver \"disk\""), std::string::npos) << console[0];
+    EXPECT_NE(console[0].find(file), std::string::npos) << "SDL's reason: " << console[0];
+    const size_t first = log.find(console[0]);
+    EXPECT_NE(first, std::string::npos) << OneLine(log);
+    EXPECT_EQ(log.find(console[0], first + 1), std::string::npos) << "once in the log";
 }
 
 // A pipe in the place of a player's file or of the program cache would make

@@ -5,6 +5,7 @@
 #include "audio/NSoundGroup.h"
 #include "audio/NStreamingAudio_Wave.h"
 #include "collision/NWalkComponent.h"
+#include "support/ScopedVariable.h"
 
 #include <SDL2/SDL.h>
 
@@ -171,6 +172,56 @@ TEST_F(AudioMgrTest, AManagerStartedButNeverReleasedStillShutsDown)
     EXPECT_TRUE(streaming->MnT_Shutdown());
     NAudioMgr::DestroyInstance();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// SDL's disk driver writes the device's sound to a file: a file it cannot
+// create fails the device's open while the driver runs, as on a machine
+// whose driver starts without a sound card.
+TEST_F(AudioMgrTest, ADeviceThatCannotOpenIsNamedWithSDLsReasonOnceAndTheManagerGoesOnSilent)
+{
+    const struct
+    {
+        const char* what;
+        std::string file;
+        bool opens;
+    } cases[] = {
+        {"a file in a folder that is not there", folder.Path("missing/sound.raw"), false},
+        {"a folder in the file's place", folder.Root(), false},
+        {"a file that can be made", folder.Path("sound.raw"), true},
+    };
+    const ScopedVariable driver("SDL_AUDIODRIVER", "disk");
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        const ScopedVariable file("SDL_DISKAUDIOFILE", row.file);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        NUtilVector<NHashedString> warnings;
+        testing::internal::CaptureStderr();
+        Audio().init(nullptr, warnings);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string problem = Audio().GetDeviceProblem().c_str();
+        EXPECT_EQ(Audio().GetDevice() != 0, row.opens);
+        if (row.opens)
+        {
+            EXPECT_EQ(problem, "");
+            // The disk driver itself names its file; nothing else is said.
+            EXPECT_EQ(said.find("No sound"), std::string::npos) << said;
+        }
+        else
+        {
+            EXPECT_NE(problem.find("the default device of the audio driver \"disk\""), std::string::npos) << problem;
+            // SDL's reason names the file it could not open.
+            EXPECT_NE(problem.find(row.file), std::string::npos) << problem;
+            EXPECT_EQ(said, problem + "\n");
+        }
+        // Silent or not, sounds load and play.
+        EXPECT_NE(Audio().GetStreamingMgr(), nullptr);
+        EXPECT_NE(Audio().LoadSound("menu.wav", kBoop, NHashedString("Effects"), false), nullptr);
+        EXPECT_NE(Audio().PlaySound(kBoop, false), nullptr);
+        Audio().UnloadAllSounds();
+        NAudioMgr::DestroyInstance();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 TEST_F(AudioMgrTest, AManagerNeverInitialisedDestructsAtOnce)

@@ -212,6 +212,8 @@ for binary in "${binaries[@]}"; do
   if [ "$(cat "$log.status" 2>/dev/null || echo 1)" -ne 0 ]; then
     echo "$name, run whole and shuffled, failed ($log):"
     grep -qE ': Failure$|^\[  FAILED  \] ' "$log" && show_failures "$log" || tail -n 20 "$log"
+    # What the run's rules said about it (a re-run, why it fails all the same).
+    grep '^==> ' "$log" || true
     failures+=("$name shuffled")
   fi
 done

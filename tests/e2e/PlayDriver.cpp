@@ -443,6 +443,8 @@ bool PlayDriver::RunLine(const ScriptLine& line)
     }
     if (command == "screenshot")
         return Screenshot(line);
+    if (command == "textclear")
+        return TextClear(line);
     if (command == "expect")
         return Expect(line);
     Fail(line, "a command", command);
@@ -729,6 +731,93 @@ void PlayDriver::SavePicture(const Picture& picture, const std::string& file) co
             image.setPixel(x, y, picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)]);
     std::filesystem::create_directories(pictures);
     image.saveBMP((pictures + "/" + file).c_str());
+}
+
+namespace
+{
+// The rectangle a cinematic's typed text spans in the clean frame and what
+// else is drawn in it.
+struct TextArea
+{
+    int left = 0, top = 0, right = -1, bottom = -1; // inclusive; right < left: no text
+    int foreign = 0;                                // pixels neither the text's white nor black
+    int firstX = -1, firstY = -1;                   // the first of them
+    NColor8 firstColour;
+};
+
+bool IsTextWhite(const NColor8& c) { return c.r == 255 && c.g == 255 && c.b == 255; }
+
+// The text is looked for inside the cinematics' text box, above the room's
+// last row of cells, where the heads-up line's top title may stand.
+TextArea FindTextArea(const std::vector<NColor8>& pixels, int width, int height)
+{
+    const double sx = width / 320.0;
+    const double sy = height / 200.0;
+    const int x0 = int(EndingCinematic::TextX * sx);
+    const int x1 = std::min(width, int((EndingCinematic::TextX + EndingCinematic::TextWrap) * sx));
+    const int y0 = int(EndingCinematic::TextY * sy);
+    const int y1 = std::min(height, int(std::min(EndingCinematic::TextY + EndingCinematic::TextWrap, 184.0f) * sy));
+    TextArea area;
+    area.left = x1;
+    area.top = y1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (IsTextWhite(pixels[size_t(y) * size_t(width) + size_t(x)]))
+            {
+                area.left = std::min(area.left, x);
+                area.right = std::max(area.right, x);
+                area.top = std::min(area.top, y);
+                area.bottom = std::max(area.bottom, y);
+            }
+    for (int y = area.top; y <= area.bottom; ++y)
+        for (int x = area.left; x <= area.right; ++x)
+        {
+            const NColor8 c = pixels[size_t(y) * size_t(width) + size_t(x)];
+            if (IsTextWhite(c) || (c.r | c.g | c.b) == 0)
+                continue;
+            if (area.foreign++ == 0)
+            {
+                area.firstX = x;
+                area.firstY = y;
+                area.firstColour = c;
+            }
+        }
+    return area;
+}
+} // namespace
+
+bool PlayDriver::TextClear(const ScriptLine& line)
+{
+    const std::string shot = line.words[1];
+    // The same settling as a screenshot's, so that the check sees what a
+    // still picture shows.
+    for (int i = 0; i < 4; ++i)
+    {
+        Steps(1);
+        harness.DrawFrame();
+    }
+    Picture clean;
+    if (!harness.ReadTarget(GrisumRenderNames::CleanFrame, clean.width, clean.height, clean.pixels))
+    {
+        Fail(line, "the clean frame read back", "no picture");
+        return false;
+    }
+    const TextArea area = FindTextArea(clean.pixels, clean.width, clean.height);
+    const std::string span = std::to_string(area.left) + "," + std::to_string(area.top) + " - " +
+                             std::to_string(area.right) + "," + std::to_string(area.bottom);
+    report.push_back("textclear=" + name + "/" + shot + " " + span);
+    if (area.right >= area.left && area.foreign == 0)
+        return true;
+    if (area.right < area.left)
+        Fail(line, "a cinematic's text in its box", "no text");
+    else
+        Fail(line, "nothing but the text in " + span,
+             std::to_string(area.foreign) + " other pixels, the first " + std::to_string(area.firstX) + "," +
+                 std::to_string(area.firstY) + " " + Rgb(area.firstColour));
+    const std::string file = name + "-" + shot + "-clean.bmp";
+    SavePicture(clean, file);
+    report.push_back("pictures=" + pictures + "/" + file);
+    return true;
 }
 
 bool PlayDriver::Screenshot(const ScriptLine& line)

@@ -76,6 +76,7 @@ private:
     bool Expect(const ScriptLine& line);
     bool ExpectSave(const ScriptLine& line);
     bool Screenshot(const ScriptLine& line);
+    bool TextClear(const ScriptLine& line);
     // The kind of the menu on top: title, campaign, difficulty, sigil,
     // pause, options, gameoptions, confirm, other, or none.
     std::string TopMenuKind() const;

@@ -30,6 +30,7 @@ const Shape Shapes[] = {
     {"room", nullptr, 2, 2, "ii"},
     {"place", nullptr, 2, 2, "ff"},
     {"screenshot", nullptr, 1, 1, "-"},
+    {"textclear", nullptr, 1, 1, "-"},
     {"expect", "room", 2, 2, "ii"},
     {"expect", "position", 3, 3, "fff"},
     {"expect", "player", 2, 2, "--"},

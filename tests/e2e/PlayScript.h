@@ -73,6 +73,10 @@
 //   screenshot NAME         a frame drawn and read back: the clean frame and
 //                           the window compared with what the independent
 //                           script reckons from the content files
+//   textclear NAME          a frame drawn and read back while a cinematic's
+//                           text shows: the rectangle its glyphs span in the
+//                           clean frame holds nothing but the text (no tile,
+//                           sprite or effect of the room crosses its lines)
 //
 // A failing expectation reports the script's line, the step, the expected
 // and the actual value, and saves the pictures it compared.

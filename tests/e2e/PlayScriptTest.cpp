@@ -65,6 +65,7 @@ TEST(PlayScript, ALineOutsideTheFormatIsRefusedWithItsNumberAndNothingIsKept)
         {"until room 1 within 10", "unknown condition for \"until\""},
         {"until ending within 10", "unknown condition for \"until\""},
         {"route now", "wrong number of words for \"route\""},
+        {"textclear", "wrong number of words for \"textclear\""},
     };
     for (const auto& c : cases)
     {

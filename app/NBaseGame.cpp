@@ -849,10 +849,24 @@ void NBaseGame::update_engine()
     static const NHashedString pauseName("Pause");
     static const NHashedString screenshotName("Screenshot");
     const bool pausePressed = controls->IsDownEdge(general, pauseName, 0.5f);
-    if (!HandleConsoleToggle(pausePressed) && !GamePaused() && pausePressed)
-        HandlePause();
+    // The keys typed into the console, and the one that opens, closes or
+    // pauses in this frame, are not the menus': Escape closing the console
+    // would otherwise also cancel the menu under it.
+    bool menusTakeInput = false;
+    if (!HandleConsoleToggle(pausePressed))
+    {
+        if (GamePaused())
+            menusTakeInput = !console.IsOpen();
+        else if (pausePressed)
+            HandlePause();
+    }
     if (NMenuService* const menus = NMenuService::Installed)
-        menus->DoInput();
+    {
+        if (menusTakeInput)
+            menus->DoInput();
+        else
+            menus->IgnoreInput();
+    }
 
     HandleAltShortcuts();
     if (WantsToQuit)

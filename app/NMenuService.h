@@ -17,9 +17,12 @@ public:
 
     virtual ~NMenuService() = default;
 
-    // Once per frame from upkeep, and once per frame from update_engine.
+    // Once per frame from upkeep, and once per frame from update_engine:
+    // DoInput in a frame whose input is the menus', IgnoreInput in any other
+    // (the console has the keys, or the frame opened or closed it or paused).
     virtual void Update(float engineTime) = 0;
     virtual void DoInput() = 0;
+    virtual void IgnoreInput() = 0;
     // No menu open and none about to open.
     virtual bool Empty() = 0;
     // Queue an open (forward) or a close of every menu (back).

@@ -57,7 +57,6 @@ void NDefaultBindingMenu::Handle(const EMenuMessage& code, void* data)
         Selection = 0;
         NControlsMenuParts::RefreshInputDevices();
         break;
-    case MenuMsg_FadeInDone: bFadedIn = true; break;
     case MenuMsg_Update: TakeInput(); break;
     default: break;
     }
@@ -67,13 +66,7 @@ void NDefaultBindingMenu::TakeInput()
 {
     if (bFinished)
         return;
-    // A prompt opened without a fade-in (or with its fade skipped) hears no
-    // end of one: an idle manager counts as faded in.
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
-    if (!bFadedIn && mgr->FadeState == MenuState_Idle && mgr->TopMenu() == this)
-        bFadedIn = true;
-    if (!bFadedIn)
-        return;
     const NInputHandler* const input = NInputHandler::GetInstance();
     NControlConfig* const config = NControlConfig::GetInstance();
     if (NewlyPressed(*input, SDL_SCANCODE_ESCAPE))

@@ -1,13 +1,15 @@
 #pragma once
-// NDefaultBindingMenu: the prompt that binds one control. Once it has faded
-// in, the next input the player gives is bound to the control (and taken
-// from the group's other controls); Backspace clears the control and Escape
-// leaves it as it was, so neither key can be bound here. It acts once, then
-// closes. While it exists the application ignores its open-console control.
+// NDefaultBindingMenu: the prompt that binds one control. From its first
+// update, while it still fades in too, the next input the player gives is
+// bound to the control (and taken from the group's other controls);
+// Backspace clears the control and Escape leaves it as it was, so neither
+// key can be bound here. It acts once, then closes. While it exists the
+// application ignores its open-console control.
 //
-// Nothing is captured before the fade-in has ended, and the input devices
-// are renewed only when the prompt opens, keeping what is held: the key or
-// click that opened the prompt is never taken for the new binding.
+// The input devices are renewed when the prompt opens, keeping what is held
+// as already down: the key or click that opened the prompt is never taken
+// for the new binding, however long it is held, and counts only once it has
+// been let go and pressed again.
 
 #include "core/NHashedString.h"
 #include "menus/NGameMenu.h"
@@ -24,8 +26,6 @@ public:
     NHashedString BindControl;
     // Set once the prompt has acted.
     bool bFinished = false;
-    // Set once the fade-in has ended; inputs count only from then on.
-    bool bFadedIn = false;
 
 private:
     void TakeInput();

@@ -42,6 +42,7 @@ class MenuService final : public NMenuService
 public:
     void Update(float engineTime) override { NMenuMgr::GetInstance()->Update(engineTime); }
     void DoInput() override { NMenuMgr::GetInstance()->DoInput(); }
+    void IgnoreInput() override { NMenuMgr::GetInstance()->IgnoreInput(); }
     bool Empty() override
     {
         const NMenuMgr* const mgr = NMenuMgr::Existing();
@@ -592,6 +593,21 @@ void NMenuMgr::DoInput()
     if (FadeState != MenuState_Idle)
         return;
     DoInputFrame(ReadInput());
+}
+
+void NMenuMgr::IgnoreInput()
+{
+    // The controls are read all the same: a key pressed now starts its
+    // repeat delay now, rather than repeating at once when the menus are
+    // fed again while it is still held.
+    IgnoreInputFrame(ReadInput());
+}
+
+void NMenuMgr::IgnoreInputFrame(const InputFrame& frame)
+{
+    // The first frame fed again measures a pointer move from here, not from
+    // where the pointer was when the menus were last fed.
+    LastMousePos = frame.mouse;
 }
 
 void NMenuMgr::DoInputFrame(const InputFrame& frame)

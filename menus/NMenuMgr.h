@@ -7,8 +7,9 @@
 // darkens the game and the game is paused.
 //
 // Per frame, the application calls Update (fades, queued requests, then
-// MenuMsg_Update to the top menu) and DoInput (the "Menus" controls turned
-// into messages). Requests are applied only inside Update: a request a
+// MenuMsg_Update to the top menu) and either DoInput (the "Menus" controls
+// turned into messages) or, in a frame whose input is not the menus',
+// IgnoreInput. Requests are applied only inside Update: a request a
 // handler makes is queued, or dropped while Update notifies the menus.
 // The manager owns the menus it pushed and deletes them as they close.
 
@@ -72,9 +73,13 @@ public:
 
     void Update(float engineTime);
     void DoInput();
-    // The controls of this frame, and what DoInput does with them.
+    // A frame whose input is not the menus': nothing reaches a menu, and a
+    // pointer move or a held key from it is not taken for a new one later.
+    void IgnoreInput();
+    // The controls of this frame, and what DoInput and IgnoreInput do with them.
     static InputFrame ReadInput();
     void DoInputFrame(const InputFrame& frame);
+    void IgnoreInputFrame(const InputFrame& frame);
     void ProcessInput(float horizontal, float vertical, bool accept, bool cancel, bool next);
     void ProcessMouseInput(NVec2 pos, bool clicked);
 

@@ -337,20 +337,106 @@ TEST_F(ControlsMenuTest, APromptWithoutAFadeInStillIgnoresTheHeldKeyThatOpenedIt
     EXPECT_FALSE(HasInput(InputsOf("Gameplay", "Jump"), Key(SDL_SCANCODE_RETURN)));
 }
 
-TEST_F(ControlsMenuTest, NothingGivenWhileThePromptFadesInIsTaken)
+TEST_F(ControlsMenuTest, AnInputGivenWhileThePromptFadesInIsBound)
 {
-    NGameMenu* const prompt = game->GetControlBindingsMenu(Gameplay(), Name("Jump"));
-    mgr->OpenMenu(prompt, MenuNav_Forward);
-    LoopFrame();
-    ASSERT_EQ(mgr->TopMenu(), prompt);
-    ASSERT_EQ(mgr->FadeState, MenuState_FadingIn);
-    keys.keys[SDL_SCANCODE_L] = 1;
-    keys.mouseX = 40;
-    LoopFrame();
-    keys.keys[SDL_SCANCODE_L] = 0;
-    SettleLoop();
-    EXPECT_EQ(mgr->TopMenu(), prompt);
-    EXPECT_EQ(InputsOf("Gameplay", "Jump").size(), 2u);
+    struct Case
+    {
+        const char* what;
+        SDL_Scancode key;
+        int32_t motion;
+        NDefinedInput bound;
+    };
+    const Case cases[] = {
+        {"a key", SDL_SCANCODE_L, 0, Key(SDL_SCANCODE_L)},
+        {"a sideways swipe", SDL_SCANCODE_UNKNOWN, 40, NDefinedInput::Analog(NDefinedInput::AnalogMouseX, 1.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NGameMenu* const prompt = game->GetControlBindingsMenu(Gameplay(), Name("Jump"));
+        mgr->OpenMenu(prompt, MenuNav_Forward);
+        LoopFrame();
+        LoopFrame();
+        ASSERT_EQ(mgr->TopMenu(), prompt);
+        ASSERT_EQ(mgr->FadeState, MenuState_FadingIn);
+        if (c.key != SDL_SCANCODE_UNKNOWN)
+            keys.keys[c.key] = 1;
+        keys.mouseX = c.motion;
+        LoopFrame();
+        keys.keys[c.key] = 0;
+        SettleLoop();
+        EXPECT_TRUE(mgr->Empty()) << "the prompt waits on";
+        const std::vector<NDefinedInput> inputs = InputsOf("Gameplay", "Jump");
+        ASSERT_FALSE(inputs.empty());
+        EXPECT_TRUE(inputs.back().Matches(c.bound));
+        mgr->CloseAll(MenuNav_Back);
+        SettleLoop();
+        NControlConfig::GetInstance()->RemoveAllInputsFromControlInGroup(Gameplay(), Name("Jump"));
+        game->SetUpDefaultControlBindings();
+    }
+}
+
+TEST_F(ControlsMenuTest, TheKeyThatOpenedThePromptCountsOnlyOncePressedAgain)
+{
+    // Opened by Return on the bindings screen (the prompt fading in while it
+    // is held), or in the very frame Return goes down, with and without a
+    // fade-in.
+    struct Case
+    {
+        const char* what;
+        bool fromScreen;
+        float fadeIn;
+    };
+    const Case cases[] = {{"from the bindings screen", true, 0.25f},
+                          {"in the frame of the press", false, 0.25f},
+                          {"in the frame of the press, without a fade-in", false, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NGameMenu* prompt = nullptr;
+        if (c.fromScreen)
+        {
+            auto* const groups = GroupsShowing("Gameplay");
+            ASSERT_NE(groups, nullptr);
+            groups->Selection = ButtonOfControl(*groups, "Gameplay", "Jump");
+            keys.keys[SDL_SCANCODE_RETURN] = 1;
+            for (int i = 0; i < 40 && TopAs<NDefaultBindingMenu>() == nullptr; ++i)
+                LoopFrame();
+            prompt = TopAs<NDefaultBindingMenu>();
+            ASSERT_NE(prompt, nullptr);
+        }
+        else
+        {
+            prompt = game->GetControlBindingsMenu(Gameplay(), Name("Jump"));
+            prompt->FadeInTime = c.fadeIn;
+            keys.keys[SDL_SCANCODE_RETURN] = 1;
+            mgr->OpenMenu(prompt, MenuNav_Forward);
+            LoopFrame();
+            ASSERT_EQ(mgr->TopMenu(), prompt);
+        }
+        const bool fading = c.fadeIn > 0.0f;
+        ASSERT_EQ(mgr->FadeState == MenuState_FadingIn, fading);
+
+        LoopFrame();
+        keys.keys[SDL_SCANCODE_RETURN] = 0;
+        LoopFrame();
+        EXPECT_EQ(mgr->TopMenu(), prompt) << "the held key, or its release, was taken";
+        EXPECT_FALSE(HasInput(InputsOf("Gameplay", "Jump"), Key(SDL_SCANCODE_RETURN)));
+
+        keys.keys[SDL_SCANCODE_RETURN] = 1;
+        EXPECT_EQ(mgr->FadeState == MenuState_FadingIn, fading) << "the fade-in ended before the second press";
+        LoopFrame();
+        keys.keys[SDL_SCANCODE_RETURN] = 0;
+        SettleLoop();
+        EXPECT_EQ(TopAs<NDefaultBindingMenu>(), nullptr) << "the second press was not taken";
+        const std::vector<NDefinedInput> inputs = InputsOf("Gameplay", "Jump");
+        ASSERT_FALSE(inputs.empty());
+        EXPECT_TRUE(inputs.back().Matches(Key(SDL_SCANCODE_RETURN)));
+        mgr->CloseAll(MenuNav_Back);
+        SettleLoop();
+        NControlConfig::GetInstance()->RemoveAllInputsFromControlInGroup(Gameplay(), Name("Jump"));
+        game->SetUpDefaultControlBindings();
+    }
 }
 
 TEST_F(ControlsMenuTest, EscapeLeavesTheBindingAndBackspaceClearsItNeitherIsBound)

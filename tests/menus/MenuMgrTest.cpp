@@ -201,6 +201,40 @@ TEST_F(MenuTest, HeldControlsBecomeMessages)
     mgr->FadeState = MenuState_Idle;
 }
 
+TEST_F(MenuTest, AFrameWhoseInputIsIgnoredReachesNoMenuNorMakesAMoveLater)
+{
+    RecordingMenu* const menu = Make("Top");
+    menu->SuppressCancelClose = true;
+    mgr->OpenMenu(menu, MenuNav_Forward);
+    Settle();
+    NMenuMgr::InputFrame fed;
+    fed.mouse = NVec2(100.0f, 100.0f);
+    mgr->DoInputFrame(fed);
+
+    // Everything a frame can hold, the pointer moved elsewhere.
+    NMenuMgr::InputFrame ignored;
+    ignored.left = ignored.down = ignored.next = ignored.accept = ignored.cancel = ignored.click = true;
+    ignored.mouse = NVec2(300.0f, 200.0f);
+    log.clear();
+    mgr->IgnoreInputFrame(ignored);
+    EXPECT_TRUE(log.empty());
+
+    // Fed again with the pointer where it was left: no move; then a move.
+    auto codesOf = [this](NVec2 mouse) {
+        NMenuMgr::InputFrame frame;
+        frame.mouse = mouse;
+        log.clear();
+        mgr->DoInputFrame(frame);
+        std::vector<int> codes;
+        for (const auto& [name, code] : log)
+            if (code != MenuMsg_InputBegin && code != MenuMsg_InputEnd)
+                codes.push_back(code);
+        return codes;
+    };
+    EXPECT_EQ(codesOf(ignored.mouse), std::vector<int>{}) << "a move made while input was ignored";
+    EXPECT_EQ(codesOf(NVec2(310.0f, 200.0f)), std::vector<int>{MenuMsg_Mouse});
+}
+
 TEST_F(MenuTest, AMouseMessageWithoutDataChangesNothing)
 {
     RecordingMenu* const menu = Make("Top");

@@ -1,0 +1,142 @@
+// The console opened over the stock title and pause menus in the frame loop:
+// what is typed into it, the key that closes it and a key still held as it
+// closes stay the console's, and the menu under it is left as it was. Keys
+// come from the fake input backend, time from a hand-stepped clock, whole
+// frames from the application's own loop.
+
+#include "StockMenuFixture.h"
+
+#include "app/NSteamworks.h"
+#include "content/NLocMgr.h"
+#include "core/NText.h"
+#include "input/NEngineControls.h"
+#include "support/FakeClock.h"
+
+#include <SDL.h>
+
+namespace
+{
+class ConsoleOverMenusTest : public StockMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        gTimer->SetClock(&clock);
+        gTimer->init();
+        StockMenuTest::SetUp();
+        NEngineControls::CreateControls();
+        NEngineControls::SetUpDefaultControlBindings();
+        game->startupThrottlingDone = true;
+    }
+    void TearDown() override
+    {
+        StockMenuTest::TearDown();
+        NStringMgr::DestroyInstance();
+        NLocMgr::DestroyInstance();
+        NSteamworks::DestroyInstance();
+        gTimer->SetClock(nullptr);
+        gTimer->init();
+    }
+
+    void LoopFrame()
+    {
+        clock.AdvanceSeconds(1.0 / 60.0);
+        game->RunFrame();
+    }
+    // Frames until no fade runs and nothing is queued, then one more.
+    void SettleLoop()
+    {
+        for (int i = 0; i < 200 && (mgr->FadeState != MenuState_Idle || mgr->MessageQueue.count > 0); ++i)
+            LoopFrame();
+        LoopFrame();
+    }
+    // The key down for a frame (with its text, if it types one), then up.
+    void Tap(SDL_Scancode key, const char* text = nullptr)
+    {
+        keys.keys[key] = 1;
+        if (text != nullptr)
+            game->cachedTexts.push(NString(text));
+        LoopFrame();
+        keys.keys[key] = 0;
+        LoopFrame();
+    }
+    // What the player saw of the menus, to compare before and after.
+    struct MenuView
+    {
+        NGameMenu* top;
+        uint32_t open;
+        int32_t selection;
+        bool operator==(const MenuView&) const = default;
+    };
+    MenuView View() const
+    {
+        NGameMenu* const top = mgr->TopMenu();
+        return {top, mgr->MenuStack.count, top != nullptr ? top->Selection : -1};
+    }
+
+    FakeClock clock;
+};
+} // namespace
+
+TEST_F(ConsoleOverMenusTest, KeysForTheConsoleNeverReachTheMenuUnderIt)
+{
+    // The title as the game opens it, the pause menu by Escape in play.
+    for (const bool pause : {false, true})
+    {
+        SCOPED_TRACE(pause ? "pause" : "title");
+        if (pause)
+            Tap(SDL_SCANCODE_ESCAPE);
+        else
+            mgr->OpenMenu(game->GetTitleScreenMenu(false), MenuNav_Forward);
+        SettleLoop();
+        const MenuView before = View();
+        ASSERT_NE(before.top, nullptr);
+        ASSERT_EQ(before.open, 1u);
+
+        // S and W move the menus' cursor, A moves it sideways, Return accepts.
+        Tap(SDL_SCANCODE_GRAVE);
+        ASSERT_TRUE(game->console.IsOpen());
+        for (int i = 0; i < 3; ++i)
+            Tap(SDL_SCANCODE_S, "s");
+        Tap(SDL_SCANCODE_RETURN);
+        Tap(SDL_SCANCODE_A, "a");
+        Tap(SDL_SCANCODE_RETURN);
+        Tap(SDL_SCANCODE_W, "w");
+        SettleLoop();
+        EXPECT_TRUE(game->console.IsOpen());
+        EXPECT_TRUE(View() == before) << "typing into the console moved or accepted in the menu";
+        EXPECT_TRUE(Game().quitTops.empty());
+
+        // Escape closes the console, and is not the menu's Cancel as well.
+        Tap(SDL_SCANCODE_ESCAPE);
+        SettleLoop();
+        EXPECT_FALSE(game->console.IsOpen());
+        EXPECT_TRUE(View() == before) << "the key that closed the console reached the menu";
+        EXPECT_TRUE(game->GamePaused());
+
+        // A letter still held as the console key closes it is no press for
+        // the menu once it is let go.
+        Tap(SDL_SCANCODE_GRAVE);
+        ASSERT_TRUE(game->console.IsOpen());
+        keys.keys[SDL_SCANCODE_S] = 1;
+        game->cachedTexts.push(NString("s"));
+        LoopFrame();
+        keys.keys[SDL_SCANCODE_GRAVE] = 1;
+        LoopFrame();
+        keys.keys[SDL_SCANCODE_GRAVE] = 0;
+        for (int i = 0; i < 3; ++i)
+            LoopFrame();
+        keys.keys[SDL_SCANCODE_S] = 0;
+        SettleLoop();
+        EXPECT_FALSE(game->console.IsOpen());
+        EXPECT_TRUE(View() == before) << "a key held from the console moved the menu";
+
+        // With the console closed the same keys are the menu's again.
+        ASSERT_EQ(mgr->TopMenu(), before.top);
+        Tap(SDL_SCANCODE_S);
+        EXPECT_NE(mgr->TopMenu()->Selection, before.selection) << "the menu no longer takes its keys";
+
+        mgr->CloseAll(MenuNav_Back);
+        SettleLoop();
+    }
+}

@@ -1,5 +1,7 @@
 #include "core/NAtomicFile.h"
 
+#include "core/NFileIO.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -197,11 +199,31 @@ int RemoveFilesNamed(const NString& folder, const Accept& isTemporary)
     return removed;
 }
 
-// A replaced file keeps its permissions; a new one is readable by all.
+// A replaced file keeps its permissions, a new one is readable by all; either
+// way its owner can read and write it, so the next run can read what this
+// one saved, even over a file that had lost those bits.
 void TakeModeOf(const char* target, int fd)
 {
     struct stat old;
-    fchmod(fd, stat(target, &old) == 0 ? (old.st_mode & 07777) : 0644);
+    fchmod(fd, (stat(target, &old) == 0 ? (old.st_mode & 07777) : 0644) | S_IRUSR | S_IWUSR);
+}
+
+// Why finalPath may not be replaced: empty when nothing is there or a plain
+// file is. Anything else there (a device, a pipe, a socket, a folder) is not
+// a file a save may take the place of. saved is the path the save was asked
+// for; where a link led elsewhere, the file it leads to is named.
+NString RefusalOfReplacing(const NString& saved, const NString& finalPath)
+{
+    struct stat status;
+    if (lstat(finalPath.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return NString();
+    // A folder reads as the system says it when a rename meets one.
+    const NString what = S_ISDIR(status.st_mode)
+                             ? NString(strerror(EISDIR))
+                             : NString(DescribeNonRegularFile(status.st_mode)) + " is there, not a plain file";
+    if (saved == finalPath)
+        return what;
+    return NString("\"") + finalPath + "\", where its link leads: " + what;
 }
 } // namespace
 
@@ -216,6 +238,12 @@ NAtomicFile::NAtomicFile(const char* target)
     if (const char* const why = FollowLinks(target, finalPath))
     {
         Fail(why);
+        return;
+    }
+    const NString refusal = RefusalOfReplacing(targetPath, finalPath);
+    if (!refusal.IsEmpty())
+    {
+        Fail(refusal.c_str());
         return;
     }
     const int fd = CreateLockedTemporary(finalPath, tempPath);
@@ -331,6 +359,14 @@ bool NAtomicFile::Commit()
         Discard();
         return false;
     }
+    // What was checked as the writer opened may have been swapped since.
+    const NString refusal = RefusalOfReplacing(targetPath, finalPath);
+    if (!refusal.IsEmpty())
+    {
+        Fail(refusal.c_str());
+        Discard();
+        return false;
+    }
     if (rename(tempPath.c_str(), finalPath.c_str()) != 0)
     {
         Fail(strerror(errno));
@@ -365,6 +401,8 @@ bool NAtomicFile::ReplaceWithFinished(const char* finished, const char* target)
 {
     if (!finished || !*finished || !target || !*target)
         return false;
+    if (!RefusalOfReplacing(NString(target), NString(target)).IsEmpty())
+        return false;
     const int fd = open(finished, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -386,12 +424,12 @@ int NAtomicFile::RemoveStaleTemporaries(const char* target)
     const char* const slash = strrchr(whole, '/');
     const NString folder = slash == nullptr ? NString(".") : slash == whole ? NString("/")
                                                                          : NString(whole, static_cast<int>(slash - whole));
-    const char* const base = slash == nullptr ? whole : slash + 1;
-    const size_t baseLength = strlen(base);
-    return RemoveFilesNamed(folder, [&](const char* name) {
+    // Every file saved in the folder counts, not target alone: the copies kept
+    // beside a refused target ("Autosave.gsg.refused.2") and any other file
+    // written there leave their temporary files beside it too.
+    return RemoveFilesNamed(folder, [](const char* name) {
         size_t targetLength = 0;
-        return IsTemporaryName(name, targetLength) && targetLength == baseLength &&
-               strncmp(name, base, baseLength) == 0;
+        return IsTemporaryName(name, targetLength);
     });
 }
 

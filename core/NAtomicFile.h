@@ -11,9 +11,11 @@
 // running game is still writing. A target that is a symbolic link is
 // followed to the file its chain of links ends at, and that file is the one
 // replaced (its folder holds the temporary file): a save through a link
-// updates the file it points to and the link stays a link. Until Commit
-// succeeds the old file is untouched; on any failure the temporary file is
-// removed and the old file stays byte-identical.
+// updates the file it points to and the link stays a link. Only a plain file
+// is replaced, or a missing one created: a device, a pipe, a socket or a
+// folder at the target (or where its links end) is refused before anything
+// is written. Until Commit succeeds the old file is untouched; on any failure
+// the temporary file is removed and the old file stays byte-identical.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +28,7 @@ class NAtomicFile
 public:
     // Creates the temporary file beside target (beside the file a link there
     // ends at). IsOpen() tells whether that worked; GetError() says why not
-    // (a chain of links that loops, say).
+    // (a chain of links that loops, something other than a plain file there).
     explicit NAtomicFile(const char* target);
     // Removes the temporary file when Commit was not reached.
     ~NAtomicFile();
@@ -46,8 +48,10 @@ public:
 
     // Flushes, syncs, closes and renames the temporary file over the target,
     // then syncs the folder. A replaced file keeps its permission bits; a new
-    // one is created 0644. False (with the old file untouched and the
-    // temporary file gone) on any failure.
+    // one is created 0644; either way its owner may read and write it. False
+    // (with the old file untouched and the temporary file gone) on any
+    // failure, a target that became something other than a plain file since
+    // the writer opened included.
     bool Commit();
 
     // For writers that write through Stream(): commits when written (all
@@ -64,16 +68,19 @@ public:
 
     // For a file that was written to completion under another name in the
     // target's own folder (a resumable download, say): syncs it, gives it the
-    // permission bits of the file it replaces, renames it over target and
-    // syncs the folder. Links are not followed here: target itself is
-    // replaced, since finished lies in its folder. On failure target is
+    // permission bits of the file it replaces (its owner's read and write
+    // added), renames it over target and syncs the folder. Links are not
+    // followed here: target itself is replaced, since finished lies in its
+    // folder; as with every save, only a plain file is. On failure target is
     // untouched and finished stays.
     static bool ReplaceWithFinished(const char* finished, const char* target);
 
-    // Removes what saves of target killed between writing and renaming left
-    // beside it: plain files named as this writer names its temporary files
-    // (the name of the file target's links end at, ".unfinished-save~" and
-    // six letters or digits) in that file's folder whose lock no writer holds.
+    // Removes what saves killed between writing and renaming left in the
+    // folder of target (of the file target's links end at): plain files named
+    // as this writer names its temporary files (a file's name,
+    // ".unfinished-save~" and six letters or digits) whose lock no writer
+    // holds, whichever file of that folder they were for: target, the copies
+    // kept beside it ("Autosave.gsg.refused.2") or any other file saved there.
     // Nothing else is touched: not the player's own copies ("Config.ini.backup",
     // "Autosave.gsg.old123"), not a temporary file that a save in progress
     // (of this process or of another game running) holds, nor one on a file

@@ -127,6 +127,21 @@ const char* DescribeOpenFailure(int error)
     return strerror(error);
 }
 
+const char* DescribeNonRegularFile(unsigned mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    return "something other than a file";
+}
+
 bool GetChecksum(const char* path, unsigned& sum)
 {
     sum = 0;

@@ -41,6 +41,11 @@ FILE* OpenRegularFileForWriting(const char* path, bool append);
 // its place", "it is not a plain file", or the system's text.
 const char* DescribeOpenFailure(int error);
 
+// What is at a path whose stat mode is mode, when that is not a regular file,
+// for a report: "a folder", "a device", "a pipe", "a socket", "a symbolic
+// link" or "something other than a file".
+const char* DescribeNonRegularFile(unsigned mode);
+
 // The exclusive-or of the file's consecutive 32-bit little-endian words, a
 // last incomplete word completed with zero high bytes. sum is 0 on failure
 // (null or empty path, unreadable file, anything but a regular file) and for

@@ -4,7 +4,9 @@
 #include "core/NFileIO.h"
 #include "core/NTimer.h"
 
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 NLogger* NLogger::Instance = nullptr;
 
@@ -67,7 +69,10 @@ bool NLogger::SafeWrite(const char* text)
         return false;
     std::FILE* const file = OpenRegularFileForWriting(path.c_str(), SafeLogStarted);
     if (!file)
+    {
+        ReportUnwritable(path, SafeLogLossReported);
         return false;
+    }
     SafeLogStarted = true;
     const bool written = WriteLine(file, text);
     return (std::fclose(file) == 0) && written;
@@ -81,9 +86,32 @@ bool NLogger::FastWrite(const char* text)
         FastLogOpened = true;
         const NString path = PathOf(FastLogName);
         if (!path.IsEmpty())
+        {
             FastLog = OpenRegularFileForWriting(path.c_str(), false);
+            if (!FastLog)
+                ReportUnwritable(path, FastLogLossReported);
+        }
     }
     return WriteLine(FastLog, text);
+}
+
+void NLogger::ReportUnwritable(const NString& path, bool& reported)
+{
+    const int why = errno;
+    if (reported)
+        return;
+    reported = true;
+    // The open refuses what is not a plain file with a code of its own, or
+    // fails as a pipe nobody reads does (ENXIO): what is there says it best.
+    struct stat status;
+    NString reason;
+    if (lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        reason = NString(DescribeNonRegularFile(status.st_mode)) + " is in its place";
+    else
+        reason = DescribeOpenFailure(why);
+    // Straight to standard error: the log cannot tell of itself.
+    std::fprintf(stderr, "The debug log \"%s\" cannot be written (%s): its lines are lost.\n", path.c_str(),
+                 reason.c_str());
 }
 
 void NLogger::ReportProblem(const char* text)

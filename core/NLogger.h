@@ -1,8 +1,10 @@
 #pragma once
 // The debug log: time-stamped lines to a kept-open file, to a file reopened for
 // every line (so each line survives a crash), or to standard output. Both files
-// live in the per-user "Logs/" folder. Texts are written verbatim, never used
-// as formats.
+// live in the per-user "Logs/" folder; a log that cannot be opened there (a
+// pipe or a folder in its place, no permission) loses its lines, which
+// standard error is told once, naming the file. Texts are written verbatim,
+// never used as formats.
 
 #include "core/NString.h"
 
@@ -53,9 +55,14 @@ public:
 
 private:
     NString PathOf(const char* fileName) const;
+    // Tells standard error, once per log (reported), that the log at path
+    // cannot be opened and why (errno as the open left it): its lines are lost.
+    static void ReportUnwritable(const NString& path, bool& reported);
 
     bool SafeLogStarted = false;
     bool FastLogOpened = false;
+    bool SafeLogLossReported = false;
+    bool FastLogLossReported = false;
     std::FILE* FastLog = nullptr;
     std::mutex Mutex;
     NString LogsFolder;

@@ -1,10 +1,15 @@
 #include "core/NAtomicFile.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
@@ -259,14 +264,19 @@ TEST_F(NAtomicFileTest, StaleTemporariesOfAKilledSaveAreRemovedAndNothingElse)
     const std::vector<std::string> others = {"save.bin.bak", "save.bin.refused", "save.bin.ab-def", "save.bin.abcdefg",
                                              "save.bin.abcde", "save.bin.Ab12Cd", "save.bin" + kMarker + "Ab12C",
                                              "save.bin" + kMarker + "Ab12Cd7", "save.bin" + kMarker + "Ab-2Cd",
-                                             "other.bin" + kMarker + "Ab12Cd", "xsave.bin" + kMarker + "Ab12Cd",
                                              "save.bin.unfinished-saveXAb12Cd", kMarker + "Ab12Cd"};
     for (const std::string& name : others)
         std::ofstream(folder / name) << "kept";
     std::filesystem::create_directory(folder / ("save.bin" + kMarker + "Zz9999"));
-    std::ofstream(folder / ("save.bin" + kMarker + "Ab12Cd")) << "stale";
+    // Killed saves of the other files of the folder go too.
+    const std::vector<std::string> stale = {"save.bin" + kMarker + "Ab12Cd", "other.bin" + kMarker + "Ab12Cd",
+                                            "xsave.bin" + kMarker + "Ab12Cd"};
+    for (const std::string& name : stale)
+        std::ofstream(folder / name) << "stale";
 
-    EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries(target.c_str()), 2);
+    EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries(target.c_str()), 1 + static_cast<int>(stale.size()));
+    for (const std::string& name : stale)
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
     EXPECT_EQ(ReadAll(target), "saved");
     for (const std::string& name : others)
         EXPECT_EQ(ReadAll(folder / name), "kept") << name;
@@ -430,4 +440,220 @@ TEST_F(NAtomicFileTest, ASaveInProgressKeepsItsTemporaryFileThroughAnotherGamesC
     }
     EXPECT_EQ(ReadAll(target), "newer");
     EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+namespace
+{
+// Something other than a plain file a save may find at its target.
+struct NotAFile
+{
+    const char* kind; // as the writer's refusal names it (a folder as the system does)
+    bool (*make)(const std::filesystem::path& at);
+    bool (*isStillThere)(const struct stat& status);
+};
+
+bool MakePipe(const std::filesystem::path& at) { return mkfifo(at.c_str(), 0644) == 0; }
+bool MakeFolder(const std::filesystem::path& at) { return mkdir(at.c_str(), 0755) == 0; }
+// The socket file stays once its descriptor is closed.
+bool MakeSocket(const std::filesystem::path& at)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (at.string().size() >= sizeof address.sun_path)
+        return false;
+    strcpy(address.sun_path, at.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return bound;
+}
+// The null device's numbers: writing to it harms nothing, replacing it would
+// take a device away.
+bool MakeDevice(const std::filesystem::path& at) { return mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }
+
+bool IsPipe(const struct stat& status) { return S_ISFIFO(status.st_mode); }
+bool IsFolder(const struct stat& status) { return S_ISDIR(status.st_mode); }
+bool IsSocket(const struct stat& status) { return S_ISSOCK(status.st_mode); }
+bool IsNullDevice(const struct stat& status) { return S_ISCHR(status.st_mode) && status.st_rdev == makedev(1, 3); }
+
+// Saves to what is at target (itself, or through a link to it) and to the
+// link: each save is refused with the writer's line naming the path asked
+// for and what is there, and the thing, its link and the folder stay as they
+// were, no temporary file left.
+void ExpectEverySaveRefused(const std::filesystem::path& folder, const NotAFile& what)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = folder / "Autosave.gsg";
+    const fs::path link = folder / "link.gsg";
+    ASSERT_TRUE(what.make(target)) << what.kind << ": " << strerror(errno);
+    fs::create_symlink(target, link);
+    for (const fs::path& path : {target, link})
+    {
+        SCOPED_TRACE(std::string(what.kind) + (path == link ? " through a link" : ""));
+        {
+            NAtomicFile file(path.c_str());
+            EXPECT_FALSE(file.IsOpen());
+            EXPECT_FALSE(file.Write("new", 3));
+            EXPECT_FALSE(file.Commit());
+            const std::string error = file.GetError().c_str();
+            EXPECT_EQ(error.rfind("cannot save \"" + path.string() + "\": ", 0), 0u) << error;
+            EXPECT_NE(error.find(what.kind), std::string::npos) << error;
+            if (path == link)
+            {
+                EXPECT_NE(error.find("\"" + target.string() + "\", where its link leads"), std::string::npos) << error;
+            }
+        }
+        if (path == target)
+        {
+            // A finished download is refused there too, and stays.
+            const fs::path part = folder / "Autosave.gsg.part";
+            std::ofstream(part) << "new";
+            EXPECT_FALSE(NAtomicFile::ReplaceWithFinished(part.c_str(), target.c_str()));
+            EXPECT_EQ(ReadAll(part), "new");
+            fs::remove(part);
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(NAtomicFile::WriteWhole(path.c_str(), "new", 3));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("cannot save \"" + path.string() + "\""), std::string::npos) << said;
+
+        struct stat status;
+        ASSERT_EQ(lstat(target.c_str(), &status), 0);
+        EXPECT_TRUE(what.isStillThere(status)) << what.kind << " was replaced";
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(folder), {})), 2u)
+            << "a temporary file was left";
+    }
+}
+} // namespace
+
+// Only a plain file is replaced: a save over anything else would destroy it
+// (a pipe, a socket, a device node become a plain file) or fail only at the
+// rename, after the whole save was written.
+TEST_F(NAtomicFileTest, ASaveOverAnythingButAPlainFileIsRefusedBeforeWriting)
+{
+    const NotAFile cases[] = {
+        {"a pipe", &MakePipe, &IsPipe},
+        {"a socket", &MakeSocket, &IsSocket},
+        {"Is a directory", &MakeFolder, &IsFolder},
+    };
+    for (const NotAFile& c : cases)
+    {
+        ExpectEverySaveRefused(folder, c);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+}
+
+TEST_F(NAtomicFileTest, ASaveOverADeviceNodeIsRefusedBeforeWriting)
+{
+    const NotAFile device = {"a device", &MakeDevice, &IsNullDevice};
+    if (!device.make(folder / "probe"))
+        GTEST_SKIP() << "no device node can be made here (" << strerror(errno) << "): the device case is not tested";
+    std::filesystem::remove(folder / "probe");
+    ExpectEverySaveRefused(folder, device);
+}
+
+// Whatever bits the replaced file had, its owner can read and write what
+// replaces it: a save over a file that had lost them must stay readable for
+// the next run. The other bits are kept.
+TEST_F(NAtomicFileTest, TheSavedFileKeepsTheOldModeWithReadAndWriteForItsOwner)
+{
+    const struct
+    {
+        int before; // -1: no file there yet
+        std::filesystem::perms after;
+    } cases[] = {{-1, std::filesystem::perms(0644)}, {0000, std::filesystem::perms(0600)},
+                 {0200, std::filesystem::perms(0600)}, {0444, std::filesystem::perms(0644)},
+                 {0640, std::filesystem::perms(0640)}, {0751, std::filesystem::perms(0751)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.before);
+        for (const bool finished : {false, true})
+        {
+            const std::filesystem::path target = folder / "Autosave.gsg";
+            std::filesystem::remove(target);
+            if (c.before >= 0)
+            {
+                ASSERT_TRUE(NAtomicFile::WriteWhole(target.c_str(), "old", 3));
+                ASSERT_EQ(chmod(target.c_str(), static_cast<mode_t>(c.before)), 0);
+            }
+            if (finished)
+            {
+                const std::filesystem::path part = folder / "Autosave.gsg.part";
+                std::ofstream(part) << "new";
+                ASSERT_TRUE(NAtomicFile::ReplaceWithFinished(part.c_str(), target.c_str()));
+            }
+            else
+            {
+                ASSERT_TRUE(NAtomicFile::WriteWhole(target.c_str(), "new", 3));
+            }
+            EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all, c.after)
+                << (finished ? "a finished file" : "a save");
+        }
+    }
+}
+
+// The same as a player sees it, without root's right to read any file: the
+// next start reads back what a save over an unreadable file wrote.
+TEST_F(NAtomicFileTest, ASaveOverAnUnreadableFileCanBeReadBack)
+{
+    int status = -1;
+    const std::vector<std::string> report = InUnprivilegedChild(
+        folder.string(),
+        [&](std::vector<std::string>& lines) {
+            const std::filesystem::path target = folder / "Autosave.gsg";
+            const bool placed =
+                NAtomicFile::WriteWhole(target.c_str(), "old", 3) && chmod(target.c_str(), 0) == 0;
+            const bool saved = placed && NAtomicFile::WriteWhole(target.c_str(), "new", 3);
+            std::ifstream in(target, std::ios::binary);
+            lines.push_back(std::string("saved=") + (saved ? "yes" : "no"));
+            lines.push_back("read=" + (in ? std::string(std::istreambuf_iterator<char>(in), {}) : "(cannot open)"));
+        },
+        status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(Reported(report, "unprivileged"), "yes");
+    EXPECT_EQ(Reported(report, "saved"), "yes");
+    EXPECT_EQ(Reported(report, "read"), "new");
+}
+
+// Every file saved in a folder leaves its temporary file there when killed,
+// the copies kept beside a refused file included: the cleaning for any one
+// target of that folder removes them all, and still leaves alone a save in
+// progress and the player's own files.
+TEST_F(NAtomicFileTest, TheCleaningCoversEveryFileSavedInTheTargetsFolder)
+{
+    const std::vector<std::string> killed = {"Autosave.gsg", "Autosave.gsg.refused", "Autosave.gsg.refused.2",
+                                             "Config.ini.refused.20", "Screenshot0001.bmp"};
+    for (const std::string& name : killed)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            NAtomicFile* const file = new NAtomicFile((folder / name).c_str());
+            const bool written = file->Write("half", 4) && fflush(file->Stream()) == 0;
+            _exit(written ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(status, 0) << name;
+    }
+    ASSERT_EQ(Temporaries(folder).size(), killed.size());
+    std::ofstream(folder / "Autosave.gsg.refused.2.backup") << "the player's";
+
+    NAtomicFile inProgress((folder / "Autosave.gsg.refused.3").c_str());
+    ASSERT_TRUE(inProgress.Write("kept", 4));
+
+    EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries((folder / "Autosave.gsg").c_str()),
+              static_cast<int>(killed.size()));
+    const std::vector<std::string> left = Temporaries(folder);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front().rfind("Autosave.gsg.refused.3" + kMarker, 0), 0u) << left.front();
+    EXPECT_EQ(ReadAll(folder / "Autosave.gsg.refused.2.backup"), "the player's");
+    EXPECT_TRUE(inProgress.Commit()) << inProgress.GetError().c_str();
+    EXPECT_EQ(ReadAll(folder / "Autosave.gsg.refused.3"), "kept");
+    EXPECT_EQ(EntriesInFolder(), 2u);
 }

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <regex>
 #include <sys/stat.h>
@@ -175,6 +177,73 @@ TEST_F(LoggerTest, APipeInALogsPlaceLosesTheLinesWithoutWaiting)
     EXPECT_FALSE(guard.Fired()) << "a log's open waited for a reader";
     for (const char* name : {NLogger::SafeLogName, NLogger::FastLogName})
         EXPECT_TRUE(fs::is_fifo(LogsFolder() / name)) << name;
+}
+
+namespace
+{
+// How many times text holds part.
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+} // namespace
+
+// A log whose place holds something it cannot write loses every line: the
+// player hears of it once per log, with the file and what is there, and the
+// thing in its place is left alone.
+TEST_F(LoggerTest, ALogThatCannotBeOpenedIsToldOnceOnStandardError)
+{
+    const struct
+    {
+        const char* what;
+        const char* said;
+        bool pipe;
+        bool reader;
+    } cases[] = {
+        {"a pipe nobody reads", "a pipe is in its place", true, false},
+        {"a pipe with a reader", "a pipe is in its place", true, true},
+        {"a folder", "a folder is in its place", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NLogger::DestroyInstance();
+        NLogger* const logger = NLogger::GetInstance();
+        std::vector<int> readers;
+        for (const char* name : {NLogger::SafeLogName, NLogger::FastLogName})
+        {
+            const fs::path path = LogsFolder() / name;
+            fs::remove_all(path);
+            if (c.pipe)
+                ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << name;
+            else
+                ASSERT_TRUE(fs::create_directory(path)) << name;
+            if (c.reader)
+            {
+                readers.push_back(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+                ASSERT_GE(readers.back(), 0) << name;
+            }
+        }
+        testing::internal::CaptureStderr();
+        for (int line = 0; line < 3; ++line)
+        {
+            EXPECT_FALSE(logger->SafeWrite("lost"));
+            EXPECT_FALSE(logger->FastWrite("lost"));
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        for (const int reader : readers)
+            close(reader);
+        for (const char* name : {NLogger::SafeLogName, NLogger::FastLogName})
+        {
+            const std::string path = (LogsFolder() / name).string();
+            EXPECT_EQ(Occurrences(said, "\"" + path + "\""), 1u) << said;
+            EXPECT_NE(said.find("\"" + path + "\" cannot be written (" + c.said + ")"), std::string::npos) << said;
+        }
+        EXPECT_EQ(Occurrences(said, "\n"), 2u) << said;
+    }
 }
 
 TEST_F(LoggerTest, ALongPerUserPathIsKeptWhole)

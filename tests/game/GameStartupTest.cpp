@@ -244,13 +244,18 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
     std::filesystem::create_directories(saves);
     std::filesystem::create_directories(config);
     std::filesystem::create_directories(maps);
-    // What a save killed between its write and its rename leaves behind; a
-    // map autosave's first save leaves no autosave of its number.
+    // What a save killed between its write and its rename leaves behind, the
+    // copies kept beside a refused file and the other files of the player's
+    // folders included; a map autosave's first save leaves no autosave of
+    // its number.
     const std::string mark = ".unfinished-save~";
     const std::vector<std::string> stale = {saves + "Autosave.gsg" + mark + "k3Jq9Z",
                                             saves + "Autosave.gsg" + mark + "XXXXXX",
                                             config + "Config.ini" + mark + "Q1w2E3",
                                             config + "ConsoleMemory.txt" + mark + "a1B2c3",
+                                            saves + "Autosave.gsg.refused.2" + mark + "m4Nb5V",
+                                            saves + "Other.gsg" + mark + "k3Jq9Z",
+                                            config + "Config.ini.refused" + mark + "Zx81Qp",
                                             maps + "Autosave0003.map" + mark + "Ab12Cd",
                                             maps + "Autosave12345.map" + mark + "q9W8e7"};
     // The player's own files (copies under names of their choosing among
@@ -262,7 +267,6 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
                                            config + "Config.ini.2026v1", config + "ControlBindings.bnd.backup",
                                            config + "ConsoleMemory.txt.before", config + "Config.ini.Q1w2E3",
                                            maps + "Autosave0003.map.backup", maps + "Autosave0003.map.Ab12Cd",
-                                           saves + "Other.gsg" + mark + "k3Jq9Z",
                                            saves + "Autosave.gsg" + mark + "k3Jq9Z7",
                                            config + "Config.ini" + mark + "Q1w2E", maps + "Autosave0002.map",
                                            maps + "Autosave0002.map.bak", maps + "Autosave003.map" + mark + "Ab12Cd",

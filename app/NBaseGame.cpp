@@ -20,6 +20,7 @@
 #include "input/NEngineControls.h"
 #include "input/NInputHandler.h"
 #include "content/NStreamMgr.h"
+#include "core/NAtomicFile.h"
 #include "core/NFileIO.h"
 #include "core/NHandle.h"
 #include "core/NLogger.h"
@@ -210,6 +211,7 @@ bool NBaseGame::preinit()
     }
     timer.init();
     CreateSubfolders();
+    RemoveAbandonedSaves();
     ReadDesktopSize();
     addStreamSources();
     registerConfigVars();
@@ -266,6 +268,17 @@ void NBaseGame::ChooseDefaultWindowedSize(int& width, int& height) const
     }
     width = 320;
     height = 240;
+}
+
+void NBaseGame::RemoveAbandonedSaves() const
+{
+    // Every file the game saves lives in the per-user folder, a few levels
+    // deep at most; a save killed between writing and renaming leaves its
+    // temporary file there, which nothing else would ever remove.
+    static const int FolderLevels = 4;
+    NString root;
+    if (GetLocalAppDataPath(root, GetLocalAppDataPathName(), nullptr, false))
+        NAtomicFile::RemoveStaleTemporariesBelow(root.c_str(), FolderLevels);
 }
 
 bool NBaseGame::BuildConfigPath(const char* fileName, NString& path) const

@@ -808,6 +808,9 @@ private:
     void ClearDynamicSelection(Selection selection, const NUtilVector<NHashedString>& classNames,
                                bool viaDeleteComponent);
 
+    // Removes what saves killed between writing and renaming left anywhere in
+    // the per-user folder (NAtomicFile::RemoveStaleTemporariesBelow).
+    void RemoveAbandonedSaves() const;
     // The per-user "Config/" folder followed by fileName; false when it cannot be formed.
     bool BuildConfigPath(const char* fileName, NString& path) const;
     // Loads the startup or the other string files and applies "Language".

@@ -199,6 +199,13 @@ int RemoveFilesNamed(const NString& folder, const Accept& isTemporary)
     return removed;
 }
 
+// A temporary file of this writer, whichever file it was for.
+bool IsAnyTemporaryName(const char* name)
+{
+    size_t targetLength = 0;
+    return IsTemporaryName(name, targetLength);
+}
+
 // A replaced file keeps its permissions, a new one is readable by all; either
 // way its owner can read and write it, so the next run can read what this
 // one saved, even over a file that had lost those bits.
@@ -427,10 +434,31 @@ int NAtomicFile::RemoveStaleTemporaries(const char* target)
     // Every file saved in the folder counts, not target alone: the copies kept
     // beside a refused target ("Autosave.gsg.refused.2") and any other file
     // written there leave their temporary files beside it too.
-    return RemoveFilesNamed(folder, [](const char* name) {
-        size_t targetLength = 0;
-        return IsTemporaryName(name, targetLength);
-    });
+    return RemoveFilesNamed(folder, IsAnyTemporaryName);
+}
+
+int NAtomicFile::RemoveStaleTemporariesBelow(const char* folder, int depth)
+{
+    if (!folder || !*folder || depth < 0)
+        return 0;
+    const NString here(folder);
+    int removed = RemoveFilesNamed(here, IsAnyTemporaryName);
+    if (depth == 0)
+        return removed;
+    DIR* const dir = opendir(folder);
+    if (dir == nullptr)
+        return removed;
+    while (const dirent* const entry = readdir(dir))
+    {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+            continue;
+        const NString below = here + "/" + entry->d_name;
+        struct stat status;
+        if (lstat(below.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+            removed += RemoveStaleTemporariesBelow(below.c_str(), depth - 1);
+    }
+    closedir(dir);
+    return removed;
 }
 
 int NAtomicFile::RemoveStaleTemporariesIn(const char* folder, bool (*isTarget)(const char* name, size_t length))

@@ -93,6 +93,12 @@ public:
     // named as the temporary files of a target whose name isTarget accepts
     // (given the name's first length bytes, which are not NUL-terminated).
     static int RemoveStaleTemporariesIn(const char* folder, bool (*isTarget)(const char* name, size_t length));
+    // The same as RemoveStaleTemporaries for every file saved in folder or in
+    // the folders below it, down to depth levels (links to folders are not
+    // followed). Start-up sweeps the per-user folder with it, since every
+    // file the game saves lives there: saves, refused copies, preferences,
+    // screenshots, dumps and caches alike.
+    static int RemoveStaleTemporariesBelow(const char* folder, int depth);
 
     // Test seam: when non-negative, every temporary file accepts only this
     // many bytes in all and then fails its writes, as a full disk would.

@@ -13,7 +13,6 @@
 #include "content/NConfigFile.h"
 #include "content/NLocMgr.h"
 #include "content/NStreamMgr.h"
-#include "core/NAtomicFile.h"
 #include "core/NFileIO.h"
 #include "core/NLogger.h"
 #include "core/NMessageBox.h"
@@ -30,7 +29,6 @@
 #include "game/GrisumVersion.h"
 #include "game/Player.h"
 #include "game/PlayerSprite.h"
-#include "game/SaveRecord.h"
 #include "game/SpriteMaterial.h"
 #include "game/TitleFont.h"
 #include "game/TitleFontMaterial.h"
@@ -174,12 +172,9 @@ bool GrisumGame::init()
 {
     if (!NBaseGame::init())
         return false;
-    // Saves killed between writing and renaming leave their temporary files
-    // beside the save and the map autosaves; nothing else ever removes them.
-    NString savePath;
-    if (SaveRecord::Path(savePath))
-        NAtomicFile::RemoveStaleTemporaries(savePath.c_str());
-    GrisumWorld::RemoveStaleAutosaveTemporaries();
+    // What saves killed before their rename left was swept as the engine
+    // started (NBaseGame::RemoveAbandonedSaves): the save and the map
+    // autosaves live in the per-user folder too.
     CreateAssets();
     return true;
 }

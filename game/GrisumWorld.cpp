@@ -338,35 +338,6 @@ bool AutosaveFolder(NString& folder)
 }
 } // namespace
 
-bool GrisumWorld::IsAutosaveName(const char* name, size_t length)
-{
-    static const char prefix[] = "Autosave";
-    static const char suffix[] = ".map";
-    const size_t prefixLength = sizeof prefix - 1;
-    const size_t suffixLength = sizeof suffix - 1;
-    if (length < prefixLength + suffixLength || strncmp(name, prefix, prefixLength) != 0 ||
-        strncmp(name + length - suffixLength, suffix, suffixLength) != 0)
-        return false;
-    // "%04d" below AutosaveLimit: four digits, or five without a leading 0.
-    const size_t digits = length - prefixLength - suffixLength;
-    if (digits != 4 && !(digits == 5 && name[prefixLength] != '0'))
-        return false;
-    for (size_t i = prefixLength; i < prefixLength + digits; ++i)
-    {
-        if (name[i] < '0' || name[i] > '9')
-            return false;
-    }
-    return true;
-}
-
-int GrisumWorld::RemoveStaleAutosaveTemporaries()
-{
-    NString folder;
-    if (!AutosaveFolder(folder))
-        return 0;
-    return NAtomicFile::RemoveStaleTemporariesIn(folder.c_str(), &IsAutosaveName);
-}
-
 NString GrisumWorld::GetNextAutosaveFilename() const
 {
     NString folder;

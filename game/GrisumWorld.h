@@ -172,12 +172,6 @@ public:
     NString GetNextAutosaveFilename() const;
     NString GetLastAutosaveFilename() const;
     static NString AutosaveFilename(const char* folder, int number);
-    // Whether the first length bytes of name are a name AutosaveFilename
-    // gives (without the folder).
-    static bool IsAutosaveName(const char* name, size_t length);
-    // Removes the temporary files autosaves killed before their rename left
-    // in the folder (and nothing else); for start-up. Returns how many.
-    static int RemoveStaleAutosaveTemporaries();
     bool Autosave();
     void Autoload();
 

@@ -244,10 +244,15 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
     std::filesystem::create_directories(saves);
     std::filesystem::create_directories(config);
     std::filesystem::create_directories(maps);
+    // A folder outside the player's, reached through a link in it: the
+    // sweep follows no link.
+    const std::string outside = user.DataHome() + "elsewhere/";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directory_symlink(outside, base + "Linked");
     // What a save killed between its write and its rename leaves behind, the
     // copies kept beside a refused file and the other files of the player's
-    // folders included; a map autosave's first save leaves no autosave of
-    // its number.
+    // folders included, in any folder below the player's (screenshots, mods);
+    // a map autosave's first save leaves no autosave of its number.
     const std::string mark = ".unfinished-save~";
     const std::vector<std::string> stale = {saves + "Autosave.gsg" + mark + "k3Jq9Z",
                                             saves + "Autosave.gsg" + mark + "XXXXXX",
@@ -257,7 +262,11 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
                                             saves + "Other.gsg" + mark + "k3Jq9Z",
                                             config + "Config.ini.refused" + mark + "Zx81Qp",
                                             maps + "Autosave0003.map" + mark + "Ab12Cd",
-                                            maps + "Autosave12345.map" + mark + "q9W8e7"};
+                                            maps + "Autosave12345.map" + mark + "q9W8e7",
+                                            maps + "Autosave003.map" + mark + "Ab12Cd",
+                                            maps + "Mine.map" + mark + "Ab12Cd",
+                                            base + "Screenshots/Shot0001.png" + mark + "Pq7Rs8",
+                                            base + "Mods/levels/deep/Room.def" + mark + "Tu9Vw0"};
     // The player's own files (copies under names of their choosing among
     // them), files of other names, and what killed saves of older builds
     // left unmarked (not told from the player's own) stay.
@@ -269,13 +278,12 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
                                            maps + "Autosave0003.map.backup", maps + "Autosave0003.map.Ab12Cd",
                                            saves + "Autosave.gsg" + mark + "k3Jq9Z7",
                                            config + "Config.ini" + mark + "Q1w2E", maps + "Autosave0002.map",
-                                           maps + "Autosave0002.map.bak", maps + "Autosave003.map" + mark + "Ab12Cd",
-                                           maps + "Autosave01234.map" + mark + "Ab12Cd",
-                                           maps + "Autosave0x03.map" + mark + "Ab12Cd",
-                                           maps + "autosave0003.map" + mark + "Ab12Cd",
-                                           maps + "Autosave0003.mapx" + mark + "Ab12Cd", maps + "Mine.map" + mark + "Ab12Cd"};
+                                           maps + "Autosave0002.map.bak", outside + "Mine.map" + mark + "Ab12Cd"};
     for (const std::string& path : stale)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         ASSERT_TRUE(WriteAll(path, "half a save"));
+    }
     for (const std::string& path : kept)
         ASSERT_TRUE(WriteAll(path, "the player's"));
     std::filesystem::create_directory(saves + "Autosave.gsg" + mark + "Zz9999");

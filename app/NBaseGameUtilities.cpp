@@ -8,6 +8,7 @@
 #include "content/NStreamMgr.h"
 #include "core/NFileIO.h"
 #include "core/NText.h"
+#include "render/NGLReadBack.h"
 #include "render/NImage.h"
 #include "render/NRenderer.h"
 #include "render/NResSensTarget.h"
@@ -164,7 +165,7 @@ bool NBaseGame::CaptureFrame(NImage& image)
     {
         renderer->restoreBackBuffer();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+        NGLReadBack::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
     }
     // GL's rows start at the bottom; the image's at the top.
     for (int y = 0; y < height; ++y)

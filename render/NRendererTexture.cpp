@@ -10,6 +10,7 @@
 #include "render/NGLObjectRenderBuffer.h"
 #include "render/NGLObjectRenderTarget.h"
 #include "render/NGLObjectTexture.h"
+#include "render/NGLReadBack.h"
 #include "render/NRenderTarget.h"
 
 #include <GL/glew.h>
@@ -53,7 +54,7 @@ void ReadBack(const NGLObjectTexture& texture, unsigned level, uint8_t* buffer)
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture.glName);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTexImage(GL_TEXTURE_2D, GLint(level), GL_RGBA, GL_UNSIGNED_BYTE, buffer);
+    NGLReadBack::ReadTextureLevel(int(level), GL_RGBA, GL_UNSIGNED_BYTE, buffer);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 

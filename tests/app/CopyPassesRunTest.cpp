@@ -11,6 +11,7 @@
 #include "render/NFinalPassMaterial.h"
 #include "render/NFont.h"
 #include "render/NGLObjectTexture.h"
+#include "render/NGLReadBack.h"
 #include "render/NImage.h"
 #include "render/NPreHUDPassMaterial.h"
 #include "render/NRenderGroup.h"
@@ -101,7 +102,7 @@ public:
         std::vector<NColor8> window(static_cast<size_t>(width) * static_cast<size_t>(height));
         renderer->restoreBackBuffer();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+        NGLReadBack::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
         report.push_back("window=" + Describe(window, width, height));
 
         NImage image;

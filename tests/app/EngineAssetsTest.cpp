@@ -6,6 +6,7 @@
 
 #include "content/NStreamMgr.h"
 #include "render/NFont.h"
+#include "render/NGLReadBack.h"
 #include "render/NGlyphSetMgr.h"
 #include "render/NImage.h"
 #include "render/NRenderGroup.h"
@@ -85,7 +86,7 @@ public:
         renderer->restoreBackBuffer();
         std::vector<NColor8> pixels(static_cast<size_t>(renderer->backBufferWidth));
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, row, renderer->backBufferWidth, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        NGLReadBack::ReadPixels(0, row, renderer->backBufferWidth, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     }
 

@@ -12,6 +12,7 @@
 #include "input/NInputHandler.h"
 #include "input/NNamedControl.h"
 #include "menus/NMenuMgr.h"
+#include "render/NGLReadBack.h"
 #include "render/NImage.h"
 #include "render/NPreHUDPassMaterial.h"
 #include "render/NRenderTarget.h"
@@ -248,7 +249,7 @@ bool GameHarness::ReadWindow(int& width, int& height, std::vector<NColor8>& pixe
     pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     renderer->restoreBackBuffer();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    NGLReadBack::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     FlipRows(pixels, width, height);
     return true;
 }

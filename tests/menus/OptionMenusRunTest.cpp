@@ -15,6 +15,7 @@
 #include "menus/NMenuButton.h"
 #include "menus/NDefaultBrightnessMenu.h"
 #include "menus/NDefaultVideoMenu.h"
+#include "render/NGLReadBack.h"
 #include "render/NRenderer.h"
 #include "support/ChildProcess.h"
 #include "support/FakeClock.h"
@@ -113,7 +114,7 @@ public:
         std::vector<NColor8> bottomUp(size_t(Width) * Height);
         NRenderer::Instance->restoreBackBuffer();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        NGLReadBack::ReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
         std::vector<NColor8> pixels(bottomUp.size());
         for (int y = 0; y < Height; ++y)
             std::copy_n(bottomUp.begin() + ptrdiff_t(Height - 1 - y) * Width, Width,

@@ -16,6 +16,7 @@
 #include "render/NGLObjectShader.h"
 #include "render/NGLObjectTechnique.h"
 #include "render/NGLObjectTechniquePass.h"
+#include "render/NGLReadBack.h"
 #include "render/NShaderMgr.h"
 #include "render/NTexMgr.h"
 #include "support/RecordingMessageBoxSink.h"
@@ -302,7 +303,7 @@ protected:
     static std::vector<int> PixelFromTop(int x, int y)
     {
         uint8_t rgba[4] = {};
-        glReadPixels(x, GLTest::WindowHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        NGLReadBack::ReadPixels(x, GLTest::WindowHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return {rgba[0], rgba[1], rgba[2]};
     }
 

@@ -5,6 +5,7 @@
 #include "render/NGLObjMgr.h"
 #include "render/NGLObjectSampler.h"
 #include "render/NGLObjectShaderParamHandle.h"
+#include "render/NGLReadBack.h"
 #include "render/NRenderTarget.h"
 #include "render/NShader.h"
 #include "render/NShaderParamSetWrapper.h"
@@ -579,7 +580,7 @@ TEST_F(NEffectCompile, ARenderTargetsStaleMipmapsAreRebuiltWhenASamplerThatReads
         EXPECT_EQ(filter, c.minFilter);
         if (c.mipmapped) {
             uint8_t texel[4] = {};
-            glGetTexImage(GL_TEXTURE_2D, 5, GL_RGBA, GL_UNSIGNED_BYTE, texel); // the 1 x 1 level
+            NGLReadBack::ReadTextureLevel(5, GL_RGBA, GL_UNSIGNED_BYTE, texel); // the 1 x 1 level
             if (c.staleAfter)
                 EXPECT_EQ(texel[0], 255) << "the levels were left as they were";
             else
@@ -617,7 +618,7 @@ TEST_F(NEffectCompile, ATargetGetsItsDepthBufferOnceDrawnWithTheDepthTestOnStart
         EXPECT_EQ(depthBits, 24) << "attached to the target's framebuffer";
         if (c.clearedBefore) {
             float depth = -1.0f;
-            glReadPixels(3, 3, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+            NGLReadBack::ReadPixels(3, 3, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
             EXPECT_FLOAT_EQ(depth, c.depth);
         }
 
@@ -650,7 +651,7 @@ TEST_F(NEffectCompile, ARenderTargetFirstReadByASamplerGetsItsStorageThenAndRead
     EXPECT_EQ(levelWidth, 4) << "the storage exists once a sampler reads the target";
     uint8_t texels[4 * 4 * 4];
     memset(texels, 7, sizeof texels);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    NGLReadBack::ReadTextureLevel(0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     for (const uint8_t channel : texels)
         EXPECT_EQ(channel, 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

@@ -2,6 +2,7 @@
 #include "RecordingMapping.h"
 #include "TestDrawing.h"
 
+#include "render/NGLReadBack.h"
 #include "render/NMaterial.h"
 #include "render/NShader.h"
 #include "render/NShaderMgr.h"
@@ -73,7 +74,7 @@ protected:
     static Pixel At(int x, int y)
     {
         Pixel pixel{};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        NGLReadBack::ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
         return pixel;
     }
 

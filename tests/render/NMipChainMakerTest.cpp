@@ -1,6 +1,7 @@
 #include "GLTestEnvironment.h"
 
 #include "render/NDDSHeader.h"
+#include "render/NGLReadBack.h"
 #include "render/NMipChainMaker.h"
 #include "render/NProgramCache.h"
 #include "support/TempUserFolder.h"
@@ -47,7 +48,7 @@ protected:
                                     size_t(NDDSHeader::LevelSide(height, level)) * 4);
         glBindTexture(GL_TEXTURE_2D, texture);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        NGLReadBack::ReadTextureLevel(level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         return texels;
     }
 

@@ -1,6 +1,7 @@
 #include "EffectTestSupport.h"
 #include "TestDrawing.h"
 
+#include "render/NGLReadBack.h"
 #include "render/NProgramCache.h"
 #include "support/StallGuard.h"
 
@@ -167,7 +168,7 @@ protected:
         quad.AddQuad(-1, -1, 1, 1, 255, 255, 255);
         TestDrawing::Draw(quad);
         std::array<uint8_t, 4> centre{};
-        glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre.data());
+        NGLReadBack::ReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre.data());
         return centre;
     }
 

@@ -2,6 +2,7 @@
 #include "TestDrawing.h"
 
 #include "core/NVecMath.h"
+#include "render/NGLReadBack.h"
 #include "render/NMaterial.h"
 #include "render/NMesh.h"
 #include "render/NRenderGroup.h"
@@ -328,7 +329,7 @@ TEST_F(NFrameScene, AKeptFrameServesOnlyWhileItsPassesWouldDrawItUnchanged)
     NRenderTarget frame(gNullStr, GLTest::WindowWidth, GLTest::WindowHeight, NTextureFormat_RGBA, false, true);
     const auto window = [] {
         std::vector<NColor8> pixels(size_t(GLTest::WindowWidth * GLTest::WindowHeight));
-        glReadPixels(0, 0, GLTest::WindowWidth, GLTest::WindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        NGLReadBack::ReadPixels(0, 0, GLTest::WindowWidth, GLTest::WindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     };
     // One frame over a window painted red, so that a frame that lays

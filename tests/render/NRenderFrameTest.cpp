@@ -1,5 +1,6 @@
 #include "GLTestEnvironment.h"
 
+#include "render/NGLReadBack.h"
 #include "render/NMaterial.h"
 #include "render/NMesh.h"
 #include "render/NRenderGroup.h"
@@ -59,7 +60,7 @@ protected:
     static NColor8 BackBufferCorner()
     {
         uint8_t p[4] = {};
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        NGLReadBack::ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return NColor8(p[0], p[1], p[2], p[3]);
     }
 

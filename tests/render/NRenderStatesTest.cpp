@@ -3,6 +3,7 @@
 
 #include "core/NLogger.h"
 #include "render/NGLObjectShaderParamHandle.h"
+#include "render/NGLReadBack.h"
 #include "render/NShader.h"
 #include "render/NShaderMgr.h"
 #include "render/NShaderParamSetWrapper.h"
@@ -320,8 +321,8 @@ void main() { gl_FragColor = texture2D(image, uv); }
 
     uint8_t inside[4] = {};
     uint8_t outside[4] = {};
-    glReadPixels(GLTest::WindowWidth * 3 / 4, GLTest::WindowHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, inside);
-    glReadPixels(2, GLTest::WindowHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, outside);
+    NGLReadBack::ReadPixels(GLTest::WindowWidth * 3 / 4, GLTest::WindowHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, inside);
+    NGLReadBack::ReadPixels(2, GLTest::WindowHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, outside);
     glDisable(GL_BLEND);
     EXPECT_NEAR(inside[0], 128, 2);
     EXPECT_NEAR(inside[1], 0, 1);

@@ -1,6 +1,7 @@
 #include "GLTestEnvironment.h"
 
 #include "render/NGLObjMgr.h"
+#include "render/NGLReadBack.h"
 #include "render/NResource.h"
 #include "support/RecordingMessageBoxSink.h"
 
@@ -48,21 +49,21 @@ struct Pixel
 Pixel ReadColour()
 {
     Pixel pixel{};
-    glReadPixels(GLTest::WindowWidth / 2, GLTest::WindowHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    NGLReadBack::ReadPixels(GLTest::WindowWidth / 2, GLTest::WindowHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
     return pixel;
 }
 
 float ReadDepth()
 {
     float depth = -1.0f;
-    glReadPixels(GLTest::WindowWidth / 2, GLTest::WindowHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    NGLReadBack::ReadPixels(GLTest::WindowWidth / 2, GLTest::WindowHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     return depth;
 }
 
 int ReadStencil()
 {
     uint8_t stencil = 0;
-    glReadPixels(GLTest::WindowWidth / 2, GLTest::WindowHeight / 2, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
+    NGLReadBack::ReadPixels(GLTest::WindowWidth / 2, GLTest::WindowHeight / 2, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
                  &stencil);
     return stencil;
 }

@@ -2,13 +2,13 @@
 
 #include "content/NINIFile.h"
 #include "content/NStreamMgr.h"
-#include "core/NLogger.h"
 #include "core/NText.h"
 #include "game/CampaignFile.h"
 #include "game/FuturaFont.h"
 #include "game/GrisumGame.h"
 #include "game/GrisumWorld.h"
 #include "game/Player.h"
+#include "game/SaveGuard.h"
 #include "game/TitleFont.h"
 #include "menus/NDefaultConfirmationMenu.h"
 #include "menus/NMenuButton.h"
@@ -218,11 +218,10 @@ bool GrisumTitleScreenMenu::GetSaveGameInfo(SYSTEMTIME& time, NString& campaignP
     switch (save.Load(path.c_str(), bytes, error))
     {
     case SaveRecord::LoadResult::Missing:
+        SaveGuard::Release(path.c_str());
         return false;
     case SaveRecord::LoadResult::Unreadable:
-        error += "; ";
-        error += consequence;
-        NLogger::ReportProblem(error.c_str());
+        SaveRecord::KeepUnreadable(path.c_str(), error, consequence);
         return false;
     case SaveRecord::LoadResult::Refused:
         SaveRecord::KeepRefused(path.c_str(), bytes, error, consequence);
@@ -248,6 +247,7 @@ bool GrisumTitleScreenMenu::GetSaveGameInfo(SYSTEMTIME& time, NString& campaignP
         SaveRecord::KeepRefused(path.c_str(), bytes, roomProblem, consequence);
         return false;
     }
+    SaveGuard::Release(path.c_str());
     time = save.time;
     campaignPath = save.campaignPath;
     playTime = save.playTime;

@@ -7,10 +7,10 @@
 #include "app/NSteamworks.h"
 #include "core/NAtomicFile.h"
 #include "core/NFileIO.h"
-#include "core/NLogger.h"
 #include "core/NTimer.h"
 #include "game/Effect.h"
 #include "game/GrisumGame.h"
+#include "game/SaveGuard.h"
 #include "game/SaveRecord.h"
 
 #include <cerrno>
@@ -139,23 +139,40 @@ void Player::SaveGame()
         return;
     }
     // A save the game refuses is kept beside it before this one replaces
-    // it; when no copy can be kept, the player's file stays as it is.
+    // it; one that can neither be used nor kept is never replaced.
+    bool hadSave = false;
     {
         SaveRecord current;
         std::string old;
         NString why;
-        if (current.Load(path.c_str(), old, why) == SaveRecord::LoadResult::Refused &&
-            !SaveRecord::KeepRefused(path.c_str(), old, why, "a new save replaces it"))
-            return;
+        switch (current.Load(path.c_str(), old, why))
+        {
+        case SaveRecord::LoadResult::Missing:
+            SaveGuard::Release(path.c_str());
+            break;
+        case SaveRecord::LoadResult::Loaded:
+            hadSave = true;
+            break;
+        case SaveRecord::LoadResult::Refused:
+            hadSave = true;
+            SaveRecord::KeepRefused(path.c_str(), old, why, nullptr);
+            break;
+        case SaveRecord::LoadResult::Unreadable:
+            SaveRecord::KeepUnreadable(path.c_str(), why, nullptr);
+            break;
+        }
     }
+    if (!SaveGuard::MayReplace(path.c_str()))
+        return;
     SaveRecord record;
     FillSaveRecord(record);
     const std::string bytes = record.Encode();
-    // A failed write leaves the last save as it was.
+    // A failed write leaves the file as it was.
     NAtomicFile file(path.c_str());
     if (!file.Write(bytes.data(), bytes.size()) || !file.Commit())
     {
-        ReportSaveFailure(NString("The game was not saved: ") + file.GetError() + "; the last save is kept as it was.");
+        ReportSaveFailure(NString("The game was not saved: ") + file.GetError() +
+                          (hadSave ? "; the last save is kept as it was." : "; there was no earlier save to keep."));
         return;
     }
     saveFailure = NString();
@@ -188,7 +205,10 @@ void Player::LoadGame()
     NString error;
     const SaveRecord::LoadResult result = record.Load(path.c_str(), bytes, error);
     if (result == SaveRecord::LoadResult::Missing)
+    {
+        SaveGuard::Release(path.c_str());
         return;
+    }
     visitedRooms.clear();
     treasureIds.clear();
     static const char* const consequence = "the run starts afresh";
@@ -200,12 +220,7 @@ void Player::LoadGame()
     }
     if (result == SaveRecord::LoadResult::Unreadable)
     {
-        NString report(error);
-        report += " (";
-        report += path;
-        report += "); ";
-        report += consequence;
-        NLogger::ReportProblem(report.c_str());
+        SaveRecord::KeepUnreadable(path.c_str(), error, consequence);
         ClearStatsForNewGame();
         return;
     }

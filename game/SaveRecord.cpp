@@ -4,10 +4,13 @@
 #include "core/NCore.h"
 #include "core/NFileIO.h"
 #include "core/NUserFile.h"
+#include "game/SaveGuard.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -290,8 +293,7 @@ bool SaveRecord::ReadFile(const char* path, bool& found, std::unique_ptr<char[]>
         if (why == ENOENT)
             return true;
         found = true;
-        error = "Save file cannot be opened: ";
-        error += DescribeOpenFailure(why);
+        error = DescribeOpenFailure(why);
         return false;
     }
     found = true;
@@ -301,7 +303,7 @@ bool SaveRecord::ReadFile(const char* path, bool& found, std::unique_ptr<char[]>
     bytes.reset(data);
     if (size < 0)
     {
-        error = "Save file cannot be read";
+        error = "reading it failed";
         return false;
     }
     return true;
@@ -323,14 +325,52 @@ SaveRecord::LoadResult SaveRecord::Load(const char* path, std::string& bytes, NS
     return LoadResult::Loaded;
 }
 
+namespace
+{
+// Why no copy of the refused save at path could be kept: every copy name
+// taken, or the copy could not be written.
+NString WhyNoCopy(const char* path)
+{
+    for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
+    {
+        struct stat status;
+        if (lstat(NUserFile::RefusedCopyPath(path, number).c_str(), &status) != 0)
+            return "a copy could not be written";
+    }
+    return NString("\"") + NUserFile::RefusedCopyPath(path, 1) + "\" to \"" +
+           NUserFile::RefusedCopyPath(path, NUserFile::MaxRefusedCopies) + "\" are all taken";
+}
+} // namespace
+
 bool SaveRecord::KeepRefused(const char* path, const std::string& bytes, const NString& why, const char* consequence)
 {
+    // Held already: told when the hold was set, and nothing saves over it.
+    if (SaveGuard::Holds(path))
+        return false;
     NUserFile file("saved game");
-    const NString what = NString("is refused (") + why + "): " + consequence;
+    NString what = NString("is refused (") + why + ")";
+    if (consequence != nullptr)
+        what += NString(": ") + consequence;
     const NUserFile::KeepResult kept = file.KeepRefused(path, bytes, what.c_str());
     if (kept != NUserFile::KeepResult::AlreadyKept)
         NConsoleOutput::Log(file.GetProblem().c_str());
-    return kept != NUserFile::KeepResult::Failed;
+    if (kept != NUserFile::KeepResult::Failed)
+        return true;
+    SaveGuard::Hold(path, NString("is refused (") + why + ") and no copy of it could be kept (" + WhyNoCopy(path) + ")");
+    return false;
+}
+
+void SaveRecord::KeepUnreadable(const char* path, const NString& why, const char* consequence)
+{
+    if (SaveGuard::Holds(path))
+        return;
+    const NString reason = NString("cannot be read (") + why + ")";
+    SaveGuard::Hold(path, reason);
+    if (consequence == nullptr)
+        return;
+    const NString line = NString("The saved game \"") + path + "\" " + reason + ": " + consequence +
+                         "; it is left as it is and this run saves nothing over it.";
+    NConsoleOutput::Report(line.c_str());
 }
 
 bool SaveRecord::Path(NString& out)

@@ -106,10 +106,19 @@ struct SaveRecord
     // For a save the game refused (why), before anything replaces it: keeps
     // its bytes beside it (NUserFile::KeepRefused) and, the first time these
     // bytes are kept, tells the player on the console as well as on standard
-    // error and in the log; consequence ends that line. False when no copy
-    // could be kept: nothing may then save over the file.
+    // error and in the log; consequence, when given, follows the reason in
+    // that line. False when no copy could be kept: SaveGuard then holds the
+    // file, so that nothing saves over it. False and silent while a hold is
+    // on the file already.
     static bool KeepRefused(const char* path, const std::string& bytes, const NString& why,
                             const char* consequence);
+
+    // For a save that is there but cannot be read (why, as Load gives it):
+    // SaveGuard holds it and, when consequence is given, the first time a
+    // line naming the file, the reason and consequence goes to the console,
+    // standard error and the log (without one, the save refused by the hold
+    // tells the player).
+    static void KeepUnreadable(const char* path, const NString& why, const char* consequence);
 
     // The save file's path: the per-user "Saves/" folder (created when
     // missing) and FileName. False when the per-user folder has no path.

@@ -2,7 +2,8 @@
 // save writes (read back by an independent decoder), saves of every version
 // written by a script, hostile and cut files, the Hard difficulty, the save
 // icon, a save that fails part-way (told once in the log and on the console),
-// and refused saves kept beside it, none replacing another.
+// refused saves kept beside it, none replacing another, and saves that can
+// neither be used nor kept, which the run never replaces.
 
 #include "MovingEntityScene.h"
 
@@ -13,8 +14,10 @@
 #include "core/NUserFile.h"
 #include "core/NTimer.h"
 #include "game/Effect.h"
+#include "game/GrisumTitleScreenMenu.h"
 #include "game/SaveRecord.h"
 
+#include "support/ChildProcess.h"
 #include "support/FakeClock.h"
 #include "support/FixtureScript.h"
 #include "support/RecordingConsoleLines.h"
@@ -424,12 +427,145 @@ TEST_F(SaveGameTest, ARefusedSaveThatCannotBeKeptIsNeverSavedOver)
         std::filesystem::create_directory(NUserFile::RefusedCopyPath(savePath.c_str(), number).c_str());
     game.ShowSaveIcon = true;
     Played();
+    RecordingConsoleLines console;
     testing::internal::CaptureStderr();
-    ThePlayer().SaveGame();
+    // A checkpoint touched again and again tries to save each time.
+    for (int touch = 0; touch < 6; ++touch)
+        ThePlayer().SaveGame();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadBytes(savePath), future);
-    EXPECT_NE(said.find("no copy of it could be kept"), std::string::npos) << said;
     EXPECT_EQ(CountDynamic<Effect>(), 0) << "nothing was saved";
+    // Once what became of the file, once that the run is not saved.
+    ASSERT_EQ(console.lines.size(), 2u) << said;
+    EXPECT_EQ(said, console.lines[0] + "\n" + console.lines[1] + "\n");
+    EXPECT_NE(console.lines[0].find("no copy of it could be kept"), std::string::npos) << said;
+    EXPECT_EQ(console.lines[1].find("The game was not saved: the saved game \"" + savePath + "\" is refused"), 0u)
+        << said;
+    EXPECT_EQ(said.find("replaces it"), std::string::npos) << said;
+}
+
+// The title refuses a save, for any of its reasons, while every name a copy
+// of it could take is taken: the new run's checkpoints never replace it, and
+// the player is told once that the run is not saved, naming the file and why.
+TEST_F(SaveGameTest, ATitleRefusedSaveThatNoCopyCanBeKeptOfOutlivesTheRun)
+{
+    const std::string saves = user.Path("title-saves");
+    ASSERT_TRUE(RunFixtureScript("make_title_saves.py", saves, {std::string(GRISUM_CONTENT_DIR) + "/demo.gam"}));
+    const struct
+    {
+        const char* save;
+        const char* why; // in both lines
+    } cases[] = {
+        {"room_off_map", "its checkpoint room (7, 7) is not on the campaign's map"},
+        {"unlisted_campaign", "is not among the campaigns offered"},
+        {"empty_path", "it names no campaign"},
+        {"treasure_huge", "the treasure count is negative or beyond the end"},
+        {"unknown_version", "unknown version 5"},
+    };
+    const std::string allTaken = "\"" + savePath + ".refused\" to \"" + savePath + ".refused.20\" are all taken";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.save);
+        SYSTEMTIME time;
+        NString campaign;
+        float playTime = 0.0f;
+        bool nineLives = false;
+        // A run that finds no save first: nothing is held from the case before.
+        std::filesystem::remove_all(savePath);
+        EXPECT_FALSE(GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives));
+        const std::string before = ReadBytes(saves + "/" + c.save + ".gsg");
+        ASSERT_FALSE(before.empty());
+        WriteBytes(savePath, before);
+        for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
+            WriteBytes(NUserFile::RefusedCopyPath(savePath.c_str(), number).c_str(), "another refused save");
+
+        RecordingConsoleLines console;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives));
+        game.ClearDynamicEntities(false);
+        game.ShowSaveIcon = true;
+        Played();
+        for (int touch = 0; touch < 6; ++touch)
+            ThePlayer().SaveGame();
+        // Back at the title after the run: nothing new to say.
+        EXPECT_FALSE(GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives));
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(ReadBytes(savePath), before) << "the refused save outlives the run";
+        EXPECT_EQ(ReadBytes(savePath + ".refused"), "another refused save");
+        EXPECT_EQ(CountDynamic<Effect>(), 0) << "no save icon";
+        ASSERT_EQ(console.lines.size(), 2u) << said;
+        EXPECT_EQ(said, console.lines[0] + "\n" + console.lines[1] + "\n");
+        const std::string& title = console.lines[0];
+        const std::string& checkpoint = console.lines[1];
+        for (const std::string& part : {"\"" + savePath + "\"", std::string(c.why), allTaken,
+                                        std::string("there is no game to continue"),
+                                        std::string("it is left as it is and this run saves nothing over it")})
+            EXPECT_NE(title.find(part), std::string::npos) << part << " in " << title;
+        EXPECT_EQ(checkpoint.find("The game was not saved: the saved game \"" + savePath + "\""), 0u) << checkpoint;
+        for (const std::string& part :
+             {std::string(c.why), allTaken, std::string("this run saves nothing over it")})
+            EXPECT_NE(checkpoint.find(part), std::string::npos) << part << " in " << checkpoint;
+        EXPECT_EQ(said.find("replaces it"), std::string::npos) << said;
+    }
+}
+
+// A save that is there but that the player cannot read (run as a user without
+// the permission, or with a folder in its place) is never replaced: the
+// title's line names it and reaches the console, and the run's first save
+// says once that the run is not saved.
+TEST_F(SaveGameTest, ASaveThatCannotBeReadIsNeverReplacedAndEveryLineNamesIt)
+{
+    const struct
+    {
+        const UnreadableShape& shape;
+        const char* why;
+    } cases[] = {
+        {kUnreadableShapes[0], "cannot be read (Permission denied)"},
+        {kUnreadableShapes[1], "cannot be read (a folder is in its place)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shape.name);
+        std::filesystem::remove_all(savePath);
+        ASSERT_TRUE(PlaceUnreadable(savePath, c.shape, "an earlier run"));
+        int status = -1;
+        const std::vector<std::string> lines = InUnprivilegedChild(
+            user.Root(),
+            [&](std::vector<std::string>& report) {
+                RecordingConsoleLines console;
+                testing::internal::CaptureStderr();
+                SYSTEMTIME time;
+                NString campaign;
+                float playTime = 0.0f;
+                bool nineLives = false;
+                const bool offered = GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives);
+                report.push_back(std::string("continue=") + (offered ? "yes" : "no"));
+                game.ShowSaveIcon = true;
+                Played();
+                for (int touch = 0; touch < 3; ++touch)
+                    ThePlayer().SaveGame();
+                report.push_back("said=" + OnOneLine(testing::internal::GetCapturedStderr()));
+                report.push_back("icons=" + std::to_string(CountDynamic<Effect>()));
+                for (const std::string& line : console.lines)
+                    report.push_back("line=" + line);
+            },
+            status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(Reported(lines, "unprivileged"), "yes");
+        EXPECT_EQ(Reported(lines, "continue"), "no");
+        EXPECT_EQ(Reported(lines, "icons"), "0");
+        EXPECT_EQ(ChangesSincePlaced(savePath, c.shape, "an earlier run"), "");
+        const std::vector<std::string> console = AllReported(lines, "line");
+        ASSERT_EQ(console.size(), 2u) << Reported(lines, "said");
+        EXPECT_EQ(Reported(lines, "said"), console[0] + "\\n" + console[1] + "\\n");
+        const std::string named = "the saved game \"" + savePath + "\" " + c.why;
+        EXPECT_EQ(console[0], "The saved game \"" + savePath + "\" " + c.why +
+                                  ": there is no game to continue; it is left as it is and this run saves nothing "
+                                  "over it.");
+        EXPECT_EQ(console[1], "The game was not saved: " + named +
+                                  "; it is left as it is and this run saves nothing over it.");
+    }
 }
 
 TEST_F(SaveGameTest, ASaveFileThatCannotBeReadLeavesAClearedRunAndStaysAsItWas)
@@ -547,9 +683,10 @@ TEST_F(SaveGameTest, AFailedSaveIsToldOnceInTheLogAndOnTheConsoleAndTheLastSaveS
         {"a full disk", Obstacle::FullDisk,
          {"cannot save \"" + savePath + "\": no space left on the device", "the last save is kept as it was"}},
         {"a folder in the save's place", Obstacle::FolderInPlace,
-         {"cannot save \"" + savePath + "\": Is a directory", "the last save is kept as it was"}},
+         {"the saved game \"" + savePath + "\" cannot be read (a folder is in its place)",
+          "this run saves nothing over it"}},
         {"a folder under a plain file", Obstacle::FolderUnderAFile,
-         {"cannot save \"" + savePath + "\": Not a directory", "the last save is kept as it was"}},
+         {"the saved game \"" + savePath + "\" cannot be read (Not a directory)", "this run saves nothing over it"}},
         {"the folder of saves is a plain file", Obstacle::SavesFolderIsAFile,
          {"\"Saves/\"", "\"Autosave.gsg\"", "cannot be made"}},
     };
@@ -667,4 +804,39 @@ TEST_F(SaveGameTest, ALeftoverTemporaryFileNeverReplacesAGoodSave)
     ThePlayer().ClearStatsForNewGame();
     ThePlayer().LoadGame();
     EXPECT_EQ(ThePlayer().deaths, 5);
+}
+
+// A save that fails says what became of the save before it: kept as it
+// was, or that there was none.
+TEST_F(SaveGameTest, AFailedSaveSaysWhatBecameOfTheSaveBeforeIt)
+{
+    const struct
+    {
+        bool earlier;
+        const char* said;
+        const char* notSaid;
+    } cases[] = {
+        {true, "; the last save is kept as it was.", "no earlier save"},
+        {false, "; there was no earlier save to keep.", "the last save"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.earlier);
+        std::filesystem::remove_all(savePath);
+        Played();
+        if (c.earlier)
+            ThePlayer().SaveGame();
+        RecordingConsoleLines console;
+        testing::internal::CaptureStderr();
+        NAtomicFile::FailWritesAfterBytes = 0;
+        ThePlayer().SaveGame();
+        NAtomicFile::FailWritesAfterBytes = -1;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::filesystem::exists(savePath), c.earlier);
+        ASSERT_EQ(console.lines.size(), 1u);
+        const std::string& line = console.lines[0];
+        EXPECT_EQ(line.find("The game was not saved: "), 0u) << line;
+        EXPECT_EQ(line.size() - line.rfind(c.said), std::strlen(c.said)) << line;
+        EXPECT_EQ(line.find(c.notSaid), std::string::npos) << line;
+    }
 }

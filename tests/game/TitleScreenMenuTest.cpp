@@ -198,11 +198,21 @@ TEST_F(TitleScreenTest, DamagedSavesAndUnofferedCampaignsGiveNoContinueAndAreKep
         mgr->CloseAll(MenuNav_Back);
         Settle();
     }
-    // A folder where the save should be: there, but unreadable.
+    // A folder where the save should be: there, but unreadable. Its line
+    // names it and reaches the console, as a refused save's does.
     std::filesystem::remove(SavePath());
     std::filesystem::create_directory(SavePath());
+    RecordingConsoleLines console;
+    testing::internal::CaptureStderr();
     GrisumTitleScreenMenu title;
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Names(title)[0], "NewGame");
+    ASSERT_EQ(console.lines.size(), 1u) << said;
+    EXPECT_EQ(said, console.lines[0] + "\n");
+    EXPECT_EQ(console.lines[0].find("The saved game \"" + SavePath() + "\" cannot be read (a folder is in its place): "
+                                    "there is no game to continue"),
+              0u)
+        << console.lines[0];
 }
 
 TEST_F(TitleScreenTest, ARefusedSaveIsToldOnceOnTheConsoleAndOnStandardError)

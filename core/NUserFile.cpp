@@ -127,14 +127,12 @@ NUserFile::KeepResult NUserFile::KeepRefused(const char* path, const std::string
     // Every copy name is looked at, gaps included, so that bytes kept under
     // any of them are known; the first name where nothing is takes a new copy.
     NString vacant;
-    bool allTaken = !name.IsEmpty();
     for (int number = 1; !name.IsEmpty() && number <= MaxRefusedCopies; ++number)
     {
         const NString copy = RefusedCopyPath(name.c_str(), number);
         struct stat status;
         if (lstat(copy.c_str(), &status) != 0)
         {
-            allTaken = false;
             if (errno == ENOENT && vacant.IsEmpty())
                 vacant = copy;
             continue;
@@ -149,13 +147,21 @@ NUserFile::KeepResult NUserFile::KeepRefused(const char* path, const std::string
         return KeepResult::Kept;
     }
     keptPath = name;
-    if (allTaken)
-        Report(head + "; no copy of it could be kept (\"" + RefusedCopyPath(name.c_str(), 1) + "\" to \"" +
-               RefusedCopyPath(name.c_str(), MaxRefusedCopies) +
-               "\" are all taken), so it is left as it is and this run saves nothing over it.");
-    else
-        Report(head + "; no copy of it could be kept, so it is left as it is and this run saves nothing over it.");
+    Report(head + "; no copy of it could be kept (" + NoCopyReason(name.c_str()) +
+           "), so it is left as it is and this run saves nothing over it.");
     return KeepResult::Failed;
+}
+
+NString NUserFile::NoCopyReason(const char* path)
+{
+    for (int number = 1; number <= MaxRefusedCopies; ++number)
+    {
+        struct stat status;
+        if (lstat(RefusedCopyPath(path, number).c_str(), &status) != 0)
+            return "a copy could not be written";
+    }
+    return NString("\"") + RefusedCopyPath(path, 1) + "\" to \"" + RefusedCopyPath(path, MaxRefusedCopies) +
+           "\" are all taken";
 }
 
 void NUserFile::ReportDamage(const char* path, const char* details)

@@ -45,6 +45,10 @@ public:
     // The name of copy number (1 to MaxRefusedCopies) of path.
     static NString RefusedCopyPath(const char* path, int number);
 
+    // Why KeepRefused could keep no copy of path: "\"<copy 1>\" to \"<copy
+    // MaxRefusedCopies>\" are all taken", or "a copy could not be written".
+    static NString NoCopyReason(const char* path);
+
     enum class KeepResult
     {
         Kept,        // copied now, and reported

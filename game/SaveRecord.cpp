@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/stat.h>
-
 namespace
 {
 class Writer
@@ -325,23 +323,6 @@ SaveRecord::LoadResult SaveRecord::Load(const char* path, std::string& bytes, NS
     return LoadResult::Loaded;
 }
 
-namespace
-{
-// Why no copy of the refused save at path could be kept: every copy name
-// taken, or the copy could not be written.
-NString WhyNoCopy(const char* path)
-{
-    for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
-    {
-        struct stat status;
-        if (lstat(NUserFile::RefusedCopyPath(path, number).c_str(), &status) != 0)
-            return "a copy could not be written";
-    }
-    return NString("\"") + NUserFile::RefusedCopyPath(path, 1) + "\" to \"" +
-           NUserFile::RefusedCopyPath(path, NUserFile::MaxRefusedCopies) + "\" are all taken";
-}
-} // namespace
-
 bool SaveRecord::KeepRefused(const char* path, const std::string& bytes, const NString& why, const char* consequence)
 {
     // Held already: told when the hold was set, and nothing saves over it.
@@ -356,7 +337,8 @@ bool SaveRecord::KeepRefused(const char* path, const std::string& bytes, const N
         NConsoleOutput::Log(file.GetProblem().c_str());
     if (kept != NUserFile::KeepResult::Failed)
         return true;
-    SaveGuard::Hold(path, NString("is refused (") + why + ") and no copy of it could be kept (" + WhyNoCopy(path) + ")");
+    SaveGuard::Hold(path, NString("is refused (") + why + ") and no copy of it could be kept (" +
+                              NUserFile::NoCopyReason(path) + ")");
     return false;
 }
 

@@ -1,45 +1,12 @@
 #include "core/NMessageBox.h"
 #include "support/RecordingMessageBoxSink.h"
+#include "support/ScopedVariable.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
-
-namespace
-{
-// Puts the variables a case changes back as they were, for the cases that run
-// after it in the same process.
-class SavedVariables
-{
-public:
-    explicit SavedVariables(std::initializer_list<const char*> names)
-    {
-        for (const char* name : names)
-        {
-            const char* value = std::getenv(name);
-            saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-        }
-    }
-    ~SavedVariables()
-    {
-        for (const auto& [name, value] : saved)
-        {
-            if (value)
-                setenv(name, value->c_str(), 1);
-            else
-                unsetenv(name);
-        }
-    }
-    SavedVariables(const SavedVariables&) = delete;
-    SavedVariables& operator=(const SavedVariables&) = delete;
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
-};
-} // namespace
 
 TEST(MessageBox, SinkRecordsTextTitleAndStyle)
 {
@@ -102,7 +69,6 @@ TEST(MessageBox, StyleFlags)
 
 TEST(MessageBox, HeadlessWhenCiIsSetOrThereIsNoDisplay)
 {
-    const SavedVariables restored{"CI", "DISPLAY", "WAYLAND_DISPLAY"};
     const struct
     {
         const char* ci;
@@ -116,17 +82,11 @@ TEST(MessageBox, HeadlessWhenCiIsSetOrThereIsNoDisplay)
         {nullptr, ":0", nullptr, false},
         {nullptr, nullptr, "wayland-0", false},
     };
-    auto set = [](const char* name, const char* value) {
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    };
     for (const auto& c : cases)
     {
-        set("CI", c.ci);
-        set("DISPLAY", c.display);
-        set("WAYLAND_DISPLAY", c.wayland);
+        const ScopedVariable ci("CI", c.ci);
+        const ScopedVariable display("DISPLAY", c.display);
+        const ScopedVariable wayland("WAYLAND_DISPLAY", c.wayland);
         EXPECT_EQ(NMessageBox::IsHeadless(), c.headless)
             << "CI=" << (c.ci ? c.ci : "-") << " DISPLAY=" << (c.display ? c.display : "-");
     }
@@ -134,8 +94,7 @@ TEST(MessageBox, HeadlessWhenCiIsSetOrThereIsNoDisplay)
 
 TEST(MessageBox, DefaultSinkPrintsInsteadOfBlockingInCi)
 {
-    const SavedVariables restored{"CI"};
-    setenv("CI", "true", 1);
+    const ScopedVariable ci("CI", "true");
     // The system's own sink, in place of the test program's.
     NMessageBoxSink* const testProgramSink = NMessageBox::SetSink(nullptr);
     testing::internal::CaptureStderr();

@@ -1,6 +1,7 @@
 #pragma once
-// One environment variable set for as long as this lives; the value it had
-// before (or its absence) comes back however the test ends.
+// One environment variable set (or, given no value, unset) for as long as
+// this lives; the value it had before (or its absence) comes back however
+// the test ends.
 
 #include <cstdlib>
 #include <optional>
@@ -9,12 +10,16 @@
 class ScopedVariable
 {
 public:
-    ScopedVariable(const char* name, const std::string& value) : name(name)
+    ScopedVariable(const char* name, const char* value) : name(name)
     {
         if (const char* const before = std::getenv(name))
             previous = before;
-        setenv(name, value.c_str(), 1);
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
+    ScopedVariable(const char* name, const std::string& value) : ScopedVariable(name, value.c_str()) {}
     ~ScopedVariable()
     {
         if (previous)

@@ -220,9 +220,23 @@ void NGameConsole::StampInput()
 
 void NGameConsole::ConsoleLog(const char* text)
 {
-    ForEachLine(text, [this](const char* start, size_t length) {
+    auto append = [this](const char* start, size_t length) {
         memmove(output[0], output[1], sizeof output - sizeof output[0]);
         CopyCut(output[OutputLines - 1], OutputLineSize, start, length);
+    };
+    ForEachLine(text, [&append](const char* start, size_t length) {
+        while (length > WrapColumns)
+        {
+            size_t space = WrapColumns;
+            while (space > 0 && start[space] != ' ')
+                --space;
+            if (space == 0)
+                break;
+            append(start, space);
+            start += space + 1;
+            length -= space + 1;
+        }
+        append(start, length);
         return true;
     });
 }

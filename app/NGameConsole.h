@@ -56,8 +56,14 @@ public:
     void Line(const char* line) override { ConsoleLog(line); }
 
     // Appends text, one output line per piece between line feeds, each cut to
-    // 256 characters; the oldest lines fall out.
+    // 256 characters; the oldest lines fall out. A piece longer than
+    // WrapColumns is first broken at its spaces into lines of at most that
+    // many characters (a run with no space stays whole until the cut).
     void ConsoleLog(const char* text);
+    // The widest line a long message is broken into: what the console font
+    // shows across the screen at any window shape, so that no part of a
+    // message (a problem's reason, what became of a file) runs off its edge.
+    static constexpr size_t WrapColumns = 150;
 
     // The per-frame key pass: editing, history, completion, copy and paste.
     void ReadInput();

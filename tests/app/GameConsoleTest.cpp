@@ -330,6 +330,29 @@ TEST_F(ConsoleTest, LoggedTextBecomesOneLinePerLineFeedCutTo256Characters)
     EXPECT_EQ(OutputLines().size(), 24u) << "the oldest lines fall out";
 }
 
+// A long message is broken at its spaces, so that its end (the reason, what
+// became of a file) is on the screen too, and nothing of it is lost.
+TEST_F(ConsoleTest, ALongMessageIsBrokenAtItsSpacesAndKeepsEveryWord)
+{
+    const std::string path = "\"/home/player/.local/share/" + Repeat('p', 40) + "/Saves/Autosave.gsg\"";
+    const std::string message = "The game was not saved: the saved game " + path + " is refused (Save file damaged: "
+                                "unknown version 5) and no copy of it could be kept (" + path + ".refused to " + path +
+                                ".refused.20 are all taken); it is left as it is and this run saves nothing over it.";
+    ASSERT_GT(message.size(), 2 * NGameConsole::WrapColumns);
+    const size_t before = OutputLines().size();
+    console->ConsoleLog(message.c_str());
+    const std::vector<std::string> lines = OutputLines();
+    ASSERT_GE(lines.size(), before + 3);
+    std::string joined;
+    for (size_t i = before; i < lines.size(); ++i)
+    {
+        EXPECT_LE(lines[i].size(), NGameConsole::WrapColumns) << lines[i];
+        EXPECT_GT(lines[i].size(), 0u);
+        joined += (joined.empty() ? "" : " ") + lines[i];
+    }
+    EXPECT_EQ(joined, message);
+}
+
 TEST_F(ConsoleTest, CopyBuildsTrimmedLinesAndPasteTakesTheFirstLineThatIsNotBlank)
 {
     console->ConsoleLog("  alpha  ");

@@ -28,6 +28,7 @@
 #include "render/NShaderParamSetWrapper.h"
 
 #include "support/ChildProcess.h"
+#include "support/Occurrences.h"
 #include "support/RecordingMessageBoxSink.h"
 #include "support/ScopedVariable.h"
 #include "support/TempUserFolder.h"
@@ -235,15 +236,6 @@ std::string ConsoleText(const NGameConsole& console)
             text += (text.empty() ? "" : " ") + std::string(line);
     }
     return text;
-}
-
-// How many times part stands in text.
-size_t Occurrences(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
 }
 } // namespace
 

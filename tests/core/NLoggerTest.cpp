@@ -2,6 +2,7 @@
 #include "core/NLogger.h"
 #include "core/NTimer.h"
 #include "support/FakeClock.h"
+#include "support/Occurrences.h"
 #include "support/StallGuard.h"
 #include "support/TempUserFolder.h"
 
@@ -178,18 +179,6 @@ TEST_F(LoggerTest, APipeInALogsPlaceLosesTheLinesWithoutWaiting)
     for (const char* name : {NLogger::SafeLogName, NLogger::FastLogName})
         EXPECT_TRUE(fs::is_fifo(LogsFolder() / name)) << name;
 }
-
-namespace
-{
-// How many times text holds part.
-size_t Occurrences(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-} // namespace
 
 // A log whose place holds something it cannot write loses every line: the
 // player hears of it once per log, with the file and what is there, and the

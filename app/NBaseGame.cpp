@@ -510,9 +510,12 @@ bool NBaseGame::initSubSystems()
         return false;
     DrawClearedFrame();
 
-    if (!NStartup::AudioStarted)
-        return true;
     NAudioMgr* const audioMgr = NAudioMgr::GetInstance();
+    if (!NStartup::AudioStarted)
+    {
+        audioMgr->ReportNoDriver(NStartup::AudioFailure.c_str());
+        return true;
+    }
     NUtilVector<NHashedString> audioWarnings;
     audioMgr->init(window->GetSDLWindow(), audioWarnings);
     audioMgr->SetMasterVolume(MasterVolume);

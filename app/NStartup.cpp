@@ -15,6 +15,7 @@ NStartup* NStartup::Instance = nullptr;
 bool NStartup::SDLStarted = false;
 bool NStartup::AudioStarted = false;
 NString NStartup::Failure;
+NString NStartup::AudioFailure;
 
 namespace
 {
@@ -92,13 +93,14 @@ NStartup::NStartup()
     SDLStarted = SDL_Init(RequiredSubsystems) == 0;
     Failure = SDLStarted ? "" : SDL_GetError();
     AudioStarted = false;
+    AudioFailure = NString();
     if (SDLStarted)
     {
         const char* const driver = SDL_GetCurrentVideoDriver();
         NLogger::GetInstance()->Write(Text("Video driver: %s", driver != nullptr ? driver : "none"));
         AudioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (!AudioStarted)
-            NLogger::GetInstance()->Write(Text("No audio driver could start (%s): the game runs silent.", SDL_GetError()));
+            AudioFailure = SDL_GetError();
     }
     gTimer->init();
 }

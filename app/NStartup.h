@@ -12,10 +12,12 @@ public:
 
     // Whether SDL's video, timer, events and input-device subsystems started;
     // when not, Failure holds SDL's reason. Audio starts apart: without it
-    // the program runs silent.
+    // the program runs silent, and AudioFailure holds SDL's reason for the
+    // audio manager to say once the log and the console can hear it.
     static bool SDLStarted;
     static bool AudioStarted;
     static NString Failure;
+    static NString AudioFailure;
 
     NStartup();
     NStartup(const NStartup&) = delete;

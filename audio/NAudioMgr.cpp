@@ -34,12 +34,26 @@ bool EndsWith(const char* path, const char* suffix)
     return length >= suffixLength && std::strcmp(path + length - suffixLength, suffix) == 0;
 }
 
+const char* ReasonOrNone(const char* reason)
+{
+    return reason != nullptr && reason[0] != 0 ? reason : "no reason given";
+}
+
 // The line said when the default device of the driver could not be opened.
 NString DeviceProblemLine(const char* driver, const char* reason)
 {
     return NString("No sound: the default device of the audio driver \"") + (driver != nullptr ? driver : "none") +
-           "\" could not be opened (" + (reason != nullptr && reason[0] != 0 ? reason : "no reason given") +
-           "); the game goes on without sound.";
+           "\" could not be opened (" + ReasonOrNone(reason) + "); the game goes on without sound.";
+}
+
+// The line said when SDL's audio subsystem started no driver: the one asked
+// for by name, or any of those SDL knows.
+NString NoDriverLine(const char* asked, const char* reason)
+{
+    const NString what = asked != nullptr && asked[0] != 0
+                             ? NString("the audio driver \"") + asked + "\" could not be started ("
+                             : NString("no audio driver could be started (");
+    return NString("No sound: ") + what + ReasonOrNone(reason) + "); the game goes on without sound.";
 }
 
 template <class V>
@@ -100,6 +114,12 @@ void NAudioMgr::init(SDL_Window*, NUtilVector<NHashedString>&)
         streamingMgr = new NStreamingAudioMgr();
         streamingMgr->MnT_Init(this);
     }
+}
+
+void NAudioMgr::ReportNoDriver(const char* reason)
+{
+    deviceProblem = NoDriverLine(SDL_GetHint(SDL_HINT_AUDIODRIVER), reason);
+    NLogger::ReportProblem(deviceProblem.c_str());
 }
 
 void NAudioMgr::postinit()

@@ -66,6 +66,11 @@ public:
     // later (GetDeviceProblem). The window is not used and no warning is
     // added.
     void init(SDL_Window* window, NUtilVector<NHashedString>& errors);
+    // Stands in for init when SDL's audio subsystem did not start (reason is
+    // SDL's): the manager stays silent, and one line naming the driver that
+    // SDL_AUDIODRIVER asks for, if any, and the reason is said and kept as
+    // for a device that cannot be opened.
+    void ReportNoDriver(const char* reason);
     // Lets the music thread run.
     void postinit();
     // Ends the music thread (waiting a bounded time) and frees the streaming
@@ -75,8 +80,8 @@ public:
     void deinit();
     void TestCaps(unsigned int& caps);
     SDL_AudioDeviceID GetDevice() const { return device; }
-    // Why the last init left the manager without a device; empty when the
-    // device opened or init never ran.
+    // Why the manager has no device: init could not open it, or no driver
+    // started (ReportNoDriver); empty when the device opened or neither ran.
     const NString& GetDeviceProblem() const { return deviceProblem; }
 
     // ---- Sounds -------------------------------------------------------------

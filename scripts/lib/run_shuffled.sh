@@ -11,9 +11,10 @@ display_refused='x11 not available|Maximum number of clients reached'
 lsan_crash='LeakSanitizer has encountered a fatal error'
 
 # What a sanitizer prints when it reports: an error or warning of any of
-# them, the leak checker's own crash, and UndefinedBehaviorSanitizer's
-# finding and its summary.
-sanitizer_report='(ERROR|WARNING): [A-Za-z]*Sanitizer|Sanitizer has encountered a fatal error|: runtime error: |SUMMARY: [A-Za-z]*Sanitizer'
+# them, and UndefinedBehaviorSanitizer's finding and its summary. The leak
+# checker's own crash is none: it found nothing, and no line it prints then
+# (the tracer's signal, the fatal error, its hints) matches.
+sanitizer_report='(ERROR|WARNING): [A-Za-z]*Sanitizer|: runtime error: |SUMMARY: [A-Za-z]*Sanitizer'
 # The leak checker's report of a real leak: it stands wherever it is.
 leak_report='ERROR: LeakSanitizer: detected memory leaks'
 # The exit status of a GoogleTest program whose cases failed and which

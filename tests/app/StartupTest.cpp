@@ -365,34 +365,49 @@ TEST_F(StartupTest, ARunKeepsThePlayersFilesThatCannotBeReadAndSaysWhy)
     }
 }
 
-// On a machine without a sound card the audio driver starts and only its
-// device fails to open (here SDL's disk driver, whose device is a file in a
-// folder that is not there): the run goes on without sound and says why,
-// once, in the log and on the console.
-TEST_F(StartupTest, ADeviceThatCannotOpenIsToldInTheLogAndOnTheConsoleAndTheRunGoesOnSilent)
+// Without sound the run goes on silent and says why, once, in the log and on
+// the console, with SDL's reason: on a machine without a sound card the audio
+// driver starts and only its device fails to open (here SDL's disk driver,
+// whose device is a file in a folder that is not there), elsewhere no driver
+// starts at all (here one SDL does not have).
+TEST_F(StartupTest, NoSoundIsToldInTheLogAndOnTheConsoleAndTheRunGoesOnSilent)
 {
     const std::string file = user.Path("missing/sound.raw");
-    std::vector<std::string> lines;
+    const struct
     {
-        const ScopedVariable driver("SDL_AUDIODRIVER", "disk");
-        const ScopedVariable device("SDL_DISKAUDIOFILE", file);
-        lines = RunGame(3, "", [](RecordingGame& game, std::vector<std::string>& report) {
-            report.push_back("console=" + ConsoleText(game.console));
-        });
+        const char* driver;
+        std::string told;
+        std::string reasonHolds;
+    } cases[] = {
+        {"disk", "No sound: the default device of the audio driver \"disk\" could not be opened (", file},
+        {"bogus", "No sound: the audio driver \"bogus\" could not be started (", "bogus"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.driver);
+        std::vector<std::string> lines;
+        {
+            const ScopedVariable driver("SDL_AUDIODRIVER", row.driver);
+            const ScopedVariable device("SDL_DISKAUDIOFILE", file);
+            lines = RunGame(3, "", [](RecordingGame& game, std::vector<std::string>& report) {
+                report.push_back("console=" + ConsoleText(game.console));
+            });
+        }
+        EXPECT_EQ(Reported(lines, "result"), "0");
+        EXPECT_EQ(AllReported(lines, "box"), std::vector<std::string>());
+        const std::string console = Reported(lines, "console");
+        const std::string log = ReadAll(UserFolder() + "Logs/DebugLog_Fast.txt");
+        EXPECT_EQ(Occurrences(console, "No sound: "), 1u) << console;
+        EXPECT_EQ(Occurrences(console, row.told), 1u) << console;
+        const size_t start = console.find(row.told);
+        ASSERT_NE(start, std::string::npos);
+        const size_t end = console.find("the game goes on without sound.", start);
+        ASSERT_NE(end, std::string::npos) << console;
+        const std::string said = console.substr(start + row.told.size(), end - start - row.told.size());
+        EXPECT_NE(said.find(row.reasonHolds), std::string::npos) << "SDL's reason: " << said;
+        EXPECT_EQ(Occurrences(log, "No sound: "), 1u) << "once in the log: " << OneLine(log);
+        EXPECT_EQ(Occurrences(log, row.told), 1u) << "once in the log: " << OneLine(log);
     }
-    EXPECT_EQ(Reported(lines, "result"), "0");
-    EXPECT_EQ(AllReported(lines, "box"), std::vector<std::string>());
-    const std::string console = Reported(lines, "console");
-    const std::string log = ReadAll(UserFolder() + "Logs/DebugLog_Fast.txt");
-    const std::string told = "No sound: the default device of the audio driver \"disk\" could not be opened (";
-    EXPECT_EQ(Occurrences(console, told), 1u) << console;
-    const size_t start = console.find(told);
-    ASSERT_NE(start, std::string::npos);
-    const size_t end = console.find("the game goes on without sound.", start);
-    ASSERT_NE(end, std::string::npos) << console;
-    const std::string said = console.substr(start, end - start);
-    EXPECT_NE(said.find(file), std::string::npos) << "SDL's reason: " << said;
-    EXPECT_EQ(Occurrences(log, told), 1u) << "once in the log: " << OneLine(log);
 }
 
 // A pipe in the place of a player's file or of the program cache would make

@@ -224,6 +224,45 @@ TEST_F(AudioMgrTest, ADeviceThatCannotOpenIsNamedWithSDLsReasonOnceAndTheManager
     }
 }
 
+// Start-up hands SDL's reason over when its audio subsystem started no
+// driver; the line names the driver SDL_AUDIODRIVER asked for, if any.
+TEST_F(AudioMgrTest, NoDriverIsSaidOnceWithTheDriverAskedForAndTheManagerGoesOnSilent)
+{
+    const struct
+    {
+        const char* asked;
+        const char* reason;
+        const char* said;
+    } cases[] = {
+        {"bogus", "Audio target 'bogus' not available",
+         "No sound: the audio driver \"bogus\" could not be started (Audio target 'bogus' not available); the game "
+         "goes on without sound."},
+        {nullptr, "No available audio device",
+         "No sound: no audio driver could be started (No available audio device); the game goes on without sound."},
+        {"", "No available audio device",
+         "No sound: no audio driver could be started (No available audio device); the game goes on without sound."},
+        {"pulseaudio", "",
+         "No sound: the audio driver \"pulseaudio\" could not be started (no reason given); the game goes on without "
+         "sound."},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.asked != nullptr ? row.asked : "none asked");
+        const ScopedVariable driver("SDL_AUDIODRIVER", row.asked);
+        testing::internal::CaptureStderr();
+        Audio().ReportNoDriver(row.reason);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string(Audio().GetDeviceProblem().c_str()), row.said);
+        EXPECT_EQ(said, std::string(row.said) + "\n");
+        EXPECT_EQ(Audio().GetDevice(), 0u);
+        // Silent, sounds still load and play.
+        EXPECT_NE(Audio().LoadSound("menu.wav", kBoop, NHashedString("Effects"), false), nullptr);
+        EXPECT_NE(Audio().PlaySound(kBoop, false), nullptr);
+        Audio().UnloadAllSounds();
+        NAudioMgr::DestroyInstance();
+    }
+}
+
 TEST_F(AudioMgrTest, AManagerNeverInitialisedDestructsAtOnce)
 {
     Audio().LoadSound("menu.wav", kBoop, NHashedString("Effects"), false);

@@ -5,7 +5,8 @@
 # only when its own output holds the leak checker's crash, and that excuses
 # its failure only: a run that never reached its summary, reported a leak or
 # another sanitizer finding outside the excused cases' output, or exited with
-# a status their failures do not give fails whatever was forgiven.
+# a status their failures do not give fails whatever was forgiven. The leak
+# checker's crash is no finding, in a case that passed or outside every case.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
@@ -13,7 +14,12 @@ trap 'rm -rf "$work"' EXIT
 seed=1
 source "$root/scripts/lib/run_shuffled.sh"
 
-crash='==4242==LeakSanitizer has encountered a fatal error.'
+# What the leak checker prints when its own thread that stops the process
+# crashed: it then checked nothing, and none of these lines is a finding.
+crash='Tracer caught signal 11: addr=0x7f3a2c1d4000 pc=0x55d1e0a3b2c1 sp=0x7f3a2b9fed40
+==4242==LeakSanitizer has encountered a fatal error.
+==4242==HINT: For debugging, try setting environment variable LSAN_OPTIONS=verbosity=1:log_threads=1
+==4242==HINT: LeakSanitizer does not work under ptrace (strace, gdb, etc)'
 start_line='[==========] Running 3 tests from 1 test suite.'
 summary_line='[==========] 3 tests from 1 test suite ran. (30 ms total)'
 
@@ -46,6 +52,12 @@ cat "$folder/whole.txt"
 exit $status
 EOF
   chmod +x "$folder/test_standin"
+}
+
+# A case that failed as the leak checker crashed in a game run's child it
+# started.
+crashed_case() {
+  printf '%s\n' "[ RUN      ] $1" "$crash" "[  FAILED  ] $1 (10 ms)"
 }
 
 # Each line: a name, the verdict run_shuffled must give (0 passed, 1
@@ -92,9 +104,7 @@ EOF
 case_cut_short() {
   cat <<EOF
 $start_line
-[ RUN      ] Suite.A
-$crash
-[  FAILED  ] Suite.A (10 ms)
+$(crashed_case Suite.A)
 [ RUN      ] Suite.C
 ==4242==ERROR: AddressSanitizer: heap-use-after-free on address 0x602000000010
 ==4242==ABORTING
@@ -140,9 +150,7 @@ EOF
 case_cut_short_after_a_nested_run() {
   cat <<EOF
 $start_line
-[ RUN      ] Suite.A
-$crash
-[  FAILED  ] Suite.A (10 ms)
+$(crashed_case Suite.A)
 [ RUN      ] Suite.B
 [==========] Running 1 test from 1 test suite.
 [ RUN      ] Child.B
@@ -177,9 +185,7 @@ case_own_crash_but_fails_alone() {
 case_leak_after_the_summary() {
   cat <<EOF
 $start_line
-[ RUN      ] Suite.A
-$crash
-[  FAILED  ] Suite.A (10 ms)
+$(crashed_case Suite.A)
 [ RUN      ] Suite.B
 [       OK ] Suite.B (10 ms)
 $summary_line
@@ -218,19 +224,46 @@ $summary_line
 [  PASSED  ] 1 test.
 EOF
 }
-# A case that passed printed a finding of a child it ran.
-case_finding_in_a_passed_case() {
+# Suite.A failed as the leak checker crashed; Suite.B passed and printed the
+# lines given (what a game run's child it started said).
+passed_case_printing() {
   cat <<EOF
 $start_line
-[ RUN      ] Suite.A
-$crash
-[  FAILED  ] Suite.A (10 ms)
+$(crashed_case Suite.A)
 [ RUN      ] Suite.B
-core/NUtilVector.h:88:21: runtime error: index 4 out of bounds for type 'int[4]'
-SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior core/NUtilVector.h:88:21
+$1
 [       OK ] Suite.B (10 ms)
 $summary_line
 [  PASSED  ] 1 test.
+EOF
+}
+# The child's leak checker crashed too, and so checked nothing: no finding.
+case_crash_in_a_passed_case() {
+  passed_case_printing "child game run: status 0
+$crash"
+}
+case_ubsan_finding_in_a_passed_case() {
+  passed_case_printing "core/NUtilVector.h:88:21: runtime error: index 4 out of bounds for type 'int[4]'
+SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior core/NUtilVector.h:88:21"
+}
+# One child's leak checker crashed, another child reported: still a finding.
+case_asan_finding_beside_a_crash() {
+  passed_case_printing "$crash
+==4244==ERROR: AddressSanitizer: heap-use-after-free on address 0x602000000010
+SUMMARY: AddressSanitizer: heap-use-after-free entity/NEntity.cpp:120 in NEntity::Update()"
+}
+# The process's own leak check crashed as it exited.
+case_crash_after_the_summary() {
+  cat <<EOF
+$start_line
+$(crashed_case Suite.A)
+[ RUN      ] Suite.B
+[       OK ] Suite.B (10 ms)
+$summary_line
+[  PASSED  ] 1 test.
+[  FAILED  ] 1 test, listed below:
+[  FAILED  ] Suite.A
+$crash
 EOF
 }
 # Ended by a signal after its summary, with nothing said.
@@ -261,7 +294,10 @@ leak_after_the_summary           1 Suite.A          23  -
 leak_after_the_summary_status_1  1 Suite.A          1   -
 leak_after_the_summary_aborted   1 Suite.A          134 -
 leak_in_the_crashed_case         1 Suite.A          1   -
-finding_in_a_passed_case         1 Suite.A          1   -
+ubsan_finding_in_a_passed_case   1 Suite.A          1   -
+asan_finding_beside_a_crash      1 Suite.A          1   -
+crash_in_a_passed_case           0 Suite.A          1   -
+crash_after_the_summary          0 Suite.A          1   -
 own_crash_but_aborted            1 Suite.A          134 -
 clean                            0 -                0   -
 '

@@ -207,15 +207,18 @@ bool Start(const std::string& name, bool retried, Running& running)
     return true;
 }
 
-bool ShouldRetry(const std::string& output)
+// The text of GRISUM_RETRY_ON (the environment's own failures: a display
+// that refused the client, the leak checker crashing in itself) that the
+// output holds; empty when it holds none.
+std::string RetryCause(const std::string& output)
 {
     const char* retryOn = std::getenv("GRISUM_RETRY_ON");
     if (!retryOn)
-        return false;
+        return std::string();
     for (const std::string& text : Split(retryOn, '|'))
-        if (output.find(text) != std::string::npos)
-            return true;
-    return false;
+        if (!text.empty() && output.find(text) != std::string::npos)
+            return text;
+    return std::string();
 }
 
 int RunEachAlone(const Options& options)
@@ -272,11 +275,13 @@ int RunEachAlone(const Options& options)
             if (!passed)
             {
                 std::string output = ReadAll(r.output);
-                if (!r.retried && !timedOut && ShouldRetry(output))
+                const std::string cause = r.retried || timedOut ? std::string() : RetryCause(output);
+                if (!cause.empty())
                 {
                     ++retries;
-                    std::printf("note: %s failed because the display refused it; it runs once more\n",
-                                r.name.c_str());
+                    std::printf("note: %s failed with \"%s\" in its output, a failure of the environment; it runs "
+                                "once more\n",
+                                r.name.c_str(), cause.c_str());
                     pending.emplace_back(r.name, true);
                 }
                 else
@@ -299,7 +304,7 @@ int RunEachAlone(const Options& options)
     }
     std::printf("%zu cases, each alone: %zu passed, %zu failed", total, total - failed.size(), failed.size());
     if (retries)
-        std::printf(", %zu run again after the display refused them", retries);
+        std::printf(", %zu run again after a failure of the environment", retries);
     std::printf("\n");
     std::fflush(stdout);
     std::fflush(stderr);

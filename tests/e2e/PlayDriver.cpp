@@ -128,6 +128,16 @@ void PlayDriver::Steps(int n)
     }
 }
 
+void PlayDriver::SettleForPicture()
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        harness.Step(1);
+        ++steps;
+        harness.DrawFrame();
+    }
+}
+
 void PlayDriver::ForgetRecordings()
 {
     harness.Audio.Tunes.clear();
@@ -791,11 +801,7 @@ bool PlayDriver::TextClear(const ScriptLine& line)
     const std::string shot = line.words[1];
     // The same settling as a screenshot's, so that the check sees what a
     // still picture shows.
-    for (int i = 0; i < 4; ++i)
-    {
-        Steps(1);
-        harness.DrawFrame();
-    }
+    SettleForPicture();
     Picture clean;
     if (!harness.ReadTarget(GrisumRenderNames::CleanFrame, clean.width, clean.height, clean.pixels))
     {
@@ -826,11 +832,7 @@ bool PlayDriver::Screenshot(const ScriptLine& line)
     const std::string shot = line.words[1];
     // Persistence blends each frame of the CRT chain into the one before: a
     // still picture has settled after a few frames.
-    for (int i = 0; i < 4; ++i)
-    {
-        Steps(1);
-        harness.DrawFrame();
-    }
+    SettleForPicture();
     Picture clean;
     Picture window;
     if (!harness.ReadTarget(GrisumRenderNames::CleanFrame, clean.width, clean.height, clean.pixels) ||

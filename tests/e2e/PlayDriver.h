@@ -46,6 +46,11 @@ public:
 
     // Fixed steps, drawing every DrawEvery-th.
     void Steps(int n);
+    // Four steps, each drawn once, for a picture to read: the CRT chain's
+    // persistence settles in them. A step is never drawn twice, since the
+    // first drawing consumes the text queued for the frame (the heads-up
+    // line, a cinematic's lines) and a second one shows the frame without it.
+    void SettleForPicture();
     int StepCount() const { return steps; }
     // Controls and menu keys pressed so far (a hold, a press, an until
     // line's held controls, a menu key: one each).

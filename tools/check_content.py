@@ -219,11 +219,37 @@ def check(folder, problems):
                 got = conversions(table[section][key])
                 if got != expected:
                     fail("%s: [%s] %s holds %s, not %s" % (name, section, key, got, expected))
+        if name == "GrisumGame.txt":
+            check_one_row_lines(table, glyphs, fail)
         for section in table.values():
             for text in section.values():
                 for ch in text.replace("\\n", ""):
                     if glyphs and ord(ch) not in glyphs:
                         fail("%s: %r has no glyph in %s" % (name, ch, STRING_FONTS[name]))
+
+
+# The ending's text box is 192 units wide, and each line starts after one
+# blank. The box's rows are counted so that, below a first line of one row,
+# a time taken of many hours that wraps and a hint of two rows still end
+# above the floor of the room the ending plays in: a first line of two rows
+# would not leave that room.
+ENDING_TEXT_WRAP = 192
+ONE_ROW_LINES = {"EndingCinematic": ("Line1", "Line1_YOLO", "Line1_YOLNT")}
+
+
+def check_one_row_lines(table, glyphs, fail):
+    if not glyphs:
+        return
+    blank = glyphs.get(ord(" "), 0)
+    for section, keys in ONE_ROW_LINES.items():
+        for key in keys:
+            text = table.get(section, {}).get(key)
+            if text is None:
+                continue
+            width = sum(glyphs.get(ord(ch), 0) for ch in text)
+            if width > ENDING_TEXT_WRAP - blank:
+                fail("GrisumGame.txt: [%s] %s is %d units wide; it must fit one row of the text box (%d)"
+                     % (section, key, width, ENDING_TEXT_WRAP - blank))
 
 
 def read_bmp(path):

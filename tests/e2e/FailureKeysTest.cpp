@@ -98,7 +98,7 @@ TEST(FailureKeysTest, EachKeyTheTextNamesEndsTheFailureAndTheKeysItLeavesUnnamed
                       start));
     ASSERT_TRUE(Parse("room 4 0\n"
                       "wait 30\n"
-                      "place 210 160\n"
+                      "place 250 160\n"
                       "hold right 20\n"
                       "expect subroutine Failure_Cinematic\n",
                       loseOrb));

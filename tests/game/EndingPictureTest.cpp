@@ -8,6 +8,7 @@
 #include "app/NSubroutineMgr.h"
 #include "game/EndingCinematic.h"
 #include "game/GrisumWorld.h"
+#include "game/Player.h"
 #include "game/GrisumRenderNames.h"
 
 #include "support/ChildProcess.h"
@@ -160,10 +161,12 @@ std::vector<TextBand> LitBands(const std::vector<NColor8>& pixels, int width, in
 }
 } // namespace
 
-// The whole ending typed out, with a first line and a hint that both wrap:
-// every line, a wrapped one included, starts after the one blank each line
-// of the text begins with, and the lines stand apart by blank rows, so that
-// under the CRT no line runs into the next.
+// The whole ending typed out at its tallest: nine lives, a time taken of
+// many hours that wraps and a hint that wraps. Every line, a wrapped one
+// included, starts after the one blank each line of the text begins with,
+// the lines stand apart by blank rows, so that under the CRT no line runs
+// into the next, and the text ends above the floor of the room the ending
+// is played in (its row 21, y 168).
 TEST_F(EndingPictureTest, EveryLineAndItsWrappedRestStartAfterTheBlankWithBlankRowsBetweenLines)
 {
     const std::vector<std::string> lines =
@@ -174,6 +177,8 @@ TEST_F(EndingPictureTest, EveryLineAndItsWrappedRestStartAfterTheBlankWithBlankR
                 game.lessHardMode = true;
                 game.world.roomCount = 5;
                 game.world.treasureCount = 5;
+                if (game.player != nullptr)
+                    game.player->playTime = 123.0f * 3600.0f + 45.0f * 60.0f + 6.0f;
             });
             if (ending == nullptr)
                 return;
@@ -204,13 +209,16 @@ TEST_F(EndingPictureTest, EveryLineAndItsWrappedRestStartAfterTheBlankWithBlankR
         });
     EXPECT_EQ(Reported(lines, "status"), "0");
     EXPECT_EQ(Reported(lines, "menus"), "closed");
-    EXPECT_EQ(Reported(lines, "text"), " You made it out before the ninth life ran dry.| Some rooms were never entered.");
+    EXPECT_EQ(Reported(lines, "text"), " Out with lives left.| Some rooms were never entered.");
     ASSERT_EQ(Reported(lines, "typed"), "all");
     ASSERT_EQ(Reported(lines, "size"), "320x200");
     const std::vector<std::string> bands = AllReported(lines, "band");
-    // Two lines of the first, one each of time, deaths and completion, two
-    // of the hint.
+    // One line of the first, two of the time, one each of deaths and
+    // completion, two of the hint.
     ASSERT_EQ(bands.size(), 7u) << ::testing::PrintToString(bands);
+    int lastBottom = 0;
+    ASSERT_EQ(sscanf(bands.back().c_str(), "%*d %d", &lastBottom), 1);
+    EXPECT_LE(lastBottom, 168);
     int previousBottom = -1;
     for (const std::string& line : bands)
     {

@@ -578,6 +578,16 @@ NMenuMgr::InputFrame NMenuMgr::ReadInput()
     frame.accept = controls->IsDownEdge(group, Accept, 0.5f);
     frame.cancel = controls->IsDownEdge(group, Cancel, 0.5f);
     frame.click = controls->IsDownEdge(group, Click, 0.5f);
+    const struct
+    {
+        const NHashedString& name;
+        uint8_t bit;
+    } heldControls[] = {{NavLeft, Control_Left},     {NavRight, Control_Right}, {NavUp, Control_Up},
+                        {NavDown, Control_Down},     {NavNext, Control_Next},   {Accept, Control_Accept},
+                        {Cancel, Control_Cancel},    {Click, Control_Click}};
+    for (const auto& control : heldControls)
+        if (controls->IsDown(group, control.name, NControlConfig::RepeatThreshold))
+            frame.held = static_cast<uint8_t>(frame.held | control.bit);
     const uint8_t* const keys = NInputHandler::GetInstance()->current.keyStates;
     frame.altHeld = keys[SDL_SCANCODE_LALT] != 0 || keys[SDL_SCANCODE_RALT] != 0;
     frame.shiftHeld = keys[SDL_SCANCODE_LSHIFT] != 0 || keys[SDL_SCANCODE_RSHIFT] != 0;
@@ -587,46 +597,49 @@ NMenuMgr::InputFrame NMenuMgr::ReadInput()
     return frame;
 }
 
-void NMenuMgr::DoInput()
-{
-    // Nothing is read during a fade: a menu takes no input then.
-    if (FadeState != MenuState_Idle)
-        return;
-    DoInputFrame(ReadInput());
-}
+void NMenuMgr::DoInput() { DoInputFrame(ReadInput()); }
 
-void NMenuMgr::IgnoreInput()
-{
-    // The controls are read all the same: a key pressed now starts its
-    // repeat delay now, rather than repeating at once when the menus are
-    // fed again while it is still held.
-    IgnoreInputFrame(ReadInput());
-}
+void NMenuMgr::IgnoreInput() { IgnoreInputFrame(ReadInput()); }
 
 void NMenuMgr::IgnoreInputFrame(const InputFrame& frame)
 {
     // The first frame fed again measures a pointer move from here, not from
     // where the pointer was when the menus were last fed.
     LastMousePos = frame.mouse;
+    // Whatever is held now was pressed for the console, the game or the
+    // pause key: held on into the menus it would repeat there, or act at
+    // once, without the player pressing anything for them. What was let go
+    // meanwhile counts again from its next press.
+    AwaitingRelease = frame.held;
 }
 
 void NMenuMgr::DoInputFrame(const InputFrame& frame)
 {
     if (FadeState != MenuState_Idle)
+    {
+        // A fading menu takes no input: a control pressed or held now was
+        // not pressed for the menu that shows next. The pointer keeps its
+        // last fed place, so the menu finds it wherever it went meanwhile.
+        AwaitingRelease = frame.held;
         return;
-    const float h = (frame.left ? -1.0f : 0.0f) + (frame.right ? 1.0f : 0.0f);
-    const float v = (frame.up ? -1.0f : 0.0f) + (frame.down ? 1.0f : 0.0f);
-    bool accept = frame.accept && !frame.altHeld;
-    const bool next = frame.next && !frame.shiftHeld;
+    }
+    AwaitingRelease &= frame.held;
+    const auto acts = [this](bool flag, uint8_t control) { return flag && (AwaitingRelease & control) == 0; };
+    const float h = (acts(frame.left, Control_Left) ? -1.0f : 0.0f) + (acts(frame.right, Control_Right) ? 1.0f : 0.0f);
+    const float v = (acts(frame.up, Control_Up) ? -1.0f : 0.0f) + (acts(frame.down, Control_Down) ? 1.0f : 0.0f);
+    bool accept = acts(frame.accept, Control_Accept) && !frame.altHeld;
+    const bool next = acts(frame.next, Control_Next) && !frame.shiftHeld;
+    const bool cancel = acts(frame.cancel, Control_Cancel);
+    const bool click = acts(frame.click, Control_Click);
     if (PendingAccept)
     {
         PendingAccept = false;
         accept = true;
     }
     MessageInputHandler(MenuMsg_InputBegin, nullptr);
-    ProcessInput(h, v, accept, frame.cancel, next);
+    ProcessInput(h, v, accept, cancel, next);
     if (frame.device == HighLevelDevice_KeyboardMouse)
-        ProcessMouseInput(frame.mouse, frame.click);
+        ProcessMouseInput(frame.mouse, click);
     MessageInputHandler(MenuMsg_InputEnd, nullptr);
 }
 

@@ -12,6 +12,11 @@
 // IgnoreInput. Requests are applied only inside Update: a request a
 // handler makes is queued, or dropped while Update notifies the menus.
 // The manager owns the menus it pushed and deletes them as they close.
+//
+// A control held in a frame the menus did not take (an ignored frame, or
+// one in which the top menu fades) was pressed for something else: it
+// neither repeats nor acts until it has been let go and pressed again,
+// whether a key, a pad's button, stick or hat, or a mouse button.
 
 #include "core/NColor.h"
 #include "core/NHashedString.h"
@@ -38,6 +43,19 @@ public:
         NGameMenu* menu = nullptr;
     };
 
+    // The "Menus" controls, as bits of InputFrame::held.
+    enum MenuControlBit : uint8_t
+    {
+        Control_Left = 1u << 0,
+        Control_Right = 1u << 1,
+        Control_Up = 1u << 2,
+        Control_Down = 1u << 3,
+        Control_Next = 1u << 4,
+        Control_Accept = 1u << 5,
+        Control_Cancel = 1u << 6,
+        Control_Click = 1u << 7,
+    };
+
     // One frame of menu controls as DoInput reads them.
     struct InputFrame
     {
@@ -46,6 +64,9 @@ public:
         bool accept = false, cancel = false, click = false;         // down edges
         bool altHeld = false;
         bool shiftHeld = false;
+        // The controls at or past their press threshold in this frame
+        // (MenuControlBit), whether or not they act in it.
+        uint8_t held = 0;
         EHighLevelDevice device = static_cast<EHighLevelDevice>(1);
         NVec2 mouse;
     };
@@ -74,7 +95,8 @@ public:
     void Update(float engineTime);
     void DoInput();
     // A frame whose input is not the menus': nothing reaches a menu, and a
-    // pointer move or a held key from it is not taken for a new one later.
+    // pointer move from it is not taken for a new one later, nor a control
+    // held in it for a press until it has been let go.
     void IgnoreInput();
     // The controls of this frame, and what DoInput and IgnoreInput do with them.
     static InputFrame ReadInput();
@@ -129,10 +151,12 @@ private:
     void ShowBackdrop(bool visible);
     void PauseGame(bool pause);
     void ResetFade();
-    // Engine time of the application (0 without one).
     // The engine time of the latest Update: fades started between two
     // updates start at it.
     float Now = 0.0f;
+    // The controls (MenuControlBit) held since a frame the menus did not
+    // take, which act again only once let go.
+    uint8_t AwaitingRelease = 0;
     void StartFadeIn(NGameMenu* menu);
     void PopTop();
     void NotifyCovered(const NGameMenu* pushedThisRun, const NGameMenu* revealedThisRun);

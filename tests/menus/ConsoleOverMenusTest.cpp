@@ -140,3 +140,80 @@ TEST_F(ConsoleOverMenusTest, KeysForTheConsoleNeverReachTheMenuUnderIt)
         SettleLoop();
     }
 }
+
+TEST_F(ConsoleOverMenusTest, AKeyHeldAsTheMenusTakeInputAgainMovesOnlyOncePressedAgain)
+{
+    // Each way the menus stop taking input, with a key that moves their
+    // cursor held from before it ends until well past the repeat delay.
+    enum class Cause
+    {
+        ConsoleKeyCloses,
+        EscapeClosesTheConsole,
+        EscapePausesThePlay,
+    };
+    const struct
+    {
+        const char* what;
+        Cause cause;
+        SDL_Scancode key;
+    } cases[] = {
+        {"Down, the console's history key, held as the console key closes it", Cause::ConsoleKeyCloses,
+         SDL_SCANCODE_DOWN},
+        {"S held as the console key closes it", Cause::ConsoleKeyCloses, SDL_SCANCODE_S},
+        {"S held as Escape closes the console", Cause::EscapeClosesTheConsole, SDL_SCANCODE_S},
+        {"S held in play as Escape pauses it", Cause::EscapePausesThePlay, SDL_SCANCODE_S},
+    };
+    // Frames in which the top menu's cursor moved.
+    const auto moves = [this](int frames) {
+        int count = 0;
+        for (int i = 0; i < frames; ++i)
+        {
+            const int32_t before = mgr->TopMenu()->Selection;
+            LoopFrame();
+            count += mgr->TopMenu()->Selection != before ? 1 : 0;
+        }
+        return count;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.cause == Cause::EscapePausesThePlay)
+        {
+            ASSERT_FALSE(game->GamePaused());
+            keys.keys[c.key] = 1;
+            LoopFrame();
+            keys.keys[SDL_SCANCODE_ESCAPE] = 1;
+            LoopFrame();
+            keys.keys[SDL_SCANCODE_ESCAPE] = 0;
+            LoopFrame();
+        }
+        else
+        {
+            mgr->OpenMenu(game->GetTitleScreenMenu(false), MenuNav_Forward);
+            SettleLoop();
+            Tap(SDL_SCANCODE_GRAVE);
+            ASSERT_TRUE(game->console.IsOpen());
+            keys.keys[c.key] = 1;
+            LoopFrame();
+            const SDL_Scancode closer =
+                c.cause == Cause::ConsoleKeyCloses ? SDL_SCANCODE_GRAVE : SDL_SCANCODE_ESCAPE;
+            keys.keys[closer] = 1;
+            LoopFrame();
+            keys.keys[closer] = 0;
+            EXPECT_FALSE(game->console.IsOpen());
+        }
+        ASSERT_NE(mgr->TopMenu(), nullptr);
+        EXPECT_EQ(moves(60), 0) << "the held key moved the menu";
+
+        keys.keys[c.key] = 0;
+        EXPECT_EQ(moves(2), 0);
+        keys.keys[c.key] = 1;
+        int count = moves(1);
+        keys.keys[c.key] = 0;
+        count += moves(2);
+        EXPECT_EQ(count, 1) << "pressed again, the key did not move the menu once";
+
+        mgr->CloseAll(MenuNav_Back);
+        SettleLoop();
+    }
+}

@@ -155,6 +155,11 @@ void NGameConsole::Close()
 void NGameConsole::Toggle()
 {
     open = !open;
+    // The console and a text field under it share the input handler's one
+    // repeat slot: an editing key held across the toggle (Backspace) would
+    // go on repeating for whichever takes the keys next, unasked. Emptied,
+    // a key held now acts again only once let go and pressed anew.
+    NInputHandler::GetInstance()->current.repeatKey = 0;
     NBaseGame* const game = NBaseGame::GetInstance();
     if (open)
     {

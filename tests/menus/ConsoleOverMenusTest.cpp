@@ -10,6 +10,8 @@
 #include "content/NLocMgr.h"
 #include "core/NText.h"
 #include "input/NEngineControls.h"
+#include "menus/NDefaultTextEntryMenu.h"
+#include "menus/NMenuTextEntry.h"
 #include "support/FakeClock.h"
 
 #include <SDL.h>
@@ -216,4 +218,62 @@ TEST_F(ConsoleOverMenusTest, AKeyHeldAsTheMenusTakeInputAgainMovesOnlyOncePresse
         mgr->CloseAll(MenuNav_Back);
         SettleLoop();
     }
+}
+
+// A key held as the console closes over a text field being edited stays the
+// console's: a letter and an editing key that both the console and the field
+// repeat (Backspace) reach the field only once let go and pressed again.
+TEST_F(ConsoleOverMenusTest, AKeyHeldAsTheConsoleClosesReachesTheFieldUnderItOnlyOncePressedAgain)
+{
+    auto* const menu = static_cast<NDefaultTextEntryMenu*>(game->GetTextEntryMenu(false));
+    mgr->OpenMenu(menu, MenuNav_Forward);
+    SettleLoop();
+    NMenuTextEntry* const field = menu->Field;
+    menu->Selection = int(menu->Buttons.count) - 1;
+    ASSERT_EQ(menu->Buttons[menu->Selection], field);
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(menu->EditingIndex, menu->Selection);
+    const std::string before = field->Text.c_str();
+    ASSERT_GE(before.size(), 2u);
+    ASSERT_TRUE(before.back() >= 'a' && before.back() <= 'z') << "typed back after a Backspace";
+
+    const struct
+    {
+        SDL_Scancode key;
+        const char* text;
+        std::string once;
+    } held[] = {
+        {SDL_SCANCODE_X, "x", before + "x"},
+        {SDL_SCANCODE_BACKSPACE, nullptr, before.substr(0, before.size() - 1)},
+    };
+    for (const auto& h : held)
+        for (const SDL_Scancode closer : {SDL_SCANCODE_GRAVE, SDL_SCANCODE_ESCAPE})
+        {
+            SCOPED_TRACE(std::string(SDL_GetScancodeName(h.key)) +
+                         (closer == SDL_SCANCODE_GRAVE ? " held as the console key closes it"
+                                                       : " held as Escape closes the console"));
+            Tap(SDL_SCANCODE_GRAVE);
+            ASSERT_TRUE(game->console.IsOpen());
+            keys.keys[h.key] = 1;
+            for (int i = 0; i < 30; ++i)
+                LoopFrame();
+            keys.keys[closer] = 1;
+            LoopFrame();
+            keys.keys[closer] = 0;
+            ASSERT_FALSE(game->console.IsOpen());
+            for (int i = 0; i < 60; ++i)
+                LoopFrame();
+            EXPECT_STREQ(field->Text.c_str(), before.c_str()) << "the held key or the closing key reached the field";
+            keys.keys[h.key] = 0;
+            LoopFrame();
+            Tap(h.key, h.text);
+            EXPECT_STREQ(field->Text.c_str(), h.once.c_str()) << "pressed again, the key did not act once";
+            ASSERT_EQ(menu->EditingIndex, menu->Selection) << "the field is still being edited";
+            // Back to the text the field started with.
+            if (h.text != nullptr)
+                Tap(SDL_SCANCODE_BACKSPACE);
+            else
+                Tap(SDL_Scancode(SDL_SCANCODE_A + (before.back() - 'a')));
+            ASSERT_STREQ(field->Text.c_str(), before.c_str());
+        }
 }

@@ -272,9 +272,12 @@ void NBaseGame::ChooseDefaultWindowedSize(int& width, int& height) const
 
 void NBaseGame::RemoveAbandonedSaves() const
 {
-    // Every file the game saves lives in the per-user folder, a few levels
-    // deep at most; a save killed between writing and renaming leaves its
-    // temporary file there, which nothing else would ever remove.
+    // Every file the game saves is reached from the per-user folder, a few
+    // levels deep at most (through a link the player made, perhaps, to a
+    // synced folder); a save killed between writing and renaming leaves its
+    // temporary file where it would have renamed it, which nothing else would
+    // ever remove. This is the one sweep of a run: the readers of the
+    // player's files and the program cache start after it.
     static const int FolderLevels = 4;
     NString root;
     if (GetLocalAppDataPath(root, GetLocalAppDataPathName(), nullptr, false))

@@ -3,6 +3,7 @@
 #include "app/NHTTPMgr.h"
 #include "core/NAtomicFile.h"
 #include "core/NFileIO.h"
+#include "core/NLogger.h"
 #include "core/NText.h"
 
 #include <algorithm>
@@ -65,7 +66,12 @@ void NHTTPTransfer::Run()
     lastData = std::chrono::steady_clock::now();
     if (fileMode)
     {
-        partPath = NString(msg.LocalFile) + ".part";
+        // The part file is renamed over the file a save would replace (where
+        // the local file's links end), so it is written in that file's folder.
+        NString replaced;
+        if (NAtomicFile::FollowLinks(msg.LocalFile, replaced) != nullptr)
+            replaced = msg.LocalFile;
+        partPath = replaced + ".part";
         if (!msg.Resume)
             remove(partPath.c_str());
     }
@@ -415,7 +421,12 @@ void NHTTPTransfer::ReportFile(bool complete)
         }
         else
         {
-            complete = NAtomicFile::ReplaceWithFinished(partPath.c_str(), msg.LocalFile);
+            NString why;
+            complete = NAtomicFile::ReplaceWithFinished(partPath.c_str(), msg.LocalFile, &why);
+            if (!complete)
+                NLogger::ReportProblem((NString("The download is finished but not put in place (") + why +
+                                        "): it stays in \"" + partPath + "\".")
+                                           .c_str());
         }
     }
     if (!complete)

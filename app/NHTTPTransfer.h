@@ -3,7 +3,9 @@
 // request, receives the answer within the idle time-out, checks its head,
 // decodes its body into memory or a part file, and reports the outcome
 // through the message's callbacks. A local file is replaced only by a
-// complete part file.
+// complete part file, as a save replaces it (through its links, a plain file
+// only); a finished file that cannot take its place is reported in one line
+// saying why, and stays.
 
 #include "app/NHTTPBodyDecoder.h"
 #include "app/NHTTPMsg.h"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -38,38 +39,6 @@ void SyncFolderOf(const char* path)
 // How many symbolic links a save follows before it calls the chain a loop, as
 // the system does when it opens a file.
 constexpr int kMaxLinkHops = 40;
-
-// The file a save to path replaces: path itself, or the file its chain of
-// symbolic links ends at (which need not exist yet), so that the rename
-// replaces that file and every link stays a link. Null, or why the chain
-// cannot be followed.
-const char* FollowLinks(const char* path, NString& out)
-{
-    out = path;
-    for (int hops = 0;; ++hops)
-    {
-        struct stat status;
-        // Anything but a link (or nothing at all) is the file itself; the
-        // steps that create and rename report what else went wrong.
-        if (lstat(out.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return nullptr;
-        if (hops == kMaxLinkHops)
-            return strerror(ELOOP);
-        char target[PATH_MAX];
-        const ssize_t length = readlink(out.c_str(), target, sizeof target);
-        if (length < 0)
-            return strerror(errno);
-        if (length == 0 || static_cast<size_t>(length) >= sizeof target)
-            return "the symbolic link cannot be followed";
-        target[length] = '\0';
-        // A relative link is read from the folder that holds it.
-        const char* const slash = strrchr(out.c_str(), '/');
-        if (target[0] == '/' || slash == nullptr)
-            out = target;
-        else
-            out = NString(out.c_str(), static_cast<int>(slash - out.c_str() + 1)) + target;
-    }
-}
 
 // The temporary files' names: the target's name, this marker, then the six
 // letters or digits the system puts in place of the pattern's X's. No name a
@@ -233,6 +202,34 @@ NString RefusalOfReplacing(const NString& saved, const NString& finalPath)
     return NString("\"") + finalPath + "\", where its link leads: " + what;
 }
 } // namespace
+
+const char* NAtomicFile::FollowLinks(const char* path, NString& out)
+{
+    out = path;
+    for (int hops = 0;; ++hops)
+    {
+        struct stat status;
+        // Anything but a link (or nothing at all) is the file itself; the
+        // steps that create and rename report what else went wrong.
+        if (lstat(out.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return nullptr;
+        if (hops == kMaxLinkHops)
+            return strerror(ELOOP);
+        char target[PATH_MAX];
+        const ssize_t length = readlink(out.c_str(), target, sizeof target);
+        if (length < 0)
+            return strerror(errno);
+        if (length == 0 || static_cast<size_t>(length) >= sizeof target)
+            return "the symbolic link cannot be followed";
+        target[length] = '\0';
+        // A relative link is read from the folder that holds it.
+        const char* const slash = strrchr(out.c_str(), '/');
+        if (target[0] == '/' || slash == nullptr)
+            out = target;
+        else
+            out = NString(out.c_str(), static_cast<int>(slash - out.c_str() + 1)) + target;
+    }
+}
 
 NAtomicFile::NAtomicFile(const char* target)
 {
@@ -404,61 +401,216 @@ bool NAtomicFile::WriteWhole(const char* path, const void* data, size_t size)
     return file.CommitOrReport(file.Write(data, size));
 }
 
-bool NAtomicFile::ReplaceWithFinished(const char* finished, const char* target)
+bool NAtomicFile::ReplaceWithFinished(const char* finished, const char* target, NString* why)
 {
+    const char* reason = nullptr;
+    NString refusal;
+    NString finalPath;
     if (!finished || !*finished || !target || !*target)
+        reason = "no file name";
+    else if ((reason = FollowLinks(target, finalPath)) == nullptr)
+    {
+        refusal = RefusalOfReplacing(NString(target), finalPath);
+        if (!refusal.IsEmpty())
+            reason = refusal.c_str();
+    }
+    if (reason == nullptr)
+    {
+        const int fd = open(finished, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            reason = strerror(errno);
+        else
+        {
+            TakeModeOf(finalPath.c_str(), fd);
+            const bool synced = fsync(fd) == 0;
+            const int syncError = errno;
+            close(fd);
+            if (!synced)
+                reason = strerror(syncError);
+            else if (rename(finished, finalPath.c_str()) != 0)
+                reason = strerror(errno);
+        }
+    }
+    if (reason != nullptr)
+    {
+        if (why != nullptr)
+            *why = NString("cannot save \"") + (target ? target : "") + "\": " + reason;
         return false;
-    if (!RefusalOfReplacing(NString(target), NString(target)).IsEmpty())
-        return false;
-    const int fd = open(finished, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    TakeModeOf(target, fd);
-    const bool synced = fsync(fd) == 0;
-    close(fd);
-    if (!synced || rename(finished, target) != 0)
-        return false;
-    SyncFolderOf(target);
+    }
+    SyncFolderOf(finalPath.c_str());
+    if (why != nullptr)
+        *why = "";
     return true;
 }
+
+namespace
+{
+// The folder that holds path ("." for a bare name).
+NString FolderOf(const NString& path)
+{
+    const char* const whole = path.c_str();
+    const char* const slash = strrchr(whole, '/');
+    if (slash == nullptr)
+        return NString(".");
+    if (slash == whole)
+        return NString("/");
+    return NString(whole, static_cast<int>(slash - whole));
+}
+
+// One folder as the system knows it, whichever path or link reached it.
+struct FolderIdentity
+{
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderIdentity& other) const { return device == other.device && inode == other.inode; }
+};
+
+// A folder that a link of the swept tree leads a save into, with the names
+// of the files saved there through such links.
+struct LinkedFolder
+{
+    FolderIdentity identity;
+    NString path;
+    std::vector<NString> names;
+};
+
+// The start-up cleaning of a tree: each folder is read once however many
+// paths and links lead to it, and a folder outside the tree that a link to a
+// file leads into gives up only that file's temporaries.
+class TreeSweep
+{
+public:
+    // Removes the abandoned temporaries of folder and of the folders below
+    // it (through links too) down to depth levels; notes where links to files
+    // lead.
+    int Sweep(const NString& folder, int depth)
+    {
+        DIR* const dir = opendir(folder.c_str());
+        if (dir == nullptr)
+            return 0;
+        struct stat self;
+        if (fstat(dirfd(dir), &self) != 0 || Swept(Identity(self)))
+        {
+            closedir(dir);
+            return 0;
+        }
+        swept.push_back(Identity(self));
+        int removed = 0;
+        while (const dirent* const entry = readdir(dir))
+        {
+            const char* const name = entry->d_name;
+            if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+                continue;
+            const NString path = folder + "/" + name;
+            // A temporary file is never a folder or a file the game saves.
+            if (IsAnyTemporaryName(name))
+            {
+                if (RemoveIfAbandoned(path))
+                    ++removed;
+                continue;
+            }
+            struct stat status;
+            if (lstat(path.c_str(), &status) != 0)
+                continue;
+            if (S_ISLNK(status.st_mode))
+            {
+                struct stat linked;
+                if (stat(path.c_str(), &linked) == 0 && S_ISDIR(linked.st_mode))
+                    status = linked;
+                else
+                {
+                    NoteLinkedFile(path);
+                    continue;
+                }
+            }
+            if (S_ISDIR(status.st_mode) && depth > 0)
+                removed += Sweep(path, depth - 1);
+        }
+        closedir(dir);
+        return removed;
+    }
+
+    // Removes the abandoned temporaries that saves through the links noted
+    // left where those links end, in the folders the tree did not hold.
+    int SweepLinkedFolders() const
+    {
+        int removed = 0;
+        for (const LinkedFolder& folder : linkedFolders)
+        {
+            if (Swept(folder.identity))
+                continue;
+            removed += RemoveFilesNamed(folder.path, [&](const char* name) {
+                size_t targetLength = 0;
+                if (!IsTemporaryName(name, targetLength))
+                    return false;
+                for (const NString& saved : folder.names)
+                {
+                    if (static_cast<size_t>(saved.GetLength()) == targetLength &&
+                        memcmp(saved.c_str(), name, targetLength) == 0)
+                        return true;
+                }
+                return false;
+            });
+        }
+        return removed;
+    }
+
+private:
+    static FolderIdentity Identity(const struct stat& status) { return {status.st_dev, status.st_ino}; }
+
+    bool Swept(const FolderIdentity& identity) const
+    {
+        return std::find(swept.begin(), swept.end(), identity) != swept.end();
+    }
+
+    // A link to a file, or to none yet: a save through it writes its
+    // temporary file beside the file the chain of links ends at.
+    void NoteLinkedFile(const NString& link)
+    {
+        NString end;
+        if (NAtomicFile::FollowLinks(link.c_str(), end) != nullptr)
+            return;
+        const NString folder = FolderOf(end);
+        struct stat status;
+        if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+            return;
+        const char* const slash = strrchr(end.c_str(), '/');
+        const NString name(slash != nullptr ? slash + 1 : end.c_str());
+        for (LinkedFolder& known : linkedFolders)
+        {
+            if (known.identity == Identity(status))
+            {
+                if (std::find(known.names.begin(), known.names.end(), name) == known.names.end())
+                    known.names.push_back(name);
+                return;
+            }
+        }
+        linkedFolders.push_back({Identity(status), folder, {name}});
+    }
+
+    std::vector<FolderIdentity> swept;
+    std::vector<LinkedFolder> linkedFolders;
+};
+} // namespace
 
 int NAtomicFile::RemoveStaleTemporaries(const char* target)
 {
     NString finalPath;
     if (!target || !*target || FollowLinks(target, finalPath) != nullptr)
         return 0;
-    const char* const whole = finalPath.c_str();
-    const char* const slash = strrchr(whole, '/');
-    const NString folder = slash == nullptr ? NString(".") : slash == whole ? NString("/")
-                                                                         : NString(whole, static_cast<int>(slash - whole));
     // Every file saved in the folder counts, not target alone: the copies kept
     // beside a refused target ("Autosave.gsg.refused.2") and any other file
     // written there leave their temporary files beside it too.
-    return RemoveFilesNamed(folder, IsAnyTemporaryName);
+    return RemoveFilesNamed(FolderOf(finalPath), IsAnyTemporaryName);
 }
 
 int NAtomicFile::RemoveStaleTemporariesBelow(const char* folder, int depth)
 {
     if (!folder || !*folder || depth < 0)
         return 0;
-    const NString here(folder);
-    int removed = RemoveFilesNamed(here, IsAnyTemporaryName);
-    if (depth == 0)
-        return removed;
-    DIR* const dir = opendir(folder);
-    if (dir == nullptr)
-        return removed;
-    while (const dirent* const entry = readdir(dir))
-    {
-        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
-            continue;
-        const NString below = here + "/" + entry->d_name;
-        struct stat status;
-        if (lstat(below.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-            removed += RemoveStaleTemporariesBelow(below.c_str(), depth - 1);
-    }
-    closedir(dir);
-    return removed;
+    TreeSweep sweep;
+    const int removed = sweep.Sweep(NString(folder), depth);
+    return removed + sweep.SweepLinkedFolders();
 }
 
 int NAtomicFile::RemoveStaleTemporariesIn(const char* folder, bool (*isTarget)(const char* name, size_t length))

@@ -66,14 +66,23 @@ public:
     // reason is written to stderr and false is returned.
     static bool WriteWhole(const char* path, const void* data, size_t size);
 
-    // For a file that was written to completion under another name in the
-    // target's own folder (a resumable download, say): syncs it, gives it the
-    // permission bits of the file it replaces (its owner's read and write
-    // added), renames it over target and syncs the folder. Links are not
-    // followed here: target itself is replaced, since finished lies in its
-    // folder; as with every save, only a plain file is. On failure target is
-    // untouched and finished stays.
-    static bool ReplaceWithFinished(const char* finished, const char* target);
+    // For a file that was written to completion under another name (a
+    // resumable download, say): syncs it, gives it the permission bits of the
+    // file it replaces (its owner's read and write added), renames it over
+    // target and syncs the folder. A target that is a symbolic link is
+    // followed as a save follows it: the file its chain of links ends at is
+    // replaced and the link stays a link, so finished belongs in that file's
+    // folder (FollowLinks tells which; elsewhere on another file system the
+    // rename fails). As with every save, only a plain file is replaced. On
+    // failure target is untouched, finished stays, and why (when given) says
+    // what went wrong, naming target as a save's error does; empty after
+    // success.
+    static bool ReplaceWithFinished(const char* finished, const char* target, NString* why = nullptr);
+
+    // The file a save to path replaces: path itself, or the file its chain of
+    // symbolic links ends at (which need not exist yet). Null, or why the
+    // chain cannot be followed (a loop, a link too long to read).
+    static const char* FollowLinks(const char* path, NString& end);
 
     // Removes what saves killed between writing and renaming left in the
     // folder of target (of the file target's links end at): plain files named
@@ -94,10 +103,14 @@ public:
     // (given the name's first length bytes, which are not NUL-terminated).
     static int RemoveStaleTemporariesIn(const char* folder, bool (*isTarget)(const char* name, size_t length));
     // The same as RemoveStaleTemporaries for every file saved in folder or in
-    // the folders below it, down to depth levels (links to folders are not
-    // followed). Start-up sweeps the per-user folder with it, since every
-    // file the game saves lives there: saves, refused copies, preferences,
-    // screenshots, dumps and caches alike.
+    // the folders below it, down to depth levels, wherever a save would have
+    // put its temporary file: a link to a folder is followed as one level
+    // below, and a link to a file (or to none yet) leads to the folder its
+    // chain of links ends at, where only that file's own temporaries go. Each
+    // folder is read once, however many paths and links lead to it, so a loop
+    // of links ends. Start-up sweeps the per-user folder with it, since every
+    // file the game saves is reached from there: saves, refused copies,
+    // preferences, screenshots, dumps and caches alike.
     static int RemoveStaleTemporariesBelow(const char* folder, int depth);
 
     // Test seam: when non-negative, every temporary file accepts only this

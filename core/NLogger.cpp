@@ -1,5 +1,6 @@
 #include "core/NLogger.h"
 
+#include "core/NAtomicFile.h"
 #include "core/NCore.h"
 #include "core/NFileIO.h"
 #include "core/NTimer.h"
@@ -9,6 +10,24 @@
 #include <sys/stat.h>
 
 NLogger* NLogger::Instance = nullptr;
+
+namespace
+{
+// Why a log reached through the link at path could not be opened (why the
+// open's errno): where the chain of links ends, and what is there or what the
+// system said.
+NString DescribeLinkedFailure(const NString& path, int why)
+{
+    NString end;
+    if (const char* const broken = NAtomicFile::FollowLinks(path.c_str(), end))
+        return NString("its link cannot be followed: ") + broken;
+    struct stat status;
+    const NString where = NString("its link leads to \"") + end + "\": ";
+    if (stat(end.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return where + DescribeNonRegularFile(status.st_mode);
+    return where + strerror(why);
+}
+} // namespace
 
 NLogger* NLogger::GetInstance()
 {
@@ -103,9 +122,13 @@ void NLogger::ReportUnwritable(const NString& path, bool& reported)
     reported = true;
     // The open refuses what is not a plain file with a code of its own, or
     // fails as a pipe nobody reads does (ENXIO): what is there says it best.
+    // Through a link, that is what the link leads to.
     struct stat status;
+    const bool there = lstat(path.c_str(), &status) == 0;
     NString reason;
-    if (lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    if (there && S_ISLNK(status.st_mode))
+        reason = DescribeLinkedFailure(path, why);
+    else if (there && !S_ISREG(status.st_mode))
         reason = NString(DescribeNonRegularFile(status.st_mode)) + " is in its place";
     else
         reason = DescribeOpenFailure(why);

@@ -2,8 +2,9 @@
 // The debug log: time-stamped lines to a kept-open file, to a file reopened for
 // every line (so each line survives a crash), or to standard output. Both files
 // live in the per-user "Logs/" folder; a log that cannot be opened there (a
-// pipe or a folder in its place, no permission) loses its lines, which
-// standard error is told once, naming the file. Texts are written verbatim,
+// pipe or a folder in its place, no permission, a link to a device or into a
+// missing folder) loses its lines, which standard error is told once, naming
+// the file and, through a link, where the link leads. Texts are written verbatim,
 // never used as formats.
 
 #include "core/NString.h"

@@ -73,7 +73,6 @@ NUserFile::ReadResult NUserFile::Read(const char* path, std::string& data)
     problem = "";
     if (path == nullptr || *path == '\0')
         return ReadResult::Missing;
-    NAtomicFile::RemoveStaleTemporaries(path);
 
     // Not blocking keeps a pipe put in the file's place from stalling start-up.
     const Descriptor file(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));

@@ -29,8 +29,9 @@ public:
     // the object (a literal).
     explicit NUserFile(const char* role);
 
-    // Reads the whole file at path into data, first removing the temporary
-    // files that saves of it killed part-way left beside it (NAtomicFile).
+    // Reads the whole file at path into data. What saves of it killed
+    // part-way left beside it was removed as the application started
+    // (NAtomicFile::RemoveStaleTemporariesBelow over the per-user folder).
     // A null or empty path is Missing and reports nothing.
     ReadResult Read(const char* path, std::string& data);
 

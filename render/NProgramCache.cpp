@@ -211,8 +211,8 @@ void NProgramCache::Open(const NString& file)
 
 void NProgramCache::Read()
 {
-    // What a save killed between writing and renaming left beside the file.
-    NAtomicFile::RemoveStaleTemporaries(path.c_str());
+    // What a save killed between writing and renaming left beside the file
+    // went as the application started, with the rest of the per-user folder.
     FILE* const file = OpenRegularFile(path.c_str());
     if (file == nullptr) {
         struct stat info = {};

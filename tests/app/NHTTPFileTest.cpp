@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -302,6 +303,63 @@ TEST_F(NHTTPFileTest, UnwritableFolderFailsCleanly)
     RunRequest(msg);
     EXPECT_EQ(outcome.Events, std::vector<std::string>{"nodata"});
     EXPECT_FALSE(Exists(missing));
+}
+
+// A download over a linked file goes where a save through the link goes: the
+// file the link ends at is replaced, the link stays, no part file is left; a
+// link to something no save may replace is refused with one line naming
+// where it leads, and the finished file stays.
+TEST_F(NHTTPFileTest, ADownloadOverALinkReplacesTheFileItLeadsTo)
+{
+    const std::string elsewhere = folder.Path("elsewhere");
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+    const std::string real = elsewhere + "/real.bin";
+    const std::string aFolder = elsewhere + "/folder";
+    ASSERT_EQ(mkdir(aFolder.c_str(), 0755), 0);
+    const struct
+    {
+        const char* name;
+        std::string leadsTo;
+        bool fileThere;
+        bool replaced;
+        std::string said; // on standard error; empty: nothing
+    } cases[] = {
+        {"a link to a file", real, true, true, ""},
+        {"a link to a file not made yet", real, false, true, ""},
+        {"a link to a folder", aFolder, false, false,
+         "The download is finished but not put in place (cannot save \"" + local + "\": \"" + aFolder +
+             "\", where its link leads: Is a directory): it stays in \"" + aFolder + ".part\".\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        remove(local.c_str());
+        remove(real.c_str());
+        if (c.fileThere)
+            ASSERT_TRUE(WriteAll(real, Old));
+        ASSERT_EQ(symlink(c.leadsTo.c_str(), local.c_str()), 0);
+        NHTTPMsg msg;
+        NHTTPOutcome outcome;
+        MakeDownload(msg, outcome);
+        testing::internal::CaptureStderr();
+        RunWith({WithLength("200 OK", Fresh)}, msg);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(outcome.Events.back(), c.replaced ? "progress 2" : "nodata");
+        struct stat info;
+        ASSERT_EQ(lstat(local.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_FALSE(Exists(part));
+        if (c.replaced)
+        {
+            EXPECT_EQ(ReadAll(real), Fresh);
+            EXPECT_FALSE(Exists(real + ".part"));
+        }
+        else
+        {
+            EXPECT_EQ(ReadAll(aFolder + ".part"), Fresh);
+        }
+    }
 }
 
 NString gCallbackTarget;

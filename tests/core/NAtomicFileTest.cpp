@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -505,12 +506,20 @@ void ExpectEverySaveRefused(const std::filesystem::path& folder, const NotAFile&
                 EXPECT_NE(error.find("\"" + target.string() + "\", where its link leads"), std::string::npos) << error;
             }
         }
-        if (path == target)
         {
-            // A finished download is refused there too, and stays.
+            // A finished download is refused there too, saying why as a save
+            // does, and stays.
             const fs::path part = folder / "Autosave.gsg.part";
             std::ofstream(part) << "new";
-            EXPECT_FALSE(NAtomicFile::ReplaceWithFinished(part.c_str(), target.c_str()));
+            NString why;
+            EXPECT_FALSE(NAtomicFile::ReplaceWithFinished(part.c_str(), path.c_str(), &why));
+            const std::string said = why.c_str();
+            EXPECT_EQ(said.rfind("cannot save \"" + path.string() + "\": ", 0), 0u) << said;
+            EXPECT_NE(said.find(what.kind), std::string::npos) << said;
+            if (path == link)
+            {
+                EXPECT_NE(said.find("\"" + target.string() + "\", where its link leads"), std::string::npos) << said;
+            }
             EXPECT_EQ(ReadAll(part), "new");
             fs::remove(part);
         }
@@ -656,4 +665,124 @@ TEST_F(NAtomicFileTest, TheCleaningCoversEveryFileSavedInTheTargetsFolder)
     EXPECT_TRUE(inProgress.Commit()) << inProgress.GetError().c_str();
     EXPECT_EQ(ReadAll(folder / "Autosave.gsg.refused.3"), "kept");
     EXPECT_EQ(EntriesInFolder(), 2u);
+}
+
+// A save through a link writes its temporary file where the chain of links
+// ends: the start-up sweep follows links there as the writer does. A linked
+// folder is swept as one of the tree's own (once, whatever loops its links
+// make); beside a linked file only that file's temporaries go, since the
+// folder it lies in may hold anything.
+TEST_F(NAtomicFileTest, TheTreeSweepFollowsLinksWhereASaveWouldHaveWritten)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = folder / "user";
+    const fs::path synced = folder / "synced";
+    const fs::path cloud = folder / "cloud";
+    fs::create_directories(root / "Config");
+    fs::create_directories(synced / "deeper");
+    fs::create_directories(cloud);
+    // A linked folder; a linked file with a link holding another link on the
+    // way; a link to a file not saved yet; links that lead back into the tree.
+    fs::create_directory_symlink(synced, root / "Saves");
+    fs::create_symlink("../../cloud/hop.ini", root / "Config" / "Config.ini");
+    fs::create_symlink("grisum.ini", cloud / "hop.ini");
+    fs::create_symlink(cloud / "bindings.bnd", root / "Config" / "ControlBindings.bnd");
+    fs::create_directory_symlink(root, synced / "back");
+    fs::create_directory_symlink("..", root / "Config" / "up");
+    const std::vector<fs::path> stale = {synced / ("Autosave.gsg" + kMarker + "Kx81Qa"),
+                                         synced / "deeper" / ("Shot0001.png" + kMarker + "Pq7Rs8"),
+                                         cloud / ("grisum.ini" + kMarker + "Q1w2E3"),
+                                         cloud / ("bindings.bnd" + kMarker + "a1B2c3"),
+                                         root / "Config" / ("Config.ini.refused" + kMarker + "Zx81Qp")};
+    const std::vector<fs::path> kept = {synced / "Autosave.gsg.backup", cloud / ("notes.txt" + kMarker + "Ab12Cd"),
+                                        cloud / ("hop.ini" + kMarker + "Ab12Cd"), cloud / "grisum.ini.backup"};
+    for (const fs::path& path : stale)
+        std::ofstream(path) << "half a save";
+    for (const fs::path& path : kept)
+        std::ofstream(path) << "kept";
+
+    EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesBelow(root.c_str(), 4), static_cast<int>(stale.size()));
+    for (const fs::path& path : stale)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const fs::path& path : kept)
+        EXPECT_EQ(ReadAll(path), "kept") << path;
+    for (const fs::path& link : {root / "Saves", root / "Config" / "Config.ini", cloud / "hop.ini", synced / "back"})
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+}
+
+// A link to a folder counts as a level below the folder that holds it.
+TEST_F(NAtomicFileTest, TheTreeSweepFollowsLinkedFoldersOnlyWithinItsDepth)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = folder / "user";
+    const fs::path synced = folder / "synced";
+    fs::create_directories(root / "one");
+    fs::create_directories(synced / "two");
+    fs::create_directory_symlink(synced, root / "one" / "linked");
+    const fs::path atDepthTwo = synced / ("a.gsg" + kMarker + "Ab12Cd");
+    const fs::path atDepthThree = synced / "two" / ("b.gsg" + kMarker + "Ab12Cd");
+    std::ofstream(atDepthTwo) << "half a save";
+    std::ofstream(atDepthThree) << "half a save";
+    EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesBelow(root.c_str(), 2), 1);
+    EXPECT_FALSE(fs::exists(atDepthTwo));
+    EXPECT_TRUE(fs::exists(atDepthThree));
+}
+
+// A finished file over a link replaces the file the chain of links ends at,
+// as a save does; one that cannot take the target's place says why.
+TEST_F(NAtomicFileTest, AFinishedFileOverALinkReplacesTheFileItPointsTo)
+{
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    const fs::path file = elsewhere / "real.bin";
+    const fs::path link = folder / "data.bin";
+    const struct
+    {
+        const char* name;
+        fs::path holds;
+        bool fileThere;
+    } cases[] = {
+        {"an absolute link", file, true},
+        {"a relative link", "elsewhere/real.bin", true},
+        {"a link to a file not made yet", "elsewhere/real.bin", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        fs::remove(link);
+        fs::create_symlink(c.holds, link);
+        if (c.fileThere)
+        {
+            std::ofstream(file) << "old";
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        const fs::path part = elsewhere / "real.bin.part";
+        std::ofstream(part) << "new";
+        NString why = "not asked";
+        ASSERT_TRUE(NAtomicFile::ReplaceWithFinished(part.c_str(), link.c_str(), &why)) << why.c_str();
+        EXPECT_STREQ(why.c_str(), "");
+        EXPECT_EQ(ReadAll(file), "new");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), c.holds);
+        EXPECT_FALSE(fs::exists(part));
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  c.fileThere ? fs::perms::owner_read | fs::perms::owner_write : fs::perms(0644));
+    }
+
+    // A loop of links, and a finished file that is not there.
+    fs::remove(link);
+    fs::create_symlink("loop.bin", link);
+    fs::create_symlink("data.bin", folder / "loop.bin");
+    const fs::path part = folder / "data.bin.part";
+    std::ofstream(part) << "new";
+    NString why;
+    EXPECT_FALSE(NAtomicFile::ReplaceWithFinished(part.c_str(), link.c_str(), &why));
+    EXPECT_EQ(std::string(why.c_str()), "cannot save \"" + link.string() + "\": " + strerror(ELOOP));
+    EXPECT_EQ(ReadAll(part), "new");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_FALSE(NAtomicFile::ReplaceWithFinished((folder / "none.part").c_str(), file.c_str(), &why));
+    EXPECT_EQ(std::string(why.c_str()), "cannot save \"" + file.string() + "\": " + strerror(ENOENT));
+    EXPECT_EQ(ReadAll(file), "new");
 }

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #include <filesystem>
@@ -233,6 +235,51 @@ TEST_F(LoggerTest, ALogThatCannotBeOpenedIsToldOnceOnStandardError)
         }
         EXPECT_EQ(Occurrences(said, "\n"), 2u) << said;
     }
+}
+
+// A log reached through a link that cannot be opened: the line names where
+// the link leads and what is there, or what the system said of it.
+TEST_F(LoggerTest, ALogThroughALinkThatCannotBeOpenedSaysWhereTheLinkLeads)
+{
+    const fs::path missing = Home / "missing" / "log.txt";
+    const fs::path folder = Home / "a folder";
+    fs::create_directory(folder);
+    const struct
+    {
+        const char* what;
+        fs::path leadsTo; // what the link holds; empty: a loop of two links
+        std::string said;
+    } cases[] = {
+        {"a link to the null device", "/dev/null", "its link leads to \"/dev/null\": a device"},
+        {"a link into a missing folder", missing, "its link leads to \"" + missing.string() + "\": No such file or directory"},
+        {"a link to a folder", folder, "its link leads to \"" + folder.string() + "\": a folder"},
+        {"a loop of links", "", std::string("its link cannot be followed: ") + strerror(ELOOP)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NLogger::DestroyInstance();
+        NLogger* const logger = NLogger::GetInstance();
+        const fs::path path = LogsFolder() / NLogger::SafeLogName;
+        const fs::path other = LogsFolder() / "other.txt";
+        fs::remove(path);
+        fs::remove(other);
+        if (c.leadsTo.empty())
+        {
+            fs::create_symlink(other, path);
+            fs::create_symlink(path, other);
+        }
+        else
+        {
+            fs::create_symlink(c.leadsTo, path);
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(logger->SafeWrite("lost"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "The debug log \"" + path.string() + "\" cannot be written (" + c.said + "): its lines are lost.\n");
+        EXPECT_TRUE(fs::is_symlink(path));
+    }
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
 }
 
 TEST_F(LoggerTest, ALongPerUserPathIsKeptWhole)

@@ -60,6 +60,22 @@ TEST(NUserFileTest, OnlyANameWithNothingBehindItIsMissing)
     }
 }
 
+// The folder was swept once as the application started; a read takes
+// nothing from beside the file, not even what looks like a killed save's
+// temporary file.
+TEST(NUserFileTest, AReadLeavesWhatLiesBesideTheFile)
+{
+    TempUserFolder folder("userfile-test");
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_TRUE(WriteAll(folder.Path("Config.ini"), "Width: 640\r\n"));
+    const std::string beside = folder.Path("Config.ini.unfinished-save~Q1w2E3");
+    ASSERT_TRUE(WriteAll(beside, "half a save"));
+    NUserFile file("test file");
+    std::string data;
+    EXPECT_EQ(file.Read(folder.Path("Config.ini").c_str(), data), NUserFile::ReadResult::Read);
+    EXPECT_EQ(ReadAll(beside), "half a save");
+}
+
 TEST(NUserFileTest, AFileReadLaterInTheRunMayBeReplacedAgain)
 {
     TempUserFolder folder("userfile-test");

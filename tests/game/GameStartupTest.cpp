@@ -244,8 +244,8 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
     std::filesystem::create_directories(saves);
     std::filesystem::create_directories(config);
     std::filesystem::create_directories(maps);
-    // A folder outside the player's, reached through a link in it: the
-    // sweep follows no link.
+    // A folder outside the player's, reached through a link in it: a save
+    // there would write its temporary file there, so the sweep follows it.
     const std::string outside = user.DataHome() + "elsewhere/";
     std::filesystem::create_directories(outside);
     std::filesystem::create_directory_symlink(outside, base + "Linked");
@@ -266,7 +266,8 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
                                             maps + "Autosave003.map" + mark + "Ab12Cd",
                                             maps + "Mine.map" + mark + "Ab12Cd",
                                             base + "Screenshots/Shot0001.png" + mark + "Pq7Rs8",
-                                            base + "Mods/levels/deep/Room.def" + mark + "Tu9Vw0"};
+                                            base + "Mods/levels/deep/Room.def" + mark + "Tu9Vw0",
+                                            outside + "Mine.map" + mark + "Ab12Cd"};
     // The player's own files (copies under names of their choosing among
     // them), files of other names, and what killed saves of older builds
     // left unmarked (not told from the player's own) stay.
@@ -278,7 +279,7 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
                                            maps + "Autosave0003.map.backup", maps + "Autosave0003.map.Ab12Cd",
                                            saves + "Autosave.gsg" + mark + "k3Jq9Z7",
                                            config + "Config.ini" + mark + "Q1w2E", maps + "Autosave0002.map",
-                                           maps + "Autosave0002.map.bak", outside + "Mine.map" + mark + "Ab12Cd"};
+                                           maps + "Autosave0002.map.bak", outside + "Mine.map.backup"};
     for (const std::string& path : stale)
     {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -295,4 +296,49 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
     for (const std::string& path : kept)
         EXPECT_EQ(ReadAll(path), "the player's") << path;
     EXPECT_TRUE(std::filesystem::is_directory(saves + "Autosave.gsg" + mark + "Zz9999"));
+}
+
+// The player moved the saves out of the per-user folder and linked them back
+// (to a synced folder, say): the temporary file a killed save left where it
+// would have renamed it goes at the next start, and nothing else there does.
+TEST_F(GameStartupTest, StartUpRemovesWhatKilledSavesLeftThroughALinkedSaveFolderOrFile)
+{
+    namespace fs = std::filesystem;
+    const std::string base = user.DataHome() + "Grisum Team/" + GrisumGame::ProductTitle + "/";
+    const std::string synced = user.Path("synced") + "/";
+    const std::string mark = ".unfinished-save~";
+    const struct
+    {
+        const char* what;
+        std::string link;
+        std::string leadsTo;
+        std::string stale;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"a linked save folder", base + "Saves", synced, synced + "Autosave.gsg" + mark + "Kx81Qa",
+         {synced + "Autosave.gsg.backup"}},
+        {"a linked save file", base + "Saves/Autosave.gsg", synced + "Grisum.gsg",
+         synced + "Grisum.gsg" + mark + "Kx81Qa",
+         {synced + "Grisum.gsg.backup", synced + "Notes.txt" + mark + "Kx81Qa", synced + "Autosave.gsg" + mark + "Kx81Qa"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(base);
+        fs::remove_all(synced);
+        fs::create_directories(fs::path(c.link).parent_path());
+        fs::create_directories(synced);
+        fs::create_symlink(c.leadsTo, c.link);
+        ASSERT_TRUE(WriteAll(c.stale, "half a save"));
+        for (const std::string& path : c.kept)
+            ASSERT_TRUE(WriteAll(path, "the player's"));
+
+        const std::vector<std::string> lines =
+            RunGame(user.DataHome(), HarnessOptions(), [](GameHarness&, std::vector<std::string>&) {});
+        EXPECT_EQ(Reported(lines, "started"), "yes");
+        EXPECT_FALSE(fs::exists(c.stale));
+        for (const std::string& path : c.kept)
+            EXPECT_EQ(ReadAll(path), "the player's") << path;
+        EXPECT_TRUE(fs::is_symlink(c.link));
+    }
 }

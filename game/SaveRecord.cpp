@@ -338,7 +338,7 @@ bool SaveRecord::KeepRefused(const char* path, const std::string& bytes, const N
     if (kept != NUserFile::KeepResult::Failed)
         return true;
     SaveGuard::Hold(path, NString("is refused (") + why + ") and no copy of it could be kept (" +
-                              NUserFile::NoCopyReason(path) + ")");
+                              file.NoCopyReason() + ")");
     return false;
 }
 

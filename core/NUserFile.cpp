@@ -119,8 +119,10 @@ NString NUserFile::RefusedCopyPath(const char* path, int number)
     return copy;
 }
 
-NUserFile::KeepResult NUserFile::KeepRefused(const char* path, const std::string& data, const char* what)
+NUserFile::KeepResult NUserFile::KeepRefused(const char* path, const std::string& data, const char* what,
+                                              const NString& told)
 {
+    noCopy = "";
     const NString name(path != nullptr ? path : "");
     const NString head = NString("The ") + role + " \"" + name + "\" " + (what != nullptr ? what : "is refused");
     // Every copy name is looked at, gaps included, so that bytes kept under
@@ -140,27 +142,28 @@ NUserFile::KeepResult NUserFile::KeepRefused(const char* path, const std::string
         if (ReadWhole(copy.c_str(), kept) && kept == data)
             return KeepResult::AlreadyKept;
     }
-    if (!vacant.IsEmpty() && NAtomicFile::WriteWhole(vacant.c_str(), data.data(), data.size()))
+    if (vacant.IsEmpty())
     {
-        Report(head + "; it is kept as \"" + vacant + "\".");
-        return KeepResult::Kept;
+        noCopy = NString("\"") + RefusedCopyPath(name.c_str(), 1) + "\" to \"" +
+                 RefusedCopyPath(name.c_str(), MaxRefusedCopies) + "\" are all taken";
+    }
+    else
+    {
+        NAtomicFile copy(vacant.c_str());
+        if (copy.Write(data.data(), data.size()) && copy.Commit())
+        {
+            Report(head + "; it is kept as \"" + vacant + "\".");
+            return KeepResult::Kept;
+        }
+        noCopy = "a copy could not be written";
+        if (!copy.GetError().IsEmpty())
+            noCopy += NString(": ") + copy.GetError();
     }
     keptPath = name;
-    Report(head + "; no copy of it could be kept (" + NoCopyReason(name.c_str()) +
-           "), so it is left as it is and this run saves nothing over it.");
+    if (noCopy != told)
+        Report(head + "; no copy of it could be kept (" + noCopy +
+               "), so it is left as it is and this run saves nothing over it.");
     return KeepResult::Failed;
-}
-
-NString NUserFile::NoCopyReason(const char* path)
-{
-    for (int number = 1; number <= MaxRefusedCopies; ++number)
-    {
-        struct stat status;
-        if (lstat(RefusedCopyPath(path, number).c_str(), &status) != 0)
-            return "a copy could not be written";
-    }
-    return NString("\"") + RefusedCopyPath(path, 1) + "\" to \"" + RefusedCopyPath(path, MaxRefusedCopies) +
-           "\" are all taken";
 }
 
 void NUserFile::ReportDamage(const char* path, const char* details)

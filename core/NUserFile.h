@@ -46,9 +46,11 @@ public:
     // The name of copy number (1 to MaxRefusedCopies) of path.
     static NString RefusedCopyPath(const char* path, int number);
 
-    // Why KeepRefused could keep no copy of path: "\"<copy 1>\" to \"<copy
-    // MaxRefusedCopies>\" are all taken", or "a copy could not be written".
-    static NString NoCopyReason(const char* path);
+    // Why the last KeepRefused of this object kept no copy: "\"<copy 1>\" to
+    // \"<copy MaxRefusedCopies>\" are all taken", or "a copy could not be
+    // written: " and the writer's reason (naming the copy, as "cannot save
+    // \"<copy>\": no space left on the device"). Empty after a copy was kept.
+    const NString& NoCopyReason() const { return noCopy; }
 
     enum class KeepResult
     {
@@ -66,8 +68,12 @@ public:
     // left as it is and the file is not reported again, so a file refused at
     // every look is told once. When no copy can be written (every name is
     // taken, or the write fails), MayReplace refuses every save over path
-    // until another Read of it succeeds, so the player's file is never lost.
-    KeepResult KeepRefused(const char* path, const std::string& data, const char* what);
+    // until another Read of it succeeds, so the player's file is never lost;
+    // the failure is reported with NoCopyReason, unless that reason is told,
+    // which the caller gives when it has told the player this very failure of
+    // these very bytes already and looks again only for a name set free.
+    KeepResult KeepRefused(const char* path, const std::string& data, const char* what,
+                           const NString& told = NString());
 
     // The lines that reported this file since the last Read (kept unread,
     // refused, damaged), one per line; empty when there were none. The
@@ -85,4 +91,5 @@ private:
     const char* role;
     NString keptPath;
     NString problem;
+    NString noCopy;
 };

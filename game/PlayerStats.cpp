@@ -139,28 +139,15 @@ void Player::SaveGame()
         return;
     }
     // A save the game refuses is kept beside it before this one replaces
-    // it; one that can neither be used nor kept is never replaced.
+    // it; one that can neither be used nor kept is not replaced while that
+    // lasts, which every save looks at again.
     bool hadSave = false;
     {
         SaveRecord current;
         std::string old;
         NString why;
-        switch (current.Load(path.c_str(), old, why))
-        {
-        case SaveRecord::LoadResult::Missing:
-            SaveGuard::Release(path.c_str());
-            break;
-        case SaveRecord::LoadResult::Loaded:
-            hadSave = true;
-            break;
-        case SaveRecord::LoadResult::Refused:
-            hadSave = true;
-            SaveRecord::KeepRefused(path.c_str(), old, why, nullptr);
-            break;
-        case SaveRecord::LoadResult::Unreadable:
-            SaveRecord::KeepUnreadable(path.c_str(), why, nullptr);
-            break;
-        }
+        const SaveRecord::LoadResult found = current.LoadGuarded(path.c_str(), old, why, nullptr);
+        hadSave = found == SaveRecord::LoadResult::Loaded || found == SaveRecord::LoadResult::Refused;
     }
     if (!SaveGuard::MayReplace(path.c_str()))
         return;
@@ -203,24 +190,14 @@ void Player::LoadGame()
     FillSaveRecord(record);
     std::string bytes;
     NString error;
-    const SaveRecord::LoadResult result = record.Load(path.c_str(), bytes, error);
+    static const char* const consequence = "the run starts afresh";
+    const SaveRecord::LoadResult result = record.LoadGuarded(path.c_str(), bytes, error, consequence);
     if (result == SaveRecord::LoadResult::Missing)
-    {
-        SaveGuard::Release(path.c_str());
         return;
-    }
     visitedRooms.clear();
     treasureIds.clear();
-    static const char* const consequence = "the run starts afresh";
-    if (result == SaveRecord::LoadResult::Refused)
+    if (result != SaveRecord::LoadResult::Loaded)
     {
-        SaveRecord::KeepRefused(path.c_str(), bytes, error, consequence);
-        ClearStatsForNewGame();
-        return;
-    }
-    if (result == SaveRecord::LoadResult::Unreadable)
-    {
-        SaveRecord::KeepUnreadable(path.c_str(), error, consequence);
         ClearStatsForNewGame();
         return;
     }

@@ -323,34 +323,56 @@ SaveRecord::LoadResult SaveRecord::Load(const char* path, std::string& bytes, NS
     return LoadResult::Loaded;
 }
 
+SaveRecord::LoadResult SaveRecord::LoadGuarded(const char* path, std::string& bytes, NString& error,
+                                                const char* consequence)
+{
+    const LoadResult result = Load(path, bytes, error);
+    switch (result)
+    {
+    case LoadResult::Missing: SaveGuard::Release(path); break;
+    case LoadResult::Unreadable: KeepUnreadable(path, error, consequence); break;
+    case LoadResult::Refused: KeepRefused(path, bytes, error, consequence); break;
+    case LoadResult::Loaded:
+        // Refused for what it names, not for its bytes: still the save refused.
+        if (const SaveGuard::Refusal* const refusal = SaveGuard::RefusalOf(path, bytes))
+        {
+            error = refusal->why;
+            KeepRefused(path, bytes, error, consequence);
+            return LoadResult::Refused;
+        }
+        SaveGuard::Release(path);
+        break;
+    }
+    return result;
+}
+
 bool SaveRecord::KeepRefused(const char* path, const std::string& bytes, const NString& why, const char* consequence)
 {
-    // Held already: told when the hold was set, and nothing saves over it.
-    if (SaveGuard::Holds(path))
-        return false;
     NUserFile file("saved game");
     NString what = NString("is refused (") + why + ")";
     if (consequence != nullptr)
         what += NString(": ") + consequence;
-    const NUserFile::KeepResult kept = file.KeepRefused(path, bytes, what.c_str());
-    if (kept != NUserFile::KeepResult::AlreadyKept)
+    // The hold's own failure, told when it was set: a look again at the same
+    // bytes only tries the copy names anew.
+    const SaveGuard::Refusal* const held = SaveGuard::RefusalOf(path, bytes);
+    const NString told = held != nullptr && held->why == why ? held->noCopy : NString();
+    const NUserFile::KeepResult kept = file.KeepRefused(path, bytes, what.c_str(), told);
+    if (!file.GetProblem().IsEmpty())
         NConsoleOutput::Log(file.GetProblem().c_str());
     if (kept != NUserFile::KeepResult::Failed)
+    {
+        SaveGuard::Release(path);
         return true;
-    SaveGuard::Hold(path, NString("is refused (") + why + ") and no copy of it could be kept (" +
-                              NUserFile::NoCopyReason(path) + ")");
+    }
+    SaveGuard::HoldRefused(path, bytes, SaveGuard::Refusal{why, file.NoCopyReason()});
     return false;
 }
 
 void SaveRecord::KeepUnreadable(const char* path, const NString& why, const char* consequence)
 {
-    if (SaveGuard::Holds(path))
+    if (!SaveGuard::HoldUnreadable(path, why) || consequence == nullptr)
         return;
-    const NString reason = NString("cannot be read (") + why + ")";
-    SaveGuard::Hold(path, reason);
-    if (consequence == nullptr)
-        return;
-    const NString line = NString("The saved game \"") + path + "\" " + reason + ": " + consequence +
+    const NString line = NString("The saved game \"") + path + "\" cannot be read (" + why + "): " + consequence +
                          "; it is left as it is and this run saves nothing over it.";
     NConsoleOutput::Report(line.c_str());
 }

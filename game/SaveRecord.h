@@ -103,21 +103,31 @@ struct SaveRecord
     // record is partly overwritten and must not be used.
     LoadResult Load(const char* path, std::string& bytes, NString& error);
 
+    // Load, and what the save guard makes of what is there, for a look that
+    // must never lose the player's save (one about to be replaced, Continue's
+    // load): nothing there lifts the hold; a save refused or unreadable is
+    // kept as KeepRefused and KeepUnreadable keep it (consequence as they take
+    // it); a save that loads whole lifts the hold and is Loaded, unless the
+    // hold refused these very bytes (for what they name): then it is Refused
+    // with that reason in error and kept as any refused save is.
+    LoadResult LoadGuarded(const char* path, std::string& bytes, NString& error, const char* consequence);
+
     // For a save the game refused (why), before anything replaces it: keeps
     // its bytes beside it (NUserFile::KeepRefused) and, the first time these
     // bytes are kept, tells the player on the console as well as on standard
     // error and in the log; consequence, when given, follows the reason in
-    // that line. False when no copy could be kept: SaveGuard then holds the
-    // file, so that nothing saves over it. False and silent while a hold is
-    // on the file already.
+    // that line. True, and any hold on the file lifted, when a copy is kept
+    // (now or before). False when no copy could be kept: SaveGuard then holds
+    // the file, so that nothing saves over it, and the line is said unless it
+    // is the very failure the hold already stands for.
     static bool KeepRefused(const char* path, const std::string& bytes, const NString& why,
                             const char* consequence);
 
     // For a save that is there but cannot be read (why, as Load gives it):
-    // SaveGuard holds it and, when consequence is given, the first time a
-    // line naming the file, the reason and consequence goes to the console,
-    // standard error and the log (without one, the save refused by the hold
-    // tells the player).
+    // SaveGuard holds it and, when consequence is given and the hold did not
+    // stand for this cause already, a line naming the file, the reason and
+    // consequence goes to the console, standard error and the log (without
+    // one, the save refused by the hold tells the player).
     static void KeepUnreadable(const char* path, const NString& why, const char* consequence);
 
     // The save file's path: the per-user "Saves/" folder (created when

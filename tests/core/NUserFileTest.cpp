@@ -1,7 +1,9 @@
 // Reading the player's own files: what counts as missing (written anew) and
 // what as there but unreadable (kept from every save of the run), and the
-// copies kept of refused files, none of which a later one replaces.
+// copies kept of refused files, none of which a later one replaces, with why
+// none could be kept when that fails.
 
+#include "core/NAtomicFile.h"
 #include "core/NUserFile.h"
 #include "support/TempUserFolder.h"
 
@@ -177,5 +179,82 @@ TEST(NUserFileTest, WhenEveryCopyNameIsTakenTheFileStaysAndNothingIsReplaced)
     EXPECT_EQ(ReadAll(path + ".refused"), "copy 1");
     EXPECT_EQ(ReadAll(path + ".refused.4"), "copy 4");
     EXPECT_FALSE(std::filesystem::exists(path + ".refused." + std::to_string(NUserFile::MaxRefusedCopies + 1)));
+}
+
+// A full disk while the copy is written: the line says why, in the words of
+// the writer that failed, and nothing is left under the copy's name.
+TEST(NUserFileTest, ACopyThatCannotBeWrittenIsReportedWithTheWritersReason)
+{
+    TempUserFolder folder("userfile-test");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string path = folder.Path("Config.ini");
+    NUserFile file("test file");
+    NAtomicFile::FailWritesAfterBytes = 0;
+    testing::internal::CaptureStderr();
+    const NUserFile::KeepResult result = file.KeepRefused(path.c_str(), "refused bytes", "is refused (test)");
+    const std::string said = testing::internal::GetCapturedStderr();
+    NAtomicFile::FailWritesAfterBytes = -1;
+
+    EXPECT_EQ(result, NUserFile::KeepResult::Failed);
+    EXPECT_FALSE(file.MayReplace(path.c_str()));
+    EXPECT_EQ(said, "The test file \"" + path +
+                        "\" is refused (test); no copy of it could be kept (a copy could not be written: cannot save \"" +
+                        path + ".refused\": no space left on the device), so it is left as it is and this run saves "
+                               "nothing over it.\n");
+    EXPECT_EQ(said, std::string(file.GetProblem().c_str()) + "\n");
+    EXPECT_EQ(folder.List(), std::vector<std::string>{}) << "no copy and no temporary file";
+}
+
+// A caller that told the player of a failure already looks again for a name
+// set free without saying the same thing twice; another failure is told.
+TEST(NUserFileTest, AFailureAlreadyToldIsNotToldAgainButAnotherIs)
+{
+    TempUserFolder folder("userfile-test");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string path = folder.Path("Config.ini");
+    const std::string allTaken = "\"" + path + ".refused\" to \"" + path + ".refused.20\" are all taken";
+    const std::string diskFull = "a copy could not be written: cannot save \"" + path + ".refused.7\": no space left "
+                                 "on the device";
+    for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
+        ASSERT_TRUE(WriteAll(NUserFile::RefusedCopyPath(path.c_str(), number).c_str(), "another"));
+    const struct
+    {
+        const char* step;
+        bool freeSeventh;   // the player removes ".refused.7" before this turn
+        bool diskFull;
+        std::string told;   // what the caller says it told
+        NUserFile::KeepResult result;
+        std::string reason; // NoCopyReason after the turn
+        bool said;
+    } turns[] = {
+        {"all taken, first time", false, false, "", NUserFile::KeepResult::Failed, allTaken, true},
+        {"all taken, told", false, false, allTaken, NUserFile::KeepResult::Failed, allTaken, false},
+        {"a name free, disk full", true, true, allTaken, NUserFile::KeepResult::Failed, diskFull, true},
+        {"disk full, told", false, true, diskFull, NUserFile::KeepResult::Failed, diskFull, false},
+        {"disk free", false, false, diskFull, NUserFile::KeepResult::Kept, "", true},
+    };
+    for (const auto& turn : turns)
+    {
+        SCOPED_TRACE(turn.step);
+        if (turn.freeSeventh)
+            ASSERT_TRUE(std::filesystem::remove(path + ".refused.7"));
+        NUserFile file("test file");
+        NAtomicFile::FailWritesAfterBytes = turn.diskFull ? 0 : -1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(file.KeepRefused(path.c_str(), "refused bytes", "is refused", NString(turn.told.c_str())),
+                  turn.result);
+        const std::string said = testing::internal::GetCapturedStderr();
+        NAtomicFile::FailWritesAfterBytes = -1;
+        EXPECT_EQ(file.NoCopyReason().c_str(), turn.reason);
+        EXPECT_EQ(file.MayReplace(path.c_str()), turn.result != NUserFile::KeepResult::Failed);
+        if (!turn.said)
+        {
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(said, std::string(file.GetProblem().c_str()) + "\n");
+        EXPECT_NE(said.find(turn.reason.empty() ? path + ".refused.7" : turn.reason), std::string::npos) << said;
+    }
+    EXPECT_EQ(ReadAll(path + ".refused.7"), "refused bytes");
 }
 } // namespace

@@ -3,7 +3,8 @@
 // written by a script, hostile and cut files, the Hard difficulty, the save
 // icon, a save that fails part-way (told once in the log and on the console),
 // refused saves kept beside it, none replacing another, and saves that can
-// neither be used nor kept, which the run never replaces.
+// neither be used nor kept, which the run does not replace until the player
+// fixes the cause.
 
 #include "MovingEntityScene.h"
 
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -839,4 +841,303 @@ TEST_F(SaveGameTest, AFailedSaveSaysWhatBecameOfTheSaveBeforeIt)
         EXPECT_EQ(line.size() - line.rfind(c.said), std::strlen(c.said)) << line;
         EXPECT_EQ(line.find(c.notSaid), std::string::npos) << line;
     }
+}
+
+// A save the title refused, for any of its reasons, while every copy name was
+// taken holds the run's saves only while that lasts: once the player frees a
+// name, or puts a whole save of their own in its place, the next save goes
+// ahead (the refused save first kept under the name set free), and no line
+// repeats a cause that is gone.
+TEST_F(SaveGameTest, ATitleHoldOnARefusedSaveLiftsOnceItsCauseIsFixedBetweenTwoSaves)
+{
+    const std::string saves = user.Path("title-saves");
+    ASSERT_TRUE(RunFixtureScript("make_title_saves.py", saves, {std::string(GRISUM_CONTENT_DIR) + "/demo.gam"}));
+    const std::string whole = ReadBytes(Fixtures() + "v4.gsg");
+    ASSERT_FALSE(whole.empty());
+    const std::string seventh = NUserFile::RefusedCopyPath(savePath.c_str(), 7).c_str();
+    const struct
+    {
+        const char* save;
+        const char* why;
+    } refusals[] = {
+        {"room_off_map", "its checkpoint room (7, 7) is not on the campaign's map"},
+        {"unlisted_campaign", "is not among the campaigns offered"},
+        {"empty_path", "it names no campaign"},
+        {"treasure_huge", "the treasure count is negative or beyond the end"},
+        {"unknown_version", "unknown version 5"},
+    };
+    for (const auto& refusal : refusals)
+    {
+        for (const bool freeAName : {true, false})
+        {
+            SCOPED_TRACE(std::string(refusal.save) + (freeAName ? ", a copy name set free" : ", a whole save put there"));
+            SYSTEMTIME time;
+            NString campaign;
+            float playTime = 0.0f;
+            bool nineLives = false;
+            // A run that finds no save first: nothing is held from the case before.
+            std::filesystem::remove_all(savePath);
+            EXPECT_FALSE(GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives));
+            const std::string before = ReadBytes(saves + "/" + refusal.save + ".gsg");
+            ASSERT_FALSE(before.empty());
+            WriteBytes(savePath, before);
+            for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
+                WriteBytes(NUserFile::RefusedCopyPath(savePath.c_str(), number).c_str(), "another refused save");
+
+            RecordingConsoleLines console;
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives));
+            game.ClearDynamicEntities(false);
+            game.ShowSaveIcon = true;
+            Played();
+            ThePlayer().SaveGame();
+            EXPECT_EQ(CountDynamic<Effect>(), 0) << "held";
+            EXPECT_FALSE(GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives));
+            EXPECT_EQ(console.lines.size(), 2u) << "the title's line and the checkpoint's";
+            if (freeAName)
+                std::filesystem::remove(seventh);
+            else
+                WriteBytes(savePath, whole);
+            ThePlayer().deaths = 6;
+            ThePlayer().SaveGame();
+            const std::string said = testing::internal::GetCapturedStderr();
+
+            EXPECT_EQ(CountDynamic<Effect>(), 1) << "saved";
+            ThePlayer().ClearStatsForNewGame();
+            ThePlayer().LoadGame();
+            EXPECT_EQ(ThePlayer().deaths, 6) << "the run's save replaced the file";
+            EXPECT_EQ(ReadBytes(seventh), freeAName ? before : "another refused save");
+            std::string joined;
+            for (const std::string& line : console.lines)
+                joined += line + "\n";
+            EXPECT_EQ(said, joined);
+            EXPECT_EQ(console.lines.size(), freeAName ? 3u : 2u) << said;
+            if (!freeAName || console.lines.size() < 3)
+                continue;
+            const std::string& kept = console.lines[2];
+            const std::string tail = "; it is kept as \"" + seventh + "\".";
+            EXPECT_EQ(kept.find("The saved game \"" + savePath + "\" is refused ("), 0u) << kept;
+            EXPECT_NE(kept.find(refusal.why), std::string::npos) << kept;
+            EXPECT_EQ(kept.size() - kept.rfind(tail), tail.size()) << kept;
+        }
+    }
+}
+
+// A save there but unreadable at the title (no read permission, a folder in
+// its place) holds the run's saves only until the player fixes it: the
+// permission given back (what is there is then refused and kept beside it)
+// or a whole save put in the folder's place, the next save is made.
+TEST_F(SaveGameTest, AnUnreadableSaveHoldsTheRunOnlyUntilItCanBeReadAgain)
+{
+    const std::string whole = ReadBytes(Fixtures() + "v4.gsg");
+    ASSERT_FALSE(whole.empty());
+    const struct
+    {
+        const UnreadableShape& shape;
+        const char* why;
+        std::function<void()> fix;
+        const char* kept; // the refused save's copy, then told; null: none
+    } cases[] = {
+        {kUnreadableShapes[0], "Permission denied", [&] { chmod(savePath.c_str(), 0600); }, "an earlier run"},
+        {kUnreadableShapes[1], "a folder is in its place",
+         [&] {
+             std::filesystem::remove_all(savePath);
+             WriteBytes(savePath, whole);
+         },
+         nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shape.name);
+        std::filesystem::remove_all(savePath);
+        std::filesystem::remove(savePath + ".refused");
+        ASSERT_TRUE(PlaceUnreadable(savePath, c.shape, "an earlier run"));
+        int status = -1;
+        const std::vector<std::string> lines = InUnprivilegedChild(
+            user.Root(),
+            [&](std::vector<std::string>& report) {
+                RecordingConsoleLines console;
+                testing::internal::CaptureStderr();
+                SYSTEMTIME time;
+                NString campaign;
+                float playTime = 0.0f;
+                bool nineLives = false;
+                GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives);
+                game.ShowSaveIcon = true;
+                Played();
+                ThePlayer().SaveGame();
+                report.push_back("held=" + std::to_string(CountDynamic<Effect>() == 0));
+                c.fix();
+                ThePlayer().deaths = 6;
+                ThePlayer().SaveGame();
+                report.push_back("said=" + OnOneLine(testing::internal::GetCapturedStderr()));
+                report.push_back("icons=" + std::to_string(CountDynamic<Effect>()));
+                ThePlayer().ClearStatsForNewGame();
+                ThePlayer().LoadGame();
+                report.push_back("deaths=" + std::to_string(ThePlayer().deaths));
+                for (const std::string& line : console.lines)
+                    report.push_back("line=" + line);
+            },
+            status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(Reported(lines, "unprivileged"), "yes");
+        EXPECT_EQ(Reported(lines, "held"), "1");
+        EXPECT_EQ(Reported(lines, "icons"), "1") << "the save after the fix is made";
+        EXPECT_EQ(Reported(lines, "deaths"), "6");
+        const std::vector<std::string> console = AllReported(lines, "line");
+        std::string joined;
+        for (const std::string& line : console)
+            joined += line + "\\n";
+        EXPECT_EQ(Reported(lines, "said"), joined);
+        const std::string named = "the saved game \"" + savePath + "\" cannot be read (" + c.why + ")";
+        const std::vector<std::string> expected = {
+            "The saved game \"" + savePath + "\" cannot be read (" + c.why +
+                "): there is no game to continue; it is left as it is and this run saves nothing over it.",
+            "The game was not saved: " + named + "; it is left as it is and this run saves nothing over it.",
+        };
+        EXPECT_EQ(console.size(), expected.size() + (c.kept != nullptr ? 1 : 0));
+        if (console.size() < expected.size())
+            continue;
+        EXPECT_EQ(std::vector<std::string>(console.begin(), console.begin() + 2), expected);
+        if (c.kept == nullptr || console.size() < 3)
+            continue;
+        EXPECT_EQ(ReadBytes(savePath + ".refused"), c.kept);
+        EXPECT_EQ(console[2].find("The saved game \"" + savePath + "\" is refused (Save file damaged"), 0u) << console[2];
+        EXPECT_NE(console[2].find("; it is kept as \"" + savePath + ".refused\"."), std::string::npos) << console[2];
+    }
+}
+
+// Continue's load looks at the save again too: once the cause of a title's
+// hold is gone, a whole save there is continued, a refused one is kept as its
+// copy and the run starts afresh, and the run's next save is made either way.
+TEST_F(SaveGameTest, ContinuesLoadAfterTheCauseIsFixedLiftsTheHold)
+{
+    const std::string saves = user.Path("title-saves");
+    ASSERT_TRUE(RunFixtureScript("make_title_saves.py", saves, {std::string(GRISUM_CONTENT_DIR) + "/demo.gam"}));
+    const std::string whole = ReadBytes(Fixtures() + "v4.gsg");
+    ASSERT_FALSE(whole.empty());
+    const std::string seventh = NUserFile::RefusedCopyPath(savePath.c_str(), 7).c_str();
+    const struct
+    {
+        const char* what;
+        const char* save; // refused with every copy name taken; null: a folder in its place
+        int loadedDeaths;
+    } cases[] = {
+        {"a folder replaced by a whole save", nullptr, 7},
+        {"a refused save, a copy name set free", "unknown_version", 0},
+        {"a save on no room of the map, a copy name set free", "room_off_map", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(savePath);
+        for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
+            std::filesystem::remove(NUserFile::RefusedCopyPath(savePath.c_str(), number).c_str());
+        std::string before;
+        if (c.save == nullptr)
+        {
+            ASSERT_TRUE(PlaceUnreadable(savePath, kUnreadableShapes[1], "an earlier run"));
+        }
+        else
+        {
+            before = ReadBytes(saves + "/" + c.save + ".gsg");
+            ASSERT_FALSE(before.empty());
+            WriteBytes(savePath, before);
+            for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
+                WriteBytes(NUserFile::RefusedCopyPath(savePath.c_str(), number).c_str(), "another refused save");
+        }
+        testing::internal::CaptureStderr();
+        SYSTEMTIME time;
+        NString campaign;
+        float playTime = 0.0f;
+        bool nineLives = false;
+        EXPECT_FALSE(GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives));
+        if (c.save == nullptr)
+        {
+            std::filesystem::remove_all(savePath);
+            WriteBytes(savePath, whole);
+        }
+        else
+        {
+            std::filesystem::remove(seventh);
+        }
+        Played();
+        ThePlayer().LoadGame();
+        const int loaded = ThePlayer().deaths;
+        game.ClearDynamicEntities(false);
+        game.ShowSaveIcon = true;
+        ThePlayer().deaths = 6;
+        ThePlayer().SaveGame();
+        testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(loaded, c.loadedDeaths);
+        if (c.save != nullptr)
+            EXPECT_EQ(ReadBytes(seventh), before);
+        EXPECT_EQ(CountDynamic<Effect>(), 1) << "saved";
+        ThePlayer().ClearStatsForNewGame();
+        ThePlayer().LoadGame();
+        EXPECT_EQ(ThePlayer().deaths, 6);
+    }
+}
+
+// What each save says follows the cause as it is then, each cause told once:
+// every copy name taken; a name set free on a full disk (the line holds the
+// writer's reason); then room on the disk: the copy is kept, the run saved.
+TEST_F(SaveGameTest, EachSaveTellsTheHoldsCauseAsItIsThenOnceAndSavesWhenItIsGone)
+{
+    std::string future = ReadBytes(Fixtures() + "v4.gsg");
+    ASSERT_FALSE(future.empty());
+    PutI32(future, 0, CURRENT_SAVE_FILE_VERSION + 1);
+    WriteBytes(savePath, future);
+    for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
+        WriteBytes(NUserFile::RefusedCopyPath(savePath.c_str(), number).c_str(), "another refused save");
+    const std::string seventh = NUserFile::RefusedCopyPath(savePath.c_str(), 7).c_str();
+    const std::string allTaken = "(\"" + savePath + ".refused\" to \"" + savePath + ".refused.20\" are all taken)";
+    const std::string diskFull =
+        "(a copy could not be written: cannot save \"" + seventh + "\": no space left on the device)";
+    const struct
+    {
+        const char* step;
+        bool freeSeventh;
+        bool diskFull;
+        std::vector<std::string> told; // a part of each new line, in order
+        bool saved;
+    } steps[] = {
+        {"every name taken", false, false, {"no copy of it could be kept " + allTaken, allTaken}, false},
+        {"every name still taken", false, false, {}, false},
+        {"a name set free on a full disk", true, true, {"no copy of it could be kept " + diskFull, diskFull}, false},
+        {"the disk still full", false, true, {}, false},
+        {"room on the disk", false, false, {"; it is kept as \"" + seventh + "\"."}, true},
+    };
+    game.ShowSaveIcon = true;
+    Played();
+    RecordingConsoleLines console;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.step);
+        if (step.freeSeventh)
+            std::filesystem::remove(seventh);
+        const size_t earlier = console.lines.size();
+        game.ClearDynamicEntities(false);
+        NAtomicFile::FailWritesAfterBytes = step.diskFull ? 0 : -1;
+        testing::internal::CaptureStderr();
+        ThePlayer().SaveGame();
+        const std::string said = testing::internal::GetCapturedStderr();
+        NAtomicFile::FailWritesAfterBytes = -1;
+
+        const std::vector<std::string> told(console.lines.begin() + std::ptrdiff_t(earlier), console.lines.end());
+        std::string joined;
+        for (const std::string& line : told)
+            joined += line + "\n";
+        EXPECT_EQ(said, joined);
+        ASSERT_EQ(told.size(), step.told.size()) << said;
+        for (size_t i = 0; i < told.size(); ++i)
+            EXPECT_NE(told[i].find(step.told[i]), std::string::npos) << step.told[i] << " in " << told[i];
+        if (!step.told.empty() && !step.saved)
+            EXPECT_EQ(told[1].find("The game was not saved: the saved game \"" + savePath + "\" is refused"), 0u)
+                << told[1];
+        EXPECT_EQ(CountDynamic<Effect>(), step.saved ? 1 : 0);
+        EXPECT_EQ(ReadBytes(savePath) == future, !step.saved);
+    }
+    EXPECT_EQ(ReadBytes(seventh), future);
 }

@@ -11,9 +11,11 @@
 #include "input/NInputHandler.h"
 #include "render/NConsoleBackdrop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace
@@ -125,15 +127,18 @@ void NGameConsole::Init()
     NBaseGame* const game = NBaseGame::GetInstance();
     if (game == nullptr)
         return;
-    snprintf(output[20], OutputLineSize, "%s %s", game->GetProjectName(), game->GetProjectVersion());
-    snprintf(output[21], OutputLineSize, "%s %s", game->GetEngineName(), game->GetEngineVersion());
-    snprintf(output[22], OutputLineSize, "%s %s", game->GetCopyright(), game->GetAuthorName());
-    CopyCut(output[23], " ");
+    output[20] = Text("%s %s", game->GetProjectName(), game->GetProjectVersion());
+    output[21] = Text("%s %s", game->GetEngineName(), game->GetEngineVersion());
+    output[22] = Text("%s %s", game->GetCopyright(), game->GetAuthorName());
+    output[23] = " ";
+    ++outputChanges;
 }
 
 void NGameConsole::ClearMemory()
 {
-    memset(output, 0, sizeof output);
+    for (std::string& line : output)
+        line.clear();
+    ++outputChanges;
     Init();
 }
 
@@ -225,25 +230,13 @@ void NGameConsole::StampInput()
 
 void NGameConsole::ConsoleLog(const char* text)
 {
-    auto append = [this](const char* start, size_t length) {
-        memmove(output[0], output[1], sizeof output - sizeof output[0]);
-        CopyCut(output[OutputLines - 1], OutputLineSize, start, length);
-    };
-    ForEachLine(text, [&append](const char* start, size_t length) {
-        while (length > WrapColumns)
-        {
-            size_t space = WrapColumns;
-            while (space > 0 && start[space] != ' ')
-                --space;
-            if (space == 0)
-                break;
-            append(start, space);
-            start += space + 1;
-            length -= space + 1;
-        }
-        append(start, length);
+    // The oldest line's storage is reused for the newest.
+    ForEachLine(text, [this](const char* start, size_t length) {
+        std::rotate(std::begin(output), std::begin(output) + 1, std::end(output));
+        output[OutputLines - 1].assign(start, length);
         return true;
     });
+    ++outputChanges;
 }
 
 // ---- The key pass -------------------------------------------------------------------
@@ -452,11 +445,11 @@ int NGameConsole::SortPotentialMatches(const ConsoleCommandMatch* a, const Conso
 void NGameConsole::BuildOutputText(NString& out) const
 {
     out = "";
-    for (const char* line : output)
+    for (const std::string& line : output)
     {
-        if (line[0] == 0)
+        if (line.empty())
             continue;
-        out += NString(line).Trimmed();
+        out += NString(line.c_str()).Trimmed();
         out += "\r\n";
     }
 }
@@ -498,19 +491,91 @@ bool NGameConsole::CursorShown(float now) const
     return std::sin(8.0f * (now - lastInputTime) + HalfPi) > 0.0f;
 }
 
-void NGameConsole::BuildDisplayTexts()
+void NGameConsole::BreakOutput(const NConsoleCanvas& canvas, float width)
+{
+    // A ring of the newest rows: only they can be drawn, and a line of any
+    // length is broken into it without storage of its own.
+    int next = 0;
+    outputRowCount = 0;
+    for (int line = 0; line < OutputLines; ++line)
+    {
+        const std::string& text = output[line];
+        if (text.empty())
+            continue;
+        NConsoleRowBreaker breaker(text.c_str(), text.size(), width, canvas);
+        NConsoleRow row;
+        while (breaker.Next(row))
+        {
+            outputRows[next] = OutputRow{line, row};
+            next = (next + 1) % OutputLines;
+            outputRowCount = std::min(outputRowCount + 1, OutputLines);
+        }
+    }
+    if (outputRowCount == OutputLines)
+        std::rotate(std::begin(outputRows), std::begin(outputRows) + next, std::end(outputRows));
+    outputChangesBroken = outputChanges;
+    outputWidth = width;
+}
+
+void NGameConsole::BreakInput(const NConsoleCanvas& canvas, float width)
+{
+    snprintf(inputBroken, sizeof inputBroken, "%s", input);
+    snprintf(prompted, sizeof prompted, "> %.*s", MaxInput, input);
+    NConsoleRowBreaker breaker(prompted, strlen(prompted), width, canvas, NConsoleRowBreaker::Breaks::WhereFull);
+    inputRowCount = 0;
+    NConsoleRow row;
+    while (inputRowCount < static_cast<int>(std::size(inputRows)) && breaker.Next(row))
+        inputRows[inputRowCount++] = row;
+    inputWidth = width;
+}
+
+int NGameConsole::ShownOutputRows(int room) const
+{
+    int shown = 0;
+    size_t bytes = 0;
+    while (shown < std::min(room, outputRowCount))
+    {
+        const size_t row = outputRows[outputRowCount - 1 - shown].row.length + 1;
+        if (bytes + row > OutputTextBudget)
+            break;
+        bytes += row;
+        ++shown;
+    }
+    return shown;
+}
+
+void NGameConsole::BuildDisplayTexts(int shownRows)
 {
     size_t used = 0;
     size_t sized = 0;
-    for (const char* line : output)
+    for (int i = outputRowCount - shownRows; i < outputRowCount; ++i)
     {
-        if (line[0] == 0)
-            continue;
-        used += static_cast<size_t>(snprintf(DisplayBuffer + used, sizeof DisplayBuffer - used, "%s\n", line));
+        const OutputRow& shown = outputRows[i];
+        memcpy(DisplayBuffer + used, output[shown.line].data() + shown.row.start, shown.row.length);
+        used += shown.row.length;
+        DisplayBuffer[used++] = '\n';
         SizingBuffer[sized++] = '\n';
     }
-    snprintf(DisplayBuffer + used, sizeof DisplayBuffer - used, "> %s", input);
-    snprintf(SizingBuffer + sized, sizeof SizingBuffer - sized, "> %.*s", cursor, input);
+    // The cursor stands on the last row starting at or before it; on the
+    // spaces of a break it ends the row before them.
+    const size_t cursorAt = 2 + static_cast<size_t>(cursor);
+    int cursorRow = 0;
+    for (int i = 0; i < inputRowCount; ++i)
+    {
+        const NConsoleRow& row = inputRows[i];
+        memcpy(DisplayBuffer + used, prompted + row.start, row.length);
+        used += row.length;
+        DisplayBuffer[used++] = '\n';
+        if (row.start <= cursorAt)
+            cursorRow = i;
+    }
+    DisplayBuffer[used > 0 ? used - 1 : 0] = 0;
+    for (int i = 0; i < cursorRow; ++i)
+        SizingBuffer[sized++] = '\n';
+    const NConsoleRow& row = inputRows[cursorRow];
+    const size_t before = std::min(cursorAt, row.start + row.length) - row.start;
+    memcpy(SizingBuffer + sized, prompted + row.start, before);
+    SizingBuffer[sized + before] = 0;
 }
 
 const char* NGameConsole::DisplayText() const { return DisplayBuffer; }
@@ -518,12 +583,21 @@ const char* NGameConsole::SizingText() const { return SizingBuffer; }
 
 void NGameConsole::DrawLayout(NConsoleCanvas& canvas)
 {
-    BuildDisplayTexts();
     const float h = canvas.LineHeight();
-    int lines = 0;
-    for (const char* line : output)
-        lines += line[0] != 0 ? 1 : 0;
-    const int n = 3 + lines;
+    const float width = canvas.ScreenWidth() - 2.0f * h;
+    if (outputChangesBroken != outputChanges || outputWidth != width)
+        BreakOutput(canvas, width);
+    if (inputWidth != width || strcmp(inputBroken, input) != 0)
+        BreakInput(canvas, width);
+    // The screen's rows less the margins above and below and the input's;
+    // a screen of no known height holds them all.
+    const float screenHeight = canvas.ScreenHeight();
+    const int room = screenHeight > 0.0f && h > 0.0f
+                         ? static_cast<int>(screenHeight / h) - 2 - inputRowCount
+                         : OutputLines;
+    const int shownRows = ShownOutputRows(std::max(0, room));
+    BuildDisplayTexts(shownRows);
+    const int n = 2 + shownRows + inputRowCount;
     backdropHeight = h * static_cast<float>(n);
     PushBackdropState();
 
@@ -558,7 +632,8 @@ void NGameConsole::Draw()
     NBaseGame* const game = NBaseGame::GetInstance();
     if (game == nullptr || game->GetDefaultConsoleFont() == nullptr)
         return;
-    NConsoleFontCanvas canvas(*game->GetDefaultConsoleFont());
+    NConsoleFontCanvas canvas(*game->GetDefaultConsoleFont(), static_cast<float>(game->GetGameWidth()),
+                              static_cast<float>(game->GetGameHeight()));
     DrawLayout(canvas);
 }
 

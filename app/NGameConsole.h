@@ -1,6 +1,7 @@
 #pragma once
-// NGameConsole: the drop-down developer console. A scroll-back of 24 output
-// lines, a one-line editor of at most 64 characters, a 24-entry command
+// NGameConsole: the drop-down developer console. A scroll-back of the last 24
+// output lines, each kept whole and drawn broken into rows that fit the
+// screen, a one-line editor of at most 64 characters, a 24-entry command
 // history kept across runs, and Tab completion over the registered console
 // words with a grey hint and a list of candidates. It takes typed text as a
 // text receiver and reads its editing keys from the input handler once per
@@ -8,10 +9,14 @@
 
 #include "app/NConsoleCommandData.h"
 #include "app/NConsoleOutput.h"
+#include "app/NConsoleRowBreaker.h"
 #include "app/TAZUTextInput.h"
 #include "core/NString.h"
 #include "core/NUserFile.h"
 #include "core/NUtilVector.h"
+
+#include <cstdint>
+#include <string>
 
 class NConsoleBackdrop;
 class NConsoleCanvas;
@@ -19,15 +24,19 @@ class NConsoleCanvas;
 class NGameConsole : public TAZUTextInput, public NConsoleOutputSink
 {
 public:
+    // Lines kept, and also the most rows of them drawn.
     static constexpr int OutputLines = 24;
-    static constexpr int OutputLineSize = 257;
     static constexpr int HistoryEntries = 24;
     static constexpr int EntrySize = 65;
     // The input line's limit; longer typed, pasted or completed text is dropped.
     static constexpr int MaxInput = 64;
     static constexpr int InputSize = 257;
-    // Every output line with its line feed, the prompt and the input.
-    static constexpr int DisplayTextSize = 6427;
+    // The bytes of output rows drawn in a frame, line feeds included: the
+    // newest rows up to this leave the console font's per-frame copies room
+    // for the input, the cursor, the hint and the candidates.
+    static constexpr size_t OutputTextBudget = 2048;
+    // The output rows, then the prompt and the input broken into rows.
+    static constexpr size_t DisplayTextSize = OutputTextBudget + 2 * (MaxInput + 2) + 1;
 
     NGameConsole();
     ~NGameConsole() override;
@@ -55,15 +64,9 @@ public:
     // Console messages arrive here once the console is the output sink.
     void Line(const char* line) override { ConsoleLog(line); }
 
-    // Appends text, one output line per piece between line feeds, each cut to
-    // 256 characters; the oldest lines fall out. A piece longer than
-    // WrapColumns is first broken at its spaces into lines of at most that
-    // many characters (a run with no space stays whole until the cut).
+    // Appends text, one whole output line per piece between line feeds; the
+    // oldest lines fall out. Lines are broken into rows only to be drawn.
     void ConsoleLog(const char* text);
-    // The widest line a long message is broken into: what the console font
-    // shows across the screen at any window shape, so that no part of a
-    // message (a problem's reason, what became of a file) runs off its edge.
-    static constexpr size_t WrapColumns = 150;
 
     // The per-frame key pass: editing, history, completion, copy and paste.
     void ReadInput();
@@ -71,7 +74,11 @@ public:
     void Draw();
     // The drawing of one frame after the key pass, on the given canvas: the
     // backdrop height, the output and input, the cursor, the hint and the
-    // candidates with their usages.
+    // candidates with their usages. The text stands a line height in from
+    // the left and right edges, broken into rows that fit between them; the
+    // newest output rows are drawn, as many as the screen's height and the
+    // font's per-frame room allow, up to OutputLines. Lines are broken again
+    // only when the output, the input or the width has changed.
     void DrawLayout(NConsoleCanvas& canvas);
 
     // The history as an INI file in the unnamed section, non-empty entries
@@ -88,8 +95,8 @@ public:
     // The last load's file, and why it was kept unread, if it was.
     const NUserFile& GetMemoryFile() const { return memoryFile; }
 
-    // The output, each non-empty line trimmed and ended by CR LF, oldest
-    // first. No system clipboard is attached, so copying stops there.
+    // The output, each non-empty line whole, trimmed and ended by CR LF,
+    // oldest first. No system clipboard is attached, so copying stops there.
     void CopyConsoleOutputToClipboard();
     void BuildOutputText(NString& out) const;
     // With no clipboard attached the clipboard text is empty and nothing is
@@ -106,14 +113,16 @@ public:
     // timer): at once after every edit, then half of each π/4 s period.
     bool CursorShown(float now) const;
 
-    // The texts of the last Draw: the display text and the measuring text
-    // (line feeds and the input up to the cursor).
+    // The texts of the last Draw: the display text (rows joined by line
+    // feeds) and the measuring text (line feeds and the input's row up to
+    // the cursor).
     const char* DisplayText() const;
     const char* SizingText() const;
 
     // ---- State -----------------------------------------------------------------
     bool open = false;
-    char output[OutputLines][OutputLineSize] = {};
+    // Oldest first; an empty line is kept but not drawn.
+    std::string output[OutputLines];
     char history[HistoryEntries][EntrySize] = {};
     char input[InputSize] = {};
     int cursor = 0;
@@ -145,11 +154,37 @@ private:
     void RefreshCandidates();
     void RefreshHistoryWords();
     void SetSuffixFrom(int candidate, char* out) const;
-    void BuildDisplayTexts();
+    // Where one row of the output lies: its line and its bytes in it.
+    struct OutputRow
+    {
+        int line = 0;
+        NConsoleRow row;
+    };
+    // The newest OutputLines rows of the output at that width, oldest first.
+    void BreakOutput(const NConsoleCanvas& canvas, float width);
+    // The prompt and the input at that width.
+    void BreakInput(const NConsoleCanvas& canvas, float width);
+    // Of the output rows kept, the newest that fit in at most that many rows
+    // and in the budget.
+    int ShownOutputRows(int room) const;
+    void BuildDisplayTexts(int shownRows);
     // Hands visibility and height to the backdrop object.
     void PushBackdropState();
 
     // Token list reused by the history-word refresh.
     NUtilVector<char*> wordTokens;
+
+    // The rows as last broken, and what they were broken for: the output's
+    // count of changes, the input and the width.
+    OutputRow outputRows[OutputLines];
+    int outputRowCount = 0;
+    uint32_t outputChanges = 0;
+    uint32_t outputChangesBroken = 0;
+    float outputWidth = -1.0f;
+    char prompted[MaxInput + 3] = {};
+    NConsoleRow inputRows[MaxInput + 2];
+    int inputRowCount = 0;
+    char inputBroken[InputSize] = {};
+    float inputWidth = -1.0f;
     NUserFile memoryFile{"console history file"};
 };

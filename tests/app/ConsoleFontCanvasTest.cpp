@@ -29,7 +29,7 @@ TEST_F(ConsoleFontCanvasTest, ALineEndingInsideAnInlineGlyphIsMeasuredToItsTermi
                                                  {'b', 4, 0.3f, 0.1f, 0.4f, 0.2f, 1, 1}});
     NFont font;
     ASSERT_TRUE(font.LoadMappingFromBytes(reinterpret_cast<const uint8_t*>(table.data()), table.size()));
-    NConsoleFontCanvas canvas(font);
+    NConsoleFontCanvas canvas(font, 640.0f, 480.0f);
 
     for (size_t nameBytes = 0; nameBytes < 8; ++nameBytes) {
         SCOPED_TRACE("name bytes before the terminator: " + std::to_string(nameBytes));
@@ -46,6 +46,7 @@ TEST_F(ConsoleFontCanvasTest, ALineEndingInsideAnInlineGlyphIsMeasuredToItsTermi
         canvas.Measure(block.get(), width, height);
         EXPECT_FLOAT_EQ(width, 12.0f);
         EXPECT_FLOAT_EQ(height, 8.0f);
+        EXPECT_FLOAT_EQ(canvas.MeasureWidth(block.get(), line.size()), 12.0f);
     }
 }
 } // namespace

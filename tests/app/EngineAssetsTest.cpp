@@ -254,10 +254,11 @@ TEST_F(EngineAssetsRun, AnOpenConsoleShowsItsBandAndText)
                 if (!g.Capture(image))
                     return;
                 // The band reaches from the top down to (3 + non-empty lines)
-                // font heights; below it the world shows.
+                // font heights (the banner's lines fit on one row each);
+                // below it the world shows.
                 int lines = 0;
-                for (const char* line : g.console.output)
-                    lines += line[0] != 0 ? 1 : 0;
+                for (const std::string& line : g.console.output)
+                    lines += line.empty() ? 0 : 1;
                 const int fontHeight = g.Font()->metrics.height;
                 const int band = fontHeight * (3 + lines);
                 const auto darkened = [&](int y) {

@@ -17,19 +17,23 @@
 #include "input/NControlConfig.h"
 #include "input/NEngineControls.h"
 #include "input/NInputHandler.h"
+#include "render/NFont.h"
 
 #include "support/AllocationCounter.h"
 #include "support/ChildProcess.h"
 #include "support/FakeClock.h"
 #include "support/FakeInputBackend.h"
+#include "support/RenderSingletons.h"
 #include "support/TempUserFolder.h"
 #include "support/UnreadableFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,11 +48,12 @@ protected:
         NInputHandler::SetBackend(&keys);
         gTimer->SetClock(&clock);
         gTimer->init();
-        NCore::Instance = game = new NBaseGame();
+        NCore::Instance = game = MakeGame();
         game->RegisterConsoleCommands();
         console = &game->console;
         previousSink = NConsoleOutput::SetSink(console);
     }
+    virtual NBaseGame* MakeGame() { return new NBaseGame(); }
     void TearDown() override
     {
         NConsoleOutput::SetSink(previousSink);
@@ -100,10 +105,10 @@ protected:
     std::vector<std::string> OutputLines() const
     {
         std::vector<std::string> lines;
-        for (const char* line : console->output)
+        for (const std::string& line : console->output)
         {
-            if (line[0] != 0)
-                lines.emplace_back(line);
+            if (!line.empty())
+                lines.push_back(line);
         }
         return lines;
     }
@@ -318,39 +323,22 @@ TEST_F(ConsoleTest, CandidatesFromTheHistoryComeFirstTheNewestLeading)
     }
 }
 
-TEST_F(ConsoleTest, LoggedTextBecomesOneLinePerLineFeedCutTo256Characters)
+// A line is kept whole however long it is: it is broken only where it is
+// drawn, so a copy of the output and anyone reading the lines get it whole.
+TEST_F(ConsoleTest, LoggedTextBecomesOneWholeLinePerLineFeed)
 {
     console->ConsoleLog("one\ntwo\nthree");
     const std::vector<std::string> lines = OutputLines();
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
-    console->ConsoleLog(Repeat('z', 300).c_str());
-    EXPECT_EQ(std::string(console->output[23]), Repeat('z', 256));
+    const std::string message = "long " + Repeat('z', 5000) + " and its tail";
+    console->ConsoleLog(message.c_str());
+    EXPECT_EQ(console->output[23], message);
+    NString copied;
+    console->BuildOutputText(copied);
+    EXPECT_EQ(std::string(copied.c_str()), "one\r\ntwo\r\nthree\r\n" + message + "\r\n");
     for (int i = 0; i < 30; ++i)
         console->ConsoleLog("filler");
     EXPECT_EQ(OutputLines().size(), 24u) << "the oldest lines fall out";
-}
-
-// A long message is broken at its spaces, so that its end (the reason, what
-// became of a file) is on the screen too, and nothing of it is lost.
-TEST_F(ConsoleTest, ALongMessageIsBrokenAtItsSpacesAndKeepsEveryWord)
-{
-    const std::string path = "\"/home/player/.local/share/" + Repeat('p', 40) + "/Saves/Autosave.gsg\"";
-    const std::string message = "The game was not saved: the saved game " + path + " is refused (Save file damaged: "
-                                "unknown version 5) and no copy of it could be kept (" + path + ".refused to " + path +
-                                ".refused.20 are all taken); it is left as it is and this run saves nothing over it.";
-    ASSERT_GT(message.size(), 2 * NGameConsole::WrapColumns);
-    const size_t before = OutputLines().size();
-    console->ConsoleLog(message.c_str());
-    const std::vector<std::string> lines = OutputLines();
-    ASSERT_GE(lines.size(), before + 3);
-    std::string joined;
-    for (size_t i = before; i < lines.size(); ++i)
-    {
-        EXPECT_LE(lines[i].size(), NGameConsole::WrapColumns) << lines[i];
-        EXPECT_GT(lines[i].size(), 0u);
-        joined += (joined.empty() ? "" : " ") + lines[i];
-    }
-    EXPECT_EQ(joined, message);
 }
 
 TEST_F(ConsoleTest, CopyBuildsTrimmedLinesAndPasteTakesTheFirstLineThatIsNotBlank)
@@ -488,10 +476,12 @@ TEST_F(ConsoleTest, ADamagedHistoryFileIsReportedAndWhatCanBeReadIsLoaded)
 
 namespace
 {
-// Records what a frame would draw; each text is 8 pixels a byte, lines 10 high.
+// Records what a frame would draw; each text is 8 pixels a byte, lines 10
+// high, on a screen of a given size.
 class RecordingCanvas final : public NConsoleCanvas
 {
 public:
+    RecordingCanvas(float width = 800.0f, float height = 600.0f) : width(width), height(height) {}
     struct Drawn
     {
         float x;
@@ -518,6 +508,9 @@ public:
         width = 8.0f * static_cast<float>(last.size());
         height = 10.0f * static_cast<float>(lines);
     }
+    float MeasureWidth(const char*, size_t length) const override { return 8.0f * static_cast<float>(length); }
+    float ScreenWidth() const override { return width; }
+    float ScreenHeight() const override { return height; }
     void DrawText(float x, float y, const char* text, const NColor8& colour) override
     {
         drawn.push_back({x, y, text, colour.r, false});
@@ -527,6 +520,10 @@ public:
         drawn.push_back({x, y, text, colour.r, true});
     }
     std::vector<Drawn> drawn;
+
+private:
+    float width;
+    float height;
 };
 } // namespace
 
@@ -571,6 +568,181 @@ TEST_F(ConsoleTest, AFrameDrawsTheTextTheCursorTheHintAndTheCandidates)
     EXPECT_FLOAT_EQ(console->backdropHeight, 1.0f);
 }
 
+// On a narrow screen the output and the typed line are drawn in rows that fit
+// between the margins, the backdrop counts every row, and the cursor stands
+// on the row it is in.
+TEST_F(ConsoleTest, ANarrowScreenDrawsRowsThatFitAndTheBackdropCountsThem)
+{
+    // 200 pixels less a line height each side: 22 bytes a row.
+    RecordingCanvas canvas(200.0f, 600.0f);
+    console->ConsoleLog("alpha beta gamma delta epsilon");
+    Type(Repeat('x', 30).c_str());
+    console->DrawLayout(canvas);
+    EXPECT_STREQ(console->DisplayText(),
+                 ("alpha beta gamma delta\nepsilon\n> " + Repeat('x', 20) + "\n" + Repeat('x', 10)).c_str());
+    EXPECT_FLOAT_EQ(console->backdropHeight, 10.0f * (2 + 2 + 2));
+    ASSERT_GE(canvas.drawn.size(), 2u);
+    EXPECT_EQ(canvas.drawn[1].text, "_");
+    EXPECT_FLOAT_EQ(canvas.drawn[1].x, 10.0f + 80.0f) << "after the ten on the last row";
+    EXPECT_FLOAT_EQ(canvas.drawn[1].y, 40.0f);
+
+    Press(SDL_SCANCODE_HOME);
+    canvas.drawn.clear();
+    console->DrawLayout(canvas);
+    EXPECT_STREQ(console->SizingText(), "\n\n> ");
+    EXPECT_FLOAT_EQ(canvas.drawn[1].y, 30.0f);
+
+    // The same text at a width where everything fits is drawn as stored.
+    RecordingCanvas wide(800.0f, 600.0f);
+    console->DrawLayout(wide);
+    EXPECT_STREQ(console->DisplayText(), ("alpha beta gamma delta epsilon\n> " + Repeat('x', 30)).c_str());
+    EXPECT_FLOAT_EQ(console->backdropHeight, 10.0f * (2 + 1 + 1));
+}
+
+// A screen too short for the scroll-back shows its newest rows and keeps the
+// backdrop and the input on the screen.
+TEST_F(ConsoleTest, AShortScreenShowsTheNewestRows)
+{
+    for (const char* line : {"one", "two", "three", "four", "five"})
+        console->ConsoleLog(line);
+    RecordingCanvas canvas(800.0f, 65.0f);
+    console->DrawLayout(canvas);
+    EXPECT_STREQ(console->DisplayText(), "three\nfour\nfive\n> ");
+    EXPECT_FLOAT_EQ(console->backdropHeight, 60.0f);
+}
+
+namespace
+{
+// The console font with the game's real glyph table; it keeps each quad it
+// lays out with the character it shows.
+class GlyphRecordingFont final : public NFont
+{
+public:
+    struct Glyph
+    {
+        float left, right, top, bottom;
+        char character;
+    };
+
+    bool Load()
+    {
+        std::ifstream in(std::string(GRISUM_CONTENT_DIR) + "/Font_Tahoma_8_256.uv", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return !bytes.empty() && LoadMappingFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+
+    void DrawBatch(NRenderer*, int quadCount) override
+    {
+        const float* const p = batch.Positions();
+        const float* const t = batch.TexCoords0();
+        for (int q = 0; q < quadCount; ++q)
+        {
+            const int v = q * 4;
+            Glyph glyph{p[v * 3], p[(v + 1) * 3], -p[v * 3 + 1], -p[(v + 2) * 3 + 1], '?'};
+            for (int code = 1; code < 256; ++code)
+            {
+                const NFontMapping* const mapping = FindGlyph(static_cast<uint32_t>(code));
+                if (mapping != nullptr && mapping->left == t[v * 2] && mapping->top == t[v * 2 + 1])
+                    glyph.character = static_cast<char>(code);
+            }
+            glyphs.push_back(glyph);
+        }
+    }
+
+    std::vector<Glyph> glyphs;
+};
+
+class FontedGame final : public NBaseGame
+{
+public:
+    NFont* GetDefaultConsoleFont() override { return font; }
+    NFont* font = nullptr;
+};
+
+class ConsolePictureTest : public ConsoleTest
+{
+protected:
+    NBaseGame* MakeGame() override
+    {
+        fonted = new FontedGame();
+        fonted->font = &font;
+        return fonted;
+    }
+    void TearDown() override
+    {
+        ConsoleTest::TearDown();
+        RenderSingletons::DestroyAll();
+    }
+
+    GlyphRecordingFont font;
+    FontedGame* fonted = nullptr;
+};
+
+std::string WithoutSpaces(const std::string& text)
+{
+    std::string kept;
+    for (const char c : text)
+    {
+        if (c != ' ')
+            kept += c;
+    }
+    return kept;
+}
+} // namespace
+
+// The save line a refused save with every copy name taken writes, in every
+// window the video menu offers at its smallest and most common, upright and
+// turned, with a per-user folder of an ordinary name and of a 200-character
+// one: every glyph lies inside the picture and every character is drawn.
+TEST_F(ConsolePictureTest, TheSaveLineIsDrawnWhollyInsideTheScreen)
+{
+    ASSERT_TRUE(font.Load());
+    const struct
+    {
+        int width, height, tate;
+    } screens[] = {{800, 600, 0}, {640, 480, 0}, {1280, 720, 0}, {800, 600, 1}, {640, 480, 1}, {640, 480, 3}};
+    for (const std::string& folder : {std::string("player"), Repeat('q', 200)})
+    {
+        const std::string user = "/home/" + folder + "/.local/share/Grisum Team/Grisum";
+        const std::string path = user + "/Saves/Autosave.gsg";
+        const std::string line = "The game was not saved: the saved game \"" + path +
+                                 "\" is refused (it was written by a later version of the game) and no copy of it "
+                                 "could be kept (\"" + path + ".refused\" to \"" + path +
+                                 ".refused.20\" are all taken); it is left as it is and this run saves nothing over it.";
+        console->ConsoleLog(line.c_str());
+        for (const auto& screen : screens)
+        {
+            SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) + " turned " +
+                         std::to_string(screen.tate) + ", folder of " + std::to_string(folder.size()));
+            game->Fullscreen = false;
+            game->WidthWindowed = screen.width;
+            game->HeightWindowed = screen.height;
+            game->Tate = screen.tate;
+            game->SetCurrentScreenRes();
+            const float width = static_cast<float>(game->GetGameWidth());
+            const float height = static_cast<float>(game->GetGameHeight());
+            ASSERT_EQ(width, static_cast<float>(screen.tate % 2 != 0 ? screen.height : screen.width));
+
+            font.glyphs.clear();
+            console->Draw();
+            font.RenderWith(nullptr, nullptr);
+            std::string drawn;
+            int outside = 0;
+            float lowest = 0.0f;
+            for (const GlyphRecordingFont::Glyph& glyph : font.glyphs)
+            {
+                drawn += glyph.character;
+                if (glyph.left < 0.0f || glyph.right > width || glyph.top < 0.0f || glyph.bottom > height)
+                    ++outside;
+                lowest = std::max(lowest, glyph.bottom);
+            }
+            EXPECT_EQ(outside, 0) << drawn;
+            EXPECT_NE(WithoutSpaces(drawn).find(WithoutSpaces(line)), std::string::npos) << drawn;
+            EXPECT_GE(console->backdropHeight, lowest) << "the backdrop lies under every row";
+        }
+    }
+}
+
 namespace
 {
 // Measures like the recording canvas and keeps nothing.
@@ -583,6 +755,9 @@ public:
         width = static_cast<float>(strlen(text));
         height = 10.0f;
     }
+    float MeasureWidth(const char*, size_t length) const override { return static_cast<float>(length); }
+    float ScreenWidth() const override { return 200.0f; }
+    float ScreenHeight() const override { return 600.0f; }
     void DrawText(float, float, const char*, const NColor8&) override { ++draws; }
     void DrawShadowedText(float, float, const char*, const NColor8&) override { ++draws; }
     int draws = 0;
@@ -591,6 +766,7 @@ public:
 
 TEST_F(ConsoleTest, OpenConsoleFramesWithoutEditsAllocateNothing)
 {
+    console->ConsoleLog(("a line broken over rows " + Repeat('w', 300) + " and the rest").c_str());
     console->Toggle();
     Type("se");
     Pass();

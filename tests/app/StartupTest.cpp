@@ -224,19 +224,6 @@ protected:
 };
 
 void NoInspection(RecordingGame&, std::vector<std::string>&) {}
-
-// What the console shows, its output lines joined by spaces: the console
-// breaks a long message at its spaces, so a message is found whole here.
-std::string ConsoleText(const NGameConsole& console)
-{
-    std::string text;
-    for (const char* line : console.output)
-    {
-        if (line[0] != 0)
-            text += (text.empty() ? "" : " ") + std::string(line);
-    }
-    return text;
-}
 } // namespace
 
 TEST_F(StartupTest, AFirstRunCallsEveryPhaseInOrderAndSavesThePreferences)
@@ -347,21 +334,27 @@ TEST_F(StartupTest, ARunKeepsThePlayersFilesThatCannotBeReadAndSaysWhy)
     for (const char* name : names)
         ASSERT_TRUE(std::filesystem::create_directories(UserFolder() + "Config/" + name + "/inside"));
     const std::vector<std::string> lines = RunGame(1, "", [](RecordingGame& game, std::vector<std::string>& report) {
-        report.push_back("console=" + ConsoleText(game.console));
+        for (const std::string& line : game.console.output)
+        {
+            if (line.find("cannot be read") != std::string::npos)
+                report.push_back(std::string("console=") + line);
+        }
     });
     EXPECT_EQ(Reported(lines, "result"), "0");
     EXPECT_EQ(AllReported(lines, "box"), std::vector<std::string>());
-    const std::string console = Reported(lines, "console");
+    const std::vector<std::string> console = AllReported(lines, "console");
     const std::string log = ReadAll(UserFolder() + "Logs/DebugLog_Fast.txt");
-    EXPECT_EQ(Occurrences(console, "cannot be read"), 3u) << console;
+    ASSERT_EQ(console.size(), 3u) << OneLine(log);
     for (const char* name : names)
     {
         SCOPED_TRACE(name);
         const std::string path = UserFolder() + "Config/" + name;
         EXPECT_TRUE(std::filesystem::is_directory(path + "/inside")) << "kept as it was";
-        const std::string told = "\"" + path + "\" cannot be read";
-        EXPECT_EQ(Occurrences(console, told), 1u) << console;
-        EXPECT_EQ(Occurrences(log, told), 1u) << "once in the log: " << OneLine(log);
+        const auto told = std::find_if(console.begin(), console.end(), [&](const std::string& line) {
+            return line.find("\"" + path + "\" cannot be read") != std::string::npos;
+        });
+        ASSERT_NE(told, console.end());
+        EXPECT_EQ(Occurrences(log, *told), 1u) << "once in the log: " << OneLine(log);
     }
 }
 
@@ -390,7 +383,12 @@ TEST_F(StartupTest, NoSoundIsToldInTheLogAndOnTheConsoleAndTheRunGoesOnSilent)
             const ScopedVariable driver("SDL_AUDIODRIVER", row.driver);
             const ScopedVariable device("SDL_DISKAUDIOFILE", file);
             lines = RunGame(3, "", [](RecordingGame& game, std::vector<std::string>& report) {
-                report.push_back("console=" + ConsoleText(game.console));
+                // Each message is one output line, kept whole however it is
+                // drawn; one report holds them all.
+                std::string console;
+                for (const std::string& line : game.console.output)
+                    console += line + " | ";
+                report.push_back("console=" + console);
             });
         }
         EXPECT_EQ(Reported(lines, "result"), "0");
@@ -433,20 +431,26 @@ TEST_F(StartupTest, APipeInThePlaceOfAPlayersFileOrTheProgramCacheDoesNotStopSta
         [](RecordingGame& game, std::vector<std::string>& report) {
             alarm(0);
             report.push_back("ran=yes");
-            report.push_back("console=" + ConsoleText(game.console));
+            for (const std::string& line : game.console.output)
+            {
+                if (line.find("cannot be read") != std::string::npos)
+                    report.push_back(std::string("console=") + line);
+            }
         },
         status);
     EXPECT_EQ(status, 0) << "the start-up waited";
     EXPECT_EQ(Reported(lines, "ran"), "yes");
     EXPECT_EQ(Reported(lines, "result"), "0");
     EXPECT_EQ(AllReported(lines, "box"), std::vector<std::string>());
-    const std::string console = Reported(lines, "console");
+    const std::vector<std::string> console = AllReported(lines, "console");
     const std::string log = ReadAll(UserFolder() + "Logs/DebugLog_Fast.txt");
     for (const std::string& path : players)
     {
         SCOPED_TRACE(path);
         const std::string said = "\"" + path + "\" cannot be read (it is not a plain file)";
-        EXPECT_EQ(Occurrences(console, said), 1u) << console;
+        EXPECT_EQ(std::count_if(console.begin(), console.end(),
+                                [&](const std::string& line) { return line.find(said) != std::string::npos; }),
+                  1);
         EXPECT_NE(log.find(said), std::string::npos) << OneLine(log);
     }
     EXPECT_NE(log.find("The program cache \"" + cache + "\" is not used (it is not a file)"), std::string::npos)

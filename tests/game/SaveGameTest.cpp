@@ -124,6 +124,25 @@ protected:
         EXPECT_EQ(game.livesTextTimer, 4.0f);
     }
 
+    // Whether the title offers Continue for the save there; its look sets or
+    // lifts the save's hold as a run's first look does.
+    static bool TitleOffersContinue()
+    {
+        SYSTEMTIME time;
+        NString campaign;
+        float playTime = 0.0f;
+        bool nineLives = false;
+        return GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives);
+    }
+
+    // Every name a copy of the refused save could be kept under holds another
+    // refused save.
+    void TakeEveryCopyName() const
+    {
+        for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
+            WriteBytes(NUserFile::RefusedCopyPath(savePath.c_str(), number).c_str(), "another refused save");
+    }
+
     std::string Fixtures()
     {
         const std::string out = user.Path("fixtures");
@@ -468,29 +487,24 @@ TEST_F(SaveGameTest, ATitleRefusedSaveThatNoCopyCanBeKeptOfOutlivesTheRun)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.save);
-        SYSTEMTIME time;
-        NString campaign;
-        float playTime = 0.0f;
-        bool nineLives = false;
         // A run that finds no save first: nothing is held from the case before.
         std::filesystem::remove_all(savePath);
-        EXPECT_FALSE(GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives));
+        EXPECT_FALSE(TitleOffersContinue());
         const std::string before = ReadBytes(saves + "/" + c.save + ".gsg");
         ASSERT_FALSE(before.empty());
         WriteBytes(savePath, before);
-        for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
-            WriteBytes(NUserFile::RefusedCopyPath(savePath.c_str(), number).c_str(), "another refused save");
+        TakeEveryCopyName();
 
         RecordingConsoleLines console;
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives));
+        EXPECT_FALSE(TitleOffersContinue());
         game.ClearDynamicEntities(false);
         game.ShowSaveIcon = true;
         Played();
         for (int touch = 0; touch < 6; ++touch)
             ThePlayer().SaveGame();
         // Back at the title after the run: nothing new to say.
-        EXPECT_FALSE(GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives));
+        EXPECT_FALSE(TitleOffersContinue());
         const std::string said = testing::internal::GetCapturedStderr();
 
         EXPECT_EQ(ReadBytes(savePath), before) << "the refused save outlives the run";
@@ -537,11 +551,7 @@ TEST_F(SaveGameTest, ASaveThatCannotBeReadIsNeverReplacedAndEveryLineNamesIt)
             [&](std::vector<std::string>& report) {
                 RecordingConsoleLines console;
                 testing::internal::CaptureStderr();
-                SYSTEMTIME time;
-                NString campaign;
-                float playTime = 0.0f;
-                bool nineLives = false;
-                const bool offered = GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives);
+                const bool offered = TitleOffersContinue();
                 report.push_back(std::string("continue=") + (offered ? "yes" : "no"));
                 game.ShowSaveIcon = true;
                 Played();
@@ -871,28 +881,23 @@ TEST_F(SaveGameTest, ATitleHoldOnARefusedSaveLiftsOnceItsCauseIsFixedBetweenTwoS
         for (const bool freeAName : {true, false})
         {
             SCOPED_TRACE(std::string(refusal.save) + (freeAName ? ", a copy name set free" : ", a whole save put there"));
-            SYSTEMTIME time;
-            NString campaign;
-            float playTime = 0.0f;
-            bool nineLives = false;
             // A run that finds no save first: nothing is held from the case before.
             std::filesystem::remove_all(savePath);
-            EXPECT_FALSE(GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives));
+            EXPECT_FALSE(TitleOffersContinue());
             const std::string before = ReadBytes(saves + "/" + refusal.save + ".gsg");
             ASSERT_FALSE(before.empty());
             WriteBytes(savePath, before);
-            for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
-                WriteBytes(NUserFile::RefusedCopyPath(savePath.c_str(), number).c_str(), "another refused save");
+            TakeEveryCopyName();
 
             RecordingConsoleLines console;
             testing::internal::CaptureStderr();
-            EXPECT_FALSE(GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives));
+            EXPECT_FALSE(TitleOffersContinue());
             game.ClearDynamicEntities(false);
             game.ShowSaveIcon = true;
             Played();
             ThePlayer().SaveGame();
             EXPECT_EQ(CountDynamic<Effect>(), 0) << "held";
-            EXPECT_FALSE(GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives));
+            EXPECT_FALSE(TitleOffersContinue());
             EXPECT_EQ(console.lines.size(), 2u) << "the title's line and the checkpoint's";
             if (freeAName)
                 std::filesystem::remove(seventh);
@@ -958,11 +963,7 @@ TEST_F(SaveGameTest, AnUnreadableSaveHoldsTheRunOnlyUntilItCanBeReadAgain)
             [&](std::vector<std::string>& report) {
                 RecordingConsoleLines console;
                 testing::internal::CaptureStderr();
-                SYSTEMTIME time;
-                NString campaign;
-                float playTime = 0.0f;
-                bool nineLives = false;
-                GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives);
+                TitleOffersContinue();
                 game.ShowSaveIcon = true;
                 Played();
                 ThePlayer().SaveGame();
@@ -1043,15 +1044,10 @@ TEST_F(SaveGameTest, ContinuesLoadAfterTheCauseIsFixedLiftsTheHold)
             before = ReadBytes(saves + "/" + c.save + ".gsg");
             ASSERT_FALSE(before.empty());
             WriteBytes(savePath, before);
-            for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
-                WriteBytes(NUserFile::RefusedCopyPath(savePath.c_str(), number).c_str(), "another refused save");
+            TakeEveryCopyName();
         }
         testing::internal::CaptureStderr();
-        SYSTEMTIME time;
-        NString campaign;
-        float playTime = 0.0f;
-        bool nineLives = false;
-        EXPECT_FALSE(GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives));
+        EXPECT_FALSE(TitleOffersContinue());
         if (c.save == nullptr)
         {
             std::filesystem::remove_all(savePath);
@@ -1089,8 +1085,7 @@ TEST_F(SaveGameTest, EachSaveTellsTheHoldsCauseAsItIsThenOnceAndSavesWhenItIsGon
     ASSERT_FALSE(future.empty());
     PutI32(future, 0, CURRENT_SAVE_FILE_VERSION + 1);
     WriteBytes(savePath, future);
-    for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
-        WriteBytes(NUserFile::RefusedCopyPath(savePath.c_str(), number).c_str(), "another refused save");
+    TakeEveryCopyName();
     const std::string seventh = NUserFile::RefusedCopyPath(savePath.c_str(), 7).c_str();
     const std::string allTaken = "(\"" + savePath + ".refused\" to \"" + savePath + ".refused.20\" are all taken)";
     const std::string diskFull =

@@ -135,6 +135,17 @@ protected:
         return GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives);
     }
 
+    // The save holds bytes, and every name a copy of it could be kept under
+    // holds another refused save; the title looked first at no save, so that
+    // nothing is held from a case before.
+    void PutWithEveryCopyNameTaken(const std::string& bytes) const
+    {
+        std::filesystem::remove_all(savePath);
+        EXPECT_FALSE(TitleOffersContinue());
+        WriteBytes(savePath, bytes);
+        TakeEveryCopyName();
+    }
+
     // Every name a copy of the refused save could be kept under holds another
     // refused save.
     void TakeEveryCopyName() const
@@ -487,13 +498,9 @@ TEST_F(SaveGameTest, ATitleRefusedSaveThatNoCopyCanBeKeptOfOutlivesTheRun)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.save);
-        // A run that finds no save first: nothing is held from the case before.
-        std::filesystem::remove_all(savePath);
-        EXPECT_FALSE(TitleOffersContinue());
         const std::string before = ReadBytes(saves + "/" + c.save + ".gsg");
         ASSERT_FALSE(before.empty());
-        WriteBytes(savePath, before);
-        TakeEveryCopyName();
+        PutWithEveryCopyNameTaken(before);
 
         RecordingConsoleLines console;
         testing::internal::CaptureStderr();
@@ -881,13 +888,9 @@ TEST_F(SaveGameTest, ATitleHoldOnARefusedSaveLiftsOnceItsCauseIsFixedBetweenTwoS
         for (const bool freeAName : {true, false})
         {
             SCOPED_TRACE(std::string(refusal.save) + (freeAName ? ", a copy name set free" : ", a whole save put there"));
-            // A run that finds no save first: nothing is held from the case before.
-            std::filesystem::remove_all(savePath);
-            EXPECT_FALSE(TitleOffersContinue());
             const std::string before = ReadBytes(saves + "/" + refusal.save + ".gsg");
             ASSERT_FALSE(before.empty());
-            WriteBytes(savePath, before);
-            TakeEveryCopyName();
+            PutWithEveryCopyNameTaken(before);
 
             RecordingConsoleLines console;
             testing::internal::CaptureStderr();

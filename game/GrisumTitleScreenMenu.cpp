@@ -1,12 +1,9 @@
 #include "game/GrisumTitleScreenMenu.h"
 
 #include "content/NINIFile.h"
-#include "content/NStreamMgr.h"
-#include "core/NText.h"
 #include "game/CampaignFile.h"
 #include "game/FuturaFont.h"
 #include "game/GrisumGame.h"
-#include "game/GrisumWorld.h"
 #include "game/Player.h"
 #include "game/SaveGuard.h"
 #include "game/TitleFont.h"
@@ -22,7 +19,6 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <memory>
 #include <locale.h>
 
 using NStockMenuParts::MenuText;
@@ -60,49 +56,6 @@ const NHashedString& ContinueName()
 {
     static const NHashedString name("Continue");
     return name;
-}
-
-// True when the content sources list exactly this path among their campaign
-// files: a save may only lead back into a campaign the game itself offers.
-bool IsListedCampaign(const NString& path)
-{
-    if (path.GetLength() == 0)
-        return false;
-    NUtilVector<NString> campaigns;
-    NStreamMgr::GetInstance()->ListFiles(campaigns, "*.gam", false);
-    for (const NString& listed : campaigns)
-    {
-        if (listed.GetLength() == path.GetLength() && std::strcmp(listed.c_str(), path.c_str()) == 0)
-            return true;
-    }
-    return false;
-}
-
-// Why a save of the campaign at campaignPath cannot continue in room (x, y);
-// empty when it can. Continue builds the world from the campaign's map as
-// a new run does and puts the player in the save's checkpoint room: a room
-// the map lacks is an empty world to fall through for ever. The map is read
-// as opening it reads it (through the content sources, the rooms before a
-// damage kept), into a world of its own.
-NString CheckpointRoomProblem(const NString& campaignPath, int32_t x, int32_t y)
-{
-    CampaignFile campaign;
-    campaign.Read(campaignPath.c_str());
-    const NString room(Text("its checkpoint room (%d, %d)", x, y));
-    if (campaign.map.IsEmpty())
-        return room + " is on no map: the campaign names none";
-    void* data = nullptr;
-    int size = -1;
-    const bool read = NStreamMgr::GetInstance()->ReadContentsAlloc(campaign.map.c_str(), data, size);
-    const std::unique_ptr<uint8_t[]> bytes(static_cast<uint8_t*>(data));
-    if (!read || bytes == nullptr || size < 0)
-        return room + " is not on the campaign's map \"" + campaign.map + "\", which cannot be read";
-    GrisumWorld map;
-    NString damage;
-    map.ReadMapBytes(bytes.get(), size_t(size), damage);
-    if (map.FindRoom(x, y) != nullptr)
-        return NString();
-    return room + " is not on the campaign's map \"" + campaign.map + "\"";
 }
 
 // The campaign's display title: key "Title" of its unnamed first section,
@@ -208,46 +161,10 @@ bool GrisumTitleScreenMenu::GetSaveGameInfo(SYSTEMTIME& time, NString& campaignP
     NString path;
     if (!SaveRecord::Path(path))
         return false;
-    // Continue is offered only for a save that loads whole, as continuing
-    // reads it; one refused here would be lost to the first save of a new run.
     SaveRecord save;
     save.lessHardMode = false;
-    std::string bytes;
-    NString error;
-    static const char* const consequence = "there is no game to continue";
-    switch (save.Load(path.c_str(), bytes, error))
-    {
-    case SaveRecord::LoadResult::Missing:
-        SaveGuard::Release(path.c_str());
+    if (!SaveGuard::Offer(path.c_str(), save))
         return false;
-    case SaveRecord::LoadResult::Unreadable:
-        SaveRecord::KeepUnreadable(path.c_str(), error, consequence);
-        return false;
-    case SaveRecord::LoadResult::Refused:
-        SaveRecord::KeepRefused(path.c_str(), bytes, error, consequence);
-        return false;
-    case SaveRecord::LoadResult::Loaded:
-        break;
-    }
-    if (save.campaignPath.GetLength() == 0)
-    {
-        SaveRecord::KeepRefused(path.c_str(), bytes, "it names no campaign", consequence);
-        return false;
-    }
-    if (!IsListedCampaign(save.campaignPath))
-    {
-        const NString why = NString("its campaign \"") + save.campaignPath + "\" is not among the campaigns offered";
-        SaveRecord::KeepRefused(path.c_str(), bytes, why, consequence);
-        return false;
-    }
-    const NString roomProblem =
-        CheckpointRoomProblem(save.campaignPath, save.checkpointRoom[0], save.checkpointRoom[1]);
-    if (!roomProblem.IsEmpty())
-    {
-        SaveRecord::KeepRefused(path.c_str(), bytes, roomProblem, consequence);
-        return false;
-    }
-    SaveGuard::Release(path.c_str());
     time = save.time;
     campaignPath = save.campaignPath;
     playTime = save.playTime;

@@ -5,18 +5,11 @@
 
 #include "app/NConsoleOutput.h"
 #include "app/NSteamworks.h"
-#include "core/NAtomicFile.h"
-#include "core/NFileIO.h"
 #include "core/NTimer.h"
 #include "game/Effect.h"
 #include "game/GrisumGame.h"
 #include "game/SaveGuard.h"
 #include "game/SaveRecord.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 
 namespace
 {
@@ -138,29 +131,18 @@ void Player::SaveGame()
                           SaveRecord::FileName + "\" has no path or cannot be made.");
         return;
     }
-    // A save the game refuses is kept beside it before this one replaces
-    // it; one that can neither be used nor kept is not replaced while that
-    // lasts, which every save looks at again.
-    bool hadSave = false;
-    {
-        SaveRecord current;
-        std::string old;
-        NString why;
-        const SaveRecord::LoadResult found = current.LoadGuarded(path.c_str(), old, why, nullptr);
-        hadSave = found == SaveRecord::LoadResult::Loaded || found == SaveRecord::LoadResult::Refused;
-    }
-    if (!SaveGuard::MayReplace(path.c_str()))
-        return;
     SaveRecord record;
     FillSaveRecord(record);
-    const std::string bytes = record.Encode();
-    // A failed write leaves the file as it was.
-    NAtomicFile file(path.c_str());
-    if (!file.Write(bytes.data(), bytes.size()) || !file.Commit())
+    NString error;
+    bool hadSave = false;
+    switch (SaveGuard::Save(path.c_str(), record.Encode(), error, hadSave))
     {
-        ReportSaveFailure(NString("The game was not saved: ") + file.GetError() +
+    case SaveGuard::SaveResult::Held: return;
+    case SaveGuard::SaveResult::Failed:
+        ReportSaveFailure(NString("The game was not saved: ") + error +
                           (hadSave ? "; the last save is kept as it was." : "; there was no earlier save to keep."));
         return;
+    case SaveGuard::SaveResult::Saved: break;
     }
     saveFailure = NString();
 
@@ -188,15 +170,12 @@ void Player::LoadGame()
     // Fields an older version lacks keep the run's values.
     SaveRecord record;
     FillSaveRecord(record);
-    std::string bytes;
-    NString error;
-    static const char* const consequence = "the run starts afresh";
-    const SaveRecord::LoadResult result = record.LoadGuarded(path.c_str(), bytes, error, consequence);
-    if (result == SaveRecord::LoadResult::Missing)
+    const SaveGuard::LoadResult result = SaveGuard::Load(path.c_str(), record);
+    if (result == SaveGuard::LoadResult::Missing)
         return;
     visitedRooms.clear();
     treasureIds.clear();
-    if (result != SaveRecord::LoadResult::Loaded)
+    if (result != SaveGuard::LoadResult::Loaded)
     {
         ClearStatsForNewGame();
         return;

@@ -1,52 +1,63 @@
 #pragma once
-// The one rule over replacing the player's save: a save this run found but
-// could not use and could not keep a copy of (refused with no copy written,
-// or there but unreadable) is not replaced while that lasts. The hold stands
-// for a cause, not for the run: every look at the save (the title's,
-// Continue's load, each save's) sets it again with the cause as it is then,
-// or lifts it once the cause is gone (nothing there, a copy kept, a save
-// there that is read and accepted). It remembers the bytes it refused, so
-// that a save refused for what it names rather than for its bytes (the
-// title's reasons) is still known as refused while the same bytes are there.
-// A save refused while it holds tells the player, on the console, standard
-// error and the log, that the run is not saved and why: once per cause, again
-// only when the cause's text changes.
+// The one owner of the save file's path: the title's look at the save,
+// Continue's load and every save the run writes go through here, and one rule
+// decides what a save may replace. The run replaces only a save it has seen
+// there: the one the title offered (a New Game over it replaces it, as the
+// game's rules say) or the one the run last wrote itself. Anything else found
+// there when the run saves (a save the title could not read, one put there
+// since, one refused for any reason the title has) was never offered to the
+// player: it is first kept beside the save as a copy (NUserFile's copy names,
+// "Autosave.gsg.refused", ".refused.2" ... ".refused.20"), and nothing is
+// saved over it while no copy of it can be kept or while it cannot be read.
+// Such a hold stands for its cause, not for the run: every look and every
+// save looks at the file anew, so the next save goes ahead once a copy name
+// is free, the permission is back or nothing is there any more.
+// What the player is told goes to the console, standard error and the log;
+// each line says what happens as things stand then, and each cause is told
+// once, again only when it changes.
+//
+// A save is judged as the title judges it wherever it is looked at: it must
+// read whole, name a campaign, a campaign the content offers, and a
+// checkpoint room that campaign's map holds (Continue builds the world from
+// that map and puts the player in that room: a room the map lacks is an empty
+// world to fall through for ever).
 
 #include "core/NString.h"
 
 #include <string>
 
+struct SaveRecord;
+
 class SaveGuard
 {
 public:
-    // Why a refused save has no copy kept, as NUserFile gives them.
-    struct Refusal
+    // The title's look at the save at path: true, with the save in record,
+    // when it may be offered to continue; it is then the save the run has
+    // seen there. Otherwise false, and nothing there is seen: a save that is
+    // refused is kept as its copy (or held while none can be kept), and one
+    // that cannot be read is held; either is told with "there is no game to
+    // continue".
+    static bool Offer(const char* path, SaveRecord& record);
+
+    enum class LoadResult
     {
-        NString why;    // the refusal, as "unknown version 5"
-        NString noCopy; // why no copy was kept, as "... are all taken"
+        Missing,  // nothing at the path
+        Loaded,   // the save the run has seen, read over the record
+        NotLoaded // anything else: kept as its copy or held, and told
     };
+    // Continue's load of the save at path over record (fields an older
+    // version lacks keep the record's values). Only the save the run has
+    // seen there is loaded; anything else is dealt with as a save does, told
+    // with "the run starts afresh".
+    static LoadResult Load(const char* path, SaveRecord& record);
 
-    // Nothing saves over path while a save there cannot be read (why, as
-    // "Permission denied"). True when that is news: no hold was on path, or
-    // it stood for another cause.
-    static bool HoldUnreadable(const char* path, const NString& why);
-
-    // Nothing saves over path while the save of bytes there is refused and no
-    // copy of it is kept (refusal). True when that is news, as above.
-    static bool HoldRefused(const char* path, const std::string& bytes, const Refusal& refusal);
-
-    // The refusal the hold on path stands for when it refused exactly bytes;
-    // null otherwise (no hold, an unreadable save held, other bytes).
-    static const Refusal* RefusalOf(const char* path, const std::string& bytes);
-
-    // The cause is gone: the save at path was accepted or kept as a copy, or
-    // nothing is there any more.
-    static void Release(const char* path);
-
-    // Whether a hold is on path.
-    static bool Holds(const char* path);
-
-    // For a save about to replace path: true when it may. False while a hold
-    // is on path, told when its cause was not told yet.
-    static bool MayReplace(const char* path);
+    enum class SaveResult
+    {
+        Saved,  // bytes replace the file (or make it): the run's own save now
+        Held,   // what is there is not replaced as things stand; told once
+        Failed, // the write failed (error says why); the file is as it was
+    };
+    // A checkpoint's save of bytes over path, under the rule above. hadSave
+    // tells whether a save was there before (for a failed write's line).
+    static SaveResult Save(const char* path, const std::string& bytes, NString& error, bool& hadSave);
 };

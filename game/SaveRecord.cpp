@@ -1,10 +1,7 @@
 #include "game/SaveRecord.h"
 
-#include "app/NConsoleOutput.h"
 #include "core/NCore.h"
 #include "core/NFileIO.h"
-#include "core/NUserFile.h"
-#include "game/SaveGuard.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -305,76 +302,6 @@ bool SaveRecord::ReadFile(const char* path, bool& found, std::unique_ptr<char[]>
         return false;
     }
     return true;
-}
-
-SaveRecord::LoadResult SaveRecord::Load(const char* path, std::string& bytes, NString& error)
-{
-    bytes.clear();
-    bool found = false;
-    std::unique_ptr<char[]> data;
-    int size = 0;
-    if (!ReadFile(path, found, data, size, error))
-        return LoadResult::Unreadable;
-    if (!found)
-        return LoadResult::Missing;
-    bytes.assign(data.get(), size_t(size));
-    if (!Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error))
-        return LoadResult::Refused;
-    return LoadResult::Loaded;
-}
-
-SaveRecord::LoadResult SaveRecord::LoadGuarded(const char* path, std::string& bytes, NString& error,
-                                                const char* consequence)
-{
-    const LoadResult result = Load(path, bytes, error);
-    switch (result)
-    {
-    case LoadResult::Missing: SaveGuard::Release(path); break;
-    case LoadResult::Unreadable: KeepUnreadable(path, error, consequence); break;
-    case LoadResult::Refused: KeepRefused(path, bytes, error, consequence); break;
-    case LoadResult::Loaded:
-        // Refused for what it names, not for its bytes: still the save refused.
-        if (const SaveGuard::Refusal* const refusal = SaveGuard::RefusalOf(path, bytes))
-        {
-            error = refusal->why;
-            KeepRefused(path, bytes, error, consequence);
-            return LoadResult::Refused;
-        }
-        SaveGuard::Release(path);
-        break;
-    }
-    return result;
-}
-
-bool SaveRecord::KeepRefused(const char* path, const std::string& bytes, const NString& why, const char* consequence)
-{
-    NUserFile file("saved game");
-    NString what = NString("is refused (") + why + ")";
-    if (consequence != nullptr)
-        what += NString(": ") + consequence;
-    // The hold's own failure, told when it was set: a look again at the same
-    // bytes only tries the copy names anew.
-    const SaveGuard::Refusal* const held = SaveGuard::RefusalOf(path, bytes);
-    const NString told = held != nullptr && held->why == why ? held->noCopy : NString();
-    const NUserFile::KeepResult kept = file.KeepRefused(path, bytes, what.c_str(), told);
-    if (!file.GetProblem().IsEmpty())
-        NConsoleOutput::Log(file.GetProblem().c_str());
-    if (kept != NUserFile::KeepResult::Failed)
-    {
-        SaveGuard::Release(path);
-        return true;
-    }
-    SaveGuard::HoldRefused(path, bytes, SaveGuard::Refusal{why, file.NoCopyReason()});
-    return false;
-}
-
-void SaveRecord::KeepUnreadable(const char* path, const NString& why, const char* consequence)
-{
-    if (!SaveGuard::HoldUnreadable(path, why) || consequence == nullptr)
-        return;
-    const NString line = NString("The saved game \"") + path + "\" cannot be read (" + why + "): " + consequence +
-                         "; it is left as it is and this run saves nothing over it.";
-    NConsoleOutput::Report(line.c_str());
 }
 
 bool SaveRecord::Path(NString& out)

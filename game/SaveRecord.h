@@ -90,46 +90,6 @@ struct SaveRecord
     // cannot be opened or read.
     static bool ReadFile(const char* path, bool& found, std::unique_ptr<char[]>& bytes, int& size, NString& error);
 
-    enum class LoadResult
-    {
-        Missing,    // no save at the path
-        Loaded,     // the record holds the whole save
-        Refused,    // read, but damaged or of another version: bytes holds it
-        Unreadable, // there, but it cannot be read (a folder in its place)
-    };
-    // Reads and decodes the whole save at path over this record, as the game
-    // continues a run; fields an older version lacks keep the record's
-    // values. error says why for Refused and Unreadable; after those the
-    // record is partly overwritten and must not be used.
-    LoadResult Load(const char* path, std::string& bytes, NString& error);
-
-    // Load, and what the save guard makes of what is there, for a look that
-    // must never lose the player's save (one about to be replaced, Continue's
-    // load): nothing there lifts the hold; a save refused or unreadable is
-    // kept as KeepRefused and KeepUnreadable keep it (consequence as they take
-    // it); a save that loads whole lifts the hold and is Loaded, unless the
-    // hold refused these very bytes (for what they name): then it is Refused
-    // with that reason in error and kept as any refused save is.
-    LoadResult LoadGuarded(const char* path, std::string& bytes, NString& error, const char* consequence);
-
-    // For a save the game refused (why), before anything replaces it: keeps
-    // its bytes beside it (NUserFile::KeepRefused) and, the first time these
-    // bytes are kept, tells the player on the console as well as on standard
-    // error and in the log; consequence, when given, follows the reason in
-    // that line. True, and any hold on the file lifted, when a copy is kept
-    // (now or before). False when no copy could be kept: SaveGuard then holds
-    // the file, so that nothing saves over it, and the line is said unless it
-    // is the very failure the hold already stands for.
-    static bool KeepRefused(const char* path, const std::string& bytes, const NString& why,
-                            const char* consequence);
-
-    // For a save that is there but cannot be read (why, as Load gives it):
-    // SaveGuard holds it and, when consequence is given and the hold did not
-    // stand for this cause already, a line naming the file, the reason and
-    // consequence goes to the console, standard error and the log (without
-    // one, the save refused by the hold tells the player).
-    static void KeepUnreadable(const char* path, const NString& why, const char* consequence);
-
     // The save file's path: the per-user "Saves/" folder (created when
     // missing) and FileName. False when the per-user folder has no path.
     static bool Path(NString& out);

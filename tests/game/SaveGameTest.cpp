@@ -154,10 +154,26 @@ protected:
             WriteBytes(NUserFile::RefusedCopyPath(savePath.c_str(), number).c_str(), "another refused save");
     }
 
-    std::string Fixtures()
+    // The saves of every version, of "Campaigns/Demo.xml" or of the campaign
+    // given.
+    std::string Fixtures(const std::string& campaign = std::string())
     {
         const std::string out = user.Path("fixtures");
-        EXPECT_TRUE(RunFixtureScript("make_save_fixtures.py", out));
+        std::vector<std::string> arguments;
+        if (!campaign.empty())
+            arguments.push_back(campaign);
+        EXPECT_TRUE(RunFixtureScript("make_save_fixtures.py", out, arguments));
+        return out + "/";
+    }
+
+    // The demo campaign as the content sources list it.
+    static std::string DemoCampaign() { return std::string(GRISUM_CONTENT_DIR) + "/demo.gam"; }
+
+    // The title's saves of the demo campaign, by name.
+    std::string TitleSaves()
+    {
+        const std::string out = user.Path("title-saves");
+        EXPECT_TRUE(RunFixtureScript("make_title_saves.py", out, {DemoCampaign()}));
         return out + "/";
     }
 
@@ -305,7 +321,7 @@ TEST_F(SaveGameTest, ASavedRunLoadsBackWithTheAbilitiesApplied)
 
 TEST_F(SaveGameTest, FilesOfEveryVersionLoadWhatTheyHoldAndLeaveTheRest)
 {
-    const std::string fixtures = Fixtures();
+    const std::string fixtures = Fixtures(DemoCampaign());
     struct Case
     {
         int version;
@@ -324,6 +340,8 @@ TEST_F(SaveGameTest, FilesOfEveryVersionLoadWhatTheyHoldAndLeaveTheRest)
         SCOPED_TRACE(c.version);
         std::filesystem::copy_file(fixtures + "v" + std::to_string(c.version) + ".gsg", savePath,
                                    std::filesystem::copy_options::overwrite_existing);
+        // Continue loads the save the title offered.
+        EXPECT_TRUE(TitleOffersContinue());
         Player& p = ThePlayer();
         p.ClearStatsForNewGame();
         p.wordRank = 70;
@@ -339,8 +357,8 @@ TEST_F(SaveGameTest, FilesOfEveryVersionLoadWhatTheyHoldAndLeaveTheRest)
         EXPECT_EQ(p.playTime, 1234.5f);
         EXPECT_EQ(p.deaths, 7);
         EXPECT_EQ(game.livesShown, 2);
-        EXPECT_EQ(p.checkpointRoom[0], -2);
-        EXPECT_EQ(p.checkpointRoom[1], 3);
+        EXPECT_EQ(p.checkpointRoom[0], 3);
+        EXPECT_EQ(p.checkpointRoom[1], -4);
         EXPECT_EQ(p.checkpointPos[0], 40.5f);
         EXPECT_EQ(p.checkpointPos[1], 88.0f);
         EXPECT_TRUE(p.blueOn);
@@ -522,12 +540,12 @@ TEST_F(SaveGameTest, ATitleRefusedSaveThatNoCopyCanBeKeptOfOutlivesTheRun)
         const std::string& title = console.lines[0];
         const std::string& checkpoint = console.lines[1];
         for (const std::string& part : {"\"" + savePath + "\"", std::string(c.why), allTaken,
-                                        std::string("there is no game to continue"),
-                                        std::string("it is left as it is and this run saves nothing over it")})
+                                        std::string("there is no game to continue")})
             EXPECT_NE(title.find(part), std::string::npos) << part << " in " << title;
         EXPECT_EQ(checkpoint.find("The game was not saved: the saved game \"" + savePath + "\""), 0u) << checkpoint;
         for (const std::string& part :
-             {std::string(c.why), allTaken, std::string("this run saves nothing over it")})
+             {std::string(c.why), allTaken,
+              std::string("; it is left as it is, and nothing is saved over it while no copy of it can be kept.")})
             EXPECT_NE(checkpoint.find(part), std::string::npos) << part << " in " << checkpoint;
         EXPECT_EQ(said.find("replaces it"), std::string::npos) << said;
     }
@@ -580,10 +598,10 @@ TEST_F(SaveGameTest, ASaveThatCannotBeReadIsNeverReplacedAndEveryLineNamesIt)
         EXPECT_EQ(Reported(lines, "said"), console[0] + "\\n" + console[1] + "\\n");
         const std::string named = "the saved game \"" + savePath + "\" " + c.why;
         EXPECT_EQ(console[0], "The saved game \"" + savePath + "\" " + c.why +
-                                  ": there is no game to continue; it is left as it is and this run saves nothing "
-                                  "over it.");
+                                  ": there is no game to continue; it is left as it is, and nothing is saved over "
+                                  "it while it cannot be read.");
         EXPECT_EQ(console[1], "The game was not saved: " + named +
-                                  "; it is left as it is and this run saves nothing over it.");
+                                  "; it is left as it is, and nothing is saved over it while it cannot be read.");
     }
 }
 
@@ -703,9 +721,10 @@ TEST_F(SaveGameTest, AFailedSaveIsToldOnceInTheLogAndOnTheConsoleAndTheLastSaveS
          {"cannot save \"" + savePath + "\": no space left on the device", "the last save is kept as it was"}},
         {"a folder in the save's place", Obstacle::FolderInPlace,
          {"the saved game \"" + savePath + "\" cannot be read (a folder is in its place)",
-          "this run saves nothing over it"}},
+          "nothing is saved over it while it cannot be read"}},
         {"a folder under a plain file", Obstacle::FolderUnderAFile,
-         {"the saved game \"" + savePath + "\" cannot be read (Not a directory)", "this run saves nothing over it"}},
+         {"the saved game \"" + savePath + "\" cannot be read (Not a directory)",
+          "nothing is saved over it while it cannot be read"}},
         {"the folder of saves is a plain file", Obstacle::SavesFolderIsAFile,
          {"\"Saves/\"", "\"Autosave.gsg\"", "cannot be made"}},
     };
@@ -862,15 +881,11 @@ TEST_F(SaveGameTest, AFailedSaveSaysWhatBecameOfTheSaveBeforeIt)
 
 // A save the title refused, for any of its reasons, while every copy name was
 // taken holds the run's saves only while that lasts: once the player frees a
-// name, or puts a whole save of their own in its place, the next save goes
-// ahead (the refused save first kept under the name set free), and no line
-// repeats a cause that is gone.
+// name, the next save goes ahead (the refused save first kept under the name
+// set free), and no line repeats a cause that is gone.
 TEST_F(SaveGameTest, ATitleHoldOnARefusedSaveLiftsOnceItsCauseIsFixedBetweenTwoSaves)
 {
-    const std::string saves = user.Path("title-saves");
-    ASSERT_TRUE(RunFixtureScript("make_title_saves.py", saves, {std::string(GRISUM_CONTENT_DIR) + "/demo.gam"}));
-    const std::string whole = ReadBytes(Fixtures() + "v4.gsg");
-    ASSERT_FALSE(whole.empty());
+    const std::string saves = TitleSaves();
     const std::string seventh = NUserFile::RefusedCopyPath(savePath.c_str(), 7).c_str();
     const struct
     {
@@ -885,81 +900,145 @@ TEST_F(SaveGameTest, ATitleHoldOnARefusedSaveLiftsOnceItsCauseIsFixedBetweenTwoS
     };
     for (const auto& refusal : refusals)
     {
-        for (const bool freeAName : {true, false})
-        {
-            SCOPED_TRACE(std::string(refusal.save) + (freeAName ? ", a copy name set free" : ", a whole save put there"));
-            const std::string before = ReadBytes(saves + "/" + refusal.save + ".gsg");
-            ASSERT_FALSE(before.empty());
-            PutWithEveryCopyNameTaken(before);
+        SCOPED_TRACE(refusal.save);
+        const std::string before = ReadBytes(saves + refusal.save + ".gsg");
+        ASSERT_FALSE(before.empty());
+        PutWithEveryCopyNameTaken(before);
 
-            RecordingConsoleLines console;
-            testing::internal::CaptureStderr();
-            EXPECT_FALSE(TitleOffersContinue());
-            game.ClearDynamicEntities(false);
-            game.ShowSaveIcon = true;
-            Played();
-            ThePlayer().SaveGame();
-            EXPECT_EQ(CountDynamic<Effect>(), 0) << "held";
-            EXPECT_FALSE(TitleOffersContinue());
-            EXPECT_EQ(console.lines.size(), 2u) << "the title's line and the checkpoint's";
-            if (freeAName)
-                std::filesystem::remove(seventh);
-            else
-                WriteBytes(savePath, whole);
-            ThePlayer().deaths = 6;
-            ThePlayer().SaveGame();
-            const std::string said = testing::internal::GetCapturedStderr();
+        RecordingConsoleLines console;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(TitleOffersContinue());
+        game.ClearDynamicEntities(false);
+        game.ShowSaveIcon = true;
+        Played();
+        ThePlayer().SaveGame();
+        EXPECT_EQ(CountDynamic<Effect>(), 0) << "held";
+        EXPECT_FALSE(TitleOffersContinue());
+        EXPECT_EQ(console.lines.size(), 2u) << "the title's line and the checkpoint's";
+        std::filesystem::remove(seventh);
+        ThePlayer().deaths = 6;
+        ThePlayer().SaveGame();
+        const std::string said = testing::internal::GetCapturedStderr();
 
-            EXPECT_EQ(CountDynamic<Effect>(), 1) << "saved";
-            ThePlayer().ClearStatsForNewGame();
-            ThePlayer().LoadGame();
-            EXPECT_EQ(ThePlayer().deaths, 6) << "the run's save replaced the file";
-            EXPECT_EQ(ReadBytes(seventh), freeAName ? before : "another refused save");
-            std::string joined;
-            for (const std::string& line : console.lines)
-                joined += line + "\n";
-            EXPECT_EQ(said, joined);
-            EXPECT_EQ(console.lines.size(), freeAName ? 3u : 2u) << said;
-            if (!freeAName || console.lines.size() < 3)
-                continue;
-            const std::string& kept = console.lines[2];
-            const std::string tail = "; it is kept as \"" + seventh + "\".";
-            EXPECT_EQ(kept.find("The saved game \"" + savePath + "\" is refused ("), 0u) << kept;
-            EXPECT_NE(kept.find(refusal.why), std::string::npos) << kept;
-            EXPECT_EQ(kept.size() - kept.rfind(tail), tail.size()) << kept;
-        }
+        EXPECT_EQ(CountDynamic<Effect>(), 1) << "saved";
+        ThePlayer().ClearStatsForNewGame();
+        ThePlayer().LoadGame();
+        EXPECT_EQ(ThePlayer().deaths, 6) << "the run's save replaced the file";
+        EXPECT_EQ(ReadBytes(seventh), before);
+        std::string joined;
+        for (const std::string& line : console.lines)
+            joined += line + "\n";
+        EXPECT_EQ(said, joined);
+        ASSERT_EQ(console.lines.size(), 3u) << said;
+        const std::string& kept = console.lines[2];
+        const std::string tail = "; it is kept as \"" + seventh + "\".";
+        EXPECT_EQ(kept.find("The saved game \"" + savePath + "\" is refused ("), 0u) << kept;
+        EXPECT_NE(kept.find(refusal.why), std::string::npos) << kept;
+        EXPECT_EQ(kept.size() - kept.rfind(tail), tail.size()) << kept;
     }
 }
 
-// A save there but unreadable at the title (no read permission, a folder in
-// its place) holds the run's saves only until the player fixes it: the
-// permission given back (what is there is then refused and kept beside it)
-// or a whole save put in the folder's place, the next save is made.
-TEST_F(SaveGameTest, AnUnreadableSaveHoldsTheRunOnlyUntilItCanBeReadAgain)
+// While every copy name is taken, no save the player puts in the place of the
+// save the title refused is replaced: another save refused for a title's
+// reason, or a whole save, was never offered either. Each stays as the player
+// put it; once a name is free, the last is kept under it and the run saves.
+TEST_F(SaveGameTest, WithEveryCopyNameTakenNoSaveSwappedInForAHeldOneIsReplaced)
 {
-    const std::string whole = ReadBytes(Fixtures() + "v4.gsg");
+    const std::string saves = TitleSaves();
+    const std::string whole = ReadBytes(Fixtures(DemoCampaign()) + "v4.gsg");
     ASSERT_FALSE(whole.empty());
+    const std::string seventh = NUserFile::RefusedCopyPath(savePath.c_str(), 7).c_str();
     const struct
     {
+        const char* what;
+        std::string bytes;
+        const char* cause; // in the line saying the game was not saved
+    } puts[] = {
+        {"the save the title refused", ReadBytes(saves + "room_off_map.gsg"), "its checkpoint room (7, 7)"},
+        {"another save whose room is off the map", ReadBytes(saves + "room_highest.gsg"),
+         "its checkpoint room (2147483647, 2147483647)"},
+        {"a whole save", whole, "is not the one this run offered or last saved"},
+    };
+    PutWithEveryCopyNameTaken(puts[0].bytes);
+    RecordingConsoleLines console;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(TitleOffersContinue());
+    game.ShowSaveIcon = true;
+    Played();
+    for (const auto& put : puts)
+    {
+        SCOPED_TRACE(put.what);
+        ASSERT_FALSE(put.bytes.empty());
+        // The player moves what is there aside and puts another save in its place.
+        std::filesystem::rename(savePath, user.Path("moved aside by the player"));
+        WriteBytes(savePath, put.bytes);
+        game.ClearDynamicEntities(false);
+        const size_t earlier = console.lines.size();
+        for (int touch = 0; touch < 3; ++touch)
+            ThePlayer().SaveGame();
+        EXPECT_EQ(CountDynamic<Effect>(), 0) << "not saved";
+        EXPECT_EQ(ReadBytes(savePath), put.bytes) << "the save the player put there stays";
+        std::vector<std::string> notSaved;
+        for (size_t i = earlier; i < console.lines.size(); ++i)
+            if (console.lines[i].rfind("The game was not saved: ", 0) == 0)
+                notSaved.push_back(console.lines[i]);
+        ASSERT_EQ(notSaved.size(), 1u) << "told once, as things stand then";
+        EXPECT_NE(notSaved[0].find(put.cause), std::string::npos) << notSaved[0];
+        const std::string tail = "; it is left as it is, and nothing is saved over it while no copy of it can be kept.";
+        EXPECT_EQ(notSaved[0].size() - notSaved[0].rfind(tail), tail.size()) << notSaved[0];
+    }
+    std::filesystem::remove(seventh);
+    game.ClearDynamicEntities(false);
+    ThePlayer().deaths = 6;
+    ThePlayer().SaveGame();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CountDynamic<Effect>(), 1) << "saved once a copy name was free";
+    EXPECT_EQ(ReadBytes(seventh), whole);
+    ThePlayer().ClearStatsForNewGame();
+    ThePlayer().LoadGame();
+    EXPECT_EQ(ThePlayer().deaths, 6);
+}
+
+// A save there but unreadable at the title (no read permission, a folder in
+// its place) holds the run's saves only while it cannot be read. What is
+// there once it can be (the save itself with its permission given back, or a
+// save put in the folder's place, whole or refused for a title's reason) was
+// never offered to the player: the next save keeps it as its copy first, then
+// is made. No line promises more than holds as things stand.
+TEST_F(SaveGameTest, AnUnreadableSaveHoldsTheRunOnlyUntilItCanBeReadAndIsThenKeptAsItsCopy)
+{
+    const std::string whole = ReadBytes(Fixtures(DemoCampaign()) + "v4.gsg");
+    ASSERT_FALSE(whole.empty());
+    const std::string offMap = ReadBytes(TitleSaves() + "room_off_map.gsg");
+    ASSERT_FALSE(offMap.empty());
+    const std::function<void(const std::string&)> putInTheFoldersPlace = [&](const std::string& bytes) {
+        std::filesystem::remove_all(savePath);
+        WriteBytes(savePath, bytes);
+    };
+    const struct
+    {
+        const char* what;
         const UnreadableShape& shape;
         const char* why;
         std::function<void()> fix;
-        const char* kept; // the refused save's copy, then told; null: none
+        const std::string& there; // once the save can be read
+        const char* kept;         // what the copy's line says of it
     } cases[] = {
-        {kUnreadableShapes[0], "Permission denied", [&] { chmod(savePath.c_str(), 0600); }, "an earlier run"},
-        {kUnreadableShapes[1], "a folder is in its place",
-         [&] {
-             std::filesystem::remove_all(savePath);
-             WriteBytes(savePath, whole);
-         },
-         nullptr},
+        {"a whole save given its permission back", kUnreadableShapes[0], "Permission denied",
+         [&] { chmod(savePath.c_str(), 0600); }, whole, "is not the one this run offered or last saved"},
+        {"a whole save put in the folder's place", kUnreadableShapes[1], "a folder is in its place",
+         [&] { putInTheFoldersPlace(whole); }, whole, "is not the one this run offered or last saved"},
+        {"a save off the map put in the folder's place", kUnreadableShapes[1], "a folder is in its place",
+         [&] { putInTheFoldersPlace(offMap); }, offMap,
+         "is refused (its checkpoint room (7, 7) is not on the campaign's map \"demo.map\")"},
     };
+    const std::string copy = savePath + ".refused";
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.shape.name);
+        SCOPED_TRACE(c.what);
         std::filesystem::remove_all(savePath);
-        std::filesystem::remove(savePath + ".refused");
-        ASSERT_TRUE(PlaceUnreadable(savePath, c.shape, "an earlier run"));
+        std::filesystem::remove(copy);
+        ASSERT_TRUE(PlaceUnreadable(savePath, c.shape, c.shape.folder ? "an earlier run" : c.there));
         int status = -1;
         const std::vector<std::string> lines = InUnprivilegedChild(
             user.Root(),
@@ -979,6 +1058,7 @@ TEST_F(SaveGameTest, AnUnreadableSaveHoldsTheRunOnlyUntilItCanBeReadAgain)
                 ThePlayer().ClearStatsForNewGame();
                 ThePlayer().LoadGame();
                 report.push_back("deaths=" + std::to_string(ThePlayer().deaths));
+                report.push_back("copy=" + OnOneLine(ReadBytes(copy)));
                 for (const std::string& line : console.lines)
                     report.push_back("line=" + line);
             },
@@ -988,6 +1068,7 @@ TEST_F(SaveGameTest, AnUnreadableSaveHoldsTheRunOnlyUntilItCanBeReadAgain)
         EXPECT_EQ(Reported(lines, "held"), "1");
         EXPECT_EQ(Reported(lines, "icons"), "1") << "the save after the fix is made";
         EXPECT_EQ(Reported(lines, "deaths"), "6");
+        EXPECT_EQ(Reported(lines, "copy"), OnOneLine(c.there)) << "what the player put there is kept";
         const std::vector<std::string> console = AllReported(lines, "line");
         std::string joined;
         for (const std::string& line : console)
@@ -996,40 +1077,36 @@ TEST_F(SaveGameTest, AnUnreadableSaveHoldsTheRunOnlyUntilItCanBeReadAgain)
         const std::string named = "the saved game \"" + savePath + "\" cannot be read (" + c.why + ")";
         const std::vector<std::string> expected = {
             "The saved game \"" + savePath + "\" cannot be read (" + c.why +
-                "): there is no game to continue; it is left as it is and this run saves nothing over it.",
-            "The game was not saved: " + named + "; it is left as it is and this run saves nothing over it.",
+                "): there is no game to continue; it is left as it is, and nothing is saved over it while it "
+                "cannot be read.",
+            "The game was not saved: " + named +
+                "; it is left as it is, and nothing is saved over it while it cannot be read.",
+            "The saved game \"" + savePath + "\" " + c.kept + "; it is kept as \"" + copy + "\".",
         };
-        EXPECT_EQ(console.size(), expected.size() + (c.kept != nullptr ? 1 : 0));
-        if (console.size() < expected.size())
-            continue;
-        EXPECT_EQ(std::vector<std::string>(console.begin(), console.begin() + 2), expected);
-        if (c.kept == nullptr || console.size() < 3)
-            continue;
-        EXPECT_EQ(ReadBytes(savePath + ".refused"), c.kept);
-        EXPECT_EQ(console[2].find("The saved game \"" + savePath + "\" is refused (Save file damaged"), 0u) << console[2];
-        EXPECT_NE(console[2].find("; it is kept as \"" + savePath + ".refused\"."), std::string::npos) << console[2];
+        EXPECT_EQ(console, expected);
     }
 }
 
 // Continue's load looks at the save again too: once the cause of a title's
-// hold is gone, a whole save there is continued, a refused one is kept as its
-// copy and the run starts afresh, and the run's next save is made either way.
+// hold is gone, what is there was not offered to the player either (a whole
+// save put in a folder's place, a refused save): it is kept as its copy and
+// the run starts afresh, and the run's next save is made.
 TEST_F(SaveGameTest, ContinuesLoadAfterTheCauseIsFixedLiftsTheHold)
 {
-    const std::string saves = user.Path("title-saves");
-    ASSERT_TRUE(RunFixtureScript("make_title_saves.py", saves, {std::string(GRISUM_CONTENT_DIR) + "/demo.gam"}));
-    const std::string whole = ReadBytes(Fixtures() + "v4.gsg");
+    const std::string saves = TitleSaves();
+    const std::string whole = ReadBytes(Fixtures(DemoCampaign()) + "v4.gsg");
     ASSERT_FALSE(whole.empty());
+    const std::string first = NUserFile::RefusedCopyPath(savePath.c_str(), 1).c_str();
     const std::string seventh = NUserFile::RefusedCopyPath(savePath.c_str(), 7).c_str();
     const struct
     {
         const char* what;
         const char* save; // refused with every copy name taken; null: a folder in its place
-        int loadedDeaths;
+        const std::string& copy;
     } cases[] = {
-        {"a folder replaced by a whole save", nullptr, 7},
-        {"a refused save, a copy name set free", "unknown_version", 0},
-        {"a save on no room of the map, a copy name set free", "room_off_map", 0},
+        {"a folder replaced by a whole save", nullptr, first},
+        {"a refused save, a copy name set free", "unknown_version", seventh},
+        {"a save on no room of the map, a copy name set free", "room_off_map", seventh},
     };
     for (const auto& c : cases)
     {
@@ -1041,10 +1118,11 @@ TEST_F(SaveGameTest, ContinuesLoadAfterTheCauseIsFixedLiftsTheHold)
         if (c.save == nullptr)
         {
             ASSERT_TRUE(PlaceUnreadable(savePath, kUnreadableShapes[1], "an earlier run"));
+            before = whole;
         }
         else
         {
-            before = ReadBytes(saves + "/" + c.save + ".gsg");
+            before = ReadBytes(saves + c.save + ".gsg");
             ASSERT_FALSE(before.empty());
             WriteBytes(savePath, before);
             TakeEveryCopyName();
@@ -1069,13 +1147,75 @@ TEST_F(SaveGameTest, ContinuesLoadAfterTheCauseIsFixedLiftsTheHold)
         ThePlayer().SaveGame();
         testing::internal::GetCapturedStderr();
 
-        EXPECT_EQ(loaded, c.loadedDeaths);
-        if (c.save != nullptr)
-            EXPECT_EQ(ReadBytes(seventh), before);
+        EXPECT_EQ(loaded, 0) << "the run starts afresh";
+        EXPECT_EQ(ReadBytes(c.copy), before);
         EXPECT_EQ(CountDynamic<Effect>(), 1) << "saved";
         ThePlayer().ClearStatsForNewGame();
         ThePlayer().LoadGame();
         EXPECT_EQ(ThePlayer().deaths, 6);
+    }
+}
+
+// What a checkpoint replaces: the save the title offered (a New Game over it)
+// and the run's own last save go without a copy; a save put there after the
+// title looked, whole or refused for a title's reason, was never offered and
+// is kept as its copy first.
+TEST_F(SaveGameTest, ACheckpointReplacesWithoutACopyOnlyTheOfferedSaveAndTheRunsOwn)
+{
+    const std::string saves = TitleSaves();
+    const std::string offered = ReadBytes(saves + "room_on_map.gsg");
+    const std::string whole = ReadBytes(Fixtures(DemoCampaign()) + "v4.gsg");
+    const std::string offMap = ReadBytes(saves + "room_off_map.gsg");
+    ASSERT_FALSE(offered.empty() || whole.empty() || offMap.empty());
+    const std::string copy = savePath + ".refused";
+    const struct
+    {
+        const char* what;
+        const std::string* atTheTitle; // null: none
+        const std::string* putSince;   // null: none
+        const char* kept;              // what the copy's line says of it
+    } cases[] = {
+        {"a New Game over the offered save", &offered, nullptr, nullptr},
+        {"a whole save put there after the title offered another", &offered, &whole,
+         "is not the one this run offered or last saved"},
+        {"a save off the map put there after the title offered another", &offered, &offMap,
+         "is refused (its checkpoint room (7, 7) is not on the campaign's map \"demo.map\")"},
+        {"a whole save put there after the title found none", nullptr, &whole,
+         "is not the one this run offered or last saved"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(savePath);
+        std::filesystem::remove(copy);
+        std::filesystem::remove(savePath + ".refused.2");
+        if (c.atTheTitle != nullptr)
+            WriteBytes(savePath, *c.atTheTitle);
+        EXPECT_EQ(TitleOffersContinue(), c.atTheTitle != nullptr);
+        if (c.putSince != nullptr)
+            WriteBytes(savePath, *c.putSince);
+        RecordingConsoleLines console;
+        testing::internal::CaptureStderr();
+        Played();
+        ThePlayer().SaveGame();
+        // Again over the run's own save.
+        ThePlayer().deaths = 6;
+        ThePlayer().SaveGame();
+        testing::internal::GetCapturedStderr();
+
+        ThePlayer().ClearStatsForNewGame();
+        ThePlayer().LoadGame();
+        EXPECT_EQ(ThePlayer().deaths, 6) << "both checkpoints saved";
+        EXPECT_FALSE(std::filesystem::exists(savePath + ".refused.2"));
+        if (c.putSince == nullptr)
+        {
+            EXPECT_FALSE(std::filesystem::exists(copy));
+            EXPECT_TRUE(console.lines.empty());
+            continue;
+        }
+        EXPECT_EQ(ReadBytes(copy), *c.putSince);
+        ASSERT_EQ(console.lines.size(), 1u);
+        EXPECT_EQ(console.lines[0], "The saved game \"" + savePath + "\" " + c.kept + "; it is kept as \"" + copy + "\".");
     }
 }
 

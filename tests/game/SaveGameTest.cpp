@@ -57,6 +57,21 @@ void PutI32(std::string& bytes, size_t at, int32_t value)
         bytes[at + size_t(i)] = char(uint32_t(value) >> (8 * i));
 }
 
+// The title's saves (make_title_saves.py) refused for each of the title's
+// reasons and for a damage, with what the lines say of each.
+struct TitleRefusal
+{
+    const char* save;
+    const char* why;
+};
+const TitleRefusal kTitleRefusals[] = {
+    {"room_off_map", "its checkpoint room (7, 7) is not on the campaign's map"},
+    {"unlisted_campaign", "is not among the campaigns offered"},
+    {"empty_path", "it names no campaign"},
+    {"treasure_huge", "the treasure count is negative or beyond the end"},
+    {"unknown_version", "unknown version 5"},
+};
+
 class SaveGameTest : public RoomSceneTest
 {
 protected:
@@ -144,6 +159,17 @@ protected:
         EXPECT_FALSE(TitleOffersContinue());
         WriteBytes(savePath, bytes);
         TakeEveryCopyName();
+    }
+
+    // A run played on from a title that refused bytes while every copy name
+    // was taken, with the save icon shown.
+    void PlayFromATitleThatHeld(const std::string& bytes)
+    {
+        PutWithEveryCopyNameTaken(bytes);
+        EXPECT_FALSE(TitleOffersContinue());
+        game.ClearDynamicEntities(false);
+        game.ShowSaveIcon = true;
+        Played();
     }
 
     // Every name a copy of the refused save could be kept under holds another
@@ -501,31 +527,15 @@ TEST_F(SaveGameTest, ATitleRefusedSaveThatNoCopyCanBeKeptOfOutlivesTheRun)
 {
     const std::string saves = user.Path("title-saves");
     ASSERT_TRUE(RunFixtureScript("make_title_saves.py", saves, {std::string(GRISUM_CONTENT_DIR) + "/demo.gam"}));
-    const struct
-    {
-        const char* save;
-        const char* why; // in both lines
-    } cases[] = {
-        {"room_off_map", "its checkpoint room (7, 7) is not on the campaign's map"},
-        {"unlisted_campaign", "is not among the campaigns offered"},
-        {"empty_path", "it names no campaign"},
-        {"treasure_huge", "the treasure count is negative or beyond the end"},
-        {"unknown_version", "unknown version 5"},
-    };
     const std::string allTaken = "\"" + savePath + ".refused\" to \"" + savePath + ".refused.20\" are all taken";
-    for (const auto& c : cases)
+    for (const TitleRefusal& c : kTitleRefusals)
     {
         SCOPED_TRACE(c.save);
         const std::string before = ReadBytes(saves + "/" + c.save + ".gsg");
         ASSERT_FALSE(before.empty());
-        PutWithEveryCopyNameTaken(before);
-
         RecordingConsoleLines console;
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(TitleOffersContinue());
-        game.ClearDynamicEntities(false);
-        game.ShowSaveIcon = true;
-        Played();
+        PlayFromATitleThatHeld(before);
         for (int touch = 0; touch < 6; ++touch)
             ThePlayer().SaveGame();
         // Back at the title after the run: nothing new to say.
@@ -887,30 +897,14 @@ TEST_F(SaveGameTest, ATitleHoldOnARefusedSaveLiftsOnceItsCauseIsFixedBetweenTwoS
 {
     const std::string saves = TitleSaves();
     const std::string seventh = NUserFile::RefusedCopyPath(savePath.c_str(), 7).c_str();
-    const struct
-    {
-        const char* save;
-        const char* why;
-    } refusals[] = {
-        {"room_off_map", "its checkpoint room (7, 7) is not on the campaign's map"},
-        {"unlisted_campaign", "is not among the campaigns offered"},
-        {"empty_path", "it names no campaign"},
-        {"treasure_huge", "the treasure count is negative or beyond the end"},
-        {"unknown_version", "unknown version 5"},
-    };
-    for (const auto& refusal : refusals)
+    for (const TitleRefusal& refusal : kTitleRefusals)
     {
         SCOPED_TRACE(refusal.save);
         const std::string before = ReadBytes(saves + refusal.save + ".gsg");
         ASSERT_FALSE(before.empty());
-        PutWithEveryCopyNameTaken(before);
-
         RecordingConsoleLines console;
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(TitleOffersContinue());
-        game.ClearDynamicEntities(false);
-        game.ShowSaveIcon = true;
-        Played();
+        PlayFromATitleThatHeld(before);
         ThePlayer().SaveGame();
         EXPECT_EQ(CountDynamic<Effect>(), 0) << "held";
         EXPECT_FALSE(TitleOffersContinue());
@@ -959,12 +953,9 @@ TEST_F(SaveGameTest, WithEveryCopyNameTakenNoSaveSwappedInForAHeldOneIsReplaced)
          "its checkpoint room (2147483647, 2147483647)"},
         {"a whole save", whole, "is not the one this run offered or last saved"},
     };
-    PutWithEveryCopyNameTaken(puts[0].bytes);
     RecordingConsoleLines console;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(TitleOffersContinue());
-    game.ShowSaveIcon = true;
-    Played();
+    PlayFromATitleThatHeld(puts[0].bytes);
     for (const auto& put : puts)
     {
         SCOPED_TRACE(put.what);

@@ -159,15 +159,17 @@ NString Refusal(const std::string& bytes, SaveRecord& record)
     return CheckpointRoomProblem(record.campaignPath, record.checkpointRoom[0], record.checkpointRoom[1]);
 }
 
-// What a save the run has not seen is, in the words of "the saved game
-// "<path>" ...".
+// A refusal in the words of "the saved game "<path>" ...".
+NString Refused(const NString& refusal) { return NString("is refused (") + refusal + ")"; }
+
+// What a save the run has not seen is, in the same words.
 NString Unseen(const std::string& bytes)
 {
     SaveRecord judged;
     const NString refusal = Refusal(bytes, judged);
     if (refusal.IsEmpty())
         return "is not the one this run offered or last saved";
-    return NString("is refused (") + refusal + ")";
+    return Refused(refusal);
 }
 
 // A save there that cannot be read is held while it cannot; with a
@@ -180,6 +182,19 @@ void HoldUnreadable(PathState& state, const NString& why, const char* consequenc
     const NString line = NString("The saved game \"") + state.path + "\" " + cause + ": " + consequence +
                          "; it is left as it is, and nothing is saved over it while it cannot be read.";
     NConsoleOutput::Report(line.c_str());
+}
+
+// Nothing there lifts the hold; a save there that cannot be read is held, as
+// HoldUnreadable tells. True when there are bytes to look at.
+bool HasBytes(PathState& state, const Found& found, const char* consequence)
+{
+    switch (found.kind)
+    {
+    case Found::Kind::Missing: Release(state); return false;
+    case Found::Kind::Unreadable: HoldUnreadable(state, found.why, consequence); return false;
+    case Found::Kind::There: break;
+    }
+    return true;
 }
 
 // A save there that the run has not seen (what says what it is), before
@@ -217,12 +232,8 @@ bool KeepUnseen(PathState& state, const std::string& bytes, const NString& what,
 // found.bytes holds what is there.
 bool MayReplace(PathState& state, const Found& found)
 {
-    switch (found.kind)
-    {
-    case Found::Kind::Missing: Release(state); return true;
-    case Found::Kind::Unreadable: HoldUnreadable(state, found.why, nullptr); return false;
-    case Found::Kind::There: break;
-    }
+    if (!HasBytes(state, found, nullptr))
+        return found.kind == Found::Kind::Missing;
     if (state.seen && state.seenBytes == found.bytes)
     {
         Release(state);
@@ -251,16 +262,12 @@ bool SaveGuard::Offer(const char* path, SaveRecord& record)
     state.seenBytes.clear();
     static const char* const consequence = "there is no game to continue";
     const Found found = Look(path);
-    switch (found.kind)
-    {
-    case Found::Kind::Missing: Release(state); return false;
-    case Found::Kind::Unreadable: HoldUnreadable(state, found.why, consequence); return false;
-    case Found::Kind::There: break;
-    }
+    if (!HasBytes(state, found, consequence))
+        return false;
     const NString refusal = Refusal(found.bytes, record);
     if (!refusal.IsEmpty())
     {
-        KeepUnseen(state, found.bytes, NString("is refused (") + refusal + ")", consequence);
+        KeepUnseen(state, found.bytes, Refused(refusal), consequence);
         return false;
     }
     Release(state);
@@ -274,12 +281,8 @@ SaveGuard::LoadResult SaveGuard::Load(const char* path, SaveRecord& record)
     PathState& state = StateOf(path);
     static const char* const consequence = "the run starts afresh";
     const Found found = Look(path);
-    switch (found.kind)
-    {
-    case Found::Kind::Missing: Release(state); return LoadResult::Missing;
-    case Found::Kind::Unreadable: HoldUnreadable(state, found.why, consequence); return LoadResult::NotLoaded;
-    case Found::Kind::There: break;
-    }
+    if (!HasBytes(state, found, consequence))
+        return found.kind == Found::Kind::Missing ? LoadResult::Missing : LoadResult::NotLoaded;
     NString error;
     if (state.seen && state.seenBytes == found.bytes &&
         record.Decode(reinterpret_cast<const uint8_t*>(found.bytes.data()), found.bytes.size(), error))

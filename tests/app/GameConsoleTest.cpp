@@ -708,7 +708,8 @@ TEST_F(ConsolePictureTest, TheSaveLineIsDrawnWhollyInsideTheScreen)
         const std::string line = "The game was not saved: the saved game \"" + path +
                                  "\" is refused (it was written by a later version of the game) and no copy of it "
                                  "could be kept (\"" + path + ".refused\" to \"" + path +
-                                 ".refused.20\" are all taken); it is left as it is and this run saves nothing over it.";
+                                 ".refused.20\" are all taken); it is left as it is, and nothing is saved over it "
+                                 "while no copy of it can be kept.";
         console->ConsoleLog(line.c_str());
         for (const auto& screen : screens)
         {

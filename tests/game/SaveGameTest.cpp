@@ -2,9 +2,10 @@
 // save writes (read back by an independent decoder), saves of every version
 // written by a script, hostile and cut files, the Hard difficulty, the save
 // icon, a save that fails part-way (told once in the log and on the console),
-// refused saves kept beside it, none replacing another, and saves that can
-// neither be used nor kept, which the run does not replace until the player
-// fixes the cause.
+// refused saves kept beside it, none replacing another, saves the run never
+// offered (put there after the title looked) kept as their copy before the
+// run's save replaces them, and saves that can neither be used nor kept, which
+// the run does not replace until the player fixes the cause.
 
 #include "MovingEntityScene.h"
 

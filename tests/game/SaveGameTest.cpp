@@ -948,7 +948,7 @@ TEST_F(SaveGameTest, WithEveryCopyNameTakenNoSaveSwappedInForAHeldOneIsReplaced)
         const char* what;
         std::string bytes;
         const char* cause; // in the line saying the game was not saved
-    } puts[] = {
+    } swaps[] = {
         {"the save the title refused", ReadBytes(saves + "room_off_map.gsg"), "its checkpoint room (7, 7)"},
         {"another save whose room is off the map", ReadBytes(saves + "room_highest.gsg"),
          "its checkpoint room (2147483647, 2147483647)"},
@@ -956,13 +956,13 @@ TEST_F(SaveGameTest, WithEveryCopyNameTakenNoSaveSwappedInForAHeldOneIsReplaced)
     };
     RecordingConsoleLines console;
     testing::internal::CaptureStderr();
-    PlayFromATitleThatHeld(puts[0].bytes);
-    for (const auto& put : puts)
+    PlayFromATitleThatHeld(swaps[0].bytes);
+    for (const auto& put : swaps)
     {
         SCOPED_TRACE(put.what);
         ASSERT_FALSE(put.bytes.empty());
         // The player moves what is there aside and puts another save in its place.
-        std::filesystem::rename(savePath, user.Path("moved aside by the player"));
+        std::filesystem::rename(savePath, user.Path("moved aside by the player before " + std::string(put.what)));
         WriteBytes(savePath, put.bytes);
         game.ClearDynamicEntities(false);
         const size_t earlier = console.lines.size();

@@ -8,6 +8,7 @@
 #include "game/GameHarness.h"
 
 #include "app/NSubroutineMgr.h"
+#include "content/NLocMgr.h"
 #include "game/EndingCinematic.h"
 #include "game/GameFont.h"
 #include "render/NFontMapping.h"
@@ -173,30 +174,17 @@ std::vector<TextBand> LitBands(const std::vector<NColor8>& pixels, int width, in
     return bands;
 }
 
-// The rows a text's lines take in the box as the font wraps them: each line
-// after its leading blanks, in what the blanks leave of the box.
-int TextRows(GameFont& font, const std::string& text)
+// The rows a line of the text takes in the box as the font wraps it, after
+// the one blank each line begins with.
+int TextRows(GameFont& font, const NString& line)
 {
+    const NFontMapping* const blank = font.FindGlyph(' ');
+    float width = 0.0f, height = 0.0f;
+    font.MeasureText(line.c_str(), line.GetLength(), width, height, 1.0f, 1.0f,
+                     EndingCinematic::TextWrap - (blank != nullptr ? blank->Advance() : 0.0f), 1000.0f,
+                     line.GetLength());
     const float advance = float(font.metrics.height) * font.lineSpacing;
-    const NFontMapping* const blankGlyph = font.FindGlyph(' ');
-    const float blank = blankGlyph != nullptr ? blankGlyph->Advance() : 0.0f;
-    int rows = 0;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t end = std::min(text.find('\n', start), text.size());
-        const size_t first = std::min(text.find_first_not_of(' ', start), end);
-        if (first < end)
-        {
-            float width = 0.0f, height = 0.0f;
-            const int length = int(end - first);
-            font.MeasureText(text.c_str() + first, length, width, height, 1.0f, 1.0f,
-                             EndingCinematic::TextWrap - blank * float(first - start), 1000.0f, length);
-            rows += 1 + int(std::lround((height - float(font.metrics.height)) / advance));
-        }
-        start = end + 1;
-    }
-    return rows;
+    return 1 + int(std::lround((height - float(font.metrics.height)) / advance));
 }
 
 // A display mode: the preferences' video lines, and whether the window shows
@@ -283,7 +271,9 @@ TEST_P(EndingLayoutTest, EveryRowOfTheTallestEndingsStandsApartAboveTheFloor)
                     harness.Step(1);
                 report.push_back("typed " + name + "=" +
                                  (ending->GetTyped().GetTypedCount() == int(text.size()) ? "all" : "part"));
-                report.push_back("rows " + name + "=" + std::to_string(TextRows(*ending->GetFont(), text)));
+                const NString hint = NLocMgr::GetInstance()->GetString(
+                    NHashedString("GrisumGame"), NHashedString("EndingCinematic"), NHashedString(run.hint));
+                report.push_back("hint rows " + name + "=" + std::to_string(TextRows(*ending->GetFont(), hint)));
                 // A few frames, so that the CRT's persistence settles in the window.
                 for (int i = 0; i < 4; ++i)
                 {
@@ -319,9 +309,9 @@ TEST_P(EndingLayoutTest, EveryRowOfTheTallestEndingsStandsApartAboveTheFloor)
         ASSERT_EQ(Reported(lines, "typed " + name), "all");
         const std::vector<std::string> bands = AllReported(lines, "band " + name);
         // One row of the first line, two of the time, one each of deaths and
-        // completion, one or two of the hint and one of the last line.
-        ASSERT_EQ(std::to_string(bands.size()), Reported(lines, "rows " + name)) << ::testing::PrintToString(bands);
-        ASSERT_GE(bands.size(), 7u);
+        // completion, the hint's and one of the last line.
+        ASSERT_EQ(std::to_string(int(bands.size()) - 6), Reported(lines, "hint rows " + name))
+            << ::testing::PrintToString(bands);
         if (mode.plain)
             EXPECT_EQ(Reported(lines, "window rows " + name), std::to_string(bands.size()));
         int lastBottom = 0;

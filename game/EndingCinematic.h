@@ -4,10 +4,10 @@
 // the monitor and types a text of the run (play time, deaths, completion, a
 // hint chosen from the progress and, last, what Enter does) into the
 // 320 x 200 frame. It blocks game input and lasts until the player skips it
-// (after 1 second) or every subroutine is finished (a quit too finishes them). When it ends, the win is
-// counted, the run goes back to the start room's respawn point and the game
-// is saved. The run's play time stands while it runs, so that the time it
-// shows is the time saved.
+// (after 1 second) or every subroutine is finished (a quit too finishes
+// them). When it ends, the win is counted, the run goes back to the start
+// room's respawn point and the game is saved. The run's play time stands
+// while it runs, so that the time it shows is the time saved.
 
 #include "app/NTimedSubroutine.h"
 #include "core/NString.h"

@@ -102,8 +102,8 @@ TEST_F(EndingCinematicsTest, TheTextFillsTimeDeathsAndCompletionIntoTheLinesOnce
         ThePlayer().deaths = c.deaths;
         EndingCinematic ending;
         std::ostringstream expected;
-        expected << " " << EndingString("Line1") << "\n\n Time taken:  " << c.time
-                 << "\n Deaths:      " << (c.shownDeaths >= 0 ? c.shownDeaths : c.deaths) << "\n Completion:  " << c.completion << "\n\n "
+        expected << " " << EndingString("Line1") << "\n\n Time taken:  " << c.time << "\n Deaths:      "
+                 << (c.shownDeaths >= 0 ? c.shownDeaths : c.deaths) << "\n Completion:  " << c.completion << "\n\n "
                  << EndingString(EndingCinematic::ChooseHint(EndingCinematic::CurrentProgress())) << "\n\n "
                  << EndingString("Prompt");
         EXPECT_EQ(std::string(ending.GetText().c_str()), expected.str());

@@ -11,10 +11,10 @@
 #include "content/NLocMgr.h"
 #include "game/EndingCinematic.h"
 #include "game/GameFont.h"
-#include "render/NFontMapping.h"
 #include "game/GrisumWorld.h"
 #include "game/Player.h"
 #include "game/GrisumRenderNames.h"
+#include "render/NFontMapping.h"
 
 #include "support/ChildProcess.h"
 #include "support/TempUserFolder.h"
@@ -292,7 +292,8 @@ TEST_P(EndingLayoutTest, EveryRowOfTheTallestEndingsStandsApartAboveTheFloor)
                 std::vector<NColor8> window;
                 if (!harness.ReadWindow(windowWidth, windowHeight, window))
                     continue;
-                SavePictureWhenAsked(window, windowWidth, windowHeight, std::string(mode.name) + "_" + name + "_window");
+                SavePictureWhenAsked(window, windowWidth, windowHeight,
+                                     std::string(mode.name) + "_" + name + "_window");
                 if (mode.plain)
                     report.push_back("window rows " + name + "=" +
                                      std::to_string(LitBands(window, windowWidth, windowHeight, mode.rotated).size()));

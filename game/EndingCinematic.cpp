@@ -81,8 +81,9 @@ double EndingCinematic::Completion(const Progress& p)
     const double progress = double(p.visited) + 2.0 * double(p.collected);
     const double total = double(p.rooms) + 2.0 * double(p.treasures);
     const double completion = progress * 100.0 / total;
-    // Nothing to find (total 0) leaves nothing missing.
-    return std::isfinite(completion) ? completion : 100.0;
+    // Nothing to find (total 0) leaves nothing missing; more rooms entered
+    // than the world counts (a save from another world) find no more than it.
+    return std::isfinite(completion) ? std::min(completion, 100.0) : 100.0;
 }
 
 void EndingCinematic::SplitPlayTime(float playTime, int& hours, int& minutes, int& seconds)
@@ -123,6 +124,7 @@ EndingCinematic::EndingCinematic()
     const GrisumGame* const game = Game();
     const Progress progress = CurrentProgress();
     const NString hint = EndingString(ChooseHint(progress));
+    const NString prompt = EndingString("Prompt");
     const NString line4 = EndingString("Line4");
     const NString line3 = EndingString("Line3");
     const NString line2 = EndingString("Line2");
@@ -144,11 +146,15 @@ EndingCinematic::EndingCinematic()
     composed += line4.c_str();
     composed += "\n\n ";
     composed += hint.c_str();
+    composed += "\n\n ";
+    composed += prompt.c_str();
 
     int hours = 0, minutes = 0, seconds = 0;
     const Player* const player = game != nullptr ? game->player : nullptr;
     SplitPlayTime(player != nullptr ? player->playTime : 0.0f, hours, minutes, seconds);
-    const int deaths = player != nullptr ? player->deaths : 0;
+    // A negative count (a damaged save) reads as none, so that the line
+    // keeps to one row of the box as every count the game makes does.
+    const int deaths = player != nullptr ? std::max(player->deaths, 0) : 0;
     text = FormatTranslated(composed.c_str(), {NTextArg::Int(hours), NTextArg::Int(minutes), NTextArg::Int(seconds),
                                                NTextArg::Int(deaths), NTextArg::Float(Completion(progress))});
     typed.Init(text.c_str(), 0.25f);

@@ -1,13 +1,13 @@
 #pragma once
 // The ending: started when the player takes the winning orb. It plays the
 // ending tune, reports the win's achievements, flies the camera back from
-// the monitor and types a text of the run (play time, deaths, completion and
-// a hint chosen from the progress) into the 320 x 200 frame. It blocks game
-// input and lasts until the player skips it (after 1 second) or every
-// subroutine is finished (a quit too finishes them). When it ends, the win is
-// counted, the run goes back to the start room's respawn point and the game
-// is saved. The run's play time stands while it runs, so that the time it
-// shows is the time saved.
+// the monitor and types a text of the run (play time, deaths, completion, a
+// hint chosen from the progress and, last, what Enter does) into the
+// 320 x 200 frame. It blocks game input and lasts until the player skips it
+// (after 1 second) or every subroutine is finished (a quit too finishes
+// them). When it ends, the win is counted, the run goes back to the start
+// room's respawn point and the game is saved. The run's play time stands
+// while it runs, so that the time it shows is the time saved.
 
 #include "app/NTimedSubroutine.h"
 #include "core/NString.h"
@@ -22,10 +22,15 @@ class EndingCinematic : public NTimedSubroutine
 public:
     // The name the player's rules run it under.
     static constexpr const char* Name = "Ending Cinematic";
-    // Where the typed text starts in the 320 x 200 frame, and its box.
+    // The typed texts' box in the 320 x 200 frame, the ending's and the
+    // failure's: its width, and its bottom where the floor of the room the
+    // ending is played in starts (its row 21). It starts high enough to hold
+    // the tallest ending, a time taken and a hint of two rows each, down to
+    // its last line.
     static constexpr float TextX = 64.0f;
-    static constexpr float TextY = 56.0f;
+    static constexpr float TextY = 32.0f;
     static constexpr float TextWrap = 192.0f;
+    static constexpr float TextBottom = 168.0f;
     // The typed texts' line advance in font heights: under the CRT's
     // scanlines and blur, lines a font height apart run into each other.
     static constexpr float LineSpacing = 1.5f;

@@ -46,7 +46,7 @@ void TypedTextLayout::Draw(GameFont* font, const TypedFont& typed)
         Measure(*font, text, length, nextStart, nextY);
     }
     const NColor8 white(255, 255, 255, 255);
-    const float bottom = EndingCinematic::TextY + EndingCinematic::TextWrap;
+    const float bottom = EndingCinematic::TextBottom;
     for (const Line& line : lines)
     {
         if (line.first < line.end)
@@ -61,7 +61,7 @@ void TypedTextLayout::Measure(GameFont& font, const char* text, int length, int 
     const float blankWidth = blank != nullptr ? blank->Advance() : 0.0f;
     const float lineHeight = float(font.metrics.height);
     const float lineAdvance = lineHeight * font.lineSpacing;
-    const float bottom = EndingCinematic::TextY + EndingCinematic::TextWrap;
+    const float bottom = EndingCinematic::TextBottom;
     while (start < length && y < bottom)
     {
         Line line;

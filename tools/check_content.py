@@ -7,7 +7,8 @@ bitmaps are 24-bit; DDS files are uncompressed 32-bit RGBA, but for the
 font atlases, DXT5 files that give back the atlas the generator draws
 texel for texel; each string
 table holds every key the game reads with exactly the conversions it fills
-in, and every character it contains has a glyph in the font that draws it.
+in, every character it contains has a glyph in the font that draws it, and
+the difficulty descriptions each end with a full stop.
 Each game effect offers the techniques its materials ask for, and each pass
 state file declares exactly the uniforms those materials answer (the GL
 linker drops a uniform the program ignores, so the GL tests then prove each
@@ -74,7 +75,7 @@ STRINGS = {
     "GrisumGame.txt": {
         "IntroCinematic": {"Presents": []},
         "EndingCinematic": dict({"Line1": [], "Line1_YOLO": [], "Line1_YOLNT": [], "Line2": ["%d", "%d", "%d"],
-                                 "Line3": ["%d"], "Line4": ["%f"]},
+                                 "Line3": ["%d"], "Line4": ["%f"], "Prompt": []},
                                 **{"Hint%d" % i: [] for i in range(1, 7)}),
         "FailureCinematic": {"Line1": [], "Line2": [], "Line3": []},
         "YOLNT": {"LivesRemSing": LIVES, "LivesRemPlur": LIVES},
@@ -220,7 +221,8 @@ def check(folder, problems):
                 if got != expected:
                     fail("%s: [%s] %s holds %s, not %s" % (name, section, key, got, expected))
         if name == "GrisumGame.txt":
-            check_one_row_lines(table, glyphs, fail)
+            check_ending_rows(table, glyphs, fail)
+        check_sentences(name, table, fail)
         for section in table.values():
             for text in section.values():
                 for ch in text.replace("\\n", ""):
@@ -229,27 +231,65 @@ def check(folder, problems):
 
 
 # The ending's text box is 192 units wide, and each line starts after one
-# blank. The box's rows are counted so that, below a first line of one row,
-# a time taken of many hours that wraps and a hint of two rows still end
-# above the floor of the room the ending plays in: a first line of two rows
-# would not leave that room.
+# blank. The box's rows are counted so that the tallest ending, a time taken
+# of many hours that wraps and a hint of two rows, still ends above the floor
+# of the room the ending plays in with its last line (what Enter does): a
+# first or last line of two rows, or a hint of three, would push that last
+# line into the floor.
 ENDING_TEXT_WRAP = 192
-ONE_ROW_LINES = {"EndingCinematic": ("Line1", "Line1_YOLO", "Line1_YOLNT")}
+ENDING_ROWS = {"EndingCinematic": dict({"Line1": 1, "Line1_YOLO": 1, "Line1_YOLNT": 1, "Prompt": 1},
+                                       **{"Hint%d" % i: 2 for i in range(1, 7)})}
+# Texts shown as sentences side by side, each ending alike with a full stop.
+SENTENCES = {"GrisumMenus.txt": {"DifficultyMenu": ("NormalDesc", "HardDesc", "LessHardDesc")}}
 
 
-def check_one_row_lines(table, glyphs, fail):
+def wrapped_rows(text, glyphs, wrap):
+    """The rows the font's word wrap gives a text in a box wrap units wide, as
+    the game draws it: a word goes on when it fits the row, else starts the
+    next one; blanks stay at the end of their row. None when a word is wider
+    than the box (the font drops it and the rest)."""
+    rows, pen, i = 1, 0, 0
+    while i < len(text):
+        if text[i] == " ":
+            pen += glyphs.get(ord(" "), 0)
+            i += 1
+            continue
+        end = text.find(" ", i)
+        end = len(text) if end < 0 else end
+        word = sum(glyphs.get(ord(ch), 0) for ch in text[i:end])
+        if pen + word > wrap:
+            if pen == 0:
+                return None
+            rows, pen = rows + 1, 0
+        pen += word
+        i = end
+    return rows
+
+
+def check_ending_rows(table, glyphs, fail):
     if not glyphs:
         return
-    blank = glyphs.get(ord(" "), 0)
-    for section, keys in ONE_ROW_LINES.items():
-        for key in keys:
+    wrap = ENDING_TEXT_WRAP - glyphs.get(ord(" "), 0)
+    for section, keys in ENDING_ROWS.items():
+        for key, most in keys.items():
             text = table.get(section, {}).get(key)
             if text is None:
                 continue
-            width = sum(glyphs.get(ord(ch), 0) for ch in text)
-            if width > ENDING_TEXT_WRAP - blank:
-                fail("GrisumGame.txt: [%s] %s is %d units wide; it must fit one row of the text box (%d)"
-                     % (section, key, width, ENDING_TEXT_WRAP - blank))
+            rows = wrapped_rows(text, glyphs, wrap)
+            if rows is None:
+                fail("GrisumGame.txt: [%s] %s holds a word wider than the text box (%d units)"
+                     % (section, key, wrap))
+            elif rows > most:
+                fail("GrisumGame.txt: [%s] %s takes %d rows of the text box (%d units wide); it may take %d"
+                     % (section, key, rows, wrap, most))
+
+
+def check_sentences(name, table, fail):
+    for section, keys in SENTENCES.get(name, {}).items():
+        for key in keys:
+            text = table.get(section, {}).get(key)
+            if text is not None and not text.endswith("."):
+                fail("%s: [%s] %s does not end with a full stop: %r" % (name, section, key, text))
 
 
 def read_bmp(path):

@@ -66,10 +66,12 @@ TEST_F(EndingCinematicsTest, TheHintFollowsTheProgress)
                     c.progress.losses);
         EndingCinematic ending;
         const std::string text = ending.GetText().c_str();
-        const std::string hint = EndingString(c.hint);
-        ASSERT_GE(text.size(), hint.size() + 3);
-        EXPECT_EQ(text.substr(text.size() - hint.size() - 3), "\n\n " + hint) << "the hint closes the text";
+        // After the hint, the last line tells the player how to go on.
+        const std::string close = "\n\n " + EndingString(c.hint) + "\n\n " + EndingString("Prompt");
+        ASSERT_GE(text.size(), close.size());
+        EXPECT_EQ(text.substr(text.size() - close.size()), close);
     }
+    EXPECT_EQ(EndingString("Prompt").rfind("Press Enter to ", 0), 0u) << EndingString("Prompt");
 }
 
 TEST_F(EndingCinematicsTest, TheTextFillsTimeDeathsAndCompletionIntoTheLinesOnce)
@@ -82,11 +84,15 @@ TEST_F(EndingCinematicsTest, TheTextFillsTimeDeathsAndCompletionIntoTheLinesOnce
         int visited, rooms, collected, treasures;
         const char* time;
         const char* completion;
+        int shownDeaths = -1; // when not the deaths themselves
     };
     const Case cases[] = {
         {"an hour, two minutes and 5.9 seconds", 3725.9f, 7, 3, 4, 1, 2, "1h 2m 5s", "62.5%"},
         {"nothing to find counts as complete", 59.0f, 0, 0, 0, 0, 0, "0h 0m 59s", "100.0%"},
         {"a day of play", 90061.0f, 12345, 1, 3, 0, 0, "25h 1m 1s", "33.3%"},
+        // A damaged save's counts: each line keeps to one row of the box.
+        {"negative deaths read as none", 10.0f, -2147483647 - 1, 1, 3, 0, 0, "0h 0m 10s", "33.3%", 0},
+        {"more rooms entered than counted find the whole world", 10.0f, 1, 14, 12, 5, 5, "0h 0m 10s", "100.0%"},
     };
     for (const Case& c : cases)
     {
@@ -96,9 +102,10 @@ TEST_F(EndingCinematicsTest, TheTextFillsTimeDeathsAndCompletionIntoTheLinesOnce
         ThePlayer().deaths = c.deaths;
         EndingCinematic ending;
         std::ostringstream expected;
-        expected << " " << EndingString("Line1") << "\n\n Time taken:  " << c.time << "\n Deaths:      " << c.deaths
-                 << "\n Completion:  " << c.completion << "\n\n "
-                 << EndingString(EndingCinematic::ChooseHint(EndingCinematic::CurrentProgress()));
+        expected << " " << EndingString("Line1") << "\n\n Time taken:  " << c.time << "\n Deaths:      "
+                 << (c.shownDeaths >= 0 ? c.shownDeaths : c.deaths) << "\n Completion:  " << c.completion << "\n\n "
+                 << EndingString(EndingCinematic::ChooseHint(EndingCinematic::CurrentProgress())) << "\n\n "
+                 << EndingString("Prompt");
         EXPECT_EQ(std::string(ending.GetText().c_str()), expected.str());
         EXPECT_EQ(ending.GetTyped().GetLength(), int(std::string(ending.GetText().c_str()).size()));
     }
@@ -199,9 +206,9 @@ TEST_F(EndingCinematicsTest, TheTypedTextAdvancesByTheFrameTimeOncePerStepAndIsD
         ASSERT_GT(font->GetQueue().count, 0u);
         const NFont::QueuedString& drawn = font->GetQueue()[font->GetQueue().count - 1];
         EXPECT_EQ(drawn.x, 72.0f);
-        EXPECT_EQ(drawn.y, 56.0f);
+        EXPECT_EQ(drawn.y, 32.0f);
         EXPECT_EQ(drawn.wrapWidth, 184.0f);
-        EXPECT_EQ(drawn.heightLimit, 192.0f);
+        EXPECT_EQ(drawn.heightLimit, 136.0f) << "down to the room's floor at y 168";
         EXPECT_EQ(std::string(drawn.text, size_t(drawn.length)),
                   std::string(typed().GetDisplay() + 1, size_t(typed().GetTypedCount() - 1)));
     }
@@ -275,7 +282,7 @@ TEST_F(EndingCinematicsTest, TypedLinesAreMeasuredWhenTheTextChangesAndDrawnAsAF
     // Every line starts a whole number of rows below the one before, the
     // wrapped ones more than one, and none starts below the box.
     const float advance = float(font->metrics.height) * font->lineSpacing;
-    ASSERT_GT(drawn.size(), 4u);
+    ASSERT_GE(drawn.size(), 4u);
     EXPECT_EQ(drawn[0].y, EndingCinematic::TextY);
     EXPECT_GT(drawn[1].x, drawn[0].x) << "the indent of the second line's blanks";
     EXPECT_EQ(drawn[2].text, "short");
@@ -285,7 +292,7 @@ TEST_F(EndingCinematicsTest, TypedLinesAreMeasuredWhenTheTextChangesAndDrawnAsAF
         EXPECT_EQ(rows, std::round(rows)) << i;
         // The first line's rows and the empty line, then the indented line's.
         EXPECT_GE(rows, i == 1 ? 3.0f : i == 2 ? 2.0f : 1.0f) << i << ": " << drawn[i - 1].text;
-        EXPECT_LT(drawn[i].y, EndingCinematic::TextY + EndingCinematic::TextWrap) << i;
+        EXPECT_LT(drawn[i].y, EndingCinematic::TextBottom) << i;
     }
     EXPECT_LT(drawn.size(), 43u) << "the lines past the box are not drawn";
 }
@@ -380,6 +387,6 @@ TEST_F(EndingCinematicsTest, ATranslationsConversionsAreFilledOnlyWhereTheyMatch
     // deaths, the completion is no integer, and what is left has no value:
     // all of it is written as it stands.
     EXPECT_EQ(std::string(ending.GetText().c_str()),
-              " %s%n won\n\n 2h 5m 3s\n %d deaths %d\n %.1f% %*d %lld\n\n %s%s%s%s");
+              " %s%n won\n\n 2h 5m 3s\n %d deaths %d\n %.1f% %*d %lld\n\n %s%s%s%s\n\n " + EndingString("Prompt"));
     NLocMgr::GetInstance()->SetLocalizedPath("", false);
 }

@@ -1,15 +1,20 @@
 // The ending's typed text in the clean frame under the virtual display: once
 // its first characters are typed, glyph pixels show in the rows of the first
-// line from (64, 56), and nothing of the text beyond the typed count. With
-// GRISUM_TEST_PICTURES set to a folder, the read-back is saved there.
+// line from the box's corner, and nothing of the text beyond the typed count;
+// typed out, every row of its tallest forms stands in the box in every
+// display mode. With GRISUM_TEST_PICTURES set to a folder, the read-backs are
+// saved there.
 
 #include "game/GameHarness.h"
 
 #include "app/NSubroutineMgr.h"
+#include "content/NLocMgr.h"
 #include "game/EndingCinematic.h"
+#include "game/GameFont.h"
 #include "game/GrisumWorld.h"
 #include "game/Player.h"
 #include "game/GrisumRenderNames.h"
+#include "render/NFontMapping.h"
 
 #include "support/ChildProcess.h"
 #include "support/TempUserFolder.h"
@@ -17,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -110,7 +116,8 @@ TEST_F(EndingPictureTest, TheFirstTypedCharactersShowInTheFirstLineAndNothingBey
                         continue;
                     const double ux = x / sx;
                     const double uy = y / sy;
-                    const bool typedPart = uy >= 56.0 && uy < 64.0 && ux >= 64.0 && ux < 64.0 + 8.0 * typed;
+                    const bool typedPart = uy >= EndingCinematic::TextY && uy < EndingCinematic::TextY + 8.0 &&
+                                           ux >= 64.0 && ux < 64.0 + 8.0 * typed;
                     (typedPart ? inLine : outside) += 1;
                 }
             }
@@ -127,8 +134,9 @@ TEST_F(EndingPictureTest, TheFirstTypedCharactersShowInTheFirstLineAndNothingBey
 
 namespace
 {
-// A band of rows of the clean frame holding lit pixels, with the leftmost
-// lit column in it.
+// A band of lit pixels across a picture, with the first lit place across it:
+// along rows (top to bottom, the leftmost lit column) or, for a picture
+// turned a quarter, along columns.
 struct TextBand
 {
     int top = 0;
@@ -136,100 +144,195 @@ struct TextBand
     int left = 0;
 };
 
-std::vector<TextBand> LitBands(const std::vector<NColor8>& pixels, int width, int height)
+std::vector<TextBand> LitBands(const std::vector<NColor8>& pixels, int width, int height, bool alongColumns = false)
 {
+    const int lines = alongColumns ? width : height;
+    const int across = alongColumns ? height : width;
     std::vector<TextBand> bands;
     bool inBand = false;
-    for (int y = 0; y < height; ++y)
+    for (int line = 0; line < lines; ++line)
     {
-        int left = -1;
-        for (int x = 0; x < width && left < 0; ++x)
+        int first = -1;
+        for (int i = 0; i < across && first < 0; ++i)
+        {
+            const int x = alongColumns ? line : i;
+            const int y = alongColumns ? i : line;
             if (Lit(pixels[size_t(y) * size_t(width) + size_t(x)]))
-                left = x;
-        if (left < 0)
+                first = i;
+        }
+        if (first < 0)
         {
             inBand = false;
             continue;
         }
         if (!inBand)
-            bands.push_back(TextBand{y, y, left});
+            bands.push_back(TextBand{line, line, first});
         inBand = true;
-        bands.back().bottom = y + 1;
-        bands.back().left = std::min(bands.back().left, left);
+        bands.back().bottom = line + 1;
+        bands.back().left = std::min(bands.back().left, first);
     }
     return bands;
 }
+
+// The rows a line of the text takes in the box as the font wraps it, after
+// the one blank each line begins with.
+int TextRows(GameFont& font, const NString& line)
+{
+    const NFontMapping* const blank = font.FindGlyph(' ');
+    float width = 0.0f, height = 0.0f;
+    font.MeasureText(line.c_str(), line.GetLength(), width, height, 1.0f, 1.0f,
+                     EndingCinematic::TextWrap - (blank != nullptr ? blank->Advance() : 0.0f), 1000.0f,
+                     line.GetLength());
+    const float advance = float(font.metrics.height) * font.lineSpacing;
+    return 1 + int(std::lround((height - float(font.metrics.height)) / advance));
+}
+
+// A display mode: the preferences' video lines, and whether the window shows
+// the frame on the plain path (without the CRT), where the text's rows can be
+// counted in the window's picture too, turned by the rotation.
+struct DisplayMode
+{
+    const char* name;
+    const char* video;
+    bool plain;
+    bool rotated;
+};
+
+const DisplayMode DisplayModes[] = {
+    {"crt_800x600", "WidthWindowed: 800\r\nHeightWindowed: 600\r\n", false, false},
+    {"crt_ega_640x480", "WidthWindowed: 640\r\nHeightWindowed: 480\r\nEGAMode: true\r\n", false, false},
+    // The largest overscan the options offer, which cuts most off the frame.
+    {"plain_640x480", "WidthWindowed: 640\r\nHeightWindowed: 480\r\nCRTSim: false\r\nOverscanPercent: 1.2\r\n", true,
+     false},
+    {"plain_rotated_800x600",
+     "WidthWindowed: 800\r\nHeightWindowed: 600\r\nCRTSim: false\r\nOverscanPercent: 1.2\r\nTate: 1\r\n", true, true},
+};
+
+class EndingLayoutTest : public EndingPictureTest, public ::testing::WithParamInterface<DisplayMode>
+{
+};
 } // namespace
 
-// The whole ending typed out at its tallest: nine lives, a time taken of
-// many hours that wraps and a hint that wraps. Every line, a wrapped one
-// included, starts after the one blank each line of the text begins with,
-// the lines stand apart by blank rows, so that under the CRT no line runs
-// into the next, and the text ends above the floor of the room the ending
-// is played in (its row 21, y 168).
-TEST_F(EndingPictureTest, EveryLineAndItsWrappedRestStartAfterTheBlankWithBlankRowsBetweenLines)
+// The whole ending typed out at its tallest after each hint the run can
+// earn: nine lives, a time taken of the most hours that wraps, the most
+// deaths and a hint of one or two rows, then what Enter does. Every row is
+// drawn, the last line's included; every line, a wrapped one included,
+// starts after the one blank each line of the text begins with; the lines
+// stand apart by blank rows, so that under the CRT no line runs into the
+// next; and the text ends above the floor of the room the ending is played
+// in (its row 21, y 168). On the plain path the window shows every row too,
+// under the largest overscan and turned with the screen.
+TEST_P(EndingLayoutTest, EveryRowOfTheTallestEndingsStandsApartAboveTheFloor)
 {
+    const DisplayMode mode = GetParam();
+    HarnessOptions options;
+    options.video = mode.video;
+    // The save icon the ending's save shows would stand beside the text.
+    options.general = "ShowSaveIcon: false\r\n";
     const std::vector<std::string> lines =
-        RunGame(user.DataHome(), HarnessOptions(), [](GameHarness& harness, std::vector<std::string>& report) {
-            // Nine lives and a world with rooms and treasures still to find:
-            // the longest first line and the hint of rooms never entered.
-            EndingCinematic* const ending = StartEnding(harness, report, [](GrisumGame& game) {
-                game.lessHardMode = true;
-                game.world.roomCount = 5;
-                game.world.treasureCount = 5;
-                if (game.player != nullptr)
-                    game.player->playTime = 123.0f * 3600.0f + 45.0f * 60.0f + 6.0f;
-            });
-            if (ending == nullptr)
-                return;
-            const std::string text = ending->GetText().c_str();
-            report.push_back("text=" + text.substr(0, text.find('\n')) + "|" + text.substr(text.rfind('\n') + 1));
-            for (int frame = 0; frame < 6000 && ending->GetTyped().GetTypedCount() < int(text.size()); ++frame)
-                harness.Step(1);
-            report.push_back(std::string("typed=") +
-                             (ending->GetTyped().GetTypedCount() == int(text.size()) ? "all" : "part"));
-            // A few frames, so that the CRT's persistence settles in the window.
-            for (int i = 0; i < 4; ++i)
+        RunGame(user.DataHome(), options, [mode](GameHarness& harness, std::vector<std::string>& report) {
+            // The run's progress that earns each hint: rooms entered, rooms,
+            // treasures taken, treasures, games lost. The sixth hint follows
+            // no progress; its text is held to two rows by the content check.
+            const struct
             {
-                harness.Step(1);
-                harness.DrawFrame();
+                const char* hint;
+                int visited, rooms, collected, treasures, losses;
+            } runs[] = {
+                {"Hint1", 3, 12, 1, 5, 0},  {"Hint2", 12, 12, 3, 5, 0}, {"Hint3", 10, 12, 5, 5, 0},
+                {"Hint4", 11, 12, 4, 5, 0}, {"Hint5", 12, 12, 5, 5, 0},
+            };
+            for (const auto& run : runs)
+            {
+                EndingCinematic* const ending = StartEnding(harness, report, [&run](GrisumGame& game) {
+                    game.lessHardMode = true;
+                    game.world.roomCount = run.rooms;
+                    game.world.treasureCount = run.treasures;
+                    Player* const player = game.player;
+                    if (player == nullptr)
+                        return;
+                    player->visitedRooms.clear();
+                    for (int i = 0; i < run.visited; ++i)
+                        player->visitedRooms.push(POINT{i, 100});
+                    player->treasureIds.clear();
+                    for (int i = 0; i < run.collected; ++i)
+                        player->treasureIds.push(1000 + i);
+                    player->losses = run.losses;
+                    player->playTime = 3.0e9f;
+                    player->deaths = 2147483647;
+                });
+                if (ending == nullptr)
+                    return;
+                const std::string name = run.hint;
+                report.push_back("hint " + name + "=" +
+                                 EndingCinematic::ChooseHint(EndingCinematic::CurrentProgress()));
+                const std::string text = ending->GetText().c_str();
+                for (int frame = 0; frame < 6000 && ending->GetTyped().GetTypedCount() < int(text.size()); ++frame)
+                    harness.Step(1);
+                report.push_back("typed " + name + "=" +
+                                 (ending->GetTyped().GetTypedCount() == int(text.size()) ? "all" : "part"));
+                const NString hint = NLocMgr::GetInstance()->GetString(
+                    NHashedString("GrisumGame"), NHashedString("EndingCinematic"), NHashedString(run.hint));
+                report.push_back("hint rows " + name + "=" + std::to_string(TextRows(*ending->GetFont(), hint)));
+                // A few frames, so that the CRT's persistence settles in the window.
+                for (int i = 0; i < 4; ++i)
+                {
+                    harness.Step(1);
+                    harness.DrawFrame();
+                }
+                int width = 0, height = 0;
+                std::vector<NColor8> pixels;
+                if (!ReadCleanFrame(harness, report, width, height, pixels))
+                    return;
+                SavePictureWhenAsked(pixels, width, height, std::string(mode.name) + "_" + name);
+                for (const TextBand& band : LitBands(pixels, width, height))
+                    report.push_back("band " + name + "=" + std::to_string(band.top) + " " +
+                                     std::to_string(band.bottom) + " " + std::to_string(band.left));
+                int windowWidth = 0, windowHeight = 0;
+                std::vector<NColor8> window;
+                if (!harness.ReadWindow(windowWidth, windowHeight, window))
+                    continue;
+                SavePictureWhenAsked(window, windowWidth, windowHeight,
+                                     std::string(mode.name) + "_" + name + "_window");
+                if (mode.plain)
+                    report.push_back("window rows " + name + "=" +
+                                     std::to_string(LitBands(window, windowWidth, windowHeight, mode.rotated).size()));
             }
-            int width = 0, height = 0;
-            std::vector<NColor8> pixels;
-            if (!ReadCleanFrame(harness, report, width, height, pixels))
-                return;
-            SavePictureWhenAsked(pixels, width, height, "ending_typed_out");
-            int windowWidth = 0, windowHeight = 0;
-            std::vector<NColor8> window;
-            if (harness.ReadWindow(windowWidth, windowHeight, window))
-                SavePictureWhenAsked(window, windowWidth, windowHeight, "ending_typed_out_window");
-            for (const TextBand& band : LitBands(pixels, width, height))
-                report.push_back("band=" + std::to_string(band.top) + " " + std::to_string(band.bottom) + " " +
-                                 std::to_string(band.left));
         });
     EXPECT_EQ(Reported(lines, "status"), "0");
     EXPECT_EQ(Reported(lines, "menus"), "closed");
-    EXPECT_EQ(Reported(lines, "text"), " Out with lives left.| Some rooms were never entered.");
-    ASSERT_EQ(Reported(lines, "typed"), "all");
     ASSERT_EQ(Reported(lines, "size"), "320x200");
-    const std::vector<std::string> bands = AllReported(lines, "band");
-    // One line of the first, two of the time, one each of deaths and
-    // completion, two of the hint.
-    ASSERT_EQ(bands.size(), 7u) << ::testing::PrintToString(bands);
-    int lastBottom = 0;
-    ASSERT_EQ(sscanf(bands.back().c_str(), "%*d %d", &lastBottom), 1);
-    EXPECT_LE(lastBottom, 168);
-    int previousBottom = -1;
-    for (const std::string& line : bands)
+    for (const char* hint : {"Hint1", "Hint2", "Hint3", "Hint4", "Hint5"})
     {
-        SCOPED_TRACE(line);
-        int top = 0, bottom = 0, left = 0;
-        ASSERT_EQ(sscanf(line.c_str(), "%d %d %d", &top, &bottom, &left), 3);
-        // The text's box starts at x 64; the blank is one 8-unit character.
-        EXPECT_GE(left, 72);
-        EXPECT_LT(left, 80);
-        if (previousBottom >= 0)
-            EXPECT_GE(top - previousBottom, 3) << "blank rows between lines";
-        previousBottom = bottom;
+        SCOPED_TRACE(hint);
+        const std::string name = hint;
+        ASSERT_EQ(Reported(lines, "hint " + name), name);
+        ASSERT_EQ(Reported(lines, "typed " + name), "all");
+        const std::vector<std::string> bands = AllReported(lines, "band " + name);
+        // One row of the first line, two of the time, one each of deaths and
+        // completion, the hint's and one of the last line.
+        ASSERT_EQ(std::to_string(int(bands.size()) - 6), Reported(lines, "hint rows " + name))
+            << ::testing::PrintToString(bands);
+        if (mode.plain)
+            EXPECT_EQ(Reported(lines, "window rows " + name), std::to_string(bands.size()));
+        int lastBottom = 0;
+        ASSERT_EQ(sscanf(bands.back().c_str(), "%*d %d", &lastBottom), 1);
+        EXPECT_LE(lastBottom, 168);
+        int previousBottom = -1;
+        for (const std::string& line : bands)
+        {
+            SCOPED_TRACE(line);
+            int top = 0, bottom = 0, left = 0;
+            ASSERT_EQ(sscanf(line.c_str(), "%d %d %d", &top, &bottom, &left), 3);
+            // The text's box starts at x 64; the blank is one 8-unit character.
+            EXPECT_GE(left, 72);
+            EXPECT_LT(left, 80);
+            if (previousBottom >= 0)
+                EXPECT_GE(top - previousBottom, 3) << "blank rows between lines";
+            previousBottom = bottom;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DisplayModes, EndingLayoutTest, ::testing::ValuesIn(DisplayModes),
+                         [](const ::testing::TestParamInfo<DisplayMode>& info) { return info.param.name; });

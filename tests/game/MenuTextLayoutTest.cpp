@@ -254,13 +254,19 @@ void CheckGamePages(GameHarness& harness, PageChecker& pages, std::vector<std::s
         pages.Check(page);
         harness.CloseEverything();
     };
+    // The ending at its tallest: a time taken that wraps, the most deaths, a
+    // hint of two rows (rooms never entered), then what Enter does.
+    GrisumGame& game = harness.Game();
+    game.world.roomCount = 5;
+    game.world.treasureCount = 5;
+    game.player->playTime = 3.0e9f;
+    game.player->deaths = 2147483647;
     auto* const ending = new EndingCinematic();
     typeOut(ending, EndingCinematic::Name, ending->GetTyped(), "ending");
     auto* const failure = new FailureCinematic();
     typeOut(failure, FailureCinematic::Name, failure->GetTyped(), "failure");
 
     // With a save, the title offers to continue and shows what was saved.
-    GrisumGame& game = harness.Game();
     RoomFixtures::OpenCampaign(game, "demo.gam");
     NUtilVector<NString> campaignFiles;
     NStreamMgr::GetInstance()->ListFiles(campaignFiles, "*.gam", false);

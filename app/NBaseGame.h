@@ -148,11 +148,15 @@ public:
     // Draws and presents the frame (a cleared one until the render graph
     // exists); with a lost device the renderer is reset and nothing drawn.
     virtual void render();
-    // Hands the text cached during the pump to the top receiver, one text at
-    // a time, and empties the cache.
+    // Hands on what is left of the frame's typing (what was pumped after
+    // the engine step) and ends the frame's typing.
     virtual void DispatchCachedSDLEvents();
-    // Hands the first count cached texts to the top receiver, in order.
-    void HandOnCachedTexts(uint32_t count);
+    // Hands the first count presses and texts of the frame's typing to the
+    // top receiver, in typing order, and drops them; the top is taken again
+    // for each, so a receiver that closes while handling one gets none of
+    // the rest. A key's repeats go on only while the receiver that took its
+    // press stays on top.
+    void HandOnTyping(uint32_t count);
 
     // ---- Timing --------------------------------------------------------------
     // Adds this frame's rate to the 16-frame ring (nothing for a zero frame time).
@@ -219,6 +223,10 @@ public:
     // Hand the event to the top receiver, if any.
     void EditTextInterface(const SDL_TextEditingEvent& event);
     void InputTextInterface(const SDL_TextInputEvent& event);
+    // Whether typing has the keyboard in this frame: a receiver (the console
+    // or a text field being edited) is on the stack, or one took some of the
+    // frame's typing before it closed. The keys it took are no one else's.
+    bool TypingHasKeyboard() const { return textReceivers.count > 0 || typingTookKeys; }
 
     // ---- Console -------------------------------------------------------------
     // The longest command text the tokenizer takes; longer text is refused.
@@ -278,7 +286,8 @@ public:
     // The console control of this frame (and Pause while the console is open);
     // true when the console was toggled.
     bool HandleConsoleToggle(bool pausePressed);
-    // Whether the key is bound to open the console.
+    // Whether the key is bound to open the console, or to Pause while the
+    // console is open: its press opens or closes the console.
     bool IsConsoleKey(SDL_Scancode key) const;
 
     // The engine's console handlers; each acts on the application object.
@@ -678,8 +687,14 @@ public:
 
     // Receivers of typed text; the last is the top. Not owned.
     NUtilVector<TAZUTextInput*> textReceivers;
-    // Texts typed during this frame's pump, handed on after the frame.
-    NUtilVector<NString> cachedTexts;
+    // The key presses (with the system's repeats) and texts of this frame's
+    // pump, in the order they were typed; the storage is kept from frame to
+    // frame.
+    NUtilVector<SDL_Event> typed;
+    // The key of the last press a receiver took: only its repeats go on.
+    SDL_Scancode repeatingKey = SDL_SCANCODE_UNKNOWN;
+    // A receiver took some of this frame's typing.
+    bool typingTookKeys = false;
     // Keeps the console key's own character from the receivers.
     NConsoleKeyText consoleKeyText;
 

@@ -529,7 +529,7 @@ TEST_F(FrameLoopTest, TypedTextReachesTheTopReceiverAfterTheFrame)
         game->DispatchCachedSDLEvents();
         EXPECT_EQ(top.texts, c.top);
         EXPECT_EQ(below.texts, c.below);
-        EXPECT_EQ(game->cachedTexts.count, 0u);
+        EXPECT_EQ(game->typed.count, 0u);
         game->DispatchCachedSDLEvents();
         EXPECT_EQ(top.texts, c.top) << "nothing is handed on twice";
     }

@@ -158,6 +158,7 @@ void NMenuTextEntry::TypingEnded(bool accepted)
 {
     // The key is the field's alone: the menus' Accept or Cancel held with
     // it acts only once let go and pressed again.
-    NMenuMgr::GetInstance()->IgnoreInput();
+    if (NMenuMgr* const menus = NMenuMgr::Existing())
+        menus->IgnoreInput();
     Handle(accepted ? MenuMsg_Accept : MenuMsg_Cancel, nullptr);
 }

@@ -3,8 +3,9 @@
 // " ]" with a blinking "_" cursor while it is edited, over a line editor.
 // Accept keeps the edited text, cancel brings back the text from before;
 // either way the menu hears that the editing ended. Return and Escape typed
-// into the field end the editing in their place among the typed keys. A text drawn wider than
-// MaxWidth shrinks the field's scale once to fit; the scale never grows back.
+// into the field end the editing in their place among the typed keys. A
+// text drawn wider than MaxWidth shrinks the field's scale once to fit; the
+// scale never grows back.
 
 #include "menus/NMenuButton.h"
 #include "menus/NTextEntryBackend.h"

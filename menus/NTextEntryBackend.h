@@ -21,9 +21,6 @@ class NTextEntryBackend : public TAZUTextInput
 {
 public:
     static constexpr int32_t DefaultSize = 24;
-    // Seconds a key is held before it repeats, and between repeats.
-    static constexpr float RepeatDelay = 0.25f;
-    static constexpr float RepeatInterval = 0.05f;
 
     NTextEntryBackend();
     // A size below 1 is refused (logged): the editor keeps DefaultSize.

@@ -597,7 +597,8 @@ TEST_F(FrameLoopTest, EveryTypedTextArrivesWhateverItsTimestamp)
 TEST_F(FrameLoopTest, TheConsoleKeyTypesNothingWhicheverFrameItsTextArrivesIn)
 {
     // Each frame's pump as tokens: "v" the console key (backquote) goes down,
-    // "v+" it repeats, "^" it goes up, anything else a typed text. All the
+    // "v+" it repeats, "^" it goes up, "esc" Escape (Pause) goes down,
+    // anything else a typed text. All the
     // events of one pump share one timestamp, as SDL stamps them.
     struct Case
     {
@@ -620,6 +621,7 @@ TEST_F(FrameLoopTest, TheConsoleKeyTypesNothingWhicheverFrameItsTextArrivesIn)
         {"a key that typed nothing takes no later text", false, {{"v"}, {"^", "d"}, {"`"}}, "d`", {}},
         {"opened without the key, the first letter types", true, {{"d", "u"}}, "du", {}},
         {"closing keeps its text from the field below", true, {{"a", "v"}, {"`", "b"}}, "a", {"b"}},
+        {"Escape closing takes what was typed before it", true, {{"a", "esc", "b"}}, "a", {"b"}},
     };
     for (const Case& c : cases)
     {
@@ -648,6 +650,15 @@ TEST_F(FrameLoopTest, TheConsoleKeyTypesNothingWhicheverFrameItsTextArrivesIn)
                     event.key.keysym.scancode = SDL_SCANCODE_GRAVE;
                     event.key.keysym.sym = SDLK_BACKQUOTE;
                     keys.keys[SDL_SCANCODE_GRAVE] = token == "^" ? 0 : 1;
+                }
+                else if (token == "esc")
+                {
+                    event = {};
+                    event.type = SDL_KEYDOWN;
+                    event.key.timestamp = stamp;
+                    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+                    event.key.keysym.sym = SDLK_ESCAPE;
+                    keys.keys[SDL_SCANCODE_ESCAPE] = 1;
                 }
                 EXPECT_TRUE(game->HandleEvent(event));
             }

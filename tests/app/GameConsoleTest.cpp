@@ -210,38 +210,17 @@ TEST_F(ConsoleTest, TheLineKeepsSixtyFourCharactersAndEditsAtTheCursor)
 
 TEST_F(ConsoleTest, AHeldKeyActsOnEachRepeatOrOnlyOnItsPress)
 {
-    struct Stroke
-    {
-        SDL_Scancode key;
-        bool repeat;
-    };
-    struct Case
-    {
-        const char* what;
-        std::vector<Stroke> strokes; // on "abcdef" with the cursor at its end
-        std::string input;
-        int cursor;
-    };
-    const SDL_Scancode back = SDL_SCANCODE_BACKSPACE, del = SDL_SCANCODE_DELETE, left = SDL_SCANCODE_LEFT,
-                       right = SDL_SCANCODE_RIGHT, home = SDL_SCANCODE_HOME, end = SDL_SCANCODE_END;
-    const Case cases[] = {
-        {"Backspace repeats", {{back, false}, {back, true}, {back, true}}, "abc", 3},
-        {"Left repeats", {{left, false}, {left, true}, {left, true}}, "abcdef", 3},
-        {"Delete repeats", {{home, false}, {del, false}, {del, true}}, "cdef", 0},
-        {"Right repeats", {{home, false}, {right, false}, {right, true}}, "abcdef", 2},
-        {"Home acts once a press", {{home, false}, {right, false}, {home, true}}, "abcdef", 1},
-        {"End acts once a press", {{end, false}, {left, false}, {end, true}}, "abcdef", 5},
-        {"Return acts once a press", {{SDL_SCANCODE_RETURN, true}}, "abcdef", 6},
-    };
-    for (const Case& c : cases)
+    std::vector<TypedKeys::HeldKeyCase> cases = TypedKeys::HeldKeyCases();
+    cases.push_back({"Return acts once a press", {{SDL_SCANCODE_RETURN, true}}, "abcdef", 6});
+    for (const TypedKeys::HeldKeyCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         console->input[0] = 0;
         console->cursor = console->length = 0;
         Type("abcdef");
-        for (const Stroke& stroke : c.strokes)
+        for (const TypedKeys::Stroke& stroke : c.strokes)
             Press(stroke.key, 0, stroke.repeat);
-        EXPECT_EQ(Input(), c.input);
+        EXPECT_EQ(Input(), c.text);
         EXPECT_EQ(console->cursor, c.cursor);
     }
     EXPECT_STREQ(console->history[23], "") << "a repeated Return ran the line";

@@ -76,6 +76,18 @@ protected:
         Up(key);
         LoopFrame();
     }
+    // The stock text entry menu opened, its field selected and Return
+    // tapped to edit it: the field.
+    NMenuTextEntry* EditField(NDefaultTextEntryMenu* menu)
+    {
+        mgr->OpenMenu(menu, MenuNav_Forward);
+        SettleLoop();
+        menu->Selection = int(menu->Buttons.count) - 1;
+        EXPECT_EQ(menu->Buttons[menu->Selection], menu->Field);
+        Tap(SDL_SCANCODE_RETURN);
+        EXPECT_EQ(menu->EditingIndex, menu->Selection);
+        return menu->Field;
+    }
     // What the player saw of the menus, to compare before and after.
     struct MenuView
     {
@@ -239,12 +251,7 @@ TEST_F(ConsoleOverMenusTest, AKeyHeldAsTheMenusTakeInputAgainMovesOnlyOncePresse
 TEST_F(ConsoleOverMenusTest, AKeyHeldAsTheConsoleClosesReachesTheFieldUnderItOnlyOncePressedAgain)
 {
     auto* const menu = static_cast<NDefaultTextEntryMenu*>(game->GetTextEntryMenu(false));
-    mgr->OpenMenu(menu, MenuNav_Forward);
-    SettleLoop();
-    NMenuTextEntry* const field = menu->Field;
-    menu->Selection = int(menu->Buttons.count) - 1;
-    ASSERT_EQ(menu->Buttons[menu->Selection], field);
-    Tap(SDL_SCANCODE_RETURN);
+    NMenuTextEntry* const field = EditField(menu);
     ASSERT_EQ(menu->EditingIndex, menu->Selection);
     const std::string before = field->Text.c_str();
     ASSERT_GE(before.size(), 2u);
@@ -322,12 +329,7 @@ TEST_F(ConsoleOverMenusTest, KeysAndLettersTypedInOneFrameReachATextFieldInTypin
         SCOPED_TRACE(c.what);
         // With the Cancel choice, a Cancel taken by the menu as well closes it.
         auto* const menu = static_cast<NDefaultTextEntryMenu*>(game->GetTextEntryMenu(true));
-        mgr->OpenMenu(menu, MenuNav_Forward);
-        SettleLoop();
-        NMenuTextEntry* const field = menu->Field;
-        menu->Selection = int(menu->Buttons.count) - 1;
-        ASSERT_EQ(menu->Buttons[menu->Selection], field);
-        Tap(SDL_SCANCODE_RETURN);
+        NMenuTextEntry* const field = EditField(menu);
         ASSERT_EQ(menu->EditingIndex, menu->Selection);
 
         for (const SDL_Event& event : TypedKeys::Typing(c.typed))

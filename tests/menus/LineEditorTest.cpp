@@ -62,32 +62,13 @@ protected:
 
 TEST_F(LineEditorTest, AHeldKeyActsOnEachRepeatOrOnlyOnItsPress)
 {
-    struct Stroke
-    {
-        SDL_Scancode key;
-        bool repeat;
-    };
-    struct Case
-    {
-        const char* what;
-        std::vector<Stroke> strokes; // on "abcdef" with the cursor at its end
-        std::string text;
-        int cursor;
-    };
-    const SDL_Scancode back = SDL_SCANCODE_BACKSPACE, del = SDL_SCANCODE_DELETE, left = SDL_SCANCODE_LEFT,
-                       right = SDL_SCANCODE_RIGHT, home = SDL_SCANCODE_HOME;
-    const Case cases[] = {
-        {"Backspace repeats", {{back, false}, {back, true}, {back, true}}, "abc", 3},
-        {"Left repeats", {{left, false}, {left, true}, {left, true}}, "abcdef", 3},
-        {"Delete repeats", {{home, false}, {del, false}, {del, true}}, "cdef", 0},
-        {"Right repeats", {{home, false}, {right, false}, {right, true}}, "abcdef", 2},
-        {"a letter repeats", {{SDL_SCANCODE_K, false}, {SDL_SCANCODE_K, true}}, "abcdefkk", 8},
-    };
-    for (const Case& c : cases)
+    std::vector<TypedKeys::HeldKeyCase> cases = TypedKeys::HeldKeyCases();
+    cases.push_back({"a letter repeats", {{SDL_SCANCODE_K, false}, {SDL_SCANCODE_K, true}}, "abcdefkk", 8});
+    for (const TypedKeys::HeldKeyCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         editor.SetText("abcdef");
-        for (const Stroke& stroke : c.strokes)
+        for (const TypedKeys::Stroke& stroke : c.strokes)
             Press(stroke.key, 0, stroke.repeat);
         EXPECT_EQ(Text(), c.text);
         EXPECT_EQ(editor.GetCursorPos(), c.cursor);
@@ -204,26 +185,6 @@ TEST_F(LineEditorTest, ReturnAndEscapeEndTheEditingOncePerPress)
         EXPECT_EQ(Text(), "abc");
     }
     editor.ender = nullptr;
-}
-
-TEST_F(LineEditorTest, HomeAndEndActOncePerPress)
-{
-    editor.SetText("abcdef");
-    Press(SDL_SCANCODE_HOME);
-    EXPECT_EQ(editor.GetCursorPos(), 0);
-    Press(SDL_SCANCODE_RIGHT);
-    for (int k = 0; k < 20; ++k)
-        Press(SDL_SCANCODE_HOME, 0, true);
-    EXPECT_EQ(editor.GetCursorPos(), 1) << "Home held does not act again";
-    Press(SDL_SCANCODE_HOME);
-    EXPECT_EQ(editor.GetCursorPos(), 0) << "a new press acts";
-
-    Press(SDL_SCANCODE_END);
-    EXPECT_EQ(editor.GetCursorPos(), 6);
-    Press(SDL_SCANCODE_LEFT);
-    for (int k = 0; k < 20; ++k)
-        Press(SDL_SCANCODE_END, 0, true);
-    EXPECT_EQ(editor.GetCursorPos(), 5) << "End held does not act again";
 }
 
 TEST_F(LineEditorTest, ACharacterOfTwoBytesIsNeverCutInTwo)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace TypedKeys
@@ -88,5 +89,36 @@ inline std::vector<SDL_Event> Typing(const char* keys)
         events.push_back(Key(key, false));
     }
     return events;
+}
+
+// A key's press, or the system's repeat of it.
+struct Stroke
+{
+    SDL_Scancode key;
+    bool repeat;
+};
+
+// Held keys in a line editor, each case on "abcdef" with the cursor at its
+// end: the editing keys act on every repeat, Home and End on their press.
+struct HeldKeyCase
+{
+    const char* what;
+    std::vector<Stroke> strokes;
+    std::string text;
+    int cursor;
+};
+
+inline std::vector<HeldKeyCase> HeldKeyCases()
+{
+    const SDL_Scancode back = SDL_SCANCODE_BACKSPACE, del = SDL_SCANCODE_DELETE, left = SDL_SCANCODE_LEFT,
+                       right = SDL_SCANCODE_RIGHT, home = SDL_SCANCODE_HOME, end = SDL_SCANCODE_END;
+    return {
+        {"Backspace repeats", {{back, false}, {back, true}, {back, true}}, "abc", 3},
+        {"Left repeats", {{left, false}, {left, true}, {left, true}}, "abcdef", 3},
+        {"Delete repeats", {{home, false}, {del, false}, {del, true}}, "cdef", 0},
+        {"Right repeats", {{home, false}, {right, false}, {right, true}}, "abcdef", 2},
+        {"Home acts once a press", {{home, false}, {right, false}, {home, true}}, "abcdef", 1},
+        {"End acts once a press", {{end, false}, {left, false}, {end, true}}, "abcdef", 5},
+    };
 }
 } // namespace TypedKeys

@@ -799,6 +799,32 @@ TEST_F(ConsoleTest, OpenConsoleFramesWithoutEditsAllocateNothing)
     EXPECT_EQ(canvas.draws, 12 * (3 + 2 * 3));
 }
 
+// The frame's typing keeps its storage: once it has held a frame's keys and
+// texts, frames of as much typing allocate nothing on their way in.
+TEST_F(ConsoleTest, FramesOfTypingAllocateNothingOnceTheirStorageIsThere)
+{
+    console->Toggle();
+    // Typed and taken back within the frame: "abc", Left, Backspace, Right,
+    // Delete at the end, and two Backspaces.
+    const std::vector<SDL_Event> frame = TypedKeys::Typing("abc<\b>\x7f\b\b");
+    const auto type = [&] {
+        for (const SDL_Event& event : frame)
+            Hand(event);
+        game->DispatchCachedSDLEvents();
+    };
+    type();
+    EXPECT_EQ(Input(), "");
+    uint64_t allocations = 0;
+    {
+        AllocationCounter counter;
+        for (int i = 0; i < 10; ++i)
+            type();
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(Input(), "");
+}
+
 TEST_F(ConsoleTest, TheCursorBlinksWithAPeriodOfAQuarterPi)
 {
     const float t = console->lastInputTime;

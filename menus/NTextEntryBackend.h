@@ -43,8 +43,9 @@ public:
     void EditText(const SDL_TextEditingEvent&) override {}
     void InputText(const SDL_TextInputEvent&) override {}
     // One press or repeat: typing (neither Ctrl nor Alt held), an editing
-    // key, a shortcut, or a key that ends the editing. Home, End, Ctrl+C,
-    // Return and Escape act once a press; the others on every repeat too.
+    // key, a shortcut, or a key that ends the editing (Return not with Alt,
+    // which is the window's). Home, End, Ctrl+C, Return and Escape act once
+    // a press; the others on every repeat too.
     void InputKey(const SDL_KeyboardEvent& event) override;
 
     // A new empty buffer of that many bytes; the text is lost. False, and
@@ -89,6 +90,7 @@ public:
     // shortcut was taken; cursor moves alone answer false.
     bool TickInput();
 
+    // Told when a key ends the editing; without one those keys do nothing.
     Ender* ender = nullptr;
     int32_t BufferSize = DefaultSize;
     char* Buffer = nullptr;

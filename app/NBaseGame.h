@@ -121,12 +121,13 @@ public:
     // ---- The frame loop ----------------------------------------------------
     // One pass of the loop after isRunning answered true: upkeep, then, when
     // shouldUpdate agrees, this frame's game steps, the engine step and the
-    // drawn frame; the cached text last.
+    // drawn frame; what is left of the frame's typing last.
     void RunFrame();
     // Pumps the window system's events and answers whether to go on: false
     // once the game quits, and at once when the window is closed (SIGINT and
     // SIGTERM close it too). Size changes re-apply the video options; text
-    // editing goes to the top text receiver at once, typed text is cached.
+    // editing goes to the top text receiver at once, key presses and typed
+    // texts are kept in typing order for update_engine.
     virtual bool isRunning();
     virtual bool shouldUpdate();
     // The engine step, once per frame: the frame clock, the engine and game
@@ -134,8 +135,9 @@ public:
     // controls, the audio update and the engine tick group.
     virtual void upkeep();
     // Once per drawn frame: the rate rings, the pause and console controls,
-    // the Alt shortcuts, the screenshot control, and the open console's
-    // key pass and drawing.
+    // the frame's typing handed to whoever has the keyboard, the menus'
+    // input, the Alt shortcuts, the screenshot control, and the open
+    // console's drawing.
     virtual void update_engine();
     // One game step: the game-tick controls, tick group 2 computed then
     // committed, the game-time subroutines, the deferred logic actions, then
@@ -148,8 +150,8 @@ public:
     // Draws and presents the frame (a cleared one until the render graph
     // exists); with a lost device the renderer is reset and nothing drawn.
     virtual void render();
-    // Hands on what is left of the frame's typing (what was pumped after
-    // the engine step) and ends the frame's typing.
+    // Hands on what is left of the frame's typing (what update_engine did
+    // not see) and ends the frame's typing.
     virtual void DispatchCachedSDLEvents();
     // Hands the first count presses and texts of the frame's typing to the
     // top receiver, in typing order, and drops them; the top is taken again

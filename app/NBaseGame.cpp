@@ -742,7 +742,8 @@ bool NBaseGame::HandleEvent(const SDL_Event& event)
         return true;
     case SDL_KEYDOWN:
         if (IsConsoleKey(event.key.keysym.scancode))
-            consoleKeyText.KeyDown(event.key.keysym.sym, event.key.repeat != 0, cachedTexts.count);
+            consoleKeyText.KeyDown(event.key.keysym, event.key.repeat != 0, typed.count);
+        typed.push(event);
         return true;
     case SDL_TEXTINPUT:
     {
@@ -752,7 +753,7 @@ bool NBaseGame::HandleEvent(const SDL_Event& event)
         char text[sizeof event.text.text + 1] = {};
         memcpy(text, event.text.text, sizeof event.text.text);
         if (!consoleKeyText.Drops(text))
-            cachedTexts.push(NString(text));
+            typed.push(event);
         return true;
     }
     default:
@@ -879,6 +880,9 @@ void NBaseGame::update_engine()
         else if (pausePressed)
             HandlePause();
     }
+    // The frame's typing goes to whoever has the keyboard before the menus
+    // read their controls: a text field that Return ends has its letters.
+    HandOnTyping(typed.count);
     if (NMenuService* const menus = NMenuService::Installed)
     {
         if (menusTakeInput)
@@ -1004,29 +1008,45 @@ void NBaseGame::render()
 
 void NBaseGame::DispatchCachedSDLEvents()
 {
-    HandOnCachedTexts(cachedTexts.count);
+    HandOnTyping(typed.count);
     consoleKeyText.EndFrame();
+    typingTookKeys = false;
 }
 
-void NBaseGame::HandOnCachedTexts(uint32_t count)
+void NBaseGame::HandOnTyping(uint32_t count)
 {
-    // The cache keeps its storage from frame to frame.
-    cachedTexts.setFixed(true);
-    const uint32_t n = count < cachedTexts.count ? count : cachedTexts.count;
-    // Each text goes to whoever is on top when it is handed on, so a
-    // receiver that closes while handling one gets none of the rest.
+    // The typing keeps its storage from frame to frame.
+    typed.setFixed(true);
+    const uint32_t n = count < typed.count ? count : typed.count;
     for (uint32_t i = 0; i < n; ++i)
     {
-        SDL_TextInputEvent event = {};
-        event.type = SDL_TEXTINPUT;
+        const SDL_Event& event = typed[i];
+        if (event.type == SDL_KEYDOWN)
+        {
+            // A key held as the receivers change repeats for no one: it acts
+            // again once let go and pressed anew.
+            if (event.key.repeat != 0 && event.key.keysym.scancode != repeatingKey)
+                continue;
+            repeatingKey = event.key.keysym.scancode;
+            if (textReceivers.count > 0)
+            {
+                typingTookKeys = true;
+                textReceivers[textReceivers.count - 1]->InputKey(event.key);
+            }
+            continue;
+        }
+        SDL_TextInputEvent text = {};
+        text.type = SDL_TEXTINPUT;
         // At most what the field holds, always with its terminator.
-        snprintf(event.text, sizeof event.text, "%s", cachedTexts[i].c_str());
-        InputTextInterface(event);
+        snprintf(text.text, sizeof text.text, "%.*s", static_cast<int>(sizeof text.text), event.text.text);
+        if (textReceivers.count > 0)
+            typingTookKeys = true;
+        InputTextInterface(text);
     }
-    if (n == cachedTexts.count)
-        cachedTexts.clear();
+    if (n == typed.count)
+        typed.clear();
     else if (n > 0)
-        cachedTexts.erase(0, n);
+        typed.erase(0, n);
 }
 
 // ---- Timing ---------------------------------------------------------------------
@@ -1182,14 +1202,17 @@ int NBaseGame::AddTAZUTextInterface(TAZUTextInput* receiver)
     if (index >= 0)
         return static_cast<int>(index);
     textReceivers.push(receiver);
+    repeatingKey = SDL_SCANCODE_UNKNOWN;
     return static_cast<int>(textReceivers.count);
 }
 
 void NBaseGame::RemoveTAZUTextInterface(TAZUTextInput* receiver)
 {
     const int64_t index = textReceivers.find(receiver);
-    if (index >= 0)
-        textReceivers.erase(static_cast<uint32_t>(index), 1);
+    if (index < 0)
+        return;
+    textReceivers.erase(static_cast<uint32_t>(index), 1);
+    repeatingKey = SDL_SCANCODE_UNKNOWN;
 }
 
 void NBaseGame::EditTextInterface(const SDL_TextEditingEvent& event)

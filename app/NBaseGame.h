@@ -121,12 +121,13 @@ public:
     // ---- The frame loop ----------------------------------------------------
     // One pass of the loop after isRunning answered true: upkeep, then, when
     // shouldUpdate agrees, this frame's game steps, the engine step and the
-    // drawn frame; the cached text last.
+    // drawn frame; what is left of the frame's typing last.
     void RunFrame();
     // Pumps the window system's events and answers whether to go on: false
     // once the game quits, and at once when the window is closed (SIGINT and
     // SIGTERM close it too). Size changes re-apply the video options; text
-    // editing goes to the top text receiver at once, typed text is cached.
+    // editing goes to the top text receiver at once, key presses and typed
+    // texts are kept in typing order for update_engine.
     virtual bool isRunning();
     virtual bool shouldUpdate();
     // The engine step, once per frame: the frame clock, the engine and game
@@ -134,8 +135,9 @@ public:
     // controls, the audio update and the engine tick group.
     virtual void upkeep();
     // Once per drawn frame: the rate rings, the pause and console controls,
-    // the Alt shortcuts, the screenshot control, and the open console's
-    // key pass and drawing.
+    // the frame's typing handed to whoever has the keyboard, the menus'
+    // input, the Alt shortcuts, the screenshot control, and the open
+    // console's drawing.
     virtual void update_engine();
     // One game step: the game-tick controls, tick group 2 computed then
     // committed, the game-time subroutines, the deferred logic actions, then
@@ -148,11 +150,15 @@ public:
     // Draws and presents the frame (a cleared one until the render graph
     // exists); with a lost device the renderer is reset and nothing drawn.
     virtual void render();
-    // Hands the text cached during the pump to the top receiver, one text at
-    // a time, and empties the cache.
+    // Hands on what is left of the frame's typing (what update_engine did
+    // not see) and ends the frame's typing.
     virtual void DispatchCachedSDLEvents();
-    // Hands the first count cached texts to the top receiver, in order.
-    void HandOnCachedTexts(uint32_t count);
+    // Hands the first count presses and texts of the frame's typing to the
+    // top receiver, in typing order, and drops them; the top is taken again
+    // for each, so a receiver that closes while handling one gets none of
+    // the rest. A key's repeats go on only while the receiver that took its
+    // press stays on top.
+    void HandOnTyping(uint32_t count);
 
     // ---- Timing --------------------------------------------------------------
     // Adds this frame's rate to the 16-frame ring (nothing for a zero frame time).
@@ -219,6 +225,10 @@ public:
     // Hand the event to the top receiver, if any.
     void EditTextInterface(const SDL_TextEditingEvent& event);
     void InputTextInterface(const SDL_TextInputEvent& event);
+    // Whether typing has the keyboard in this frame: a receiver (the console
+    // or a text field being edited) is on the stack, or one took some of the
+    // frame's typing before it closed. The keys it took are no one else's.
+    bool TypingHasKeyboard() const { return textReceivers.count > 0 || typingTookKeys; }
 
     // ---- Console -------------------------------------------------------------
     // The longest command text the tokenizer takes; longer text is refused.
@@ -278,7 +288,8 @@ public:
     // The console control of this frame (and Pause while the console is open);
     // true when the console was toggled.
     bool HandleConsoleToggle(bool pausePressed);
-    // Whether the key is bound to open the console.
+    // Whether the key is bound to open the console, or to Pause while the
+    // console is open: its press opens or closes the console.
     bool IsConsoleKey(SDL_Scancode key) const;
 
     // The engine's console handlers; each acts on the application object.
@@ -678,8 +689,14 @@ public:
 
     // Receivers of typed text; the last is the top. Not owned.
     NUtilVector<TAZUTextInput*> textReceivers;
-    // Texts typed during this frame's pump, handed on after the frame.
-    NUtilVector<NString> cachedTexts;
+    // The key presses (with the system's repeats) and texts of this frame's
+    // pump, in the order they were typed; the storage is kept from frame to
+    // frame.
+    NUtilVector<SDL_Event> typed;
+    // The key of the last press a receiver took: only its repeats go on.
+    SDL_Scancode repeatingKey = SDL_SCANCODE_UNKNOWN;
+    // A receiver took some of this frame's typing.
+    bool typingTookKeys = false;
     // Keeps the console key's own character from the receivers.
     NConsoleKeyText consoleKeyText;
 

@@ -67,27 +67,32 @@ bool NBaseGame::HandleConsoleToggle(bool pausePressed)
     if (PrefsFile.GetVariableValue_Bool(gNullStr, NHashedString("DemoMode")) && !AllowConsoleInDemoMode())
         return false;
     // What was typed before the key goes where the keyboard went then, so a
-    // letter typed just before closing still reaches the console.
-    if (openPressed)
-        HandOnCachedTexts(consoleKeyText.TextsBeforePress());
+    // letter typed just before closing still reaches the console; the press
+    // itself is no one's.
+    HandOnTyping(consoleKeyText.TypedBeforePress());
     console.Toggle();
-    if (openPressed)
-        consoleKeyText.Toggled(cachedTexts);
+    consoleKeyText.Toggled(typed);
     return true;
 }
 
 bool NBaseGame::IsConsoleKey(SDL_Scancode key) const
 {
     static const NHashedString openName("OpenConsole");
-    const NInputControl* const control = NControlConfig::GetInstance()->GetControl(NEngineControls::Utility(), openName);
-    if (control == nullptr)
+    static const NHashedString pauseName("Pause");
+    const NControlConfig* const controls = NControlConfig::GetInstance();
+    const auto bound = [&](const NHashedString& group, const NHashedString& name) {
+        const NInputControl* const control = controls->GetControl(group, name);
+        if (control == nullptr)
+            return false;
+        for (uint32_t i = 0; i < control->count; ++i)
+        {
+            const NDefinedInput& input = (*control)[i];
+            if (input.kind == NDefinedInput::KindDigital && input.source == NDefinedInput::DigitalKey &&
+                input.GetCode() == static_cast<int32_t>(key))
+                return true;
+        }
         return false;
-    for (uint32_t i = 0; i < control->count; ++i)
-    {
-        const NDefinedInput& input = (*control)[i];
-        if (input.kind == NDefinedInput::KindDigital && input.source == NDefinedInput::DigitalKey &&
-            input.GetCode() == static_cast<int32_t>(key))
-            return true;
-    }
-    return false;
+    };
+    return bound(NEngineControls::Utility(), openName) ||
+           (console.IsOpen() && bound(NEngineControls::General(), pauseName));
 }

@@ -34,10 +34,10 @@ void NConsoleKeyText::KeyCodeText(SDL_Keycode key, char (&out)[5])
     }
 }
 
-void NConsoleKeyText::KeyDown(SDL_Keycode key, bool repeat, uint32_t cached)
+void NConsoleKeyText::KeyDown(const SDL_Keysym& key, bool repeat, uint32_t typed)
 {
     char text[5];
-    KeyCodeText(key, text);
+    KeyCodeText(key.sym, text);
     if (repeat)
     {
         // A repeat's text follows it at once, in the same pump.
@@ -49,22 +49,27 @@ void NConsoleKeyText::KeyDown(SDL_Keycode key, bool repeat, uint32_t cached)
         return;
     }
     heldToggled = false;
+    pressKey = key.scancode;
     memcpy(pressText, text, sizeof pressText);
-    pressAt = cached;
-    pressed = text[0] != 0;
+    pressAt = typed;
+    pressed = true;
 }
 
-void NConsoleKeyText::Toggled(NUtilVector<NString>& cache)
+void NConsoleKeyText::Toggled(NUtilVector<SDL_Event>& typed)
 {
     if (!pressed)
         return;
     pressed = false;
     heldToggled = true;
-    for (uint32_t i = 0; i < cache.count; ++i)
+    if (typed.count > 0 && typed[0].type == SDL_KEYDOWN && typed[0].key.keysym.scancode == pressKey)
+        typed.erase(0, 1);
+    if (pressText[0] == 0)
+        return;
+    for (uint32_t i = 0; i < typed.count; ++i)
     {
-        if (strcmp(cache[i].c_str(), pressText) == 0)
+        if (typed[i].type == SDL_TEXTINPUT && strncmp(typed[i].text.text, pressText, sizeof typed[i].text.text) == 0)
         {
-            cache.erase(i, 1);
+            typed.erase(i, 1);
             return;
         }
     }

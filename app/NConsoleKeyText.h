@@ -1,20 +1,23 @@
 #pragma once
-// NConsoleKeyText: keeps the character that the console's own key types out
-// of every text receiver, so opening or closing the console never types it.
+// NConsoleKeyText: keeps the press of a key that opens or closes the console,
+// and the character it types, out of every text receiver, so opening or
+// closing the console never types it.
 //
 // The key's press is seen in the event pump, in event order, with the
 // character it types on the current layout. When that press toggles the
-// console, the press claims one text: the first text equal to its character
-// pumped after the press, whether it came in the same pump (still in the
-// frame's cache) or in a later one. Only that one text is taken, once; a text
-// pumped in a later frame that is not the key's character ends the claim (the
-// key typed nothing, as a dead key does), so no later text is ever lost to it.
-// A held console key's repeats type nothing either. Texts are never told
-// apart by their timestamps: SDL stamps every event of one pump alike.
+// console, everything typed before it goes where the keyboard went then, the
+// press itself to no one, and the press claims one text: the first text
+// equal to its character pumped after the press, whether it came in the same
+// pump (still in the frame's typing) or in a later one. Only that one text is
+// taken, once; a text pumped in a later frame that is not the key's character
+// ends the claim (the key typed nothing, as a dead key does), so no later
+// text is ever lost to it. A held console key's repeats type nothing either.
+// Texts are never told apart by their timestamps: SDL stamps every event of
+// one pump alike.
 
-#include "core/NString.h"
 #include "core/NUtilVector.h"
 
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_keyboard.h>
 
 #include <cstdint>
@@ -26,16 +29,17 @@ public:
     // for keys that type no character (function keys, control characters).
     static void KeyCodeText(SDL_Keycode key, char (&out)[5]);
 
-    // A key bound to the console went down; cached is the number of texts
-    // already in the frame's cache, where the press's own text may follow.
-    void KeyDown(SDL_Keycode key, bool repeat, uint32_t cached);
-    // How many of the frame's cached texts were typed before this frame's
-    // press of the key: they belong to whoever had the keyboard before it.
-    uint32_t TextsBeforePress() const { return pressed ? pressAt : 0; }
-    // The console toggled by its key this frame, and the cache holds only
-    // what was typed since the press: the press's text is taken out of it
-    // when it is there, else claimed from later pumps.
-    void Toggled(NUtilVector<NString>& cache);
+    // A key that opens or closes the console went down; typed is the number
+    // of presses and texts already in the frame's typing, where the press
+    // itself comes next.
+    void KeyDown(const SDL_Keysym& key, bool repeat, uint32_t typed);
+    // How much of the frame's typing came before this frame's press of the
+    // key: it belongs to whoever had the keyboard before it.
+    uint32_t TypedBeforePress() const { return pressed ? pressAt : 0; }
+    // The console toggled this frame, and the typing holds only what came
+    // from the press on: the press is taken out of it, and so is its text
+    // when it is there, else the text is claimed from later pumps.
+    void Toggled(NUtilVector<SDL_Event>& typed);
     // A text arrived in the pump: true when it is the claimed text, which is
     // then dropped.
     bool Drops(const char* text);
@@ -44,8 +48,9 @@ public:
     bool Claiming() const { return claimed; }
 
 private:
-    // The character of this frame's press of the key, and where its text
-    // can start in the cache.
+    // This frame's press of the key: its key, its character and its place
+    // in the typing.
+    SDL_Scancode pressKey = SDL_SCANCODE_UNKNOWN;
     char pressText[5] = {};
     uint32_t pressAt = 0;
     bool pressed = false;

@@ -8,7 +8,6 @@
 #include "core/NQuickSort.h"
 #include "core/NText.h"
 #include "core/NTimer.h"
-#include "input/NInputHandler.h"
 #include "render/NConsoleBackdrop.h"
 
 #include <algorithm>
@@ -23,9 +22,6 @@ namespace
 // Drawing formats into these two buffers every frame.
 char DisplayBuffer[NGameConsole::DisplayTextSize];
 char SizingBuffer[NGameConsole::DisplayTextSize];
-
-constexpr float FirstRepeatDelay = 0.25f;
-constexpr float RepeatDelay = 0.05f;
 
 // The text of a name; the null name (a word without usage) reads empty.
 const char* NameOrEmpty(const NHashedString& name)
@@ -75,37 +71,6 @@ void ForEachLine(const char* text, const Take& take)
     }
 }
 
-// One editing key read from this frame's and the previous frame's key state.
-// A repeating key acts on its press, then while held each time the handler's
-// repeat countdown for it has run out.
-class KeyReader
-{
-public:
-    explicit KeyReader(NInputHandler& handler) : now(handler.current), before(handler.previous) {}
-
-    bool Down(SDL_Scancode key) const { return now.keyStates[key] != 0; }
-    bool Pressed(SDL_Scancode key) const { return Down(key) && before.keyStates[key] == 0; }
-
-    bool Acts(SDL_Scancode key)
-    {
-        if (Pressed(key))
-        {
-            now.repeatKey = static_cast<uint8_t>(key);
-            now.repeatCountdown = FirstRepeatDelay;
-            return true;
-        }
-        if (Down(key) && now.repeatKey == key && now.repeatCountdown <= 0.0f)
-        {
-            now.repeatCountdown = RepeatDelay;
-            return true;
-        }
-        return false;
-    }
-
-private:
-    CompleteInputState& now;
-    const CompleteInputState& before;
-};
 } // namespace
 
 NGameConsole::NGameConsole()
@@ -160,11 +125,6 @@ void NGameConsole::Close()
 void NGameConsole::Toggle()
 {
     open = !open;
-    // The console and a text field under it share the input handler's one
-    // repeat slot: an editing key held across the toggle (Backspace) would
-    // go on repeating for whichever takes the keys next, unasked. Emptied,
-    // a key held now acts again only once let go and pressed anew.
-    NInputHandler::GetInstance()->current.repeatKey = 0;
     NBaseGame* const game = NBaseGame::GetInstance();
     if (open)
     {
@@ -289,93 +249,112 @@ void NGameConsole::BrowseHistory(int step)
     StampInput();
 }
 
-void NGameConsole::ReadInput()
+void NGameConsole::InputKey(const SDL_KeyboardEvent& event)
 {
-    NInputHandler* const handler = NInputHandler::GetInstance();
-    KeyReader keys(*handler);
-
-    // The changed flag already holds what text input did since the last pass.
-    if (keys.Acts(SDL_SCANCODE_BACKSPACE) && cursor > 0)
+    // Keys that act once a press; the others repeat while held.
+    const bool press = event.repeat == 0;
+    const bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
+    switch (event.keysym.scancode)
     {
-        memmove(input + cursor - 1, input + cursor, static_cast<size_t>(length - cursor) + 1);
-        --cursor;
-        --length;
-        changed = true;
-        StampInput();
-    }
-    if (keys.Acts(SDL_SCANCODE_DELETE) && cursor < length)
-    {
-        memmove(input + cursor, input + cursor + 1, static_cast<size_t>(length - cursor));
-        --length;
-        changed = true;
-        StampInput();
-    }
-    if ((keys.Pressed(SDL_SCANCODE_RETURN) || keys.Pressed(SDL_SCANCODE_KP_ENTER)) && length > 0)
-    {
-        RunInputLine();
-        StampInput();
-    }
-    if (keys.Acts(SDL_SCANCODE_UP))
-        BrowseHistory(-1);
-    if (keys.Acts(SDL_SCANCODE_DOWN))
-        BrowseHistory(1);
-    if (keys.Acts(SDL_SCANCODE_LEFT))
-    {
+    case SDL_SCANCODE_BACKSPACE:
+        if (cursor > 0)
+        {
+            memmove(input + cursor - 1, input + cursor, static_cast<size_t>(length - cursor) + 1);
+            --cursor;
+            --length;
+            changed = true;
+            StampInput();
+        }
+        return;
+    case SDL_SCANCODE_DELETE:
+        if (cursor < length)
+        {
+            memmove(input + cursor, input + cursor + 1, static_cast<size_t>(length - cursor));
+            --length;
+            changed = true;
+            StampInput();
+        }
+        return;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        if (press && length > 0)
+        {
+            RunInputLine();
+            StampInput();
+        }
+        return;
+    case SDL_SCANCODE_UP: BrowseHistory(-1); return;
+    case SDL_SCANCODE_DOWN: BrowseHistory(1); return;
+    case SDL_SCANCODE_LEFT:
         if (cursor > 0)
             --cursor;
         StampInput();
-    }
-    if (keys.Acts(SDL_SCANCODE_RIGHT))
-    {
+        return;
+    case SDL_SCANCODE_RIGHT:
         if (cursor < length)
             ++cursor;
         StampInput();
-    }
-    if (keys.Pressed(SDL_SCANCODE_HOME))
-    {
-        cursor = 0;
-        StampInput();
-    }
-    if (keys.Pressed(SDL_SCANCODE_END))
-    {
-        cursor = length;
-        StampInput();
-    }
-    if (keys.Down(SDL_SCANCODE_LCTRL) || keys.Down(SDL_SCANCODE_RCTRL))
-    {
-        if (keys.Pressed(SDL_SCANCODE_C))
+        return;
+    case SDL_SCANCODE_HOME:
+        if (press)
+        {
+            cursor = 0;
+            StampInput();
+        }
+        return;
+    case SDL_SCANCODE_END:
+        if (press)
+        {
+            cursor = length;
+            StampInput();
+        }
+        return;
+    case SDL_SCANCODE_C:
+        if (ctrl && press)
             CopyConsoleOutputToClipboard();
-        if (keys.Acts(SDL_SCANCODE_V))
+        return;
+    case SDL_SCANCODE_V:
+        if (ctrl)
         {
             PasteConsoleInputFromClipboard();
             changed = true;
         }
+        return;
+    case SDL_SCANCODE_TAB:
+        if (press)
+            Complete();
+        return;
+    default: return;
     }
-    bool tabbed = false;
-    if (keys.Pressed(SDL_SCANCODE_TAB))
-    {
-        if (typedText[0] != 0)
-            SetInput(typedText);
-        else
-            CopyCut(typedText, EntrySize, input, MaxInput);
-        InsertText(completion);
-        tabbed = true;
-    }
+}
 
+void NGameConsole::Complete()
+{
+    // The candidates are those of the line as typed up to the Tab.
+    RefreshAfterEdits();
+    if (typedText[0] != 0)
+        SetInput(typedText);
+    else
+        CopyCut(typedText, EntrySize, input, MaxInput);
+    InsertText(completion);
+    if (!changed)
+        return;
+    // The next Tab replaces this completion with the next candidate.
+    changed = false;
+    hint[0] = 0;
+    completion[0] = 0;
+    if (matches.count > 0)
+    {
+        matchIndex = (matchIndex + 1) % static_cast<int>(matches.count);
+        SetSuffixFrom(matchIndex, completion);
+    }
+}
+
+void NGameConsole::RefreshAfterEdits()
+{
     if (!changed)
         return;
     changed = false;
-    if (tabbed)
-    {
-        hint[0] = 0;
-        completion[0] = 0;
-        if (matches.count > 0)
-        {
-            matchIndex = (matchIndex + 1) % static_cast<int>(matches.count);
-            SetSuffixFrom(matchIndex, completion);
-        }
-        return;
-    }
     RefreshCandidates();
 }
 
@@ -628,7 +607,7 @@ void NGameConsole::DrawLayout(NConsoleCanvas& canvas)
 
 void NGameConsole::Draw()
 {
-    ReadInput();
+    RefreshAfterEdits();
     NBaseGame* const game = NBaseGame::GetInstance();
     if (game == nullptr || game->GetDefaultConsoleFont() == nullptr)
         return;

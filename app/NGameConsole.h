@@ -3,9 +3,10 @@
 // output lines, each kept whole and drawn broken into rows that fit the
 // screen, a one-line editor of at most 64 characters, a 24-entry command
 // history kept across runs, and Tab completion over the registered console
-// words with a grey hint and a list of candidates. It takes typed text as a
-// text receiver and reads its editing keys from the input handler once per
-// drawn frame; every console message reaches it through NConsoleOutput.
+// words with a grey hint and a list of candidates. As a text receiver it
+// takes typed text and its editing keys in the order they were typed, so a
+// line run by Return holds what was typed before it and nothing after;
+// every console message reaches it through NConsoleOutput.
 
 #include "app/NConsoleCommandData.h"
 #include "app/NConsoleOutput.h"
@@ -61,6 +62,11 @@ public:
     // Inserts the bytes at the cursor up to the limit. The console key's own
     // character never gets here: the application keeps it back.
     void InputText(const SDL_TextInputEvent& event) override;
+    // The editing keys: Backspace, Delete, the arrows (Up and Down browse the
+    // history), Home, End, Return and keypad Enter (run the line), Tab
+    // (completion), Ctrl+C (copy) and Ctrl+V (paste). Return, Home, End, Tab
+    // and Ctrl+C act once a press, the others on every repeat too.
+    void InputKey(const SDL_KeyboardEvent& event) override;
     // Console messages arrive here once the console is the output sink.
     void Line(const char* line) override { ConsoleLog(line); }
 
@@ -68,11 +74,11 @@ public:
     // oldest lines fall out. Lines are broken into rows only to be drawn.
     void ConsoleLog(const char* text);
 
-    // The per-frame key pass: editing, history, completion, copy and paste.
-    void ReadInput();
-    // The key pass, then the frame's drawing when the console font exists.
+    // The hint and candidates for the line as edited since the last time.
+    void RefreshAfterEdits();
+    // The refresh, then the frame's drawing when the console font exists.
     void Draw();
-    // The drawing of one frame after the key pass, on the given canvas: the
+    // The drawing of one frame after the refresh, on the given canvas: the
     // backdrop height, the output and input, the cursor, the hint and the
     // candidates with their usages. The text stands a line height in from
     // the left and right edges, broken into rows that fit between them; the
@@ -119,10 +125,13 @@ public:
     const char* DisplayText() const;
     const char* SizingText() const;
 
+    // The output lines, oldest first; an empty line is kept but not drawn.
+    // Only the console writes them: the drawn rows hold offsets into them,
+    // which its own writers mark as stale.
+    const std::string (&Output() const)[OutputLines] { return output; }
+
     // ---- State -----------------------------------------------------------------
     bool open = false;
-    // Oldest first; an empty line is kept but not drawn.
-    std::string output[OutputLines];
     char history[HistoryEntries][EntrySize] = {};
     char input[InputSize] = {};
     int cursor = 0;
@@ -144,6 +153,8 @@ public:
     NConsoleBackdrop* backdrop = nullptr;
 
 private:
+    std::string output[OutputLines];
+
     // Inserts one byte at the cursor while the line is below the limit.
     bool InsertByte(char c);
     void InsertText(const char* text);
@@ -151,6 +162,9 @@ private:
     void StampInput();
     void RunInputLine();
     void BrowseHistory(int step);
+    // Tab: the typed word completed by the current candidate, the next one
+    // offered for the next Tab.
+    void Complete();
     void RefreshCandidates();
     void RefreshHistoryWords();
     void SetSuffixFrom(int candidate, char* out) const;

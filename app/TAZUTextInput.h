@@ -1,7 +1,8 @@
 #pragma once
-// TAZUTextInput: something that takes typed text (the console, a text field).
+// TAZUTextInput: something that takes typing (the console, a text field).
 // It puts itself on the application's receiver stack while it is open; the
-// topmost receiver gets the text-editing and text-input events.
+// topmost receiver gets the text-editing events, and the frame's key presses
+// and typed texts in the order they were typed.
 
 #include <SDL2/SDL_events.h>
 
@@ -11,6 +12,9 @@ public:
     virtual ~TAZUTextInput() = default;
     // A composition in progress, handed on as it arrives.
     virtual void EditText(const SDL_TextEditingEvent& event) = 0;
-    // Typed text, handed on after the frame it was typed in.
+    // Typed text, handed on in the frame's update_engine.
     virtual void InputText(const SDL_TextInputEvent& event) = 0;
+    // A key press, or the system's repeat of the last key pressed while this
+    // receiver was on top, handed on with the texts in typing order.
+    virtual void InputKey(const SDL_KeyboardEvent&) {}
 };

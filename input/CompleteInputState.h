@@ -33,10 +33,6 @@ struct CompleteInputState
     // The keyboard's modifier bits (SDL_Keymod) at the read: which Shift,
     // Ctrl and Alt keys the platform counts as held, and Caps Lock.
     uint16_t keyModifiers = 0;
-    // The key a text editor auto-repeats, and the seconds until it repeats;
-    // the editors write both, the handler only runs the countdown down.
-    uint8_t repeatKey = 0;
-    float repeatCountdown = 0.0f;
     // Relative motion since the previous poll (positive y is down).
     int32_t mouseMotionX = 0;
     int32_t mouseMotionY = 0;

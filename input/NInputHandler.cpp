@@ -93,9 +93,6 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
 
     ReadJoystick();
     ReadController();
-
-    const float countdown = current.repeatCountdown - dt;
-    current.repeatCountdown = countdown > 0.0f ? countdown : 0.0f;
 }
 
 namespace

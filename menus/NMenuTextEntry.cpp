@@ -2,6 +2,7 @@
 
 #include "app/NBaseGame.h"
 #include "menus/NGameMenu.h"
+#include "menus/NMenuMgr.h"
 #include "render/NFont.h"
 
 #include <cmath>
@@ -128,7 +129,8 @@ void NMenuTextEntry::Handle(const EMenuMessage& code, void* data)
     switch (code)
     {
     case MenuMsg_Accept:
-        SetText(Text);
+        // The editor's text: the drawn one follows it a frame later.
+        SetText(Backend.GetText());
         if (Owner != nullptr)
             Owner->Handle(endEditing, nullptr);
         break;
@@ -150,4 +152,13 @@ void NMenuTextEntry::Handle(const EMenuMessage& code, void* data)
         break;
     default: break;
     }
+}
+
+void NMenuTextEntry::TypingEnded(bool accepted)
+{
+    // The key is the field's alone: the menus' Accept or Cancel held with
+    // it acts only once let go and pressed again.
+    if (NMenuMgr* const menus = NMenuMgr::Existing())
+        menus->IgnoreInput();
+    Handle(accepted ? MenuMsg_Accept : MenuMsg_Cancel, nullptr);
 }

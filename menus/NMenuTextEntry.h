@@ -2,16 +2,18 @@
 // NMenuTextEntry: an editable one-line text field, drawn between "[ " and
 // " ]" with a blinking "_" cursor while it is edited, over a line editor.
 // Accept keeps the edited text, cancel brings back the text from before;
-// either way the menu hears that the editing ended. A text drawn wider than
-// MaxWidth shrinks the field's scale once to fit; the scale never grows back.
+// either way the menu hears that the editing ended. Return and Escape typed
+// into the field end the editing in their place among the typed keys. A
+// text drawn wider than MaxWidth shrinks the field's scale once to fit; the
+// scale never grows back.
 
 #include "menus/NMenuButton.h"
 #include "menus/NTextEntryBackend.h"
 
-class NMenuTextEntry : public NMenuButton
+class NMenuTextEntry : public NMenuButton, private NTextEntryBackend::Ender
 {
 public:
-    NMenuTextEntry() = default;
+    NMenuTextEntry() { Backend.ender = this; }
     ~NMenuTextEntry() override = default;
 
     void Handle(const EMenuMessage& code, void* data) override;
@@ -35,4 +37,7 @@ public:
     NString HintText;
     NString SavedText;
     float MaxWidth = 1024.0f;
+
+private:
+    void TypingEnded(bool accepted) override;
 };

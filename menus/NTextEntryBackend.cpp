@@ -37,10 +37,6 @@ bool IsEditingKey(int scancode)
     }
 }
 
-bool WentDown(const NInputHandler& input, int key)
-{
-    return input.current.keyStates[key] != 0 && input.previous.keyStates[key] == 0;
-}
 } // namespace
 
 NTextEntryBackend::NTextEntryBackend() { Allocate(); }
@@ -211,96 +207,88 @@ void NTextEntryBackend::Remove(int32_t from, int32_t to)
     ResetCursorBlinkOffset();
 }
 
-bool NTextEntryBackend::Acts(NInputHandler& input, int key)
+bool NTextEntryBackend::Type(int scancode, uint16_t modifiers)
 {
-    CompleteInputState& now = input.current;
-    if (now.keyStates[key] == 0)
+    if (scancode < 0 || scancode >= static_cast<int>(CompleteInputState::KeyCount) || IsEditingKey(scancode))
         return false;
-    if (input.previous.keyStates[key] == 0)
+    const bool shift = (modifiers & KMOD_SHIFT) != 0;
+    const bool caps = (modifiers & KMOD_CAPS) != 0;
+    const uint8_t c = NInputHandler::GetInstance()->GetTranslatedChar(static_cast<uint8_t>(scancode), shift, caps);
+    return c != 0 && TryInsertChar(static_cast<char>(c));
+}
+
+void NTextEntryBackend::InputKey(const SDL_KeyboardEvent& event)
+{
+    if (Buffer == nullptr)
+        return;
+    const int key = event.keysym.scancode;
+    const uint16_t modifiers = event.keysym.mod;
+    const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+    const bool alt = (modifiers & KMOD_ALT) != 0;
+    const bool press = event.repeat == 0;
+    switch (key)
     {
-        now.repeatKey = static_cast<uint8_t>(key);
-        now.repeatCountdown = RepeatDelay;
-        return true;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        // Alt+Enter is the window's, as in the menus.
+        if (press && !alt && ender != nullptr)
+            ender->TypingEnded(true);
+        return;
+    case SDL_SCANCODE_ESCAPE:
+        if (press && ender != nullptr)
+            ender->TypingEnded(false);
+        return;
+    case SDL_SCANCODE_BACKSPACE:
+        if (CursorPos > 0)
+        {
+            Remove(PreviousCharacter(CursorPos), CursorPos);
+            edited = true;
+        }
+        return;
+    case SDL_SCANCODE_DELETE:
+        if (CursorPos < TextLength)
+        {
+            Remove(CursorPos, NextCharacter(CursorPos));
+            edited = true;
+        }
+        return;
+    case SDL_SCANCODE_LEFT:
+        CursorPos = CursorPos > 0 ? PreviousCharacter(CursorPos) : 0;
+        ResetCursorBlinkOffset();
+        return;
+    case SDL_SCANCODE_RIGHT:
+        CursorPos = CursorPos < TextLength ? NextCharacter(CursorPos) : TextLength;
+        ResetCursorBlinkOffset();
+        return;
+    case SDL_SCANCODE_HOME:
+    case SDL_SCANCODE_END:
+        if (press)
+        {
+            CursorPos = key == SDL_SCANCODE_HOME ? 0 : TextLength;
+            ResetCursorBlinkOffset();
+        }
+        return;
+    default: break;
     }
-    if (now.repeatKey == key && now.repeatCountdown <= 0.0f)
+    if (ctrl && key == SDL_SCANCODE_C && press)
     {
-        now.repeatCountdown = RepeatInterval;
-        return true;
+        CopyToClipboard();
+        ResetCursorBlinkOffset();
+        edited = true;
     }
-    return false;
+    else if (ctrl && key == SDL_SCANCODE_V)
+    {
+        PasteFromClipboard();
+        ResetCursorBlinkOffset();
+        edited = true;
+    }
+    else if (!ctrl && !alt && Type(key, modifiers))
+        edited = true;
 }
 
 bool NTextEntryBackend::TickInput()
 {
-    if (Buffer == nullptr)
-        return false;
-    NInputHandler& input = *NInputHandler::GetInstance();
-    const uint8_t* const keys = input.current.keyStates;
-    const bool ctrl = keys[SDL_SCANCODE_LCTRL] != 0 || keys[SDL_SCANCODE_RCTRL] != 0;
-    const bool alt = keys[SDL_SCANCODE_LALT] != 0 || keys[SDL_SCANCODE_RALT] != 0;
-    bool changed = false;
-
-    // Typing: one character a frame, though every held key keeps its turn
-    // in the repeat slot.
-    if (CursorPos < BufferSize && !ctrl && !alt)
-    {
-        const bool shift = (input.current.keyModifiers & KMOD_SHIFT) != 0;
-        const bool caps = (input.current.keyModifiers & KMOD_CAPS) != 0;
-        bool typed = false;
-        for (int key = 0; key < static_cast<int>(CompleteInputState::KeyCount); ++key)
-        {
-            if (keys[key] == 0 || IsEditingKey(key) || !Acts(input, key))
-                continue;
-            const uint8_t c = input.GetTranslatedChar(static_cast<uint8_t>(key), shift, caps);
-            if (c != 0 && !typed && TextLength < BufferSize)
-            {
-                TryInsertChar(static_cast<char>(c));
-                typed = true;
-                changed = true;
-            }
-        }
-    }
-    if (Acts(input, SDL_SCANCODE_BACKSPACE) && CursorPos > 0)
-    {
-        Remove(PreviousCharacter(CursorPos), CursorPos);
-        changed = true;
-    }
-    if (Acts(input, SDL_SCANCODE_DELETE) && CursorPos < TextLength)
-    {
-        Remove(CursorPos, NextCharacter(CursorPos));
-        changed = true;
-    }
-    if (Acts(input, SDL_SCANCODE_LEFT))
-    {
-        CursorPos = CursorPos > 0 ? PreviousCharacter(CursorPos) : 0;
-        ResetCursorBlinkOffset();
-    }
-    if (Acts(input, SDL_SCANCODE_RIGHT))
-    {
-        CursorPos = CursorPos < TextLength ? NextCharacter(CursorPos) : TextLength;
-        ResetCursorBlinkOffset();
-    }
-    if (WentDown(input, SDL_SCANCODE_HOME))
-    {
-        CursorPos = 0;
-        ResetCursorBlinkOffset();
-    }
-    if (WentDown(input, SDL_SCANCODE_END))
-    {
-        CursorPos = TextLength;
-        ResetCursorBlinkOffset();
-    }
-    if (ctrl && WentDown(input, SDL_SCANCODE_C))
-    {
-        CopyToClipboard();
-        ResetCursorBlinkOffset();
-        changed = true;
-    }
-    if (ctrl && Acts(input, SDL_SCANCODE_V))
-    {
-        PasteFromClipboard();
-        ResetCursorBlinkOffset();
-        return true;
-    }
-    return changed;
+    const bool was = edited;
+    edited = false;
+    return was;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // NTextEntryBackend: the one-line editor behind a menu text field, a byte
-// buffer of a fixed number of bytes with a cursor, edited once per frame from
-// the raw keyboard (not from text events): printable keys through the input
-// handler's key-to-character table, Backspace, Delete, Left, Right, Home,
-// End and the copy and paste shortcuts (Ctrl with C or V). Held keys repeat
-// after 0.25 s, then every 0.05 s; all keys share the input handler's one
-// repeat slot, so a newly pressed key ends the repeat of the one before.
+// buffer of a fixed number of bytes with a cursor, edited by the key presses
+// the application hands it while it is the top text receiver, in the order
+// they were typed: printable keys through the input handler's
+// key-to-character table, Backspace, Delete, Left, Right, Home, End and the
+// copy and paste shortcuts (Ctrl with C or V); Return or keypad Enter and
+// Escape end the editing, and the keys typed after them are not its own.
+// Held keys act again on the system's repeats.
 //
 // The text is bytes, but a multi-byte UTF-8 character is never cut in two:
 // cutting a text to the buffer, Backspace, Delete and the cursor moves step
@@ -16,15 +17,10 @@
 
 #include <cstdint>
 
-class NInputHandler;
-
 class NTextEntryBackend : public TAZUTextInput
 {
 public:
     static constexpr int32_t DefaultSize = 24;
-    // Seconds a key is held before it repeats, and between repeats.
-    static constexpr float RepeatDelay = 0.25f;
-    static constexpr float RepeatInterval = 0.05f;
 
     NTextEntryBackend();
     // A size below 1 is refused (logged): the editor keeps DefaultSize.
@@ -33,9 +29,24 @@ public:
     NTextEntryBackend(const NTextEntryBackend&) = delete;
     NTextEntryBackend& operator=(const NTextEntryBackend&) = delete;
 
-    // Editing is driven by TickInput only.
+    // Told when a key ends the editing.
+    class Ender
+    {
+    public:
+        virtual ~Ender() = default;
+        // Return or keypad Enter (accepted) or Escape; the field ends the
+        // editing, which takes the editor off the receiver stack.
+        virtual void TypingEnded(bool accepted) = 0;
+    };
+
+    // Typing comes from the key presses, through the key table.
     void EditText(const SDL_TextEditingEvent&) override {}
     void InputText(const SDL_TextInputEvent&) override {}
+    // One press or repeat: typing (neither Ctrl nor Alt held), an editing
+    // key, a shortcut, or a key that ends the editing (Return not with Alt,
+    // which is the window's). Home, End, Ctrl+C, Return and Escape act once
+    // a press; the others on every repeat too.
+    void InputKey(const SDL_KeyboardEvent& event) override;
 
     // A new empty buffer of that many bytes; the text is lost. False, and
     // nothing changed, for a size below 1.
@@ -75,11 +86,12 @@ public:
     // Becoming and ending being the application's top text receiver.
     void Activate();
     void Deactivate();
-    // One frame of editing from the input handler's key states. True when
-    // the text changed or a copy or paste shortcut was taken; cursor moves
-    // alone answer false.
+    // Whether, since the last call, the text changed or a copy or paste
+    // shortcut was taken; cursor moves alone answer false.
     bool TickInput();
 
+    // Told when a key ends the editing; without one those keys do nothing.
+    Ender* ender = nullptr;
     int32_t BufferSize = DefaultSize;
     char* Buffer = nullptr;
     int32_t CursorPos = 0;
@@ -94,7 +106,9 @@ private:
     // that starts at it.
     int32_t PreviousCharacter(int32_t position) const;
     int32_t NextCharacter(int32_t position) const;
-    // The repeat rule for one key: true on the frame it goes down, and while
-    // it holds the repeat slot each time the slot's countdown runs out.
-    static bool Acts(NInputHandler& input, int key);
+    // Types the key's character on the key table, if it has one.
+    bool Type(int scancode, uint16_t modifiers);
+
+    // What the keys did since the last TickInput.
+    bool edited = false;
 };

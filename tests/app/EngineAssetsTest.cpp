@@ -257,7 +257,7 @@ TEST_F(EngineAssetsRun, AnOpenConsoleShowsItsBandAndText)
                 // font heights (the banner's lines fit on one row each);
                 // below it the world shows.
                 int lines = 0;
-                for (const std::string& line : g.console.output)
+                for (const std::string& line : g.console.Output())
                     lines += line.empty() ? 0 : 1;
                 const int fontHeight = g.Font()->metrics.height;
                 const int band = fontHeight * (3 + lines);

@@ -529,10 +529,33 @@ TEST_F(FrameLoopTest, TypedTextReachesTheTopReceiverAfterTheFrame)
         game->DispatchCachedSDLEvents();
         EXPECT_EQ(top.texts, c.top);
         EXPECT_EQ(below.texts, c.below);
-        EXPECT_EQ(game->cachedTexts.count, 0u);
+        EXPECT_EQ(game->typed.count, 0u);
         game->DispatchCachedSDLEvents();
         EXPECT_EQ(top.texts, c.top) << "nothing is handed on twice";
     }
+}
+
+// The keys a receiver took in a frame are typing's even once it has closed,
+// until the frame ends.
+TEST_F(FrameLoopTest, TypingHasTheKeyboardWhileAReceiverIsOpenAndForTheRestOfAFrameItTookKeysIn)
+{
+    Receiver field("field");
+    field.game = game;
+    field.leaveAfterOne = true;
+    EXPECT_FALSE(game->TypingHasKeyboard());
+    game->AddTAZUTextInterface(&field);
+    EXPECT_TRUE(game->TypingHasKeyboard());
+    game->HandleEvent(TextEvent("a", 10));
+    game->HandleEvent(TextEvent("b", 10));
+    game->HandOnTyping(game->typed.count);
+    EXPECT_EQ(field.texts, std::vector<std::string>{"a"});
+    EXPECT_EQ(game->textReceivers.count, 0u);
+    EXPECT_TRUE(game->TypingHasKeyboard()) << "the receiver took a key in this frame";
+    game->DispatchCachedSDLEvents();
+    EXPECT_FALSE(game->TypingHasKeyboard());
+    game->HandleEvent(TextEvent("c", 11));
+    game->DispatchCachedSDLEvents();
+    EXPECT_FALSE(game->TypingHasKeyboard()) << "typing no one took";
 }
 
 TEST_F(FrameLoopTest, EveryTypedTextArrivesWhateverItsTimestamp)
@@ -574,7 +597,8 @@ TEST_F(FrameLoopTest, EveryTypedTextArrivesWhateverItsTimestamp)
 TEST_F(FrameLoopTest, TheConsoleKeyTypesNothingWhicheverFrameItsTextArrivesIn)
 {
     // Each frame's pump as tokens: "v" the console key (backquote) goes down,
-    // "v+" it repeats, "^" it goes up, anything else a typed text. All the
+    // "v+" it repeats, "^" it goes up, "esc" Escape (Pause) goes down,
+    // anything else a typed text. All the
     // events of one pump share one timestamp, as SDL stamps them.
     struct Case
     {
@@ -597,6 +621,7 @@ TEST_F(FrameLoopTest, TheConsoleKeyTypesNothingWhicheverFrameItsTextArrivesIn)
         {"a key that typed nothing takes no later text", false, {{"v"}, {"^", "d"}, {"`"}}, "d`", {}},
         {"opened without the key, the first letter types", true, {{"d", "u"}}, "du", {}},
         {"closing keeps its text from the field below", true, {{"a", "v"}, {"`", "b"}}, "a", {"b"}},
+        {"Escape closing takes what was typed before it", true, {{"a", "esc", "b"}}, "a", {"b"}},
     };
     for (const Case& c : cases)
     {
@@ -625,6 +650,15 @@ TEST_F(FrameLoopTest, TheConsoleKeyTypesNothingWhicheverFrameItsTextArrivesIn)
                     event.key.keysym.scancode = SDL_SCANCODE_GRAVE;
                     event.key.keysym.sym = SDLK_BACKQUOTE;
                     keys.keys[SDL_SCANCODE_GRAVE] = token == "^" ? 0 : 1;
+                }
+                else if (token == "esc")
+                {
+                    event = {};
+                    event.type = SDL_KEYDOWN;
+                    event.key.timestamp = stamp;
+                    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+                    event.key.keysym.sym = SDLK_ESCAPE;
+                    keys.keys[SDL_SCANCODE_ESCAPE] = 1;
                 }
                 EXPECT_TRUE(game->HandleEvent(event));
             }

@@ -1,7 +1,9 @@
-// The in-game console: typed text, the key pass with repeats, the history,
-// Tab completion, the output, the history file, the layout of a drawn frame
-// and its place in the frame loop. Keys come from the fake input backend,
-// time from a hand-stepped clock.
+// The in-game console: typed text, the editing keys with their repeats, the
+// history, Tab completion, the output, the history file, the layout of a
+// drawn frame and its place in the frame loop, where keys and texts typed in
+// one frame are taken in typing order. Keys are handed to the console as
+// key events, or to the game's event handler as the system delivers them;
+// time comes from a hand-stepped clock.
 
 #include "app/NBaseGame.h"
 #include "app/NConsoleCanvas.h"
@@ -25,6 +27,7 @@
 #include "support/FakeInputBackend.h"
 #include "support/RenderSingletons.h"
 #include "support/TempUserFolder.h"
+#include "support/TypedKeys.h"
 #include "support/UnreadableFile.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,13 @@
 
 namespace
 {
+// The application with its event handler open to the tests.
+class EventGame : public NBaseGame
+{
+public:
+    using NBaseGame::HandleEvent;
+};
+
 class ConsoleTest : public ::testing::Test
 {
 protected:
@@ -53,7 +63,9 @@ protected:
         console = &game->console;
         previousSink = NConsoleOutput::SetSink(console);
     }
-    virtual NBaseGame* MakeGame() { return new NBaseGame(); }
+    virtual NBaseGame* MakeGame() { return new EventGame(); }
+    // An event of the pump, as the system delivers it (the fixture's own game).
+    bool Hand(const SDL_Event& event) { return static_cast<EventGame*>(game)->HandleEvent(event); }
     void TearDown() override
     {
         NConsoleOutput::SetSink(previousSink);
@@ -79,20 +91,17 @@ protected:
         snprintf(event.text, sizeof event.text, "%s", text);
         console->InputText(event);
     }
-    // One drawn frame's key pass after dt seconds.
+    // One drawn frame's refresh after dt seconds.
     void Pass(float dt = 0.125f)
     {
         clock.AdvanceSeconds(dt);
         gTimer->update();
-        NInputHandler::GetInstance()->poll(dt, HighLevelDevice_KeyboardMouse);
-        console->ReadInput();
+        console->RefreshAfterEdits();
     }
-    // Down for one pass, then up for one.
-    void Press(SDL_Scancode key)
+    // A press of the key (or its repeat) handed to the console, then a pass.
+    void Press(SDL_Scancode key, uint16_t modifiers = 0, bool repeat = false)
     {
-        keys.keys[key] = 1;
-        Pass();
-        keys.keys[key] = 0;
+        console->InputKey(TypedKeys::Key(key, true, modifiers, repeat).key);
         Pass();
     }
     void Run(const char* line)
@@ -105,7 +114,7 @@ protected:
     std::vector<std::string> OutputLines() const
     {
         std::vector<std::string> lines;
-        for (const std::string& line : console->output)
+        for (const std::string& line : console->Output())
         {
             if (!line.empty())
                 lines.push_back(line);
@@ -199,21 +208,22 @@ TEST_F(ConsoleTest, TheLineKeepsSixtyFourCharactersAndEditsAtTheCursor)
     EXPECT_EQ(console->cursor, 2);
 }
 
-TEST_F(ConsoleTest, AHeldKeyRepeatsAfterAQuarterSecondThenEveryTwentiethOfASecond)
+TEST_F(ConsoleTest, AHeldKeyActsOnEachRepeatOrOnlyOnItsPress)
 {
-    Type("abcdefghij");
-    keys.keys[SDL_SCANCODE_BACKSPACE] = 1;
-    // Passes 1/8 s apart: the press acts, the next pass waits out the first
-    // delay, then every pass acts.
-    const int lengths[] = {9, 9, 8, 7, 6};
-    for (const int expected : lengths)
+    std::vector<TypedKeys::HeldKeyCase> cases = TypedKeys::HeldKeyCases();
+    cases.push_back({"Return acts once a press", {{SDL_SCANCODE_RETURN, true}}, "abcdef", 6});
+    for (const TypedKeys::HeldKeyCase& c : cases)
     {
-        Pass(0.125f);
-        EXPECT_EQ(console->length, expected);
+        SCOPED_TRACE(c.what);
+        console->input[0] = 0;
+        console->cursor = console->length = 0;
+        Type("abcdef");
+        for (const TypedKeys::Stroke& stroke : c.strokes)
+            Press(stroke.key, 0, stroke.repeat);
+        EXPECT_EQ(Input(), c.text);
+        EXPECT_EQ(console->cursor, c.cursor);
     }
-    keys.keys[SDL_SCANCODE_BACKSPACE] = 0;
-    Pass(0.125f);
-    EXPECT_EQ(console->length, 6);
+    EXPECT_STREQ(console->history[23], "") << "a repeated Return ran the line";
 }
 
 TEST_F(ConsoleTest, ClearingTwiceKeepsExactlyTheFourBannerLines)
@@ -332,7 +342,7 @@ TEST_F(ConsoleTest, LoggedTextBecomesOneWholeLinePerLineFeed)
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
     const std::string message = "long " + Repeat('z', 5000) + " and its tail";
     console->ConsoleLog(message.c_str());
-    EXPECT_EQ(console->output[23], message);
+    EXPECT_EQ(console->Output()[23], message);
     NString copied;
     console->BuildOutputText(copied);
     EXPECT_EQ(std::string(copied.c_str()), "one\r\ntwo\r\nthree\r\n" + message + "\r\n");
@@ -355,8 +365,7 @@ TEST_F(ConsoleTest, CopyBuildsTrimmedLinesAndPasteTakesTheFirstLineThatIsNotBlan
     console->PasteText(Repeat('p', 80).c_str());
     EXPECT_EQ(console->length, 64);
     // No clipboard is attached: Ctrl+V inserts nothing.
-    keys.keys[SDL_SCANCODE_LCTRL] = 1;
-    Press(SDL_SCANCODE_V);
+    Press(SDL_SCANCODE_V, KMOD_LCTRL);
     EXPECT_EQ(console->length, 64);
 }
 
@@ -774,13 +783,12 @@ TEST_F(ConsoleTest, OpenConsoleFramesWithoutEditsAllocateNothing)
     SilentCanvas canvas;
     console->DrawLayout(canvas);
     // A held key that edits nothing, and the cursor moving.
-    keys.keys[SDL_SCANCODE_LSHIFT] = 1;
     uint64_t allocations = 0;
     {
         AllocationCounter counter;
         for (int frame = 0; frame < 10; ++frame)
         {
-            Pass(0.02f);
+            Press(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, frame > 0);
             console->Draw();
             console->DrawLayout(canvas);
         }
@@ -790,6 +798,32 @@ TEST_F(ConsoleTest, OpenConsoleFramesWithoutEditsAllocateNothing)
     }
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(canvas.draws, 12 * (3 + 2 * 3));
+}
+
+// The frame's typing keeps its storage: once it has held a frame's keys and
+// texts, frames of as much typing allocate nothing on their way in.
+TEST_F(ConsoleTest, FramesOfTypingAllocateNothingOnceTheirStorageIsThere)
+{
+    console->Toggle();
+    // Typed and taken back within the frame: "abc", Left, Backspace, Right,
+    // Delete at the end, and two Backspaces.
+    const std::vector<SDL_Event> frame = TypedKeys::Typing("abc<\b>\x7f\b\b");
+    const auto type = [&] {
+        for (const SDL_Event& event : frame)
+            Hand(event);
+        game->DispatchCachedSDLEvents();
+    };
+    type();
+    EXPECT_EQ(Input(), "");
+    uint64_t allocations = 0;
+    {
+        AllocationCounter counter;
+        for (int i = 0; i < 10; ++i)
+            type();
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(Input(), "");
 }
 
 TEST_F(ConsoleTest, TheCursorBlinksWithAPeriodOfAQuarterPi)
@@ -817,7 +851,7 @@ TEST_F(ConsoleTest, TheConsoleControlOpensAndClosesItInTheFrameLoop)
     EXPECT_TRUE(console->IsOpen());
     EXPECT_TRUE(game->GamePaused());
     keys.keys[grave] = 0;
-    game->cachedTexts.push(NString("a"));
+    Hand(TypedKeys::Text("a"));
     clock.AdvanceSeconds(0.02);
     game->RunFrame();
     EXPECT_TRUE(console->IsOpen());
@@ -836,4 +870,56 @@ TEST_F(ConsoleTest, TheConsoleControlOpensAndClosesItInTheFrameLoop)
     game->RunFrame();
     EXPECT_FALSE(console->IsOpen());
     EXPECT_FALSE(game->GamePaused());
+}
+
+// Keys and texts typed within one frame, handed to the game's event handler
+// as the system delivers them, are taken in the order they were typed: a
+// line run by Return holds the letters typed before it and none after.
+TEST_F(ConsoleTest, KeysAndTextsTypedInOneFrameAreTakenInTypingOrder)
+{
+    NEngineControls::CreateControls();
+    NEngineControls::SetUpDefaultControlBindings();
+    game->startupThrottlingDone = true;
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> frames; // the keys typed in each frame
+        std::vector<std::string> run;
+        std::string input;
+        int cursor;
+    };
+    const Case cases[] = {
+        {"two lines and the start of a third", {"zork1\nzork2\nzo"}, {"zork1", "zork2"}, "zo", 2},
+        {"a line ended in the frame after its first letters", {"whi", "ch6\nwhich7"}, {"which6"}, "which7", 6},
+        {"the editing keys between letters", {"abc<<\x7fx$\by^z>"}, {}, "zaxy", 2},
+        {"Tab completes the letters typed before it", {"se\t 1"}, {}, "set 1", 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        memset(console->history, 0, sizeof console->history);
+        console->input[0] = 0;
+        console->cursor = console->length = 0;
+        console->Toggle();
+        for (const char* frame : c.frames)
+        {
+            for (const SDL_Event& event : TypedKeys::Typing(frame))
+                EXPECT_TRUE(Hand(event));
+            clock.AdvanceSeconds(0.02);
+            game->RunFrame();
+        }
+        clock.AdvanceSeconds(0.02);
+        game->RunFrame();
+        std::vector<std::string> run;
+        for (const char* line : console->history)
+        {
+            if (line[0] != 0)
+                run.emplace_back(line);
+        }
+        EXPECT_EQ(run, c.run);
+        EXPECT_EQ(Input(), c.input);
+        EXPECT_EQ(console->cursor, c.cursor);
+        ASSERT_TRUE(console->IsOpen());
+        console->Toggle();
+    }
 }

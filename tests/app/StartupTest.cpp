@@ -334,7 +334,7 @@ TEST_F(StartupTest, ARunKeepsThePlayersFilesThatCannotBeReadAndSaysWhy)
     for (const char* name : names)
         ASSERT_TRUE(std::filesystem::create_directories(UserFolder() + "Config/" + name + "/inside"));
     const std::vector<std::string> lines = RunGame(1, "", [](RecordingGame& game, std::vector<std::string>& report) {
-        for (const std::string& line : game.console.output)
+        for (const std::string& line : game.console.Output())
         {
             if (line.find("cannot be read") != std::string::npos)
                 report.push_back(std::string("console=") + line);
@@ -386,7 +386,7 @@ TEST_F(StartupTest, NoSoundIsToldInTheLogAndOnTheConsoleAndTheRunGoesOnSilent)
                 // Each message is one output line, kept whole however it is
                 // drawn; one report holds them all.
                 std::string console;
-                for (const std::string& line : game.console.output)
+                for (const std::string& line : game.console.Output())
                     console += line + " | ";
                 report.push_back("console=" + console);
             });
@@ -431,7 +431,7 @@ TEST_F(StartupTest, APipeInThePlaceOfAPlayersFileOrTheProgramCacheDoesNotStopSta
         [](RecordingGame& game, std::vector<std::string>& report) {
             alarm(0);
             report.push_back("ran=yes");
-            for (const std::string& line : game.console.output)
+            for (const std::string& line : game.console.Output())
             {
                 if (line.find("cannot be read") != std::string::npos)
                     report.push_back(std::string("console=") + line);
@@ -824,7 +824,7 @@ public:
         }
         openAtFirstFrame = console.IsOpen() && GamePaused();
         loadedHistory = console.history[0];
-        banner = console.output[20];
+        banner = console.Output()[20];
         snprintf(console.history[23], NGameConsole::EntrySize, "%s", "videostats");
         // The frame as the final target holds it before it goes to the window.
         ASSERT_NE(finalTarget, nullptr);

@@ -23,7 +23,7 @@ bool AllZero(const CompleteInputState& state)
         if (key != 0)
             return false;
     }
-    return state.repeatKey == 0 && state.repeatCountdown == 0.0f && state.mouseMotionX == 0 &&
+    return state.mouseMotionX == 0 &&
            state.mouseMotionY == 0 && state.mouseButtons == 0 && state.joyAxes.count == 0 &&
            state.joyButtons.count == 0 && state.joyHats.count == 0 && state.joyBalls.count == 0 &&
            state.controllerAxes.count == 0 && state.controllerButtons.count == 0;
@@ -126,25 +126,6 @@ TEST_F(InputHandlerTest, FrameTimeAndItsInverse)
         EXPECT_EQ(handler->frameTime, c.dt);
         EXPECT_FLOAT_EQ(handler->inverseFrameTime, c.inverse) << c.dt;
     }
-}
-
-TEST_F(InputHandlerTest, RepeatCountdownRunsDownToZeroAndStops)
-{
-    handler->current.repeatKey = SDL_SCANCODE_BACKSPACE;
-    handler->current.repeatCountdown = 0.25f;
-    const struct
-    {
-        float dt;
-        float left;
-    } steps[] = {{0.1f, 0.15f}, {0.0f, 0.15f}, {1.0f, 0.0f}, {0.1f, 0.0f}, {-0.0f, 0.0f}};
-    for (const auto& s : steps)
-    {
-        handler->poll(s.dt, HighLevelDevice_None);
-        EXPECT_NEAR(handler->current.repeatCountdown, s.left, 1e-6f) << s.dt;
-        EXPECT_GE(handler->current.repeatCountdown, 0.0f);
-    }
-    // The editors own the repeat key: polling never touches it.
-    EXPECT_EQ(handler->current.repeatKey, SDL_SCANCODE_BACKSPACE);
 }
 
 TEST_F(InputHandlerTest, PadArraysFollowTheModeWithoutAnOpenPad)

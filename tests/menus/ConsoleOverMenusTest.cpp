@@ -1,8 +1,10 @@
-// The console opened over the stock title and pause menus in the frame loop:
-// what is typed into it, the key that closes it and a key still held as it
-// closes stay the console's, and the menu under it is left as it was. Keys
-// come from the fake input backend, time from a hand-stepped clock, whole
-// frames from the application's own loop.
+// The console and a text field over the stock menus in the frame loop: what
+// is typed into the console, the key that closes it and a key still held as
+// it closes stay the console's, and the menu under it is left as it was; keys
+// and letters typed in one frame reach a text field in typing order. Keys
+// are handed to the application's event handler as the system delivers them
+// and held on the fake input backend, time comes from a hand-stepped clock,
+// whole frames from the application's own loop.
 
 #include "StockMenuFixture.h"
 
@@ -13,6 +15,7 @@
 #include "menus/NDefaultTextEntryMenu.h"
 #include "menus/NMenuTextEntry.h"
 #include "support/FakeClock.h"
+#include "support/TypedKeys.h"
 
 #include <SDL.h>
 
@@ -52,15 +55,38 @@ protected:
             LoopFrame();
         LoopFrame();
     }
-    // The key down for a frame (with its text, if it types one), then up.
-    void Tap(SDL_Scancode key, const char* text = nullptr)
+    // The key goes down (typing its text, if it types one) or repeats.
+    void Down(SDL_Scancode key, const char* text = nullptr, bool repeat = false)
     {
         keys.keys[key] = 1;
+        game->HandleEvent(TypedKeys::Key(key, true, 0, repeat));
         if (text != nullptr)
-            game->cachedTexts.push(NString(text));
-        LoopFrame();
+            game->HandleEvent(TypedKeys::Text(text));
+    }
+    void Up(SDL_Scancode key)
+    {
         keys.keys[key] = 0;
+        game->HandleEvent(TypedKeys::Key(key, false));
+    }
+    // The key down for a frame, then up.
+    void Tap(SDL_Scancode key, const char* text = nullptr)
+    {
+        Down(key, text);
         LoopFrame();
+        Up(key);
+        LoopFrame();
+    }
+    // The stock text entry menu opened, its field selected and Return
+    // tapped to edit it: the field.
+    NMenuTextEntry* EditField(NDefaultTextEntryMenu* menu)
+    {
+        mgr->OpenMenu(menu, MenuNav_Forward);
+        SettleLoop();
+        menu->Selection = int(menu->Buttons.count) - 1;
+        EXPECT_EQ(menu->Buttons[menu->Selection], menu->Field);
+        Tap(SDL_SCANCODE_RETURN);
+        EXPECT_EQ(menu->EditingIndex, menu->Selection);
+        return menu->Field;
     }
     // What the player saw of the menus, to compare before and after.
     struct MenuView
@@ -120,15 +146,14 @@ TEST_F(ConsoleOverMenusTest, KeysForTheConsoleNeverReachTheMenuUnderIt)
         // the menu once it is let go.
         Tap(SDL_SCANCODE_GRAVE);
         ASSERT_TRUE(game->console.IsOpen());
-        keys.keys[SDL_SCANCODE_S] = 1;
-        game->cachedTexts.push(NString("s"));
+        Down(SDL_SCANCODE_S, "s");
         LoopFrame();
-        keys.keys[SDL_SCANCODE_GRAVE] = 1;
+        Down(SDL_SCANCODE_GRAVE);
         LoopFrame();
-        keys.keys[SDL_SCANCODE_GRAVE] = 0;
+        Up(SDL_SCANCODE_GRAVE);
         for (int i = 0; i < 3; ++i)
             LoopFrame();
-        keys.keys[SDL_SCANCODE_S] = 0;
+        Up(SDL_SCANCODE_S);
         SettleLoop();
         EXPECT_FALSE(game->console.IsOpen());
         EXPECT_TRUE(View() == before) << "a key held from the console moved the menu";
@@ -226,12 +251,7 @@ TEST_F(ConsoleOverMenusTest, AKeyHeldAsTheMenusTakeInputAgainMovesOnlyOncePresse
 TEST_F(ConsoleOverMenusTest, AKeyHeldAsTheConsoleClosesReachesTheFieldUnderItOnlyOncePressedAgain)
 {
     auto* const menu = static_cast<NDefaultTextEntryMenu*>(game->GetTextEntryMenu(false));
-    mgr->OpenMenu(menu, MenuNav_Forward);
-    SettleLoop();
-    NMenuTextEntry* const field = menu->Field;
-    menu->Selection = int(menu->Buttons.count) - 1;
-    ASSERT_EQ(menu->Buttons[menu->Selection], field);
-    Tap(SDL_SCANCODE_RETURN);
+    NMenuTextEntry* const field = EditField(menu);
     ASSERT_EQ(menu->EditingIndex, menu->Selection);
     const std::string before = field->Text.c_str();
     ASSERT_GE(before.size(), 2u);
@@ -254,17 +274,25 @@ TEST_F(ConsoleOverMenusTest, AKeyHeldAsTheConsoleClosesReachesTheFieldUnderItOnl
                                                        : " held as Escape closes the console"));
             Tap(SDL_SCANCODE_GRAVE);
             ASSERT_TRUE(game->console.IsOpen());
-            keys.keys[h.key] = 1;
+            // Held, the key repeats every frame, into the console and on
+            // after it closes.
+            Down(h.key, h.text);
             for (int i = 0; i < 30; ++i)
+            {
                 LoopFrame();
-            keys.keys[closer] = 1;
+                Down(h.key, h.text, true);
+            }
+            Down(closer);
             LoopFrame();
-            keys.keys[closer] = 0;
+            Up(closer);
             ASSERT_FALSE(game->console.IsOpen());
             for (int i = 0; i < 60; ++i)
+            {
+                Down(h.key, h.text, true);
                 LoopFrame();
+            }
             EXPECT_STREQ(field->Text.c_str(), before.c_str()) << "the held key or the closing key reached the field";
-            keys.keys[h.key] = 0;
+            Up(h.key);
             LoopFrame();
             Tap(h.key, h.text);
             EXPECT_STREQ(field->Text.c_str(), h.once.c_str()) << "pressed again, the key did not act once";
@@ -276,4 +304,51 @@ TEST_F(ConsoleOverMenusTest, AKeyHeldAsTheConsoleClosesReachesTheFieldUnderItOnl
                 Tap(SDL_Scancode(SDL_SCANCODE_A + (before.back() - 'a')));
             ASSERT_STREQ(field->Text.c_str(), before.c_str());
         }
+}
+
+// Keys and letters typed in one frame reach the text field being edited in
+// the order they were typed: Return or Escape ends the editing in its place,
+// the letters after it are not the field's, and the key that ended it is not
+// the menu's Accept or Cancel as well.
+TEST_F(ConsoleOverMenusTest, KeysAndLettersTypedInOneFrameReachATextFieldInTypingOrder)
+{
+    const struct
+    {
+        const char* what;
+        const char* typed; // in one frame, after "foo" (see TypedKeys::Typing)
+        std::string text;
+        int cursor;
+        bool editing;
+    } cases[] = {
+        {"letters, Return and more letters", "ab\ncd", "fooab", 5, false},
+        {"letters, Escape and more letters", "ab\x1b" "cd", "foo", 3, false},
+        {"the editing keys between letters", "ab<<\x7fx$\by^z>", "zfooxy", 2, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // With the Cancel choice, a Cancel taken by the menu as well closes it.
+        auto* const menu = static_cast<NDefaultTextEntryMenu*>(game->GetTextEntryMenu(true));
+        NMenuTextEntry* const field = EditField(menu);
+        ASSERT_EQ(menu->EditingIndex, menu->Selection);
+
+        for (const SDL_Event& event : TypedKeys::Typing(c.typed))
+        {
+            if (event.type != SDL_TEXTINPUT)
+                keys.keys[event.key.keysym.scancode] = event.type == SDL_KEYDOWN ? 1 : 0;
+            game->HandleEvent(event);
+        }
+        SettleLoop();
+        LoopFrame(); // the drawn text follows the editor a frame later
+        EXPECT_STREQ(field->Backend.GetText().c_str(), c.text.c_str());
+        EXPECT_EQ(field->Backend.GetCursorPos(), c.cursor);
+        EXPECT_STREQ(field->Text.c_str(), c.text.c_str()) << "the drawn text";
+        EXPECT_EQ(menu->EditingIndex >= 0, c.editing) << "the menu took the key that ended the editing as well";
+        ASSERT_EQ(mgr->TopMenu(), menu) << "the menu took the key that ended the editing as well";
+        if (!c.editing)
+            EXPECT_STREQ(field->SavedText.c_str(), c.text.c_str());
+
+        mgr->CloseAll(MenuNav_Back);
+        SettleLoop();
+    }
 }

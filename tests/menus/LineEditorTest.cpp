@@ -1,7 +1,8 @@
-// The line editor behind text fields, driven frame by frame from key states
-// set by hand on a fake keyboard, with the frame clock on a fake counter:
-// typing through the key table, the shared repeat slot, the editing keys,
-// the shortcuts, a full buffer and characters of more than one byte.
+// The line editor behind text fields, handed key presses and repeats as the
+// application hands them on, with the frame clock on a fake counter: typing
+// through the key table, the repeats, the editing keys, the shortcuts, the
+// keys that end the editing, a full buffer and characters of more than one
+// byte.
 
 #include "menus/NTextEntryBackend.h"
 
@@ -9,7 +10,7 @@
 #include "core/NTimer.h"
 #include "input/NInputHandler.h"
 #include "support/FakeClock.h"
-#include "support/FakeInputBackend.h"
+#include "support/TypedKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -35,99 +36,53 @@ protected:
     {
         gTimer->SetClock(&clock);
         gTimer->init();
-        NInputHandler::SetBackend(&keys);
         NInputHandler::GetInstance();
     }
     void TearDown() override
     {
         NInputHandler::InputDeinit();
-        NInputHandler::SetBackend(nullptr);
         gTimer->SetClock(nullptr);
         gTimer->init();
     }
 
-    // One frame dt seconds after the last: the clock, the keys, the editor.
-    bool Frame(float dt = 1.0f / 60.0f)
+    // A press of the key (or its repeat) dt seconds after the last, then
+    // whether the editor reports a change.
+    bool Press(SDL_Scancode key, uint16_t modifiers = 0, bool repeat = false, float dt = 1.0f / 60.0f)
     {
         clock.AdvanceSeconds(dt);
         gTimer->update();
-        NInputHandler::GetInstance()->poll(dt, HighLevelDevice_KeyboardMouse);
+        editor.InputKey(TypedKeys::Key(key, true, modifiers, repeat).key);
         return editor.TickInput();
-    }
-    void Hold(SDL_Scancode key) { keys.keys[key] = 1; }
-    void Release(SDL_Scancode key) { keys.keys[key] = 0; }
-    // Down for one frame, then up for one.
-    void Press(SDL_Scancode key)
-    {
-        Hold(key);
-        Frame();
-        Release(key);
-        Frame();
     }
     std::string Text() const { return editor.GetText().c_str(); }
 
     FakeClock clock;
-    FakeInputBackend keys;
     ClipboardBackend editor;
 };
 
-TEST_F(LineEditorTest, AHeldKeyActsOnThePressAQuarterSecondLaterAndThenEveryTwentiethOfASecond)
+TEST_F(LineEditorTest, AHeldKeyActsOnEachRepeatOrOnlyOnItsPress)
 {
-    struct Case
-    {
-        const char* what;
-        float step;
-        std::vector<float> removals; // seconds after the press
-    };
-    // At ten frames a second a repeat can only land on a frame: the 0.25 s
-    // mark is reached on the frame at 0.3 s.
-    const Case cases[] = {
-        {"ten frames a second", 0.1f, {0.0f, 0.3f, 0.4f}},
-        {"a hundred frames a second", 0.01f, {0.0f, 0.25f, 0.30f, 0.35f, 0.40f}},
-    };
-    for (const Case& c : cases)
+    std::vector<TypedKeys::HeldKeyCase> cases = TypedKeys::HeldKeyCases();
+    cases.push_back({"a letter repeats", {{SDL_SCANCODE_K, false}, {SDL_SCANCODE_K, true}}, "abcdefkk", 8});
+    for (const TypedKeys::HeldKeyCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        editor.SetText("abcdefghij");
-        Frame();
-        Hold(SDL_SCANCODE_BACKSPACE);
-        std::vector<float> removals;
-        const int frames = int(std::lround(0.4f / c.step));
-        for (int k = 0; k <= frames; ++k)
-        {
-            const int before = editor.TextLength;
-            const bool changed = Frame(c.step);
-            EXPECT_EQ(changed, editor.TextLength < before);
-            if (editor.TextLength < before)
-                removals.push_back(float(k) * c.step);
-        }
-        Release(SDL_SCANCODE_BACKSPACE);
-        Frame();
-        ASSERT_EQ(removals.size(), c.removals.size());
-        for (size_t i = 0; i < removals.size(); ++i)
-            EXPECT_NEAR(removals[i], c.removals[i], c.step + 1e-4f) << "removal " << i;
+        editor.SetText("abcdef");
+        for (const TypedKeys::Stroke& stroke : c.strokes)
+            Press(stroke.key, 0, stroke.repeat);
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(editor.GetCursorPos(), c.cursor);
     }
 }
 
-TEST_F(LineEditorTest, BackspaceHeldForFourTenthsOfASecondAtTenFramesASecondRemovesThreeCharacters)
+TEST_F(LineEditorTest, KeysPressedTogetherTypeInTheOrderTheyWentDown)
 {
-    editor.SetText("abcdef");
-    Frame(0.1f);
-    Hold(SDL_SCANCODE_BACKSPACE);
-    for (int k = 0; k < 5; ++k) // pressed at 0, still held at 0.4 s
-        Frame(0.1f);
-    EXPECT_EQ(Text(), "abc");
-    EXPECT_EQ(editor.GetCursorPos(), 3);
-}
-
-TEST_F(LineEditorTest, TwoKeysPressedInOneFrameTypeOneCharacter)
-{
-    Hold(SDL_SCANCODE_A);
-    Hold(SDL_SCANCODE_B);
-    EXPECT_TRUE(Frame());
-    EXPECT_EQ(Text(), "a");
-    EXPECT_FALSE(Frame()) << "both held, neither repeats yet";
-    EXPECT_EQ(Text(), "a");
+    editor.InputKey(TypedKeys::Key(SDL_SCANCODE_B, true).key);
+    editor.InputKey(TypedKeys::Key(SDL_SCANCODE_A, true).key);
+    editor.InputKey(TypedKeys::Key(SDL_SCANCODE_B, true).key);
+    EXPECT_TRUE(editor.TickInput());
+    EXPECT_EQ(Text(), "bab");
+    EXPECT_FALSE(editor.TickInput()) << "a change is reported once";
 }
 
 TEST_F(LineEditorTest, TypingGoesThroughTheKeyTableWithShiftAndCapsLock)
@@ -145,29 +100,24 @@ TEST_F(LineEditorTest, TypingGoesThroughTheKeyTableWithShiftAndCapsLock)
     for (const Case& c : cases)
     {
         editor.SetText("");
-        keys.modState = c.modifiers;
-        Press(c.key);
+        Press(c.key, c.modifiers);
         EXPECT_EQ(Text(), c.typed) << SDL_GetScancodeName(c.key) << " with modifiers " << c.modifiers;
     }
 }
 
 TEST_F(LineEditorTest, CtrlOrAltHeldTypesNothingWhileTheEditingKeysStillWork)
 {
-    for (SDL_Scancode modifier : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT})
+    for (const uint16_t modifier : {KMOD_LCTRL, KMOD_RCTRL, KMOD_LALT, KMOD_RALT})
     {
-        SCOPED_TRACE(SDL_GetScancodeName(modifier));
+        SCOPED_TRACE(modifier);
         editor.SetText("abc");
-        Hold(modifier);
-        Frame();
-        Press(SDL_SCANCODE_X);
+        EXPECT_FALSE(Press(SDL_SCANCODE_X, modifier));
         EXPECT_EQ(Text(), "abc");
-        Press(SDL_SCANCODE_LEFT);
-        Press(SDL_SCANCODE_BACKSPACE);
+        Press(SDL_SCANCODE_LEFT, modifier);
+        Press(SDL_SCANCODE_BACKSPACE, modifier);
         EXPECT_EQ(Text(), "ac");
-        Press(SDL_SCANCODE_DELETE);
+        Press(SDL_SCANCODE_DELETE, modifier);
         EXPECT_EQ(Text(), "a");
-        Release(modifier);
-        Frame();
     }
 }
 
@@ -176,22 +126,14 @@ TEST_F(LineEditorTest, AFullBufferIgnoresTypingAndPasteWhileBackspaceRemoves)
     ASSERT_TRUE(editor.SetBufferSize(4));
     editor.SetText("abcd");
     editor.clipboard = "xy";
-    Press(SDL_SCANCODE_Q);
+    EXPECT_FALSE(Press(SDL_SCANCODE_Q));
     EXPECT_EQ(Text(), "abcd");
-    Hold(SDL_SCANCODE_LCTRL);
-    Hold(SDL_SCANCODE_V);
-    EXPECT_TRUE(Frame()) << "the shortcut was taken";
-    Release(SDL_SCANCODE_V);
-    Release(SDL_SCANCODE_LCTRL);
-    Frame();
+    EXPECT_TRUE(Press(SDL_SCANCODE_V, KMOD_LCTRL)) << "the shortcut was taken";
     EXPECT_EQ(Text(), "abcd");
     Press(SDL_SCANCODE_BACKSPACE);
     EXPECT_EQ(Text(), "abc");
     // Room for one more: the paste stops where the buffer is full.
-    Hold(SDL_SCANCODE_LCTRL);
-    Press(SDL_SCANCODE_V);
-    Release(SDL_SCANCODE_LCTRL);
-    Frame();
+    Press(SDL_SCANCODE_V, KMOD_LCTRL);
     EXPECT_EQ(Text(), "abcx");
 }
 
@@ -200,38 +142,49 @@ TEST_F(LineEditorTest, APasteTakesTheFirstLineThatIsNotBlankWithoutItsOuterBlank
     editor.SetText("<>");
     Press(SDL_SCANCODE_LEFT);
     editor.clipboard = "  \n\t \n  two words \nlast";
-    Hold(SDL_SCANCODE_RCTRL);
-    Press(SDL_SCANCODE_V);
+    Press(SDL_SCANCODE_V, KMOD_RCTRL);
     EXPECT_EQ(Text(), "<two words>");
     // Nothing is kept by a copy, and an empty clipboard pastes nothing.
     editor.clipboard.clear();
-    Press(SDL_SCANCODE_C);
-    Press(SDL_SCANCODE_V);
+    EXPECT_TRUE(Press(SDL_SCANCODE_C, KMOD_RCTRL)) << "the shortcut was taken";
+    EXPECT_FALSE(Press(SDL_SCANCODE_C, KMOD_RCTRL, true)) << "copy acts once a press";
+    Press(SDL_SCANCODE_V, KMOD_RCTRL);
     EXPECT_EQ(Text(), "<two words>");
 }
 
-TEST_F(LineEditorTest, HomeAndEndActOncePerPressAndNeverRepeat)
+TEST_F(LineEditorTest, ReturnAndEscapeEndTheEditingOncePerPress)
 {
-    editor.SetText("abcdef");
-    Hold(SDL_SCANCODE_HOME);
-    Frame();
-    EXPECT_EQ(editor.GetCursorPos(), 0);
-    Press(SDL_SCANCODE_RIGHT);
-    for (int k = 0; k < 60; ++k) // a second held
-        Frame();
-    EXPECT_EQ(editor.GetCursorPos(), 1) << "Home held does not act again";
-    Release(SDL_SCANCODE_HOME);
-    Frame();
-    Press(SDL_SCANCODE_HOME);
-    EXPECT_EQ(editor.GetCursorPos(), 0) << "a new press acts";
-
-    Hold(SDL_SCANCODE_END);
-    Frame();
-    EXPECT_EQ(editor.GetCursorPos(), 6);
-    Press(SDL_SCANCODE_LEFT);
-    for (int k = 0; k < 60; ++k)
-        Frame();
-    EXPECT_EQ(editor.GetCursorPos(), 5) << "End held does not act again";
+    struct Ends final : NTextEntryBackend::Ender
+    {
+        void TypingEnded(bool accepted) override { ends.push_back(accepted); }
+        std::vector<bool> ends;
+    } ender;
+    editor.ender = &ender;
+    const struct
+    {
+        SDL_Scancode key;
+        uint16_t modifiers;
+        bool repeat;
+        std::vector<bool> ends;
+    } cases[] = {
+        {SDL_SCANCODE_RETURN, 0, false, {true}},
+        {SDL_SCANCODE_KP_ENTER, 0, false, {true}},
+        {SDL_SCANCODE_ESCAPE, 0, false, {false}},
+        {SDL_SCANCODE_RETURN, 0, true, {}},
+        {SDL_SCANCODE_ESCAPE, 0, true, {}},
+        {SDL_SCANCODE_RETURN, KMOD_LALT, false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(SDL_GetScancodeName(c.key)) + (c.repeat ? " repeated" : "") +
+                     (c.modifiers != 0 ? " with Alt" : ""));
+        ender.ends.clear();
+        editor.SetText("abc");
+        EXPECT_FALSE(Press(c.key, c.modifiers, c.repeat));
+        EXPECT_EQ(ender.ends, c.ends);
+        EXPECT_EQ(Text(), "abc");
+    }
+    editor.ender = nullptr;
 }
 
 TEST_F(LineEditorTest, ACharacterOfTwoBytesIsNeverCutInTwo)
@@ -289,7 +242,8 @@ TEST_F(LineEditorTest, ABufferOfNoBytesIsRefused)
 
 TEST_F(LineEditorTest, EveryChangeOfTextOrCursorRestartsTheBlink)
 {
-    Frame(1.0f);
+    clock.AdvanceSeconds(1.0);
+    gTimer->update();
     editor.ResetCursorBlinkOffset();
     const float start = editor.GetCursorBlinkOffset();
     struct Step
@@ -300,12 +254,8 @@ TEST_F(LineEditorTest, EveryChangeOfTextOrCursorRestartsTheBlink)
     for (const Step step : {Step{SDL_SCANCODE_K, true}, Step{SDL_SCANCODE_LEFT, false}, Step{SDL_SCANCODE_END, false},
                             Step{SDL_SCANCODE_BACKSPACE, true}})
     {
-        clock.AdvanceSeconds(0.5);
-        Hold(step.key);
-        EXPECT_EQ(Frame(), step.changesText) << SDL_GetScancodeName(step.key);
+        EXPECT_EQ(Press(step.key, 0, false, 0.5f), step.changesText) << SDL_GetScancodeName(step.key);
         EXPECT_FLOAT_EQ(editor.GetCursorBlinkOffset(), editor.GetCursorBlinkBase()) << SDL_GetScancodeName(step.key);
-        Release(step.key);
-        Frame();
     }
     EXPECT_GT(editor.GetCursorBlinkOffset(), start + 1.9f);
 }

@@ -25,6 +25,7 @@
 class PauseCountingGame : public NBaseGame
 {
 public:
+    using NBaseGame::HandleEvent;
     void PauseGame(bool pause) override
     {
         (pause ? pauses : resumes)++;

@@ -1,6 +1,7 @@
-// The stock text entry menu through the real manager, its field edited from
-// a fake keyboard frame by frame: closing with and without the Cancel
-// choice, and accept keeping and cancel restoring the edited text.
+// The stock text entry menu through the real manager, its field edited by
+// key presses handed to the application's event handler, frame by frame:
+// closing with and without the Cancel choice, and accept keeping and cancel
+// restoring the edited text.
 
 #include "StockMenuFixture.h"
 
@@ -12,6 +13,7 @@
 #include "menus/NMenuTextEntry.h"
 #include "support/AllocationCounter.h"
 #include "support/FakeClock.h"
+#include "support/TypedKeys.h"
 
 namespace
 {
@@ -38,11 +40,11 @@ protected:
         NInputHandler::GetInstance()->poll(0.05f, HighLevelDevice_KeyboardMouse);
         Frame();
     }
+    // The key's press reaches the top text receiver, then a frame.
     void Type(SDL_Scancode key)
     {
-        keys.keys[key] = 1;
-        KeyFrame();
-        keys.keys[key] = 0;
+        game->HandleEvent(TypedKeys::Key(key, true));
+        game->DispatchCachedSDLEvents();
         KeyFrame();
     }
     void Accept() { mgr->ProcessInput(0.0f, 0.0f, true, false, false); }

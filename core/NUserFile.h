@@ -40,7 +40,8 @@ public:
     // Reads the whole file at path into data. What saves of it killed
     // part-way left beside it was removed as the application started
     // (NAtomicFile::RemoveStaleTemporariesBelow over the per-user folder).
-    // A null or empty path is Missing and reports nothing.
+    // A null or empty path is Missing and reports nothing. What a Read or
+    // Missing found is what Save compares the file with from then on.
     ReadResult Read(const char* path, std::string& data);
 
     // False for the path the last Read kept; true for any other path.
@@ -77,10 +78,10 @@ public:
     // The name of copy number (1 to MaxRefusedCopies) of the run's bytes.
     static NString RunCopyPath(const char* path, int number);
 
-    // Where the lines of a save go: standard error and the debug log, unless
-    // the application installs a reporter that also shows them on its
-    // console. Lines of a read come before the console is there: the
-    // application shows GetProblem once it is.
+    // Where the lines of a save go: standard error and the debug log
+    // (NLogger::ReportProblem), unless the application installs a reporter
+    // that tells both and its console too. Lines of a read come before the
+    // console is there: the application shows GetProblem once it is.
     static void (*SaveReporter)(const char* line);
 
     // The suffix of the copy KeepRefused keeps beside a file.

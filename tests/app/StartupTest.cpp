@@ -13,7 +13,6 @@
 #include "content/NDefMgr.h"
 #include "content/NLocMgr.h"
 #include "content/NStreamMgr.h"
-#include "core/NDesktopOpener.h"
 #include "core/NHandle.h"
 #include "core/NLogger.h"
 #include "core/NText.h"
@@ -28,6 +27,7 @@
 #include "render/NShaderMgr.h"
 #include "render/NShaderParamSetWrapper.h"
 
+#include "ConsoleTestDoubles.h"
 #include "support/ChildProcess.h"
 #include "support/Occurrences.h"
 #include "support/RecordingMessageBoxSink.h"
@@ -466,34 +466,6 @@ TEST_F(StartupTest, APipeInThePlaceOfAPlayersFileOrTheProgramCacheDoesNotStopSta
     EXPECT_TRUE(lstat(cache.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
 }
 
-// The player's editor, as the console's "config" starts it: it changes the
-// music volume in the file it is given and saves it there.
-class PlayersEditor final : public NDesktopOpenerSink
-{
-public:
-    PlayersEditor() : previous(NDesktopOpener::SetSink(this)) {}
-    ~PlayersEditor() override { NDesktopOpener::SetSink(previous); }
-    PlayersEditor(const PlayersEditor&) = delete;
-    PlayersEditor& operator=(const PlayersEditor&) = delete;
-
-    bool Open(const char* argument) override
-    {
-        std::string text = ReadAll(argument);
-        const size_t start = text.find("MusicVolume: ");
-        if (start == std::string::npos)
-            return false;
-        text.replace(start, text.find("\r\n", start) - start, EditedLine);
-        opened = WriteAll(argument, text);
-        return opened;
-    }
-
-    static constexpr const char* EditedLine = "MusicVolume: 0.75";
-    bool opened = false;
-
-private:
-    NDesktopOpenerSink* previous;
-};
-
 // While the game runs, the player edits the preferences that the console's
 // "config" opened, puts another bindings file in place and writes a console
 // history where there was none; then the game quits.
@@ -508,13 +480,23 @@ public:
         {
             edited = true;
             consoleCommand("config");
+            // The editor the console opened saves the player's change.
+            for (const std::string& path : opener.Opened)
+            {
+                std::string text = ReadAll(path);
+                const size_t start = text.find("MusicVolume: ");
+                if (start != std::string::npos)
+                    text.replace(start, text.find("\r\n", start) - start, EditedLine);
+                WriteAll(path, text);
+            }
             WriteAll(config + "ControlBindings.bnd", "another machine's bindings");
             WriteAll(config + "ConsoleMemory.txt", "MemoryLine00: the player's line\r\n");
         }
         RecordingGame::render();
     }
 
-    PlayersEditor editor;
+    static constexpr const char* EditedLine = "MusicVolume: 0.75";
+    RecordingOpener opener;
 
 private:
     const std::string config;
@@ -532,7 +514,8 @@ TEST_F(StartupTest, FilesThePlayerChangedWhileTheGameRanOutliveTheQuit)
     const std::vector<std::string> lines = RunGameInChild<EditedFilesGame>(
         [&] { return new EditedFilesGame(config); },
         [](EditedFilesGame& game, std::vector<std::string>& report) {
-            report.push_back(std::string("edited=") + (game.editor.opened ? "yes" : "no"));
+            for (const std::string& path : game.opener.Opened)
+                report.push_back("opened=" + path);
             for (const std::string& line : game.console.output)
             {
                 if (line.find("while the game ran") != std::string::npos)
@@ -543,13 +526,13 @@ TEST_F(StartupTest, FilesThePlayerChangedWhileTheGameRanOutliveTheQuit)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Reported(lines, "result"), "0");
     EXPECT_EQ(AllReported(lines, "box"), std::vector<std::string>());
-    ASSERT_EQ(Reported(lines, "edited"), "yes");
+    ASSERT_EQ(AllReported(lines, "opened"), std::vector<std::string>{config + "Config.ini"});
 
     const std::string prefs = ReadAll(config + "Config.ini");
-    EXPECT_NE(prefs.find(std::string(PlayersEditor::EditedLine) + "\r\n"), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find(std::string(EditedFilesGame::EditedLine) + "\r\n"), std::string::npos) << prefs;
     const std::string runs = ReadAll(config + "Config.ini.from-game");
     EXPECT_NE(runs.find("MusicVolume: "), std::string::npos) << runs;
-    EXPECT_EQ(runs.find(PlayersEditor::EditedLine), std::string::npos) << runs;
+    EXPECT_EQ(runs.find(EditedFilesGame::EditedLine), std::string::npos) << runs;
     EXPECT_EQ(ReadAll(config + "ControlBindings.bnd"), "another machine's bindings");
     EXPECT_GT(ReadAll(config + "ControlBindings.bnd.from-game").size(), 16u) << "the run's bindings";
     EXPECT_EQ(ReadAll(config + "ConsoleMemory.txt"), "MemoryLine00: the player's line\r\n");

@@ -1,6 +1,7 @@
 // The application's start-up and shutdown, run in this process: the order of
-// the hooks, what a first run leaves in the per-user folder, the language
-// choice, the shutdown wait for worker threads and the singletons after shutdown.
+// the hooks, what a first run leaves in the per-user folder and what a quit
+// does with the player's files changed during the run, the language choice,
+// the shutdown wait for worker threads and the singletons after shutdown.
 
 #include "app/NBaseGame.h"
 #include "app/NShutdown.h"
@@ -47,8 +48,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <utility>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>

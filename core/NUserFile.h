@@ -123,8 +123,9 @@ public:
                            const NString& told = NString());
 
     // The lines that reported this file since the last Read (kept unread,
-    // refused, damaged), one per line; empty when there were none. The
-    // application shows them on its console.
+    // refused, damaged, changed on disk before a save), one per line; empty
+    // when there were none. The application shows those of a read on its
+    // console.
     const NString& GetProblem() const { return problem; }
 
     // Reports in the same place that the file was read but holds something

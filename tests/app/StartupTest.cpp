@@ -517,10 +517,13 @@ TEST_F(StartupTest, FilesThePlayerChangedWhileTheGameRanOutliveTheQuit)
         [](EditedFilesGame& game, std::vector<std::string>& report) {
             for (const std::string& path : game.opener.Opened)
                 report.push_back("opened=" + path);
-            for (const std::string& line : game.console.output)
+            NString output;
+            game.console.BuildOutputText(output);
+            std::istringstream stream(output.c_str());
+            for (std::string line; std::getline(stream, line, '\n');)
             {
                 if (line.find("while the game ran") != std::string::npos)
-                    report.push_back("console=" + line);
+                    report.push_back("console=" + line.substr(0, line.find('\r')));
             }
         },
         status);

@@ -581,12 +581,17 @@ void NBaseGame::InstallEngineHooks()
     NDefinedComponent::Logic.Action = &NLogicCore::Action;
     NDefinedComponent::Logic.DeferAction = &NLogicCore::DeferAction;
     NDefinedComponent::Logic.QueryAmbiguous = &NLogicCore::QueryAmbiguous;
+    // A player's file that changed while the game ran is told of as it is
+    // saved, on the console too while there is one.
+    NUserFile::SaveReporter = &NConsoleOutput::Report;
 }
 
 void NBaseGame::RemoveEngineHooks()
 {
     if (NWalkComponent::FootstepSound == &NAudioMgr::PlayOnceAtVolume)
         NWalkComponent::FootstepSound = nullptr;
+    if (NUserFile::SaveReporter == &NConsoleOutput::Report)
+        NUserFile::SaveReporter = nullptr;
 }
 
 // ---- After start-up -------------------------------------------------------------

@@ -626,10 +626,8 @@ void NGameConsole::PushBackdropState()
 
 // ---- History file ----------------------------------------------------------------------
 
-bool NGameConsole::SaveMemory(const char* path) const
+bool NGameConsole::SaveMemory(const char* path)
 {
-    if (!memoryFile.MayReplace(path))
-        return false;
     NINIFile file;
     int key = 0;
     for (const char* entry : history)
@@ -638,7 +636,9 @@ bool NGameConsole::SaveMemory(const char* path) const
             continue;
         file.CreateEntry(gNullStr, NHashedString(Text("MemoryLine%02d", key++)), NString(entry));
     }
-    return file.SaveINIFile(path);
+    std::string text;
+    const bool whole = file.WriteText(text);
+    return memoryFile.Save(path, text) != NUserFile::SaveResult::NotSaved && whole;
 }
 
 namespace

@@ -90,8 +90,10 @@ public:
     // The history as an INI file in the unnamed section, non-empty entries
     // under MemoryLine00, MemoryLine01, ... oldest first. The file is
     // replaced atomically; false when it could not be written, and false
-    // without writing for the file the last load kept unread.
-    bool SaveMemory(const char* path) const;
+    // without writing for the file the last load kept unread. A file changed
+    // on disk since the console read or wrote it stays, and the history is
+    // kept beside it (NUserFile::Save).
+    bool SaveMemory(const char* path);
     // Entries MemoryLine00 to MemoryLine23 into history entries 0 to 23, each
     // cut to 64 characters; missing keys leave their entries, and lines that
     // cannot be read are reported as damage. False when the file could not

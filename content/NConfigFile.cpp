@@ -11,7 +11,6 @@
 
 #include "content/NINIFile.h"
 #include "content/NINIFileParser.h"
-#include "core/NAtomicFile.h"
 #include "core/NCore.h"
 #include "core/NFileIO.h"
 #include "core/NText.h"
@@ -538,9 +537,9 @@ bool NConfigFile::LoadConfigFile(const char* path)
     return true;
 }
 
-bool NConfigFile::SaveConfigFile(const char* path) const
+bool NConfigFile::SaveConfigFile(const char* path)
 {
-    if (!path || !*path || !UserFile.MayReplace(path))
+    if (!path || !*path)
         return false;
     std::string text;
     bool whole = true;
@@ -565,7 +564,7 @@ bool NConfigFile::SaveConfigFile(const char* path) const
         AppendFormat(text, "%s[%s]\r\n", text.empty() ? "" : "\r\n", sectionName);
         AppendSetLines(text, set, whole);
     }
-    return NAtomicFile::WriteWhole(path, text.data(), text.size()) && whole;
+    return UserFile.Save(path, text) != NUserFile::SaveResult::NotSaved && whole;
 }
 
 bool NConfigFile::GetPreferencesPath(const char* fileName, char* path, size_t size)

@@ -96,8 +96,10 @@ public:
     // Writes every section and setting: the unnamed section first, without a
     // header, then the others in the order they were first needed. The file is
     // replaced through the atomic writer, so a failed save keeps the old one.
-    // False, writing nothing, for the file the last load kept unread.
-    bool SaveConfigFile(const char* path) const;
+    // A file changed on disk since this object read or wrote it stays, and
+    // the settings are kept beside it (NUserFile::Save). False, writing
+    // nothing, for the file the last load kept unread.
+    bool SaveConfigFile(const char* path);
     // The last load's file, and why it was kept unread, if it was.
     const NUserFile& GetUserFile() const { return UserFile; }
 

@@ -115,6 +115,13 @@ bool NINIFile::SaveINIFile(const char* path) const
     if (!path || !*path)
         return false;
     std::string text;
+    const bool whole = WriteText(text);
+    return NAtomicFile::WriteWhole(path, text.data(), text.size()) && whole;
+}
+
+bool NINIFile::WriteText(std::string& text) const
+{
+    text.clear();
     bool whole = true;
 
     // The unnamed section has no header, so it goes first: after another
@@ -139,5 +146,5 @@ bool NINIFile::SaveINIFile(const char* path) const
         text += "]\r\n";
         whole = AppendKeys(text, it.current->value) && whole;
     }
-    return NAtomicFile::WriteWhole(path, text.data(), text.size()) && whole;
+    return whole;
 }

@@ -3,6 +3,7 @@
 // content sources or from memory, and written back in the same dialect.
 
 #include <cstddef>
+#include <string>
 
 #include "core/NHashedString.h"
 #include "core/NString.h"
@@ -32,13 +33,16 @@ public:
     void CreateEntry(NHashedString section, NHashedString key, const NString& value);
     void Clear();
 
-    // Writes the table: the unnamed section first (no header), then the named
-    // sections in ascending id order, keys in ascending id order, each line
-    // "name: value" ended by CR LF, a blank line before every header but a
-    // first one. CR and LF inside values are dropped; a key or section whose
-    // name could not be read back as written is left out. The file is replaced
-    // through the atomic writer, so a failed save leaves the old file whole. False when the file could not be written or something was
-    // left out or changed.
+    // The table as the file's text: the unnamed section first (no header),
+    // then the named sections in ascending id order, keys in ascending id
+    // order, each line "name: value" ended by CR LF, a blank line before
+    // every header but a first one. CR and LF inside values are dropped; a
+    // key or section whose name could not be read back as written is left
+    // out. False when something was left out or changed.
+    bool WriteText(std::string& text) const;
+    // Writes WriteText's text. The file is replaced through the atomic
+    // writer, so a failed save leaves the old file whole. False when the file
+    // could not be written or something was left out or changed.
     bool SaveINIFile(const char* path) const;
 
     SectionMap Sections;

@@ -10,10 +10,18 @@
 // until another Read of that path succeeds, so the player's file outlives the
 // run untouched. A file that was read but is refused, whole or in part, is
 // kept beside it by KeepRefused before its owner replaces it.
+//
+// Every save goes through Save, which remembers what each path it read or
+// wrote held and replaces a file only while it still holds that: a file the
+// player edited, replaced or put where there was none while the game ran
+// stays as it is, and the run's bytes go beside it as a copy instead.
 
+#include <cstdint>
 #include <string>
 
+#include "core/NLogger.h"
 #include "core/NString.h"
+#include "core/NUtilVector.h"
 
 class NUserFile
 {
@@ -32,11 +40,49 @@ public:
     // Reads the whole file at path into data. What saves of it killed
     // part-way left beside it was removed as the application started
     // (NAtomicFile::RemoveStaleTemporariesBelow over the per-user folder).
-    // A null or empty path is Missing and reports nothing.
+    // A null or empty path is Missing and reports nothing. What a Read or
+    // Missing found is what Save compares the file with from then on.
     ReadResult Read(const char* path, std::string& data);
 
     // False for the path the last Read kept; true for any other path.
     bool MayReplace(const char* path) const;
+
+    enum class SaveResult
+    {
+        Saved,       // path holds bytes now
+        SavedBeside, // path changed on disk: left as it is, bytes kept beside it, reported
+        NotSaved,    // nothing written over path (why: below)
+    };
+
+    // Replaces path with bytes through the atomic writer and remembers what
+    // it holds then. A path this object read or wrote before is replaced only
+    // while it holds what was last read or written there: a file edited or
+    // replaced by other bytes, one that appeared where there was none, or one
+    // that can no longer be read is the player's and stays as it is. bytes
+    // then go beside it under the first free RunCopyPath (or the one holding
+    // them already), and one line names both; while every copy name is
+    // taken, nothing is written and the line says so. Every later save
+    // compares with that same last-known content until another Read of path,
+    // so a changed file is never saved over. Only the bytes count: a file
+    // touched, or put back byte for byte, loses nothing to the save, and one
+    // deleted is written again, as nothing of the player's is there to lose.
+    // A path this object never read nor wrote is replaced as any save
+    // replaces a file. NotSaved, writing nothing, also for the path MayReplace
+    // refuses (its line was said when it was refused) and when the writer
+    // fails (standard error says why).
+    SaveResult Save(const char* path, const std::string& bytes);
+
+    // The suffix of the copy Save keeps of the run's bytes beside a file that
+    // changed on disk, numbered as the refused copies are.
+    static constexpr const char* RunCopySuffix = ".from-game";
+    // The name of copy number (1 to MaxRefusedCopies) of the run's bytes.
+    static NString RunCopyPath(const char* path, int number);
+
+    // Where the lines of a save go: standard error and the debug log
+    // (NLogger::ReportProblem), unless the application installs a reporter
+    // that tells both and its console too. Lines of a read come before the
+    // console is there: the application shows GetProblem once it is.
+    static void (*SaveReporter)(const char* line);
 
     // The suffix of the copy KeepRefused keeps beside a file.
     static constexpr const char* RefusedSuffix = ".refused";
@@ -46,10 +92,11 @@ public:
     // The name of copy number (1 to MaxRefusedCopies) of path.
     static NString RefusedCopyPath(const char* path, int number);
 
-    // Why the last KeepRefused of this object kept no copy: "\"<copy 1>\" to
-    // \"<copy MaxRefusedCopies>\" are all taken", or "a copy could not be
-    // written: " and the writer's reason (naming the copy, as "cannot save
-    // \"<copy>\": no space left on the device"). Empty after a copy was kept.
+    // Why the last KeepRefused (or Save beside a changed file) of this object
+    // kept no copy: "\"<copy 1>\" to \"<copy MaxRefusedCopies>\" are all
+    // taken", or "a copy could not be written: " and the writer's reason
+    // (naming the copy, as "cannot save \"<copy>\": no space left on the
+    // device"). Empty after a copy was kept.
     const NString& NoCopyReason() const { return noCopy; }
 
     enum class KeepResult
@@ -76,8 +123,9 @@ public:
                            const NString& told = NString());
 
     // The lines that reported this file since the last Read (kept unread,
-    // refused, damaged), one per line; empty when there were none. The
-    // application shows them on its console.
+    // refused, damaged, changed on disk before a save), one per line; empty
+    // when there were none. The application shows those of a read on its
+    // console.
     const NString& GetProblem() const { return problem; }
 
     // Reports in the same place that the file was read but holds something
@@ -85,10 +133,34 @@ public:
     void ReportDamage(const char* path, const char* details);
 
 private:
-    // Reports line (standard error, the log) and adds it to the problem.
-    void Report(const NString& line);
+    // What this object last read or wrote at a path: nothing (present
+    // false), or bytes of this size and hash.
+    struct Known
+    {
+        NString path;
+        bool present = false;
+        uint64_t size = 0;
+        uint64_t hash = 0;
+    };
+
+    // Tells line (by default to standard error and the log) and adds it to
+    // the problem.
+    void Report(const NString& line, void (*to)(const char* line) = &NLogger::ReportProblem);
+    // Records what path holds; Forget drops what was known of it.
+    void Remember(const char* path, bool present, const std::string& bytes);
+    void Forget(const char* path);
+    const Known* FindKnown(const char* path) const;
+    // How the file at path no longer holds what last was known of it ("was
+    // changed on disk while the game ran"); empty when it still does or was
+    // deleted.
+    static NString ChangeSince(const Known& last, const char* path);
+    // Keeps data under the first free name of path + suffix (numbered as
+    // RefusedCopyPath numbers) unless one holds it already; copy names the
+    // copy, and noCopy says why there is none on Failed.
+    KeepResult KeepCopy(const NString& path, const char* suffix, const std::string& data, NString& copy);
 
     const char* role;
+    NUtilVector<Known> known;
     NString keptPath;
     NString problem;
     NString noCopy;

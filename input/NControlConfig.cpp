@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/NAtomicFile.h"
 #include "core/NCore.h"
 #include "core/NLogger.h"
 #include "entity/NDialogTextExpansion.h"
@@ -26,15 +25,6 @@ bool InputBlocked()
 {
     const NCore* const core = NCore::GetInstance();
     return core != nullptr && core->IsBlockingInput();
-}
-
-bool ReplaceFile(const char* path, const std::string& bytes)
-{
-    NAtomicFile file(path);
-    if (file.Write(bytes.data(), bytes.size()) && file.Commit())
-        return true;
-    fprintf(stderr, "Control bindings: %s\n", file.GetError().c_str());
-    return false;
 }
 
 const char* RefusalReason(NControlBindingsFile::Result result)
@@ -226,11 +216,9 @@ void NControlConfig::ResetToDefaults()
         core->SetUpDefaultControlBindings();
 }
 
-bool NControlConfig::SaveControlFile(const char* path) const
+bool NControlConfig::SaveControlFile(const char* path)
 {
-    if (path == nullptr || *path == '\0' || !userFile.MayReplace(path))
-        return false;
-    return ReplaceFile(path, NControlBindingsFile::Write(*this));
+    return userFile.Save(path, NControlBindingsFile::Write(*this)) != NUserFile::SaveResult::NotSaved;
 }
 
 void NControlConfig::LoadControlFile(const char* path)

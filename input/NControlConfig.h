@@ -75,9 +75,10 @@ public:
 
     // Writes every group, control and bound input to path through the atomic
     // writer; false (and the old file intact) when that failed, which is
-    // reported on stderr. False, writing nothing, for the file the last load
-    // kept unread.
-    bool SaveControlFile(const char* path) const;
+    // reported on stderr. A file changed on disk since this object read or
+    // wrote it stays, and the bindings are kept beside it (NUserFile::Save).
+    // False, writing nothing, for the file the last load kept unread.
+    bool SaveControlFile(const char* path);
     // Binds the application's defaults, then the file's bindings over them.
     // A missing file is written with the defaults. One that exists but
     // cannot be read is reported and kept: the defaults stay and no save

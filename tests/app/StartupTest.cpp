@@ -1,6 +1,7 @@
 // The application's start-up and shutdown, run in this process: the order of
-// the hooks, what a first run leaves in the per-user folder, the language
-// choice, the shutdown wait for worker threads and the singletons after shutdown.
+// the hooks, what a first run leaves in the per-user folder and what a quit
+// does with the player's files changed during the run, the language choice,
+// the shutdown wait for worker threads and the singletons after shutdown.
 
 #include "app/NBaseGame.h"
 #include "app/NShutdown.h"
@@ -27,6 +28,7 @@
 #include "render/NShaderMgr.h"
 #include "render/NShaderParamSetWrapper.h"
 
+#include "ConsoleTestDoubles.h"
 #include "support/ChildProcess.h"
 #include "support/Occurrences.h"
 #include "support/RecordingMessageBoxSink.h"
@@ -46,6 +48,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -462,6 +465,106 @@ TEST_F(StartupTest, APipeInThePlaceOfAPlayersFileOrTheProgramCacheDoesNotStopSta
     }
     struct stat info = {};
     EXPECT_TRUE(lstat(cache.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+}
+
+// While the game runs, the player edits the preferences that the console's
+// "config" opened, puts another bindings file in place and writes a console
+// history where there was none; then the game quits.
+class EditedFilesGame : public RecordingGame
+{
+public:
+    explicit EditedFilesGame(std::string config) : RecordingGame(2), config(std::move(config)) {}
+    void RegisterConsoleCommands() override { NBaseGame::RegisterConsoleCommands(); }
+    void render() override
+    {
+        if (!edited)
+        {
+            edited = true;
+            consoleCommand("config");
+            // The editor the console opened saves the player's change.
+            for (const std::string& path : opener.Opened)
+            {
+                std::string text = ReadAll(path);
+                const size_t start = text.find("MusicVolume: ");
+                if (start != std::string::npos)
+                    text.replace(start, text.find("\r\n", start) - start, EditedLine);
+                WriteAll(path, text);
+            }
+            WriteAll(config + "ControlBindings.bnd", "another machine's bindings");
+            WriteAll(config + "ConsoleMemory.txt", "MemoryLine00: the player's line\r\n");
+        }
+        RecordingGame::render();
+    }
+
+    static constexpr const char* EditedLine = "MusicVolume: 0.75";
+    RecordingOpener opener;
+
+private:
+    const std::string config;
+    bool edited = false;
+};
+
+// What the player changed while the game ran outlives the quit: each file
+// stays as the player left it, what the run had for it is kept beside it,
+// and a line names both on standard error, in the log and (while the console
+// still takes lines) on the console.
+TEST_F(StartupTest, FilesThePlayerChangedWhileTheGameRanOutliveTheQuit)
+{
+    const std::string config = UserFolder() + "Config/";
+    int status = -1;
+    const std::vector<std::string> lines = RunGameInChild<EditedFilesGame>(
+        [&] { return new EditedFilesGame(config); },
+        [](EditedFilesGame& game, std::vector<std::string>& report) {
+            for (const std::string& path : game.opener.Opened)
+                report.push_back("opened=" + path);
+            NString output;
+            game.console.BuildOutputText(output);
+            std::istringstream stream(output.c_str());
+            for (std::string line; std::getline(stream, line, '\n');)
+            {
+                if (line.find("while the game ran") != std::string::npos)
+                    report.push_back("console=" + line.substr(0, line.find('\r')));
+            }
+        },
+        status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Reported(lines, "result"), "0");
+    EXPECT_EQ(AllReported(lines, "box"), std::vector<std::string>());
+    ASSERT_EQ(AllReported(lines, "opened"), std::vector<std::string>{config + "Config.ini"});
+
+    const std::string prefs = ReadAll(config + "Config.ini");
+    EXPECT_NE(prefs.find(std::string(EditedFilesGame::EditedLine) + "\r\n"), std::string::npos) << prefs;
+    const std::string runs = ReadAll(config + "Config.ini.from-game");
+    EXPECT_NE(runs.find("MusicVolume: "), std::string::npos) << runs;
+    EXPECT_EQ(runs.find(EditedFilesGame::EditedLine), std::string::npos) << runs;
+    EXPECT_EQ(ReadAll(config + "ControlBindings.bnd"), "another machine's bindings");
+    EXPECT_GT(ReadAll(config + "ControlBindings.bnd.from-game").size(), 16u) << "the run's bindings";
+    EXPECT_EQ(ReadAll(config + "ConsoleMemory.txt"), "MemoryLine00: the player's line\r\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(config + "ConsoleMemory.txt.from-game")) << "the run's history";
+
+    const std::string log = ReadAll(UserFolder() + "Logs/DebugLog_Fast.txt");
+    const std::vector<std::string> console = AllReported(lines, "console");
+    const struct
+    {
+        const char* role;
+        const char* name;
+        const char* how;
+        bool onConsole; // the history is saved once the console has stopped taking lines
+    } files[] = {
+        {"preferences file", "Config.ini", "was changed on disk", true},
+        {"control bindings file", "ControlBindings.bnd", "was changed on disk", true},
+        {"console history file", "ConsoleMemory.txt", "appeared on disk", false},
+    };
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE(file.name);
+        const std::string path = config + file.name;
+        const std::string said = std::string("The ") + file.role + " \"" + path + "\" " + file.how +
+                                 " while the game ran; it is left as it is, and this run's version is kept as \"" +
+                                 path + ".from-game\".";
+        EXPECT_EQ(Occurrences(log, said), 1u) << OneLine(log);
+        EXPECT_EQ(std::count(console.begin(), console.end(), said), file.onConsole ? 1 : 0);
+    }
 }
 
 // Draws frames until the third, which pushes a window-close event.

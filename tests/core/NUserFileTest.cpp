@@ -1,7 +1,8 @@
 // Reading the player's own files: what counts as missing (written anew) and
-// what as there but unreadable (kept from every save of the run), and the
-// copies kept of refused files, none of which a later one replaces, with why
-// none could be kept when that fails.
+// what as there but unreadable (kept from every save of the run), the copies
+// kept of refused files, none of which a later one replaces, with why none
+// could be kept when that fails, and saves, which leave a file the player
+// changed while the game ran and keep the run's bytes beside it.
 
 #include "core/NAtomicFile.h"
 #include "core/NUserFile.h"
@@ -9,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -258,3 +262,164 @@ TEST(NUserFileTest, AFailureAlreadyToldIsNotToldAgainButAnotherIs)
     EXPECT_EQ(ReadAll(path + ".refused.7"), "refused bytes");
 }
 } // namespace
+
+namespace
+{
+// What the player does to a file on disk while the game runs.
+enum class OnDisk
+{
+    Nothing,
+    Edit,           // other bytes written into the same file
+    Replace,        // another file renamed over it
+    PutBack,        // another file with the very same bytes renamed over it
+    Delete,
+    Create,         // a file where the game found none
+    FolderInPlace,  // the file removed and a folder made in its place
+};
+
+void DoOnDisk(OnDisk what, const std::string& path, const std::string& folder)
+{
+    const std::string other = folder + "/other file";
+    switch (what)
+    {
+    case OnDisk::Nothing:
+        return;
+    case OnDisk::Edit:
+    case OnDisk::Create:
+        ASSERT_TRUE(WriteAll(path, "the player's edit"));
+        return;
+    case OnDisk::Replace:
+    case OnDisk::PutBack:
+        ASSERT_TRUE(WriteAll(other, what == OnDisk::Replace ? "another machine's file" : ReadAll(path)));
+        ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+        return;
+    case OnDisk::Delete:
+        ASSERT_EQ(unlink(path.c_str()), 0);
+        return;
+    case OnDisk::FolderInPlace:
+        ASSERT_EQ(unlink(path.c_str()), 0);
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        return;
+    }
+}
+} // namespace
+
+// A save replaces the player's file only while it holds what the game last
+// read or wrote there; a file changed in any way since stays as it is, the
+// run's bytes go beside it and one line names both. What the game wrote
+// itself is no change, nor is a file put back byte for byte; a deleted one
+// held nothing to lose and is written again.
+TEST(NUserFileTest, ASaveLeavesAFileChangedOnDiskAndKeepsTheRunsBytesBesideIt)
+{
+    const std::string changed = "was changed on disk while the game ran";
+    const std::string appeared = "appeared on disk while the game ran";
+    const std::string folderThere = "can no longer be read (a folder is in its place)";
+    const struct
+    {
+        const char* name;
+        const char* atStart;  // the file when the game read it; null: none
+        bool savedBefore;     // the game saved "an earlier save" before the player acted
+        OnDisk player;
+        NUserFile::SaveResult result;
+        const char* after;    // the file after the save; null: a folder
+        std::string said;     // how the line tells the change; empty: no line, no copy
+    } cases[] = {
+        {"unchanged", "as read", false, OnDisk::Nothing, NUserFile::SaveResult::Saved, "the run's", ""},
+        {"written by the run", "as read", true, OnDisk::Nothing, NUserFile::SaveResult::Saved, "the run's", ""},
+        {"none and none", nullptr, false, OnDisk::Nothing, NUserFile::SaveResult::Saved, "the run's", ""},
+        {"put back byte for byte", "as read", false, OnDisk::PutBack, NUserFile::SaveResult::Saved, "the run's", ""},
+        {"deleted", "as read", false, OnDisk::Delete, NUserFile::SaveResult::Saved, "the run's", ""},
+        {"edited", "as read", false, OnDisk::Edit, NUserFile::SaveResult::SavedBeside, "the player's edit", changed},
+        {"edited after the run wrote it", "as read", true, OnDisk::Edit, NUserFile::SaveResult::SavedBeside,
+         "the player's edit", changed},
+        {"replaced", "as read", false, OnDisk::Replace, NUserFile::SaveResult::SavedBeside, "another machine's file",
+         changed},
+        {"appeared", nullptr, false, OnDisk::Create, NUserFile::SaveResult::SavedBeside, "the player's edit",
+         appeared},
+        {"appeared after the run wrote", nullptr, true, OnDisk::Replace, NUserFile::SaveResult::SavedBeside,
+         "another machine's file", changed},
+        {"a folder in its place", "as read", false, OnDisk::FolderInPlace, NUserFile::SaveResult::SavedBeside,
+         nullptr, folderThere},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempUserFolder folder("userfile-test");
+        ASSERT_TRUE(folder.IsValid());
+        const std::string path = folder.Path("Config.ini");
+        if (c.atStart != nullptr)
+            ASSERT_TRUE(WriteAll(path, c.atStart));
+        NUserFile file("test file");
+        std::string data;
+        ASSERT_NE(file.Read(path.c_str(), data), NUserFile::ReadResult::Kept);
+        if (c.savedBefore)
+            ASSERT_EQ(file.Save(path.c_str(), "an earlier save"), NUserFile::SaveResult::Saved);
+        DoOnDisk(c.player, path, folder.Root());
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(file.Save(path.c_str(), "the run's"), c.result);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.after != nullptr)
+            EXPECT_EQ(ReadAll(path), c.after);
+        else
+            EXPECT_TRUE(std::filesystem::is_directory(path));
+        const std::string copy = path + ".from-game";
+        if (c.said.empty())
+        {
+            EXPECT_EQ(said, "");
+            EXPECT_FALSE(std::filesystem::exists(copy));
+            continue;
+        }
+        EXPECT_EQ(said, "The test file \"" + path + "\" " + c.said +
+                            "; it is left as it is, and this run's version is kept as \"" + copy + "\".\n");
+        EXPECT_EQ(said, std::string(file.GetProblem().c_str()) + "\n");
+        EXPECT_EQ(ReadAll(copy), "the run's");
+
+        // The file stays the player's until it is read again: a later save
+        // neither replaces it nor makes another copy of the same bytes.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(file.Save(path.c_str(), "the run's"), c.result);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("is kept as \"" + copy + "\""), std::string::npos);
+        if (c.after != nullptr)
+            EXPECT_EQ(ReadAll(path), c.after);
+        EXPECT_FALSE(std::filesystem::exists(copy + ".2"));
+    }
+}
+
+// While every copy name is taken nothing is written, and the line says so;
+// once the player frees a name, the next save keeps the run's bytes there.
+TEST(NUserFileTest, AChangedFileWithNoFreeCopyNameIsNeitherSavedOverNorLost)
+{
+    TempUserFolder folder("userfile-test");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string path = folder.Path("Config.ini");
+    ASSERT_TRUE(WriteAll(path, "as read"));
+    NUserFile file("test file");
+    std::string data;
+    ASSERT_EQ(file.Read(path.c_str(), data), NUserFile::ReadResult::Read);
+    ASSERT_TRUE(WriteAll(path, "the player's edit"));
+    for (int number = 1; number <= NUserFile::MaxRefusedCopies; ++number)
+        ASSERT_TRUE(WriteAll(NUserFile::RunCopyPath(path.c_str(), number).c_str(), "an older copy"));
+    ASSERT_EQ(NUserFile::RunCopyPath(path.c_str(), 2).c_str(), path + ".from-game.2");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(file.Save(path.c_str(), "the run's"), NUserFile::SaveResult::NotSaved);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "The test file \"" + path +
+                        "\" was changed on disk while the game ran; it is left as it is, and this run's version is "
+                        "not saved: no copy of it could be kept (\"" +
+                        path + ".from-game\" to \"" + path + ".from-game.20\" are all taken).\n");
+    EXPECT_EQ(ReadAll(path), "the player's edit");
+    EXPECT_EQ(folder.List().size(), 1u + NUserFile::MaxRefusedCopies) << "no temporary file left either";
+
+    ASSERT_EQ(unlink((path + ".from-game.7").c_str()), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(file.Save(path.c_str(), "the run's"), NUserFile::SaveResult::SavedBeside);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("it is left as it is, and this run's version is kept as \"" + path + ".from-game.7\"."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ReadAll(path), "the player's edit");
+    EXPECT_EQ(ReadAll(path + ".from-game.7"), "the run's");
+    EXPECT_EQ(ReadAll(path + ".from-game"), "an older copy");
+}

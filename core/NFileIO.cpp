@@ -142,6 +142,36 @@ const char* DescribeNonRegularFile(unsigned mode)
     return "something other than a file";
 }
 
+const char* FollowLinks(const char* path, NString& end)
+{
+    // As many links as the system follows when it opens a file before it
+    // calls the chain a loop.
+    constexpr int kMaxLinkHops = 40;
+    end = path;
+    for (int hops = 0;; ++hops)
+    {
+        struct stat status;
+        // Anything but a link (or nothing at all) is the file itself; the
+        // steps that open, create and rename report what else went wrong.
+        if (lstat(end.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return nullptr;
+        if (hops == kMaxLinkHops)
+            return strerror(ELOOP);
+        char target[PATH_MAX];
+        const ssize_t length = readlink(end.c_str(), target, sizeof target);
+        if (length < 0)
+            return strerror(errno);
+        if (length == 0 || static_cast<size_t>(length) >= sizeof target)
+            return "the symbolic link cannot be followed";
+        target[length] = '\0';
+        const char* const slash = strrchr(end.c_str(), '/');
+        if (target[0] == '/' || slash == nullptr)
+            end = target;
+        else
+            end = NString(end.c_str(), static_cast<int>(slash - end.c_str() + 1)) + target;
+    }
+}
+
 bool GetChecksum(const char* path, unsigned& sum)
 {
     sum = 0;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Plain file helpers: stream size, whole-file reads, existence, a damage
-// checksum, the per-user folder, listing files by pattern and version checks.
+// checksum, following symbolic links, the per-user folder, listing files by
+// pattern and version checks.
 
 #include "core/NString.h"
 #include "core/NUtilVector.h"
@@ -45,6 +46,13 @@ const char* DescribeOpenFailure(int error);
 // for a report: "a folder", "a device", "a pipe", "a socket", "a symbolic
 // link" or "something other than a file".
 const char* DescribeNonRegularFile(unsigned mode);
+
+// The file that a save to path replaces, a log opened at path writes and a
+// download to path takes the place of: path itself, or the file its chain of
+// symbolic links ends at (which need not exist yet; a relative link is read
+// from the folder that holds it). Null, or why the chain cannot be followed
+// (a loop, a link too long to read).
+const char* FollowLinks(const char* path, NString& end);
 
 // The exclusive-or of the file's consecutive 32-bit little-endian words, a
 // last incomplete word completed with zero high bytes. sum is 0 on failure

@@ -1,6 +1,5 @@
 #include "core/NLogger.h"
 
-#include "core/NAtomicFile.h"
 #include "core/NCore.h"
 #include "core/NFileIO.h"
 #include "core/NTimer.h"
@@ -19,7 +18,7 @@ namespace
 NString DescribeLinkedFailure(const NString& path, int why)
 {
     NString end;
-    if (const char* const broken = NAtomicFile::FollowLinks(path.c_str(), end))
+    if (const char* const broken = FollowLinks(path.c_str(), end))
         return NString("its link cannot be followed: ") + broken;
     struct stat status;
     const NString where = NString("its link leads to \"") + end + "\": ";

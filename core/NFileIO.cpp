@@ -1,6 +1,7 @@
 #include "core/NFileIO.h"
 
 #include "core/NCore.h"
+#include "core/NLogger.h"
 
 #include <SDL.h>
 
@@ -221,6 +222,73 @@ bool CreateFoldersBelow(const char* base, const char* relative)
     return stat(current.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+namespace
+{
+// Why the link at path cannot stand for a folder: where its chain of links
+// ends and what is there instead (nothing, a file), or why it cannot be
+// followed. name says the link ("its link", "the link \"...\"").
+NString DescribeLinkInsteadOfFolder(const NString& path, const NString& name)
+{
+    NString end;
+    if (const char* const broken = FollowLinks(path.c_str(), end))
+        return name + " cannot be followed: " + broken;
+    const NString where = name + " leads to \"" + end + "\": ";
+    struct stat status;
+    if (stat(end.c_str(), &status) != 0)
+        return where + strerror(errno);
+    return where + (S_ISREG(status.st_mode) ? "a file" : DescribeNonRegularFile(status.st_mode)) + ", not a folder";
+}
+
+// What the player loses while the per-user folder subfolder cannot be made,
+// as the application lists it.
+const char* LossWithout(const char* subfolder)
+{
+    NUtilVector<NUserFolder> folders;
+    NCore::Current().GetUserFolders(folders);
+    for (const NUserFolder& folder : folders)
+    {
+        if (folder.name == subfolder)
+            return folder.loss;
+    }
+    return "nothing is kept there";
+}
+
+// The line that says the folder subfolder of the per-user folder base could
+// not be made (why the system's reason): which of its levels is no folder (a
+// link, and where its links lead; a file in its place) or why it could not be
+// made, and what the player loses.
+NString DescribeUnmadeUserFolder(const NString& base, const char* subfolder, int why)
+{
+    NString reason = strerror(why);
+    NString level = base;
+    for (const char* start = subfolder; *start != 0;)
+    {
+        const char* const slash = strchr(start, '/');
+        const int length = slash != nullptr ? static_cast<int>(slash - start) : static_cast<int>(strlen(start));
+        const bool last = slash == nullptr || slash[1] == 0;
+        level += NString(start, length);
+        start += length + (slash != nullptr ? 1 : 0);
+        struct stat status;
+        if (length == 0 || lstat(level.c_str(), &status) != 0)
+            break;
+        struct stat followed;
+        if (S_ISLNK(status.st_mode) && (stat(level.c_str(), &followed) != 0 || !S_ISDIR(followed.st_mode)))
+        {
+            reason = DescribeLinkInsteadOfFolder(level, last ? NString("its link") : NString("the link \"") + level + "\"");
+            break;
+        }
+        if (!S_ISLNK(status.st_mode) && !S_ISDIR(status.st_mode))
+        {
+            const NString what = S_ISREG(status.st_mode) ? NString("a file") : NString(DescribeNonRegularFile(status.st_mode));
+            reason = last ? what + " is in its place" : what + " is in the place of \"" + level + "\"";
+            break;
+        }
+        level += "/";
+    }
+    return NString("The folder \"") + base + subfolder + "\" cannot be made (" + reason + "): " + LossWithout(subfolder) + ".";
+}
+} // namespace
+
 bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolder, bool create)
 {
     out = "";
@@ -252,7 +320,7 @@ bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolde
     {
         if (create && !CreateFoldersBelow(path.c_str(), subfolder))
         {
-            fprintf(stderr, "Per-user folder: cannot create \"%s\" in \"%s\": %s\n", subfolder, path.c_str(), strerror(errno));
+            NLogger::ReportProblem(DescribeUnmadeUserFolder(path, subfolder, errno).c_str());
             return false;
         }
         path += subfolder;

@@ -198,7 +198,7 @@ NString RefusalOfReplacing(const NString& saved, const NString& finalPath)
     // A folder reads as the system says it when a rename meets one.
     const NString what = S_ISDIR(status.st_mode)
                              ? NString(strerror(EISDIR))
-                             : NString(DescribeNonRegularFile(status.st_mode)) + " is there, not a plain file";
+                             : NString(DescribeFileType(status.st_mode)) + " is there, not a plain file";
     if (saved == finalPath)
         return what;
     return NString("\"") + finalPath + "\", where its link leads: " + what;

@@ -75,10 +75,9 @@ public:
     // replaced and the link stays a link, so finished belongs in that file's
     // folder (FollowLinks, in core/NFileIO.h, tells which; elsewhere on
     // another file system the rename fails). As with every save, only a plain
-    // file is replaced. On
-    // failure target is untouched, finished stays, and why (when given) says
-    // what went wrong, naming target as a save's error does; empty after
-    // success.
+    // file is replaced. On failure target is untouched, finished stays, and
+    // why (when given) says what went wrong, naming target as a save's error
+    // does; empty after success.
     static bool ReplaceWithFinished(const char* finished, const char* target, NString* why = nullptr);
 
     // A folder the start-up sweep reads: its name below the swept root (one

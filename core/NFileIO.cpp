@@ -128,8 +128,10 @@ const char* DescribeOpenFailure(int error)
     return strerror(error);
 }
 
-const char* DescribeNonRegularFile(unsigned mode)
+const char* DescribeFileType(unsigned mode)
 {
+    if (S_ISREG(mode))
+        return "a file";
     if (S_ISDIR(mode))
         return "a folder";
     if (S_ISCHR(mode) || S_ISBLK(mode))
@@ -171,6 +173,20 @@ const char* FollowLinks(const char* path, NString& end)
         else
             end = NString(end.c_str(), static_cast<int>(slash - end.c_str() + 1)) + target;
     }
+}
+
+NString DescribeLinkEnd(const NString& path, const NString& name, bool folder, int why)
+{
+    NString end;
+    if (const char* const broken = FollowLinks(path.c_str(), end))
+        return name + " cannot be followed: " + broken;
+    const NString where = name + " leads to \"" + end + "\": ";
+    struct stat status;
+    if (stat(end.c_str(), &status) != 0)
+        return where + strerror(errno);
+    if (folder ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode))
+        return where + strerror(why);
+    return where + DescribeFileType(status.st_mode) + (folder ? ", not a folder" : "");
 }
 
 bool GetChecksum(const char* path, unsigned& sum)
@@ -224,21 +240,6 @@ bool CreateFoldersBelow(const char* base, const char* relative)
 
 namespace
 {
-// Why the link at path cannot stand for a folder: where its chain of links
-// ends and what is there instead (nothing, a file), or why it cannot be
-// followed. name says the link ("its link", "the link \"...\"").
-NString DescribeLinkInsteadOfFolder(const NString& path, const NString& name)
-{
-    NString end;
-    if (const char* const broken = FollowLinks(path.c_str(), end))
-        return name + " cannot be followed: " + broken;
-    const NString where = name + " leads to \"" + end + "\": ";
-    struct stat status;
-    if (stat(end.c_str(), &status) != 0)
-        return where + strerror(errno);
-    return where + (S_ISREG(status.st_mode) ? "a file" : DescribeNonRegularFile(status.st_mode)) + ", not a folder";
-}
-
 // What the player loses while the per-user folder subfolder cannot be made,
 // as the application lists it.
 const char* LossWithout(const char* subfolder)
@@ -266,26 +267,31 @@ NString DescribeUnmadeUserFolder(const NString& base, const char* subfolder, int
         const char* const slash = strchr(start, '/');
         const int length = slash != nullptr ? static_cast<int>(slash - start) : static_cast<int>(strlen(start));
         const bool last = slash == nullptr || slash[1] == 0;
-        level += NString(start, length);
+        const NString segment(start, length);
         start += length + (slash != nullptr ? 1 : 0);
+        if (length == 0)
+            continue;
+        level += segment;
         struct stat status;
-        if (length == 0 || lstat(level.c_str(), &status) != 0)
+        if (lstat(level.c_str(), &status) != 0)
             break;
         struct stat followed;
         if (S_ISLNK(status.st_mode) && (stat(level.c_str(), &followed) != 0 || !S_ISDIR(followed.st_mode)))
         {
-            reason = DescribeLinkInsteadOfFolder(level, last ? NString("its link") : NString("the link \"") + level + "\"");
+            const NString name = last ? NString("its link") : NString("the link \"") + level + "\"";
+            reason = DescribeLinkEnd(level, name, true, why);
             break;
         }
         if (!S_ISLNK(status.st_mode) && !S_ISDIR(status.st_mode))
         {
-            const NString what = S_ISREG(status.st_mode) ? NString("a file") : NString(DescribeNonRegularFile(status.st_mode));
+            const NString what(DescribeFileType(status.st_mode));
             reason = last ? what + " is in its place" : what + " is in the place of \"" + level + "\"";
             break;
         }
         level += "/";
     }
-    return NString("The folder \"") + base + subfolder + "\" cannot be made (" + reason + "): " + LossWithout(subfolder) + ".";
+    return NString("The folder \"") + base + subfolder + "\" cannot be made (" + reason +
+           "): " + LossWithout(subfolder) + ".";
 }
 } // namespace
 

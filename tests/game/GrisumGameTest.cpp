@@ -218,8 +218,9 @@ TEST_F(GrisumGameTest, GetInstanceGivesTheOneGameObject)
 }
 
 // A folder the game makes in the per-user folder is a link that leads
-// nowhere a folder is: the one line says so, naming the folder, where its
-// links lead and what the player loses without it.
+// nowhere a folder is, or a file is in its place: the one line says so,
+// naming the folder, where its links lead and what the player loses without
+// it.
 TEST_F(GrisumGameTest, AFolderThatCannotBeMadeThroughALinkIsToldWithWhereItLeadsAndWhatIsLost)
 {
     namespace fs = std::filesystem;
@@ -246,9 +247,10 @@ TEST_F(GrisumGameTest, AFolderThatCannotBeMadeThroughALinkIsToldWithWhereItLeads
     const struct
     {
         const char* what;
-        std::vector<std::pair<std::string, std::string>> links; // link, what it holds, the first in the folder's place
+        std::vector<std::pair<std::string, std::string>> links; // link, what it holds; "": the folder's place
         std::string reason;
     } cases[] = {
+        {"a plain file in its place", {}, "a file is in its place"},
         {"a link into a missing folder",
          {{"", user.Path("missing/Folder")}},
          "its link leads to \"" + user.Path("missing/Folder") + "\": No such file or directory"},
@@ -271,6 +273,8 @@ TEST_F(GrisumGameTest, AFolderThatCannotBeMadeThroughALinkIsToldWithWhereItLeads
                 fs::remove(link.empty() ? place : link);
                 fs::create_symlink(holds, link.empty() ? place : link);
             }
+            if (c.links.empty())
+                ASSERT_TRUE(WriteAll(place, "the player's"));
             testing::internal::CaptureStderr();
             NString path("unchanged");
             EXPECT_FALSE(GetLocalAppDataPath(path, game.GetLocalAppDataPathName(), f.folder, true));
@@ -278,7 +282,7 @@ TEST_F(GrisumGameTest, AFolderThatCannotBeMadeThroughALinkIsToldWithWhereItLeads
             EXPECT_TRUE(path.IsEmpty());
             EXPECT_EQ(said, "The folder \"" + base + f.folder + "\" cannot be made (" + c.reason + "): " + f.loss +
                                 ".\n");
-            EXPECT_TRUE(fs::is_symlink(place));
+            EXPECT_EQ(fs::is_symlink(place), !c.links.empty());
             EXPECT_FALSE(fs::exists(user.Path("missing")));
             EXPECT_EQ(ReadAll(plainFile), "the player's");
         }
@@ -293,7 +297,8 @@ TEST_F(GrisumGameTest, AFolderThatCannotBeMadeThroughALinkIsToldWithWhereItLeads
     EXPECT_FALSE(GetLocalAppDataPath(path, game.GetLocalAppDataPathName(), "Localization/English/", true));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "The folder \"" + base + "Localization/English/\" cannot be made (the link \"" + base +
-                  "Localization\" leads to \"" + plainFile + "\": a file, not a folder): the string tables are not dumped.\n");
+                  "Localization\" leads to \"" + plainFile +
+                  "\": a file, not a folder): the string tables are not dumped.\n");
 }
 
 // The executable's folder, "Maps/" and "Saves/" of the per-user folder, then

@@ -52,6 +52,27 @@ protected:
     // Sweeps the test's folder alone: the root of a sweep that lists no
     // folder below it.
     int SweepFolder() const { return NAtomicFile::RemoveStaleTemporariesBelow(folder.c_str(), {}); }
+    // Puts half a save in each stale path and a file of the player's in each
+    // kept one, sweeps root and folders below it, and expects the stale ones
+    // gone, the kept ones whole and the folders in the test's folder opened
+    // openings times in all.
+    void ExpectSweep(const std::filesystem::path& root, const std::vector<NAtomicFile::SweptFolder>& folders,
+                     const std::vector<std::filesystem::path>& stale, const std::vector<std::filesystem::path>& kept,
+                     int openings) const
+    {
+        for (const std::filesystem::path& path : stale)
+            std::ofstream(path) << "half a save";
+        for (const std::filesystem::path& path : kept)
+            std::ofstream(path) << "kept";
+        OpenCounter counter;
+        ASSERT_TRUE(counter.WatchTree(folder.string()));
+        EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesBelow(root.c_str(), folders), static_cast<int>(stale.size()));
+        EXPECT_EQ(counter.TakeFolderOpenings(), openings);
+        for (const std::filesystem::path& path : stale)
+            EXPECT_FALSE(std::filesystem::exists(path)) << path;
+        for (const std::filesystem::path& path : kept)
+            EXPECT_EQ(ReadAll(path), "kept") << path;
+    }
     size_t EntriesInFolder() const
     {
         return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
@@ -671,22 +692,9 @@ TEST_F(NAtomicFileTest, TheSweepReadsEachFolderASaveWritesInOnceAndNoOther)
                                         cloud / "grisum.ini.backup",
                                         root / "Other" / ("Mine.map" + kMarker + "Ab12Cd"),
                                         outside / ("Mine.map" + kMarker + "Ab12Cd")};
-    for (const fs::path& path : stale)
-        std::ofstream(path) << "half a save";
-    for (const fs::path& path : kept)
-        std::ofstream(path) << "kept";
-
-    OpenCounter counter;
-    ASSERT_TRUE(counter.WatchTree(folder.string()));
-    EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesBelow(root.c_str(), {{"Config/"}, {"Saves/"}, {"Screenshots/"}}),
-              static_cast<int>(stale.size()));
     // The root, "Config/", the synced folder and the folder the linked files
-    // lie in.
-    EXPECT_EQ(counter.TakeFolderOpenings(), 4);
-    for (const fs::path& path : stale)
-        EXPECT_FALSE(fs::exists(path)) << path;
-    for (const fs::path& path : kept)
-        EXPECT_EQ(ReadAll(path), "kept") << path;
+    // lie in are read.
+    ExpectSweep(root, {{"Config/"}, {"Saves/"}, {"Screenshots/"}}, stale, kept, 4);
     for (const fs::path& link : {root / "Saves", root / "Config" / "Config.ini", cloud / "hop.ini", synced / "back"})
         EXPECT_TRUE(fs::is_symlink(link)) << link;
 }
@@ -708,19 +716,8 @@ TEST_F(NAtomicFileTest, TheSweepReadsTheLevelsBelowAFolderThatAsksForThem)
                                          synced / ("c.dds" + kMarker + "Ab12Cd")};
     const std::vector<fs::path> kept = {root / "Dump" / "real" / "deeper" / ("d.dds" + kMarker + "Ab12Cd"),
                                         synced / "two" / ("e.dds" + kMarker + "Ab12Cd")};
-    for (const fs::path& path : stale)
-        std::ofstream(path) << "half a save";
-    for (const fs::path& path : kept)
-        std::ofstream(path) << "kept";
-
-    OpenCounter counter;
-    ASSERT_TRUE(counter.WatchTree(folder.string()));
-    EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesBelow(root.c_str(), {{"Dump/", 1}}), static_cast<int>(stale.size()));
-    EXPECT_EQ(counter.TakeFolderOpenings(), 4); // the root, "Dump/", "real/" and the synced folder
-    for (const fs::path& path : stale)
-        EXPECT_FALSE(fs::exists(path)) << path;
-    for (const fs::path& path : kept)
-        EXPECT_EQ(ReadAll(path), "kept") << path;
+    // The root, "Dump/", "real/" and the synced folder are read.
+    ExpectSweep(root, {{"Dump/", 1}}, stale, kept, 4);
 }
 
 // A finished file over a link replaces the file the chain of links ends at,

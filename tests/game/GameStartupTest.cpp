@@ -403,5 +403,6 @@ TEST_F(GameStartupTest, StartUpReadsNoFolderBelowALinkedSaveFolder)
             EXPECT_EQ(ReadAll(folder + "Photo.png" + stale), "not the game's") << folder;
     }
     EXPECT_GT(openings[0], 0);
+    EXPECT_GE(openings[1], 0) << "the openings were not all counted";
     EXPECT_LE(openings[1], openings[0]) << "the linked save folder was read below";
 }

@@ -76,7 +76,11 @@ bool GetChecksum(const char* path, unsigned& sum);
 // (no preference path on this system, an application or publisher name that
 // is not one folder level, an unsafe subfolder) or the folder
 // cannot be created; the failure is reported on stderr and callers go on
-// without that folder.
+// without that folder. A folder that cannot be created is told in one line
+// (in the log too, once there is one): the folder, the level of it that is
+// no folder (a link and where its chain of links ends, or what is in its
+// place) or the system's reason, and what is lost without it, as the
+// application's GetUserFolders says.
 bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolder, bool create);
 
 // Appends every path matching the shell pattern folder + subfolder + pattern

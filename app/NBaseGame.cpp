@@ -272,16 +272,25 @@ void NBaseGame::ChooseDefaultWindowedSize(int& width, int& height) const
 
 void NBaseGame::RemoveAbandonedSaves() const
 {
-    // Every file the game saves is reached from the per-user folder, a few
-    // levels deep at most (through a link the player made, perhaps, to a
-    // synced folder); a save killed between writing and renaming leaves its
-    // temporary file where it would have renamed it, which nothing else would
-    // ever remove. This is the one sweep of a run: the readers of the
-    // player's files and the program cache start after it.
-    static const int FolderLevels = 4;
+    // A save killed between writing and renaming leaves its temporary file
+    // where it would have renamed it, which nothing else would ever remove.
+    // Files are saved only in the per-user folder and the folders made there
+    // that GetUserFolders lists, wherever links the player made lead them (to
+    // a synced folder, perhaps, which may hold much else): only those are
+    // read. This is the one sweep of a run: the readers of the player's files
+    // and the program cache start after it.
     NString root;
-    if (GetLocalAppDataPath(root, GetLocalAppDataPathName(), nullptr, false))
-        NAtomicFile::RemoveStaleTemporariesBelow(root.c_str(), FolderLevels);
+    if (!GetLocalAppDataPath(root, GetLocalAppDataPathName(), nullptr, false))
+        return;
+    NUtilVector<NUserFolder> made;
+    GetUserFolders(made);
+    std::vector<NAtomicFile::SweptFolder> saved;
+    for (const NUserFolder& folder : made)
+    {
+        if (folder.savedLevels != NUserFolder::NothingSaved)
+            saved.push_back({folder.name, folder.savedLevels});
+    }
+    NAtomicFile::RemoveStaleTemporariesBelow(root.c_str(), saved);
 }
 
 bool NBaseGame::BuildConfigPath(const char* fileName, NString& path) const

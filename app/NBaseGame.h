@@ -825,8 +825,9 @@ private:
     void ClearDynamicSelection(Selection selection, const NUtilVector<NHashedString>& classNames,
                                bool viaDeleteComponent);
 
-    // Removes what saves killed between writing and renaming left anywhere in
-    // the per-user folder (NAtomicFile::RemoveStaleTemporariesBelow).
+    // Removes what saves killed between writing and renaming left in the
+    // per-user folder and the folders files are saved in there
+    // (NAtomicFile::RemoveStaleTemporariesBelow).
     void RemoveAbandonedSaves() const;
     // The per-user "Config/" folder followed by fileName; false when it cannot be formed.
     bool BuildConfigPath(const char* fileName, NString& path) const;

@@ -656,13 +656,9 @@ void NBaseGame::DumpStringTable()
         if (!sources->ReadContentsAllocChar(name, data, size, StreamSource_Any))
             continue;
         const std::unique_ptr<char[]> contents(data);
-        NString folder;
-        if (!GetLocalAppDataPath(folder, GetLocalAppDataPathName(), GetLocalizationFolderName(), true))
+        NString destination;
+        if (!GetLocalAppDataPath(destination, GetLocalAppDataPathName(), GetStringDumpFolderName().c_str(), true))
             continue;
-        folder += "English";
-        mkdir(folder.c_str(), 0755);
-        NString destination = folder;
-        destination += "/";
         destination += name;
         if (!NAtomicFile::WriteWhole(destination.c_str(), contents.get(), static_cast<size_t>(size > 0 ? size : 0)))
             continue;

@@ -69,7 +69,7 @@ void NHTTPTransfer::Run()
         // The part file is renamed over the file a save would replace (where
         // the local file's links end), so it is written in that file's folder.
         NString replaced;
-        if (NAtomicFile::FollowLinks(msg.LocalFile, replaced) != nullptr)
+        if (FollowLinks(msg.LocalFile, replaced) != nullptr)
             replaced = msg.LocalFile;
         partPath = replaced + ".part";
         if (!msg.Resume)

@@ -660,6 +660,11 @@ void NPackFile::ListFiles(NUtilVector<NString>& out, const char* pattern) const
     }
 }
 
+// The start-up sweep reads as many levels below the dump folder as an
+// entry's name can make there: one level per '/' of a name.
+static_assert(static_cast<int>(NPackFileContent::NameSize - 1) / 2 <= NCore::ContentDumpLevels,
+              "an entry's name can make folders deeper than the sweep reads");
+
 bool NPackFile::DumpAllContent(const NUtilVector<NString>& excluded) const
 {
     if (!bOpen)

@@ -19,26 +19,28 @@ int64_t NAtomicFile::FailWritesAfterBytes = -1;
 
 namespace
 {
-// Makes a finished rename durable; failing here loses nothing already there.
-void SyncFolderOf(const char* path)
+// The folder that holds path ("." for a bare name).
+NString FolderOf(const NString& path)
 {
-    const char* const slash = strrchr(path, '/');
-    NString folder = ".";
-    if (slash == path)
-        folder = "/";
-    else if (slash)
-        folder = NString(path, static_cast<int>(slash - path));
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const char* const whole = path.c_str();
+    const char* const slash = strrchr(whole, '/');
+    if (slash == nullptr)
+        return NString(".");
+    if (slash == whole)
+        return NString("/");
+    return NString(whole, static_cast<int>(slash - whole));
+}
+
+// Makes a finished rename durable; failing here loses nothing already there.
+void SyncFolderOf(const NString& path)
+{
+    const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0)
     {
         fsync(fd);
         close(fd);
     }
 }
-
-// How many symbolic links a save follows before it calls the chain a loop, as
-// the system does when it opens a file.
-constexpr int kMaxLinkHops = 40;
 
 // The temporary files' names: the target's name, this marker, then the six
 // letters or digits the system puts in place of the pattern's X's. No name a
@@ -196,40 +198,12 @@ NString RefusalOfReplacing(const NString& saved, const NString& finalPath)
     // A folder reads as the system says it when a rename meets one.
     const NString what = S_ISDIR(status.st_mode)
                              ? NString(strerror(EISDIR))
-                             : NString(DescribeNonRegularFile(status.st_mode)) + " is there, not a plain file";
+                             : NString(DescribeFileType(status.st_mode)) + " is there, not a plain file";
     if (saved == finalPath)
         return what;
     return NString("\"") + finalPath + "\", where its link leads: " + what;
 }
 } // namespace
-
-const char* NAtomicFile::FollowLinks(const char* path, NString& out)
-{
-    out = path;
-    for (int hops = 0;; ++hops)
-    {
-        struct stat status;
-        // Anything but a link (or nothing at all) is the file itself; the
-        // steps that create and rename report what else went wrong.
-        if (lstat(out.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return nullptr;
-        if (hops == kMaxLinkHops)
-            return strerror(ELOOP);
-        char target[PATH_MAX];
-        const ssize_t length = readlink(out.c_str(), target, sizeof target);
-        if (length < 0)
-            return strerror(errno);
-        if (length == 0 || static_cast<size_t>(length) >= sizeof target)
-            return "the symbolic link cannot be followed";
-        target[length] = '\0';
-        // A relative link is read from the folder that holds it.
-        const char* const slash = strrchr(out.c_str(), '/');
-        if (target[0] == '/' || slash == nullptr)
-            out = target;
-        else
-            out = NString(out.c_str(), static_cast<int>(slash - out.c_str() + 1)) + target;
-    }
-}
 
 NAtomicFile::NAtomicFile(const char* target)
 {
@@ -379,7 +353,7 @@ bool NAtomicFile::Commit()
     }
     tempPath = "";
     ReleaseLock();
-    SyncFolderOf(finalPath.c_str());
+    SyncFolderOf(finalPath);
     error = "";
     return true;
 }
@@ -437,7 +411,7 @@ bool NAtomicFile::ReplaceWithFinished(const char* finished, const char* target, 
             *why = NString("cannot save \"") + (target ? target : "") + "\": " + reason;
         return false;
     }
-    SyncFolderOf(finalPath.c_str());
+    SyncFolderOf(finalPath);
     if (why != nullptr)
         *why = "";
     return true;
@@ -445,18 +419,6 @@ bool NAtomicFile::ReplaceWithFinished(const char* finished, const char* target, 
 
 namespace
 {
-// The folder that holds path ("." for a bare name).
-NString FolderOf(const NString& path)
-{
-    const char* const whole = path.c_str();
-    const char* const slash = strrchr(whole, '/');
-    if (slash == nullptr)
-        return NString(".");
-    if (slash == whole)
-        return NString("/");
-    return NString(whole, static_cast<int>(slash - whole));
-}
-
 // One folder as the system knows it, whichever path or link reached it.
 struct FolderIdentity
 {
@@ -474,21 +436,45 @@ struct LinkedFolder
     std::vector<NString> names;
 };
 
-// The start-up cleaning of a tree: each folder is read once however many
-// paths and links lead to it, and a folder outside the tree that a link to a
-// file leads into gives up only that file's temporaries.
-class TreeSweep
+// The folder path joined with name, one '/' between them.
+NString Join(const NString& folder, const char* name)
+{
+    const int length = folder.GetLength();
+    return length > 0 && folder[length - 1] == '/' ? folder + name : folder + "/" + name;
+}
+
+// What an entry of a folder's listing is (DT_DIR, DT_LNK, DT_REG for any
+// other file), asked of the system only where the listing does not say.
+unsigned char TypeOf(const dirent& entry, const NString& path)
+{
+    if (entry.d_type != DT_UNKNOWN)
+        return entry.d_type;
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0)
+        return DT_UNKNOWN;
+    return S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
+}
+
+// The start-up sweep: each folder is read once however many names and links
+// lead to it, and a folder that a link to a file leads into gives up only
+// that file's temporaries.
+class FolderSweep
 {
 public:
-    // Removes the abandoned temporaries of folder and of the folders below
-    // it (through links too) down to depth levels; notes where links to files
-    // lead.
-    int Sweep(const NString& folder, int depth)
+    // Removes the abandoned temporaries of folder (where its chain of links
+    // ends) and of the folders below it down to levelsBelow levels (a link to
+    // a folder counts as one); notes where the links to files lead.
+    int Sweep(const NString& folder, int levelsBelow)
     {
+        struct stat self;
+        // Asked before it is opened, so that a folder read already is not
+        // opened again.
+        if (stat(folder.c_str(), &self) != 0 || !S_ISDIR(self.st_mode) || Swept(Identity(self)))
+            return 0;
         DIR* const dir = opendir(folder.c_str());
         if (dir == nullptr)
             return 0;
-        struct stat self;
+        // What was opened counts, should the name lead elsewhere by now.
         if (fstat(dirfd(dir), &self) != 0 || Swept(Identity(self)))
         {
             closedir(dir);
@@ -496,12 +482,13 @@ public:
         }
         swept.push_back(Identity(self));
         int removed = 0;
+        std::vector<NString> below;
         while (const dirent* const entry = readdir(dir))
         {
             const char* const name = entry->d_name;
             if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
                 continue;
-            const NString path = folder + "/" + name;
+            const NString path = Join(folder, name);
             // A temporary file is never a folder or a file the game saves.
             if (IsAnyTemporaryName(name))
             {
@@ -509,29 +496,28 @@ public:
                     ++removed;
                 continue;
             }
-            struct stat status;
-            if (lstat(path.c_str(), &status) != 0)
-                continue;
-            if (S_ISLNK(status.st_mode))
+            const unsigned char type = TypeOf(*entry, path);
+            if (type == DT_LNK)
             {
                 struct stat linked;
-                if (stat(path.c_str(), &linked) == 0 && S_ISDIR(linked.st_mode))
-                    status = linked;
-                else
-                {
+                if (stat(path.c_str(), &linked) != 0 || !S_ISDIR(linked.st_mode))
                     NoteLinkedFile(path);
-                    continue;
-                }
+                else if (levelsBelow > 0)
+                    below.push_back(path);
             }
-            if (S_ISDIR(status.st_mode) && depth > 0)
-                removed += Sweep(path, depth - 1);
+            else if (type == DT_DIR && levelsBelow > 0)
+            {
+                below.push_back(path);
+            }
         }
         closedir(dir);
+        for (const NString& path : below)
+            removed += Sweep(path, levelsBelow - 1);
         return removed;
     }
 
     // Removes the abandoned temporaries that saves through the links noted
-    // left where those links end, in the folders the tree did not hold.
+    // left where those links end, in the folders not read whole.
     int SweepLinkedFolders() const
     {
         int removed = 0;
@@ -568,7 +554,7 @@ private:
     void NoteLinkedFile(const NString& link)
     {
         NString end;
-        if (NAtomicFile::FollowLinks(link.c_str(), end) != nullptr)
+        if (FollowLinks(link.c_str(), end) != nullptr)
             return;
         const NString folder = FolderOf(end);
         struct stat status;
@@ -593,32 +579,19 @@ private:
 };
 } // namespace
 
-int NAtomicFile::RemoveStaleTemporaries(const char* target)
+int NAtomicFile::RemoveStaleTemporariesBelow(const char* root, const std::vector<SweptFolder>& folders)
 {
-    NString finalPath;
-    if (!target || !*target || FollowLinks(target, finalPath) != nullptr)
+    if (!root || !*root)
         return 0;
-    // Every file saved in the folder counts, not target alone: the copies kept
-    // beside a refused target ("Autosave.gsg.refused.2") and any other file
-    // written there leave their temporary files beside it too.
-    return RemoveFilesNamed(FolderOf(finalPath), IsAnyTemporaryName);
-}
-
-int NAtomicFile::RemoveStaleTemporariesBelow(const char* folder, int depth)
-{
-    if (!folder || !*folder || depth < 0)
-        return 0;
-    TreeSweep sweep;
-    const int removed = sweep.Sweep(NString(folder), depth);
+    const NString top(root);
+    FolderSweep sweep;
+    int removed = sweep.Sweep(top, 0);
+    for (const SweptFolder& folder : folders)
+    {
+        // Only folders below root: a name that would leave it is no folder
+        // of the game's.
+        if (folder.levelsBelow >= 0 && IsContainedRelativePath(folder.name.c_str()))
+            removed += sweep.Sweep(Join(top, folder.name.c_str()), folder.levelsBelow);
+    }
     return removed + sweep.SweepLinkedFolders();
-}
-
-int NAtomicFile::RemoveStaleTemporariesIn(const char* folder, bool (*isTarget)(const char* name, size_t length))
-{
-    if (!folder || !*folder || isTarget == nullptr)
-        return 0;
-    return RemoveFilesNamed(NString(folder), [&](const char* name) {
-        size_t targetLength = 0;
-        return IsTemporaryName(name, targetLength) && isTarget(name, targetLength);
-    });
 }

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "core/NString.h"
 
@@ -72,46 +73,43 @@ public:
     // target and syncs the folder. A target that is a symbolic link is
     // followed as a save follows it: the file its chain of links ends at is
     // replaced and the link stays a link, so finished belongs in that file's
-    // folder (FollowLinks tells which; elsewhere on another file system the
-    // rename fails). As with every save, only a plain file is replaced. On
-    // failure target is untouched, finished stays, and why (when given) says
-    // what went wrong, naming target as a save's error does; empty after
-    // success.
+    // folder (FollowLinks, in core/NFileIO.h, tells which; elsewhere on
+    // another file system the rename fails). As with every save, only a plain
+    // file is replaced. On failure target is untouched, finished stays, and
+    // why (when given) says what went wrong, naming target as a save's error
+    // does; empty after success.
     static bool ReplaceWithFinished(const char* finished, const char* target, NString* why = nullptr);
 
-    // The file a save to path replaces: path itself, or the file its chain of
-    // symbolic links ends at (which need not exist yet). Null, or why the
-    // chain cannot be followed (a loop, a link too long to read).
-    static const char* FollowLinks(const char* path, NString& end);
+    // A folder the start-up sweep reads: its name below the swept root (one
+    // or more levels, ending in '/'), and how many levels of the folders
+    // below it the sweep reads too (0: the folder alone).
+    struct SweptFolder
+    {
+        NString name;
+        int levelsBelow = 0;
+    };
 
-    // Removes what saves killed between writing and renaming left in the
-    // folder of target (of the file target's links end at): plain files named
-    // as this writer names its temporary files (a file's name,
-    // ".unfinished-save~" and six letters or digits) whose lock no writer
-    // holds, whichever file of that folder they were for: target, the copies
-    // kept beside it ("Autosave.gsg.refused.2") or any other file saved there.
-    // Nothing else is touched: not the player's own copies ("Config.ini.backup",
+    // Removes what saves killed between writing and renaming left in root and
+    // in each of folders (named below root), the folders where files are
+    // saved: plain files named as this writer names its temporary files (a
+    // file's name, ".unfinished-save~" and six letters or digits) whose lock
+    // no writer holds, whichever file of the folder they were for: a target,
+    // the copies kept beside it ("Autosave.gsg.refused.2"), a numbered
+    // autosave whose killed first save left no file of that number. Each is
+    // read where a save there puts its temporary file: a folder that is a
+    // link (or lies behind one) where its chain of links ends; and a link to
+    // a file (or to none yet) in a folder read leads to the folder its chain
+    // of links ends at, where only that file's own temporaries go. No other
+    // folder is read, neither root's other subfolders nor what lies below
+    // the folders read, save the levels a folder asks for; each folder is
+    // read once, however many names and links lead to it. Nothing else is
+    // touched: not the player's own copies ("Config.ini.backup",
     // "Autosave.gsg.old123"), not a temporary file that a save in progress
     // (of this process or of another game running) holds, nor one on a file
     // system that keeps no locks. What saves of earlier builds left (named
     // with a dot and six letters or digits alone) stays too: it cannot be
     // told from a player's file. Returns how many were removed.
-    static int RemoveStaleTemporaries(const char* target);
-    // The same for a folder of many targets, such as numbered autosaves whose
-    // killed first save left no target to name: the plain files of folder
-    // named as the temporary files of a target whose name isTarget accepts
-    // (given the name's first length bytes, which are not NUL-terminated).
-    static int RemoveStaleTemporariesIn(const char* folder, bool (*isTarget)(const char* name, size_t length));
-    // The same as RemoveStaleTemporaries for every file saved in folder or in
-    // the folders below it, down to depth levels, wherever a save would have
-    // put its temporary file: a link to a folder is followed as one level
-    // below, and a link to a file (or to none yet) leads to the folder its
-    // chain of links ends at, where only that file's own temporaries go. Each
-    // folder is read once, however many paths and links lead to it, so a loop
-    // of links ends. Start-up sweeps the per-user folder with it, since every
-    // file the game saves is reached from there: saves, refused copies,
-    // preferences, screenshots, dumps and caches alike.
-    static int RemoveStaleTemporariesBelow(const char* folder, int depth);
+    static int RemoveStaleTemporariesBelow(const char* root, const std::vector<SweptFolder>& folders);
 
     // Test seam: when non-negative, every temporary file accepts only this
     // many bytes in all and then fails its writes, as a full disk would.

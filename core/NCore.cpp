@@ -56,6 +56,20 @@ const char* NCore::GetCacheFolderName() const { return "Cache/"; }
 const char* NCore::GetModsFolderName() const { return "Mods/"; }
 const char* NCore::GetScreenshotFolderName() const { return "Screenshots/"; }
 
+void NCore::GetUserFolders(NUtilVector<NUserFolder>& out) const
+{
+    out.push({GetConfigFolderName(), "the preferences, control bindings and console history are not kept", 0});
+    out.push({GetLocalizationFolderName(), "no translated text is read", NUserFolder::NothingSaved});
+    out.push({GetStringDumpFolderName(), "the string tables are not dumped", 0});
+    out.push({GetContentDumpFolderName(), "the content is not dumped", ContentDumpLevels});
+    out.push({GetLogsFolderName(), "the log's lines are lost", 0});
+    out.push({GetCacheFolderName(), "the effects are built again at every start", 0});
+    out.push({GetModsFolderName(), "no mod is read", NUserFolder::NothingSaved});
+    out.push({GetScreenshotFolderName(), "no screenshot is saved", 0});
+}
+
+NString NCore::GetStringDumpFolderName() const { return NString(GetLocalizationFolderName()) + "English/"; }
+
 const char* NCore::GetLocalAppDataPathName() const { return "DRUX Core"; }
 
 // The same in the engine default and every application object.

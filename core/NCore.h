@@ -4,6 +4,7 @@
 
 #include "core/NHandle.h"
 #include "core/NHashedString.h"
+#include "core/NString.h"
 #include "core/NUtilMap.h"
 #include "core/NUtilVector.h"
 
@@ -27,6 +28,23 @@ enum DialogAudioCue : int32_t
     DialogAudio_Init = 0,         // a dialog was started by an action
     DialogAudio_Typewriter = 5,   // a typewriter step left characters hidden
     DialogAudio_PageShown = 6,    // the whole page is on screen
+};
+
+// A folder the application makes in the per-user folder.
+struct NUserFolder
+{
+    // The value of savedLevels for a folder only read: the application
+    // saves nothing in it.
+    static constexpr int NothingSaved = -1;
+
+    // Below the per-user folder, one or more levels, ending in '/'.
+    NString name;
+    // What the player loses while it cannot be made, as the line that says
+    // so ends: "the log's lines are lost".
+    const char* loss = "";
+    // How many levels of the folders below it the application saves files
+    // in too (0: only in the folder itself), or NothingSaved.
+    int savedLevels = 0;
 };
 
 // The application object's base: the names, hooks and shared members the
@@ -75,6 +93,20 @@ public:
     virtual const char* GetCacheFolderName() const;
     virtual const char* GetModsFolderName() const;
     virtual const char* GetScreenshotFolderName() const;
+
+    // Appends every folder the application makes in the per-user folder:
+    // the engine's own (the ones above, and the folder the string tables are
+    // dumped into) and, in an application's override, its own after them.
+    // The start-up sweep reads the ones files are saved in, and a folder
+    // that cannot be made is reported with what is lost.
+    virtual void GetUserFolders(NUtilVector<NUserFolder>& out) const;
+    // How many levels of folders below the content dump folder a dump makes
+    // at most: a pack entry's name, folders and all, is put there as it
+    // stands, and one of 247 bytes holds 123 folder levels at most.
+    static constexpr int ContentDumpLevels = 123;
+    // The folder below the per-user folder that the string tables are
+    // dumped into: the localization folder's "English/".
+    NString GetStringDumpFolderName() const;
 
     // The application name and the organisation under which the platform keeps
     // the per-user folder.

@@ -1,6 +1,7 @@
 #include "core/NFileIO.h"
 
 #include "core/NCore.h"
+#include "core/NLogger.h"
 
 #include <SDL.h>
 
@@ -127,8 +128,10 @@ const char* DescribeOpenFailure(int error)
     return strerror(error);
 }
 
-const char* DescribeNonRegularFile(unsigned mode)
+const char* DescribeFileType(unsigned mode)
 {
+    if (S_ISREG(mode))
+        return "a file";
     if (S_ISDIR(mode))
         return "a folder";
     if (S_ISCHR(mode) || S_ISBLK(mode))
@@ -140,6 +143,50 @@ const char* DescribeNonRegularFile(unsigned mode)
     if (S_ISLNK(mode))
         return "a symbolic link";
     return "something other than a file";
+}
+
+const char* FollowLinks(const char* path, NString& end)
+{
+    // As many links as the system follows when it opens a file before it
+    // calls the chain a loop.
+    constexpr int kMaxLinkHops = 40;
+    end = path;
+    for (int hops = 0;; ++hops)
+    {
+        struct stat status;
+        // Anything but a link (or nothing at all) is the file itself; the
+        // steps that open, create and rename report what else went wrong.
+        if (lstat(end.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return nullptr;
+        if (hops == kMaxLinkHops)
+            return strerror(ELOOP);
+        char target[PATH_MAX];
+        const ssize_t length = readlink(end.c_str(), target, sizeof target);
+        if (length < 0)
+            return strerror(errno);
+        if (length == 0 || static_cast<size_t>(length) >= sizeof target)
+            return "the symbolic link cannot be followed";
+        target[length] = '\0';
+        const char* const slash = strrchr(end.c_str(), '/');
+        if (target[0] == '/' || slash == nullptr)
+            end = target;
+        else
+            end = NString(end.c_str(), static_cast<int>(slash - end.c_str() + 1)) + target;
+    }
+}
+
+NString DescribeLinkEnd(const NString& path, const NString& name, bool folder, int why)
+{
+    NString end;
+    if (const char* const broken = FollowLinks(path.c_str(), end))
+        return name + " cannot be followed: " + broken;
+    const NString where = name + " leads to \"" + end + "\": ";
+    struct stat status;
+    if (stat(end.c_str(), &status) != 0)
+        return where + strerror(errno);
+    if (folder ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode))
+        return where + strerror(why);
+    return where + DescribeFileType(status.st_mode) + (folder ? ", not a folder" : "");
 }
 
 bool GetChecksum(const char* path, unsigned& sum)
@@ -191,6 +238,63 @@ bool CreateFoldersBelow(const char* base, const char* relative)
     return stat(current.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+namespace
+{
+// What the player loses while the per-user folder subfolder cannot be made,
+// as the application lists it.
+const char* LossWithout(const char* subfolder)
+{
+    NUtilVector<NUserFolder> folders;
+    NCore::Current().GetUserFolders(folders);
+    for (const NUserFolder& folder : folders)
+    {
+        if (folder.name == subfolder)
+            return folder.loss;
+    }
+    return "nothing is kept there";
+}
+
+// The line that says the folder subfolder of the per-user folder base could
+// not be made (why the system's reason): which of its levels is no folder (a
+// link, and where its links lead; a file in its place) or why it could not be
+// made, and what the player loses.
+NString DescribeUnmadeUserFolder(const NString& base, const char* subfolder, int why)
+{
+    NString reason = strerror(why);
+    NString level = base;
+    for (const char* start = subfolder; *start != 0;)
+    {
+        const char* const slash = strchr(start, '/');
+        const int length = slash != nullptr ? static_cast<int>(slash - start) : static_cast<int>(strlen(start));
+        const bool last = slash == nullptr || slash[1] == 0;
+        const NString segment(start, length);
+        start += length + (slash != nullptr ? 1 : 0);
+        if (length == 0)
+            continue;
+        level += segment;
+        struct stat status;
+        if (lstat(level.c_str(), &status) != 0)
+            break;
+        struct stat followed;
+        if (S_ISLNK(status.st_mode) && (stat(level.c_str(), &followed) != 0 || !S_ISDIR(followed.st_mode)))
+        {
+            const NString name = last ? NString("its link") : NString("the link \"") + level + "\"";
+            reason = DescribeLinkEnd(level, name, true, why);
+            break;
+        }
+        if (!S_ISLNK(status.st_mode) && !S_ISDIR(status.st_mode))
+        {
+            const NString what(DescribeFileType(status.st_mode));
+            reason = last ? what + " is in its place" : what + " is in the place of \"" + level + "\"";
+            break;
+        }
+        level += "/";
+    }
+    return NString("The folder \"") + base + subfolder + "\" cannot be made (" + reason +
+           "): " + LossWithout(subfolder) + ".";
+}
+} // namespace
+
 bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolder, bool create)
 {
     out = "";
@@ -222,7 +326,7 @@ bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolde
     {
         if (create && !CreateFoldersBelow(path.c_str(), subfolder))
         {
-            fprintf(stderr, "Per-user folder: cannot create \"%s\" in \"%s\": %s\n", subfolder, path.c_str(), strerror(errno));
+            NLogger::ReportProblem(DescribeUnmadeUserFolder(path, subfolder, errno).c_str());
             return false;
         }
         path += subfolder;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Plain file helpers: stream size, whole-file reads, existence, a damage
-// checksum, the per-user folder, listing files by pattern and version checks.
+// checksum, following symbolic links, the per-user folder, listing files by
+// pattern and version checks.
 
 #include "core/NString.h"
 #include "core/NUtilVector.h"
@@ -41,10 +42,26 @@ FILE* OpenRegularFileForWriting(const char* path, bool append);
 // its place", "it is not a plain file", or the system's text.
 const char* DescribeOpenFailure(int error);
 
-// What is at a path whose stat mode is mode, when that is not a regular file,
-// for a report: "a folder", "a device", "a pipe", "a socket", "a symbolic
+// What is at a path whose stat mode is mode, for a report: "a file" (a
+// regular one), "a folder", "a device", "a pipe", "a socket", "a symbolic
 // link" or "something other than a file".
-const char* DescribeNonRegularFile(unsigned mode);
+const char* DescribeFileType(unsigned mode);
+
+// The file that a save to path replaces, a log opened at path writes and a
+// download to path takes the place of: path itself, or the file its chain of
+// symbolic links ends at (which need not exist yet; a relative link is read
+// from the folder that holds it). Null, or why the chain cannot be followed
+// (a loop, a link too long to read).
+const char* FollowLinks(const char* path, NString& end);
+
+// Why the symbolic link at path, which the report calls name ("its link"),
+// does not serve as a plain file (as a folder, with folder set): "<name>
+// leads to "<where its chain of links ends>": " and what is there instead
+// ("a device"; "a file, not a folder"), or what the system says of that
+// place ("No such file or directory"; why, the errno of the use that failed,
+// when the right kind of file is there); or "<name> cannot be followed: "
+// and why (a loop).
+NString DescribeLinkEnd(const NString& path, const NString& name, bool folder, int why);
 
 // The exclusive-or of the file's consecutive 32-bit little-endian words, a
 // last incomplete word completed with zero high bytes. sum is 0 on failure
@@ -59,7 +76,11 @@ bool GetChecksum(const char* path, unsigned& sum);
 // (no preference path on this system, an application or publisher name that
 // is not one folder level, an unsafe subfolder) or the folder
 // cannot be created; the failure is reported on stderr and callers go on
-// without that folder.
+// without that folder. A folder that cannot be created is told in one line
+// (in the log too, once there is one): the folder, the level of it that is
+// no folder (a link and where its chain of links ends, or what is in its
+// place) or the system's reason, and what is lost without it, as the
+// application's GetUserFolders says.
 bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolder, bool create);
 
 // Appends every path matching the shell pattern folder + subfolder + pattern

@@ -1,6 +1,5 @@
 #include "core/NLogger.h"
 
-#include "core/NAtomicFile.h"
 #include "core/NCore.h"
 #include "core/NFileIO.h"
 #include "core/NTimer.h"
@@ -10,24 +9,6 @@
 #include <sys/stat.h>
 
 NLogger* NLogger::Instance = nullptr;
-
-namespace
-{
-// Why a log reached through the link at path could not be opened (why the
-// open's errno): where the chain of links ends, and what is there or what the
-// system said.
-NString DescribeLinkedFailure(const NString& path, int why)
-{
-    NString end;
-    if (const char* const broken = NAtomicFile::FollowLinks(path.c_str(), end))
-        return NString("its link cannot be followed: ") + broken;
-    struct stat status;
-    const NString where = NString("its link leads to \"") + end + "\": ";
-    if (stat(end.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
-        return where + DescribeNonRegularFile(status.st_mode);
-    return where + strerror(why);
-}
-} // namespace
 
 NLogger* NLogger::GetInstance()
 {
@@ -127,9 +108,9 @@ void NLogger::ReportUnwritable(const NString& path, bool& reported)
     const bool there = lstat(path.c_str(), &status) == 0;
     NString reason;
     if (there && S_ISLNK(status.st_mode))
-        reason = DescribeLinkedFailure(path, why);
+        reason = DescribeLinkEnd(path, "its link", false, why);
     else if (there && !S_ISREG(status.st_mode))
-        reason = NString(DescribeNonRegularFile(status.st_mode)) + " is in its place";
+        reason = NString(DescribeFileType(status.st_mode)) + " is in its place";
     else
         reason = DescribeOpenFailure(why);
     // Straight to standard error: the log cannot tell of itself.

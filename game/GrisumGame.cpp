@@ -141,6 +141,14 @@ GrisumGame::~GrisumGame()
 // ---- Hooks with fixed answers -------------------------------------------------------
 
 const char* GrisumGame::GetLocalAppDataPathName() const { return ProductTitle; }
+
+void GrisumGame::GetUserFolders(NUtilVector<NUserFolder>& out) const
+{
+    NBaseGame::GetUserFolders(out);
+    out.push({MapsFolderName, "no map in it is read", NUserFolder::NothingSaved});
+    out.push({SavesFolderName, "the run is not saved", 0});
+    out.push({MapsAutosavesFolderName, "the edit mode's map autosaves are not kept", 0});
+}
 void GrisumGame::TouchLibs() {}
 void GrisumGame::DebuggerHook() {}
 void GrisumGame::setupWindowClass(void*&) {}
@@ -204,7 +212,7 @@ void GrisumGame::addStreamSources()
 {
     NBaseGame::addStreamSources();
     NStreamMgr* const streams = NStreamMgr::GetInstance();
-    for (const char* subfolder : {"Maps/", "Saves/"})
+    for (const char* subfolder : {MapsFolderName, SavesFolderName})
     {
         NString folder;
         if (GetLocalAppDataPath(folder, GetLocalAppDataPathName(), subfolder, true))

@@ -52,8 +52,16 @@ public:
     GrisumGame();
     ~GrisumGame() override;
 
+    // The game's own folders in the per-user folder: maps and saves, read as
+    // content too, and the edit mode's map autosaves.
+    static constexpr const char* MapsFolderName = "Maps/";
+    static constexpr const char* SavesFolderName = "Saves/";
+    static constexpr const char* MapsAutosavesFolderName = "MapsAutosaves/";
+
     // ---- Hooks of the application base ---------------------------------------
     const char* GetLocalAppDataPathName() const override;
+    // The engine's folders, then the game's three.
+    void GetUserFolders(NUtilVector<NUserFolder>& out) const override;
     void TouchLibs() override;
     void DebuggerHook() override;
     bool init() override;

@@ -1,5 +1,6 @@
 #include "core/NAtomicFile.h"
 #include "support/ChildProcess.h"
+#include "support/OpenCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,30 @@ protected:
     {
         NAtomicFile::FailWritesAfterBytes = -1;
         std::filesystem::remove_all(folder);
+    }
+    // Sweeps the test's folder alone: the root of a sweep that lists no
+    // folder below it.
+    int SweepFolder() const { return NAtomicFile::RemoveStaleTemporariesBelow(folder.c_str(), {}); }
+    // Puts half a save in each stale path and a file of the player's in each
+    // kept one, sweeps root and folders below it, and expects the stale ones
+    // gone, the kept ones whole and the folders in the test's folder opened
+    // openings times in all.
+    void ExpectSweep(const std::filesystem::path& root, const std::vector<NAtomicFile::SweptFolder>& folders,
+                     const std::vector<std::filesystem::path>& stale, const std::vector<std::filesystem::path>& kept,
+                     int openings) const
+    {
+        for (const std::filesystem::path& path : stale)
+            std::ofstream(path) << "half a save";
+        for (const std::filesystem::path& path : kept)
+            std::ofstream(path) << "kept";
+        OpenCounter counter;
+        ASSERT_TRUE(counter.WatchTree(folder.string()));
+        EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesBelow(root.c_str(), folders), static_cast<int>(stale.size()));
+        EXPECT_EQ(counter.TakeFolderOpenings(), openings);
+        for (const std::filesystem::path& path : stale)
+            EXPECT_FALSE(std::filesystem::exists(path)) << path;
+        for (const std::filesystem::path& path : kept)
+            EXPECT_EQ(ReadAll(path), "kept") << path;
     }
     size_t EntriesInFolder() const
     {
@@ -269,74 +294,36 @@ TEST_F(NAtomicFileTest, StaleTemporariesOfAKilledSaveAreRemovedAndNothingElse)
     for (const std::string& name : others)
         std::ofstream(folder / name) << "kept";
     std::filesystem::create_directory(folder / ("save.bin" + kMarker + "Zz9999"));
-    // Killed saves of the other files of the folder go too.
+    std::filesystem::create_symlink(target, folder / ("save.bin" + kMarker + "Qq1234"));
+    // Killed saves of the other files of the folder go too, whether or not
+    // that file was ever saved whole.
     const std::vector<std::string> stale = {"save.bin" + kMarker + "Ab12Cd", "other.bin" + kMarker + "Ab12Cd",
                                             "xsave.bin" + kMarker + "Ab12Cd"};
     for (const std::string& name : stale)
         std::ofstream(folder / name) << "stale";
 
-    EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries(target.c_str()), 1 + static_cast<int>(stale.size()));
+    EXPECT_EQ(SweepFolder(), 1 + static_cast<int>(stale.size()));
     for (const std::string& name : stale)
         EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
     EXPECT_EQ(ReadAll(target), "saved");
     for (const std::string& name : others)
         EXPECT_EQ(ReadAll(folder / name), "kept") << name;
     EXPECT_TRUE(std::filesystem::is_directory(folder / ("save.bin" + kMarker + "Zz9999")));
-    EXPECT_EQ(EntriesInFolder(), 1u + others.size() + 1u);
-    EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries(target.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / ("save.bin" + kMarker + "Qq1234")));
+    EXPECT_EQ(EntriesInFolder(), 1u + others.size() + 2u);
+    EXPECT_EQ(SweepFolder(), 0);
 
     // Through a link, the temporaries lie beside the file it points to.
     const std::filesystem::path elsewhere = folder / "elsewhere";
     std::filesystem::create_directory(elsewhere);
     std::ofstream(elsewhere / ("real.bin" + kMarker + "q9W8e7")) << "stale";
     std::filesystem::create_symlink(elsewhere / "real.bin", folder / "link.bin");
-    EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries((folder / "link.bin").c_str()), 1);
+    EXPECT_EQ(SweepFolder(), 1);
     EXPECT_FALSE(std::filesystem::exists(elsewhere / ("real.bin" + kMarker + "q9W8e7")));
 }
 
 namespace
 {
-// The targets of the folder below: "a.txt" and "b.txt".
-bool IsListTarget(const char* name, size_t length)
-{
-    return length == 5 && (strncmp(name, "a.txt", 5) == 0 || strncmp(name, "b.txt", 5) == 0);
-}
-} // namespace
-
-TEST_F(NAtomicFileTest, StaleTemporariesOfAFolderOfTargetsGoWhetherOrNotTheTargetExists)
-{
-    ASSERT_TRUE(NAtomicFile::WriteWhole((folder / "a.txt").c_str(), "saved", 5));
-    // "b.txt" was never saved whole: its first save was killed.
-    const std::vector<std::string> stale = {"a.txt" + kMarker + "Ab12Cd", "b.txt" + kMarker + "Xy98Zw",
-                                            "b.txt" + kMarker + "000000"};
-    const std::vector<std::string> others = {"a.txt.bak", "a.txt.Ab12Cd", "b.txt.000000",
-                                             "a.txtx" + kMarker + "Ab12Cd", "a.txt" + kMarker + "Ab12C",
-                                             "a.txt" + kMarker + "Ab12Cd7", "c.txt" + kMarker + "Ab12Cd",
-                                             "xa.txt" + kMarker + "Ab12Cd", "a.tx" + kMarker + "Ab12Cd",
-                                             kMarker + "Ab12Cd"};
-    for (const std::string& name : stale)
-        std::ofstream(folder / name) << "stale";
-    for (const std::string& name : others)
-        std::ofstream(folder / name) << "kept";
-    std::filesystem::create_directory(folder / ("b.txt" + kMarker + "Zz9999"));
-    std::filesystem::create_symlink(folder / "a.txt", folder / ("b.txt" + kMarker + "Qq1234"));
-
-    EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesIn(folder.c_str(), &IsListTarget), 3);
-    for (const std::string& name : stale)
-        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
-    for (const std::string& name : others)
-        EXPECT_EQ(ReadAll(folder / name), "kept") << name;
-    EXPECT_EQ(ReadAll(folder / "a.txt"), "saved");
-    EXPECT_TRUE(std::filesystem::is_directory(folder / ("b.txt" + kMarker + "Zz9999")));
-    EXPECT_TRUE(std::filesystem::is_symlink(folder / ("b.txt" + kMarker + "Qq1234")));
-    EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesIn(folder.c_str(), &IsListTarget), 0);
-    EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesIn((folder / "missing").c_str(), &IsListTarget), 0);
-}
-
-namespace
-{
-bool AnyTarget(const char*, size_t) { return true; }
-
 // The names of folder's entries that hold the temporary files' marker.
 std::vector<std::string> Temporaries(const std::filesystem::path& folder)
 {
@@ -376,9 +363,7 @@ TEST_F(NAtomicFileTest, ThePlayersOwnCopiesOutliveTheCleaning)
         ASSERT_TRUE(NAtomicFile::WriteWhole((folder / c.target).c_str(), "saved", 5));
         std::ofstream(folder / c.copy) << "the player's";
         std::ofstream(folder / (std::string(c.target) + kMarker + "k3Jq9Z")) << "half a save";
-        EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries((folder / c.target).c_str()), 1);
-        std::ofstream(folder / (std::string(c.target) + kMarker + "q9W8e7")) << "half a save";
-        EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesIn(folder.c_str(), &AnyTarget), 1);
+        EXPECT_EQ(SweepFolder(), 1);
         EXPECT_EQ(ReadAll(folder / c.copy), "the player's");
         EXPECT_EQ(ReadAll(folder / c.target), "saved");
         EXPECT_EQ(Temporaries(folder), std::vector<std::string>());
@@ -419,8 +404,7 @@ TEST_F(NAtomicFileTest, ASaveInProgressKeepsItsTemporaryFileThroughAnotherGamesC
     EXPECT_EQ(byte, 'w');
     const std::vector<std::string> held = Temporaries(folder);
     EXPECT_EQ(held.size(), 1u);
-    EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries(target.c_str()), 0);
-    EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesIn(folder.c_str(), &AnyTarget), 0);
+    EXPECT_EQ(SweepFolder(), 0);
     EXPECT_EQ(Temporaries(folder), held);
     byte = 'g';
     EXPECT_EQ(write(go[1], &byte, 1), 1);
@@ -436,7 +420,7 @@ TEST_F(NAtomicFileTest, ASaveInProgressKeepsItsTemporaryFileThroughAnotherGamesC
     {
         NAtomicFile file(target.c_str());
         ASSERT_TRUE(file.Write("newer", 5));
-        EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries(target.c_str()), 0);
+        EXPECT_EQ(SweepFolder(), 0);
         EXPECT_TRUE(file.Commit()) << file.GetError().c_str();
     }
     EXPECT_EQ(ReadAll(target), "newer");
@@ -656,8 +640,7 @@ TEST_F(NAtomicFileTest, TheCleaningCoversEveryFileSavedInTheTargetsFolder)
     NAtomicFile inProgress((folder / "Autosave.gsg.refused.3").c_str());
     ASSERT_TRUE(inProgress.Write("kept", 4));
 
-    EXPECT_EQ(NAtomicFile::RemoveStaleTemporaries((folder / "Autosave.gsg").c_str()),
-              static_cast<int>(killed.size()));
+    EXPECT_EQ(SweepFolder(), static_cast<int>(killed.size()));
     const std::vector<std::string> left = Temporaries(folder);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.front().rfind("Autosave.gsg.refused.3" + kMarker, 0), 0u) << left.front();
@@ -669,63 +652,72 @@ TEST_F(NAtomicFileTest, TheCleaningCoversEveryFileSavedInTheTargetsFolder)
 
 // A save through a link writes its temporary file where the chain of links
 // ends: the start-up sweep follows links there as the writer does. A linked
-// folder is swept as one of the tree's own (once, whatever loops its links
-// make); beside a linked file only that file's temporaries go, since the
-// folder it lies in may hold anything.
-TEST_F(NAtomicFileTest, TheTreeSweepFollowsLinksWhereASaveWouldHaveWritten)
+// folder is read as one of the root's own; beside a linked file only that
+// file's temporaries go, since the folder it lies in may hold anything. No
+// folder but the root, the ones listed and the ones links to files lead
+// into is read, and each once, however many names lead to it.
+TEST_F(NAtomicFileTest, TheSweepReadsEachFolderASaveWritesInOnceAndNoOther)
 {
     namespace fs = std::filesystem;
     const fs::path root = folder / "user";
     const fs::path synced = folder / "synced";
     const fs::path cloud = folder / "cloud";
+    const fs::path outside = folder / "outside";
     fs::create_directories(root / "Config");
+    fs::create_directories(root / "Other");
     fs::create_directories(synced / "deeper");
     fs::create_directories(cloud);
-    // A linked folder; a linked file with a link holding another link on the
-    // way; a link to a file not saved yet; links that lead back into the tree.
+    fs::create_directories(outside);
+    // A linked folder, listed under two names; a linked file with a link
+    // holding another link on the way; a link to a file not saved yet; links
+    // to folders inside the folders read, back into the root among them; a
+    // link to a folder that is not listed.
     fs::create_directory_symlink(synced, root / "Saves");
+    fs::create_directory_symlink("../synced", root / "Screenshots");
     fs::create_symlink("../../cloud/hop.ini", root / "Config" / "Config.ini");
     fs::create_symlink("grisum.ini", cloud / "hop.ini");
     fs::create_symlink(cloud / "bindings.bnd", root / "Config" / "ControlBindings.bnd");
     fs::create_directory_symlink(root, synced / "back");
     fs::create_directory_symlink("..", root / "Config" / "up");
+    fs::create_directory_symlink(outside, root / "Linked");
     const std::vector<fs::path> stale = {synced / ("Autosave.gsg" + kMarker + "Kx81Qa"),
-                                         synced / "deeper" / ("Shot0001.png" + kMarker + "Pq7Rs8"),
                                          cloud / ("grisum.ini" + kMarker + "Q1w2E3"),
                                          cloud / ("bindings.bnd" + kMarker + "a1B2c3"),
-                                         root / "Config" / ("Config.ini.refused" + kMarker + "Zx81Qp")};
-    const std::vector<fs::path> kept = {synced / "Autosave.gsg.backup", cloud / ("notes.txt" + kMarker + "Ab12Cd"),
-                                        cloud / ("hop.ini" + kMarker + "Ab12Cd"), cloud / "grisum.ini.backup"};
-    for (const fs::path& path : stale)
-        std::ofstream(path) << "half a save";
-    for (const fs::path& path : kept)
-        std::ofstream(path) << "kept";
-
-    EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesBelow(root.c_str(), 4), static_cast<int>(stale.size()));
-    for (const fs::path& path : stale)
-        EXPECT_FALSE(fs::exists(path)) << path;
-    for (const fs::path& path : kept)
-        EXPECT_EQ(ReadAll(path), "kept") << path;
+                                         root / "Config" / ("Config.ini.refused" + kMarker + "Zx81Qp"),
+                                         root / ("Top.ini" + kMarker + "Zx81Qp")};
+    const std::vector<fs::path> kept = {synced / "Autosave.gsg.backup",
+                                        synced / "deeper" / ("Shot0001.png" + kMarker + "Pq7Rs8"),
+                                        cloud / ("notes.txt" + kMarker + "Ab12Cd"),
+                                        cloud / ("hop.ini" + kMarker + "Ab12Cd"),
+                                        cloud / "grisum.ini.backup",
+                                        root / "Other" / ("Mine.map" + kMarker + "Ab12Cd"),
+                                        outside / ("Mine.map" + kMarker + "Ab12Cd")};
+    // The root, "Config/", the synced folder and the folder the linked files
+    // lie in are read.
+    ExpectSweep(root, {{"Config/"}, {"Saves/"}, {"Screenshots/"}}, stale, kept, 4);
     for (const fs::path& link : {root / "Saves", root / "Config" / "Config.ini", cloud / "hop.ini", synced / "back"})
         EXPECT_TRUE(fs::is_symlink(link)) << link;
 }
 
-// A link to a folder counts as a level below the folder that holds it.
-TEST_F(NAtomicFileTest, TheTreeSweepFollowsLinkedFoldersOnlyWithinItsDepth)
+// A folder whose subfolders hold saved files too (a dump's, made after the
+// names of what it dumps) is read down to the levels it asks for, a link to
+// a folder counting as one; a link back up is read no second time.
+TEST_F(NAtomicFileTest, TheSweepReadsTheLevelsBelowAFolderThatAsksForThem)
 {
     namespace fs = std::filesystem;
     const fs::path root = folder / "user";
     const fs::path synced = folder / "synced";
-    fs::create_directories(root / "one");
+    fs::create_directories(root / "Dump" / "real" / "deeper");
     fs::create_directories(synced / "two");
-    fs::create_directory_symlink(synced, root / "one" / "linked");
-    const fs::path atDepthTwo = synced / ("a.gsg" + kMarker + "Ab12Cd");
-    const fs::path atDepthThree = synced / "two" / ("b.gsg" + kMarker + "Ab12Cd");
-    std::ofstream(atDepthTwo) << "half a save";
-    std::ofstream(atDepthThree) << "half a save";
-    EXPECT_EQ(NAtomicFile::RemoveStaleTemporariesBelow(root.c_str(), 2), 1);
-    EXPECT_FALSE(fs::exists(atDepthTwo));
-    EXPECT_TRUE(fs::exists(atDepthThree));
+    fs::create_directory_symlink(synced, root / "Dump" / "linked");
+    fs::create_directory_symlink(root / "Dump", synced / "back");
+    const std::vector<fs::path> stale = {root / "Dump" / ("a.dds" + kMarker + "Ab12Cd"),
+                                         root / "Dump" / "real" / ("b.dds" + kMarker + "Ab12Cd"),
+                                         synced / ("c.dds" + kMarker + "Ab12Cd")};
+    const std::vector<fs::path> kept = {root / "Dump" / "real" / "deeper" / ("d.dds" + kMarker + "Ab12Cd"),
+                                        synced / "two" / ("e.dds" + kMarker + "Ab12Cd")};
+    // The root, "Dump/", "real/" and the synced folder are read.
+    ExpectSweep(root, {{"Dump/", 1}}, stale, kept, 4);
 }
 
 // A finished file over a link replaces the file the chain of links ends at,

@@ -20,6 +20,7 @@
 #include "render/NMesh.h"
 
 #include "support/ChildProcess.h"
+#include "support/OpenCounter.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
@@ -244,15 +245,18 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
     std::filesystem::create_directories(saves);
     std::filesystem::create_directories(config);
     std::filesystem::create_directories(maps);
-    // A folder outside the player's, reached through a link in it: a save
-    // there would write its temporary file there, so the sweep follows it.
+    // A folder outside the player's, reached through a link in it that no
+    // save of the game writes through, and a folder of the player's own: the
+    // sweep reads neither.
     const std::string outside = user.DataHome() + "elsewhere/";
     std::filesystem::create_directories(outside);
     std::filesystem::create_directory_symlink(outside, base + "Linked");
+    std::filesystem::create_directories(base + "Mods/levels/deep/");
     // What a save killed between its write and its rename leaves behind, the
     // copies kept beside a refused file and the other files of the player's
-    // folders included, in any folder below the player's (screenshots, mods);
-    // a map autosave's first save leaves no autosave of its number.
+    // folders included, in every folder the game saves files in (the string
+    // tables' and the content's dumps, the latter's subfolders too); a map
+    // autosave's first save leaves no autosave of its number.
     const std::string mark = ".unfinished-save~";
     const std::vector<std::string> stale = {saves + "Autosave.gsg" + mark + "k3Jq9Z",
                                             saves + "Autosave.gsg" + mark + "XXXXXX",
@@ -266,8 +270,12 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
                                             maps + "Autosave003.map" + mark + "Ab12Cd",
                                             maps + "Mine.map" + mark + "Ab12Cd",
                                             base + "Screenshots/Shot0001.png" + mark + "Pq7Rs8",
-                                            base + "Mods/levels/deep/Room.def" + mark + "Tu9Vw0",
-                                            outside + "Mine.map" + mark + "Ab12Cd"};
+                                            base + "Cache/Programs.bin" + mark + "Tu9Vw0",
+                                            base + "Logs/Notes.txt" + mark + "Tu9Vw0",
+                                            base + "Localization/English/Menus.ini" + mark + "Tu9Vw0",
+                                            base + "Content Dump/Menus.ini" + mark + "Tu9Vw0",
+                                            base + "Content Dump/levels/deep/Room.def" + mark + "Tu9Vw0",
+                                            base + "Top.ini" + mark + "Tu9Vw0"};
     // The player's own files (copies under names of their choosing among
     // them), files of other names, and what killed saves of older builds
     // left unmarked (not told from the player's own) stay.
@@ -279,7 +287,9 @@ TEST_F(GameStartupTest, StartUpRemovesOnlyWhatKilledSavesLeftBesideThePlayersFil
                                            maps + "Autosave0003.map.backup", maps + "Autosave0003.map.Ab12Cd",
                                            saves + "Autosave.gsg" + mark + "k3Jq9Z7",
                                            config + "Config.ini" + mark + "Q1w2E", maps + "Autosave0002.map",
-                                           maps + "Autosave0002.map.bak", outside + "Mine.map.backup"};
+                                           maps + "Autosave0002.map.bak", outside + "Mine.map.backup",
+                                           outside + "Mine.map" + mark + "Ab12Cd",
+                                           base + "Mods/levels/deep/Room.def" + mark + "Tu9Vw0"};
     for (const std::string& path : stale)
     {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -341,4 +351,58 @@ TEST_F(GameStartupTest, StartUpRemovesWhatKilledSavesLeftThroughALinkedSaveFolde
             EXPECT_EQ(ReadAll(path), "the player's") << path;
         EXPECT_TRUE(fs::is_symlink(c.link));
     }
+}
+
+// The player linked the saves to a synced folder that holds much else, a
+// tree of folders among it: start-up reads the folder a save writes into,
+// and no folder below it, so it reads no more folders than with a plain
+// save folder of the same files.
+TEST_F(GameStartupTest, StartUpReadsNoFolderBelowALinkedSaveFolder)
+{
+    namespace fs = std::filesystem;
+    const std::string base = user.DataHome() + "Grisum Team/" + GrisumGame::ProductTitle + "/";
+    const std::string synced = user.Path("synced") + "/";
+    const std::string stale = ".unfinished-save~Kx81Qa";
+    int openings[2] = {-1, -1};
+    for (const bool linked : {false, true})
+    {
+        SCOPED_TRACE(linked ? "a linked save folder" : "a plain save folder");
+        fs::remove_all(base);
+        fs::remove_all(synced);
+        fs::create_directories(base);
+        // Three levels of three folders below "Photos/", each with a file
+        // named as the game's temporaries are, which no save of the game made.
+        std::vector<std::string> below = {synced + "Photos/"};
+        for (size_t at = 0; at < below.size(); ++at)
+        {
+            fs::create_directories(below[at]);
+            ASSERT_TRUE(WriteAll(below[at] + "Photo.png" + stale, "not the game's"));
+            if (std::count(below[at].begin() + long(synced.size()), below[at].end(), '/') <= 3)
+            {
+                for (const char* name : {"a/", "b/", "c/"})
+                    below.push_back(below[at] + name);
+            }
+        }
+        const std::string saves = linked ? synced : base + "Saves/";
+        if (linked)
+            fs::create_directory_symlink(synced, base + "Saves");
+        else
+            fs::create_directories(saves);
+        ASSERT_TRUE(WriteAll(saves + "Autosave.gsg" + stale, "half a save"));
+        ASSERT_TRUE(WriteAll(saves + "Notes.txt", "the player's"));
+
+        OpenCounter counter;
+        ASSERT_TRUE(counter.WatchTree(user.Root()));
+        const std::vector<std::string> lines =
+            RunGame(user.DataHome(), HarnessOptions(), [](GameHarness&, std::vector<std::string>&) {});
+        EXPECT_EQ(Reported(lines, "started"), "yes");
+        openings[linked ? 1 : 0] = counter.TakeFolderOpenings();
+        EXPECT_FALSE(fs::exists(saves + "Autosave.gsg" + stale)) << "the save folder was not swept";
+        EXPECT_EQ(ReadAll(saves + "Notes.txt"), "the player's");
+        for (const std::string& folder : below)
+            EXPECT_EQ(ReadAll(folder + "Photo.png" + stale), "not the game's") << folder;
+    }
+    EXPECT_GT(openings[0], 0);
+    EXPECT_GE(openings[1], 0) << "the openings were not all counted";
+    EXPECT_LE(openings[1], openings[0]) << "the linked save folder was read below";
 }

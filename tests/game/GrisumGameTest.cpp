@@ -217,6 +217,90 @@ TEST_F(GrisumGameTest, GetInstanceGivesTheOneGameObject)
     EXPECT_EQ(GrisumGame::GetInstance(), &game);
 }
 
+// A folder the game makes in the per-user folder is a link that leads
+// nowhere a folder is, or a file is in its place: the one line says so,
+// naming the folder, where its links lead and what the player loses without
+// it.
+TEST_F(GrisumGameTest, AFolderThatCannotBeMadeThroughALinkIsToldWithWhereItLeadsAndWhatIsLost)
+{
+    namespace fs = std::filesystem;
+    const std::string base = user.DataHome() + "Grisum Team/" + GrisumGame::ProductTitle + "/";
+    const std::string plainFile = user.Path("notes.txt");
+    ASSERT_TRUE(WriteAll(plainFile, "the player's"));
+    const struct
+    {
+        const char* folder;
+        const char* loss;
+    } folders[] = {
+        {"Config/", "the preferences, control bindings and console history are not kept"},
+        {"Localization/", "no translated text is read"},
+        {"Localization/English/", "the string tables are not dumped"},
+        {"Content Dump/", "the content is not dumped"},
+        {"Logs/", "the log's lines are lost"},
+        {"Cache/", "the effects are built again at every start"},
+        {"Mods/", "no mod is read"},
+        {"Screenshots/", "no screenshot is saved"},
+        {"Maps/", "no map in it is read"},
+        {"Saves/", "the run is not saved"},
+        {"MapsAutosaves/", "the edit mode's map autosaves are not kept"},
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it holds; "": the folder's place
+        std::string reason;
+    } cases[] = {
+        {"a plain file in its place", {}, "a file is in its place"},
+        {"a link into a missing folder",
+         {{"", user.Path("missing/Folder")}},
+         "its link leads to \"" + user.Path("missing/Folder") + "\": No such file or directory"},
+        {"a link to a plain file", {{"", plainFile}}, "its link leads to \"" + plainFile + "\": a file, not a folder"},
+        {"a dangling chain of links",
+         {{"", user.Path("hop")}, {user.Path("hop"), "hop2"}, {user.Path("hop2"), user.Path("gone")}},
+         "its link leads to \"" + user.Path("gone") + "\": No such file or directory"},
+    };
+    for (const auto& f : folders)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(f.folder) + ", " + c.what);
+            std::string place = base + f.folder;
+            place.pop_back();
+            fs::remove_all(base);
+            fs::create_directories(fs::path(place).parent_path());
+            for (const auto& [link, holds] : c.links)
+            {
+                fs::remove(link.empty() ? place : link);
+                fs::create_symlink(holds, link.empty() ? place : link);
+            }
+            if (c.links.empty())
+                ASSERT_TRUE(WriteAll(place, "the player's"));
+            testing::internal::CaptureStderr();
+            NString path("unchanged");
+            EXPECT_FALSE(GetLocalAppDataPath(path, game.GetLocalAppDataPathName(), f.folder, true));
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(path.IsEmpty());
+            EXPECT_EQ(said, "The folder \"" + base + f.folder + "\" cannot be made (" + c.reason + "): " + f.loss +
+                                ".\n");
+            EXPECT_EQ(fs::is_symlink(place), !c.links.empty());
+            EXPECT_FALSE(fs::exists(user.Path("missing")));
+            EXPECT_EQ(ReadAll(plainFile), "the player's");
+        }
+    }
+
+    // A link on the way to the folder is named as the link it is.
+    fs::remove_all(base);
+    fs::create_directories(base);
+    fs::create_symlink(plainFile, base + "Localization");
+    testing::internal::CaptureStderr();
+    NString path;
+    EXPECT_FALSE(GetLocalAppDataPath(path, game.GetLocalAppDataPathName(), "Localization/English/", true));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The folder \"" + base + "Localization/English/\" cannot be made (the link \"" + base +
+                  "Localization\" leads to \"" + plainFile +
+                  "\": a file, not a folder): the string tables are not dumped.\n");
+}
+
 // The executable's folder, "Maps/" and "Saves/" of the per-user folder, then
 // the game's packs: the first source holding a file supplies it.
 class GrisumSourcesTest : public GrisumGameTest

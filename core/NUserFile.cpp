@@ -236,7 +236,7 @@ NString NUserFile::RunCopyPath(const char* path, int number)
 }
 
 NUserFile::KeepResult NUserFile::KeepRefused(const char* path, const std::string& data, const char* what,
-                                              const NString& told)
+                                              const NString& told, const char* holdsWhile)
 {
     const NString name(path != nullptr ? path : "");
     const NString head = NString("The ") + role + " \"" + name + "\" " + (what != nullptr ? what : "is refused");
@@ -248,8 +248,10 @@ NUserFile::KeepResult NUserFile::KeepRefused(const char* path, const std::string
         return kept;
     keptPath = name;
     if (noCopy != told)
-        Report(head + "; no copy of it could be kept (" + noCopy +
-               "), so it is left as it is and this run saves nothing over it.");
+        Report(head + "; no copy of it could be kept (" + noCopy + "), so it is left as it is and " +
+               (holdsWhile != nullptr ? NString("nothing is saved over it while ") + holdsWhile
+                                      : NString("this run saves nothing over it")) +
+               ".");
     return KeepResult::Failed;
 }
 

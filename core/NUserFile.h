@@ -118,9 +118,12 @@ public:
     // until another Read of it succeeds, so the player's file is never lost;
     // the failure is reported with NoCopyReason, unless that reason is told,
     // which the caller gives when it has told the player this very failure of
-    // these very bytes already and looks again only for a name set free.
+    // these very bytes already and looks again only for a name set free. The
+    // report ends with how long nothing is saved over the file: for the run,
+    // or, for an owner that looks again at every save, while holdsWhile
+    // ("no copy of it can be kept") lasts.
     KeepResult KeepRefused(const char* path, const std::string& data, const char* what,
-                           const NString& told = NString());
+                           const NString& told = NString(), const char* holdsWhile = nullptr);
 
     // The lines that reported this file since the last Read (kept unread,
     // refused, damaged, changed on disk before a save), one per line; empty

@@ -211,7 +211,8 @@ bool KeepUnseen(PathState& state, const std::string& bytes, const NString& what,
         said += NString(": ") + consequence;
     const bool sameHold = !state.cause.IsEmpty() && state.heldBytes == bytes && state.heldWhat == what;
     const NString told = sameHold ? state.heldNoCopy : NString();
-    const NUserFile::KeepResult kept = file.KeepRefused(state.path.c_str(), bytes, said.c_str(), told);
+    static const char* const lasts = "no copy of it can be kept";
+    const NUserFile::KeepResult kept = file.KeepRefused(state.path.c_str(), bytes, said.c_str(), told, lasts);
     if (!file.GetProblem().IsEmpty())
         NConsoleOutput::Log(file.GetProblem().c_str());
     if (kept != NUserFile::KeepResult::Failed)
@@ -219,8 +220,7 @@ bool KeepUnseen(PathState& state, const std::string& bytes, const NString& what,
         Release(state);
         return true;
     }
-    Hold(state, what + " and no copy of it could be kept (" + file.NoCopyReason() + ")",
-         "no copy of it can be kept");
+    Hold(state, what + " and no copy of it could be kept (" + file.NoCopyReason() + ")", lasts);
     state.heldBytes = bytes;
     state.heldWhat = what;
     state.heldNoCopy = file.NoCopyReason();

@@ -516,6 +516,14 @@ TEST_F(SaveGameTest, ARefusedSaveThatCannotBeKeptIsNeverSavedOver)
     ASSERT_EQ(console.lines.size(), 2u) << said;
     EXPECT_EQ(said, console.lines[0] + "\n" + console.lines[1] + "\n");
     EXPECT_NE(console.lines[0].find("no copy of it could be kept"), std::string::npos) << said;
+    // A later save goes ahead once a copy name is free: no line says the run
+    // never saves.
+    const std::string lasts = "nothing is saved over it while no copy of it can be kept.";
+    for (const std::string& line : console.lines)
+    {
+        ASSERT_GE(line.size(), lasts.size()) << line;
+        EXPECT_EQ(line.substr(line.size() - lasts.size()), lasts) << line;
+    }
     EXPECT_EQ(console.lines[1].find("The game was not saved: the saved game \"" + savePath + "\" is refused"), 0u)
         << said;
     EXPECT_EQ(said.find("replaces it"), std::string::npos) << said;

@@ -17,6 +17,7 @@
 #include "core/NUtilMap.h"
 #include "core/NUtilVector.h"
 #include "core/NVecMath.h"
+#include "input/NTakenPresses.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -219,6 +220,9 @@ public:
     // Hand the event to the top receiver, if any.
     void EditTextInterface(const SDL_TextEditingEvent& event);
     void InputTextInterface(const SDL_TextInputEvent& event);
+    // Whether typing has the keyboard: the console is open, or a menu's text
+    // field is being edited (the top receiver is who types).
+    bool TypingHasKeyboard() const { return textReceivers.count > 0; }
 
     // ---- Console -------------------------------------------------------------
     // The longest command text the tokenizer takes; longer text is refused.
@@ -637,6 +641,7 @@ public:
     bool startupThrottlingDone = false;
     bool screenshotStaged = false;
     bool editMode = false;
+    // Set while the binding prompt exists: it takes every press.
     bool bindingCapture = false;
 
     // Rings of recent frame times and step counts, allocated in init.
@@ -798,8 +803,19 @@ protected:
 
     // Steps 1 to 6 of upkeep: the clock, the deltas and the fixed steps.
     void AdvanceTime();
-    // The Alt shortcuts on this frame's raw keys.
+    // The Alt shortcuts whose presses went down this frame (TakeNewPresses
+    // gave them the presses).
     void HandleAltShortcuts();
+    // Gives each press that went down this frame to whoever has it alone
+    // (NTakenPresses), before any control reads it: every press to the
+    // binding prompt while it is open; Alt's F4, E, Enter and R to the Alt
+    // shortcuts; every other key to typing while it has the keyboard, but
+    // for the keys of the controls that close or switch what types (the
+    // console key; the pause key in the console; accept and cancel in a
+    // text field). Takers that act on controls take their presses as they
+    // act (NControlConfig::TakeControlPress).
+    void TakeNewPresses();
+    NPressTaker TakerOfNewPress(const NDefinedInput& press) const;
     // Hands one pumped event on; false when the window was closed.
     bool HandleEvent(const SDL_Event& event);
 

@@ -8,6 +8,7 @@
 #include "core/NQuickSort.h"
 #include "core/NText.h"
 #include "core/NTimer.h"
+#include "input/NControlConfig.h"
 #include "input/NInputHandler.h"
 #include "render/NConsoleBackdrop.h"
 
@@ -83,7 +84,13 @@ class KeyReader
 public:
     explicit KeyReader(NInputHandler& handler) : now(handler.current), before(handler.previous) {}
 
-    bool Down(SDL_Scancode key) const { return now.keyStates[key] != 0; }
+    // A key whose press another taker took (an Alt shortcut) is not typed.
+    bool Down(SDL_Scancode key) const
+    {
+        return now.keyStates[key] != 0 &&
+               NControlConfig::GetInstance()->IsPressFor(
+                   NDefinedInput::Digital(NDefinedInput::DigitalKey, static_cast<int32_t>(key)), NPressTaker::Typing);
+    }
     bool Pressed(SDL_Scancode key) const { return Down(key) && before.keyStates[key] == 0; }
 
     bool Acts(SDL_Scancode key)

@@ -7,10 +7,7 @@
 #include "core/NCore.h"
 #include "input/NControlConfig.h"
 #include "input/NEngineControls.h"
-#include "input/NInputHandler.h"
 #include "render/NFont.h"
-
-#include <SDL2/SDL_scancode.h>
 
 NHashedString NTimedSubroutine::LastUsedControl;
 
@@ -20,14 +17,6 @@ bool NTimedSubroutine::NeedsRecord() { return std::fabs(duration) > 0.0001f; }
 
 namespace
 {
-bool AltHeld()
-{
-    const NInputHandler* const input = NInputHandler::Instance;
-    if (input == nullptr)
-        return false;
-    return input->current.keyStates[SDL_SCANCODE_LALT] != 0 || input->current.keyStates[SDL_SCANCODE_RALT] != 0;
-}
-
 // The skip control that went down this frame, tested in prompt order; the
 // null name when none did.
 NHashedString PressedSkipControl()
@@ -44,13 +33,6 @@ NHashedString PressedSkipControl()
     }
     return NHashedString();
 }
-
-// The frame the application is in, or -1 when it does not count frames.
-int CurrentFrame()
-{
-    const NBaseGame* const game = NBaseGame::GetInstance();
-    return game != nullptr ? game->frameCount : -1;
-}
 } // namespace
 
 void NTimedSubroutine::HandleSkipPress()
@@ -59,12 +41,12 @@ void NTimedSubroutine::HandleSkipPress()
     if (core != nullptr && core->GamePaused())
         return;
     const NHashedString pressed = PressedSkipControl();
-    if (pressed == NHashedString() || AltHeld())
+    if (pressed == NHashedString())
         return;
-    const int frame = CurrentFrame();
-    if (frame >= 0 && frame == handledPressFrame)
-        return;
-    handledPressFrame = frame;
+    // The press is the skip's alone: the pause key that shares it, the
+    // menus and the game under the cinematic never see it, nor a later step
+    // of this frame, where it would skip what the prompt only showed.
+    NControlConfig::GetInstance()->TakeControlPress(NEngineControls::Menus(), pressed, NPressTaker::Subroutine);
     if (confirmTime > 0.0f && confirmTimeLeft <= 0.0f)
     {
         confirmTimeLeft = confirmTime;

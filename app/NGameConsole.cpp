@@ -87,9 +87,11 @@ public:
     // A key whose press another taker took (an Alt shortcut) is not typed.
     bool Down(SDL_Scancode key) const
     {
+        const NControlConfig* const controls = NControlConfig::Instance;
         return now.keyStates[key] != 0 &&
-               NControlConfig::GetInstance()->IsPressFor(
-                   NDefinedInput::Digital(NDefinedInput::DigitalKey, static_cast<int32_t>(key)), NPressTaker::Typing);
+               (controls == nullptr ||
+                controls->IsPressFor(NDefinedInput::Digital(NDefinedInput::DigitalKey, static_cast<int32_t>(key)),
+                                     NPressTaker::Typing));
     }
     bool Pressed(SDL_Scancode key) const { return Down(key) && before.keyStates[key] == 0; }
 

@@ -7,7 +7,10 @@
 #include "core/NCore.h"
 #include "input/NControlConfig.h"
 #include "input/NEngineControls.h"
+#include "input/NInputHandler.h"
 #include "render/NFont.h"
+
+#include <SDL2/SDL_scancode.h>
 
 NHashedString NTimedSubroutine::LastUsedControl;
 
@@ -17,6 +20,14 @@ bool NTimedSubroutine::NeedsRecord() { return std::fabs(duration) > 0.0001f; }
 
 namespace
 {
+bool AltHeld()
+{
+    const NInputHandler* const input = NInputHandler::Instance;
+    if (input == nullptr)
+        return false;
+    return input->current.keyStates[SDL_SCANCODE_LALT] != 0 || input->current.keyStates[SDL_SCANCODE_RALT] != 0;
+}
+
 // The skip control that went down this frame, tested in prompt order; the
 // null name when none did.
 NHashedString PressedSkipControl()
@@ -41,7 +52,7 @@ void NTimedSubroutine::HandleSkipPress()
     if (core != nullptr && core->GamePaused())
         return;
     const NHashedString pressed = PressedSkipControl();
-    if (pressed == NHashedString())
+    if (pressed == NHashedString() || AltHeld())
         return;
     // The press is the skip's alone: the pause key that shares it, the
     // menus and the game under the cinematic never see it, nor a later step

@@ -1,10 +1,11 @@
 // One press, one action, in the real game: keys handed to the game's event
 // pump as the window system hands them (the key event, its typed text and
 // the keyboard state under it), frames drawn so that a staged screenshot is
-// saved. A press that a skippable cinematic, typing (the console or a menu's
+// saved, and a virtual controller's buttons through the same pump. A press
+// that a skippable cinematic, typing (the console or a menu's
 // text field), the binding prompt or an Alt shortcut takes acts there alone,
-// in its frame and while it is held on after its taker has gone: Escape
-// skipping a cinematic opens no pause menu over the room the run went back
+// in its frame and while it is held on after its taker has gone: Escape or
+// Start skipping a cinematic opens no pause menu over the room the run went back
 // to, a screenshot key typed or bound saves no picture, and Alt+Enter on the
 // console does not run the typed line.
 
@@ -19,12 +20,14 @@
 #include "game/GameplayControls.h"
 #include "game/IntroCinematic.h"
 #include "input/NControlConfig.h"
+#include "input/NInputHandler.h"
 #include "menus/NDefaultTextEntryMenu.h"
 #include "menus/NMenuMgr.h"
 #include "menus/NMenuTextEntry.h"
 
 #include "support/ChildProcess.h"
 #include "support/TempUserFolder.h"
+#include "support/VirtualPads.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,42 @@ int Screenshots(GameHarness& harness)
     return count;
 }
 
+// A virtual game controller the game opens as its pad (when wanted), whose
+// buttons SDL reports through the game's event pump.
+class VirtualController
+{
+public:
+    VirtualController(GameHarness& harness, bool wanted)
+    {
+        if (!wanted)
+            return;
+        index = VirtualPads::AttachController("One Press Pad");
+        harness.Game().InputDeinit();
+        harness.Game().InputInit();
+        if (NInputHandler::sGameController != nullptr)
+            pad = SDL_GameControllerGetJoystick(NInputHandler::sGameController);
+    }
+    ~VirtualController()
+    {
+        if (index < 0)
+            return;
+        NInputHandler::GetInstance()->UnassignJoystick();
+        SDL_JoystickDetachVirtual(index);
+    }
+    VirtualController(const VirtualController&) = delete;
+    VirtualController& operator=(const VirtualController&) = delete;
+
+    void Hold(SDL_GameControllerButton button, bool down)
+    {
+        if (pad != nullptr)
+            SDL_JoystickSetVirtualButton(pad, button, down ? 1 : 0);
+    }
+
+private:
+    int32_t index = -1;
+    SDL_Joystick* pad = nullptr;
+};
+
 bool JumpBoundTo(SDL_Scancode key)
 {
     const NInputControl* const inputs =
@@ -168,16 +207,16 @@ bool RanCleanly(const std::vector<std::string>& lines)
 }
 } // namespace
 
-TEST(OnePressTest, EscapeSkippingACinematicOpensNoPauseMenuThenOrWhileHeld)
+TEST(OnePressTest, APressSkippingACinematicOpensNoPauseMenuThenOrWhileHeld)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
-    struct Case
+    struct Cinematic
     {
         const char* name;
         NHashedString (*begin)(GameHarness&);
     };
-    const Case cases[] = {
+    const Cinematic cinematics[] = {
         {"the intro", [](GameHarness& h) {
              StartNewGame(h);
              return NHashedString(IntroCinematic::Name);
@@ -195,44 +234,65 @@ TEST(OnePressTest, EscapeSkippingACinematicOpensNoPauseMenuThenOrWhileHeld)
              return RunInPlace<EndingCinematic>();
          }},
     };
-    for (const Case& c : cases)
+    // Escape is the menus' cancel and the pause key; a controller's Start
+    // is the menus' accept and the pause button.
+    struct Press
     {
-        SCOPED_TRACE(c.name);
-        const std::vector<std::string> lines =
-            RunBody("grisum-one-press-skip", [&](GameHarness& harness, std::vector<std::string>& report) {
-                const NHashedString running = c.begin(harness);
-                NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
-                report.push_back(std::string("began=") + (subroutines->IsSubroutineRunning(running) ? "yes" : "no"));
-                // Past the one second before a cinematic can be skipped.
-                harness.Step(90);
-                Key(harness, SDL_SCANCODE_ESCAPE, true);
-                harness.Step(1);
-                report.push_back(std::string("ended=") + (subroutines->IsSubroutineRunning(running) ? "no" : "yes"));
-                // Held on, then let go: nothing else takes the press.
-                int menuFrames = MenuOpen() ? 1 : 0;
-                for (int frame = 0; frame < 60; ++frame)
-                {
+        const char* name;
+        bool controller;
+    };
+    const Press presses[] = {{"Escape", false}, {"the controller's Start", true}};
+    for (const Cinematic& cinematic : cinematics)
+        for (const Press& press : presses)
+        {
+            SCOPED_TRACE(std::string(press.name) + " on " + cinematic.name);
+            const std::vector<std::string> lines =
+                RunBody("grisum-one-press-skip", [&](GameHarness& harness, std::vector<std::string>& report) {
+                    VirtualController pad(harness, press.controller);
+                    const auto hold = [&](bool down) {
+                        if (press.controller)
+                            pad.Hold(SDL_CONTROLLER_BUTTON_START, down);
+                        else
+                            Key(harness, SDL_SCANCODE_ESCAPE, down);
+                    };
+                    report.push_back(std::string("pad=") +
+                                     (!press.controller || NInputHandler::sGameController != nullptr ? "yes" : "no"));
+                    const NHashedString running = cinematic.begin(harness);
+                    NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+                    report.push_back(std::string("began=") +
+                                     (subroutines->IsSubroutineRunning(running) ? "yes" : "no"));
+                    // Past the one second before a cinematic can be skipped.
+                    harness.Step(90);
+                    hold(true);
                     harness.Step(1);
-                    menuFrames += MenuOpen() ? 1 : 0;
-                }
-                Key(harness, SDL_SCANCODE_ESCAPE, false);
-                for (int frame = 0; frame < 30; ++frame)
-                {
-                    harness.Step(1);
-                    menuFrames += MenuOpen() ? 1 : 0;
-                }
-                report.push_back("menuframes=" + std::to_string(menuFrames));
-                // The key still pauses once pressed again.
-                Tap(harness, SDL_SCANCODE_ESCAPE);
-                harness.SettleMenus();
-                report.push_back(std::string("pausedafter=") + (MenuOpen() ? "yes" : "no"));
-            });
-        ASSERT_TRUE(RanCleanly(lines));
-        EXPECT_EQ(Reported(lines, "began"), "yes");
-        EXPECT_EQ(Reported(lines, "ended"), "yes") << "Escape skips the cinematic";
-        EXPECT_EQ(Reported(lines, "menuframes"), "0") << "the skip's press also opened a menu";
-        EXPECT_EQ(Reported(lines, "pausedafter"), "yes") << "a new press pauses as before";
-    }
+                    report.push_back(std::string("ended=") +
+                                     (subroutines->IsSubroutineRunning(running) ? "no" : "yes"));
+                    // Held on, then let go: nothing else takes the press.
+                    int menuFrames = MenuOpen() ? 1 : 0;
+                    for (int frame = 0; frame < 60; ++frame)
+                    {
+                        harness.Step(1);
+                        menuFrames += MenuOpen() ? 1 : 0;
+                    }
+                    hold(false);
+                    for (int frame = 0; frame < 30; ++frame)
+                    {
+                        harness.Step(1);
+                        menuFrames += MenuOpen() ? 1 : 0;
+                    }
+                    report.push_back("menuframes=" + std::to_string(menuFrames));
+                    // The key still pauses once pressed again.
+                    Tap(harness, SDL_SCANCODE_ESCAPE);
+                    harness.SettleMenus();
+                    report.push_back(std::string("pausedafter=") + (MenuOpen() ? "yes" : "no"));
+                });
+            ASSERT_TRUE(RanCleanly(lines));
+            ASSERT_EQ(Reported(lines, "pad"), "yes") << "the game did not open the virtual controller";
+            EXPECT_EQ(Reported(lines, "began"), "yes");
+            EXPECT_EQ(Reported(lines, "ended"), "yes") << "the press skips the cinematic";
+            EXPECT_EQ(Reported(lines, "menuframes"), "0") << "the skip's press also opened a menu";
+            EXPECT_EQ(Reported(lines, "pausedafter"), "yes") << "a new press pauses as before";
+        }
 }
 
 TEST(OnePressTest, AScreenshotKeyTypedOrBoundSavesNoPicture)

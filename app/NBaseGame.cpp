@@ -49,11 +49,11 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <unistd.h>
 

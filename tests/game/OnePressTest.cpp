@@ -9,12 +9,10 @@
 // to, a screenshot key typed or bound saves no picture, and Alt+Enter on the
 // console does not run the typed line.
 
-#include "game/GameHarness.h"
+#include "DemoGameStart.h"
 
 #include "app/NSubroutineMgr.h"
-#include "content/NStreamMgr.h"
 #include "core/NFileIO.h"
-#include "game/DifficultyMenu.h"
 #include "game/EndingCinematic.h"
 #include "game/FailureCinematic.h"
 #include "game/GameplayControls.h"
@@ -154,38 +152,6 @@ bool MenuOpen()
 {
     const NMenuMgr* const menus = NMenuMgr::Existing();
     return menus != nullptr && !menus->Empty();
-}
-
-NString DemoCampaign()
-{
-    NUtilVector<NString> found;
-    NStreamMgr::GetInstance()->ListFiles(found, "*.gam", false);
-    for (const NString& path : found)
-    {
-        if (fs::path(path.c_str()).filename() == "demo.gam")
-            return path;
-    }
-    return NString();
-}
-
-// A new game of the demo campaign: its intro runs.
-void StartNewGame(GameHarness& harness)
-{
-    GrisumGame& game = harness.Game();
-    game.campaignPath = DemoCampaign();
-    game.continueCampaign = false;
-    NMenuMgr::GetInstance()->OpenMenu(new DifficultyMenu(), MenuNav_Forward);
-    harness.SettleMenus();
-    game.OnSelectedDifficulty(false);
-    harness.SettleMenus();
-}
-
-template <class Cinematic> NHashedString RunInPlace()
-{
-    Cinematic* const cinematic = new Cinematic();
-    if (!NSubroutineMgr::GetInstance()->RunSubroutine(cinematic, NHashedString(Cinematic::Name), 0))
-        delete cinematic;
-    return NHashedString(Cinematic::Name);
 }
 
 std::vector<std::string> RunBody(const char* name,

@@ -3,6 +3,8 @@
 // is the sum of theirs; reading the current state also stamps each input that
 // changed while nonzero, so that the most recently used one can be shown.
 
+#include <cstdint>
+
 #include "core/NUtilVector.h"
 #include "input/EHighLevelDevice.h"
 #include "input/NDefinedInput.h"

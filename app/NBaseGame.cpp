@@ -53,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <unistd.h>
 
@@ -825,6 +826,7 @@ void NBaseGame::upkeep()
     AdvanceTime();
     NControlConfig* const controls = NControlConfig::GetInstance();
     NInputHandler::GetInstance()->poll(engineDelta, controls->GetPrimaryDevice());
+    TakeNewPresses();
     controls->Tick(engineDelta, engineTime, TickGroup_Engine);
     NStringMgr::GetInstance()->update();
     NAudioMgr::GetInstance()->Update();
@@ -877,7 +879,7 @@ void NBaseGame::update_engine()
     TickFrameTimes();
     TickStepNums();
 
-    const NControlConfig* const controls = NControlConfig::GetInstance();
+    NControlConfig* const controls = NControlConfig::GetInstance();
     const NHashedString general = NEngineControls::General();
     const NHashedString utility = NEngineControls::Utility();
     static const NHashedString pauseName("Pause");
@@ -892,7 +894,10 @@ void NBaseGame::update_engine()
         if (GamePaused())
             menusTakeInput = !console.IsOpen();
         else if (pausePressed)
+        {
+            controls->TakeControlPress(general, pauseName, NPressTaker::Pause);
             HandlePause();
+        }
     }
     // The frame's typing goes to whoever has the keyboard before the menus
     // read their controls: a text field that Return ends has its letters.
@@ -924,27 +929,85 @@ void NBaseGame::update_engine()
         console.Draw();
 }
 
+namespace
+{
+NDefinedInput KeyInput(SDL_Scancode key)
+{
+    return NDefinedInput::Digital(NDefinedInput::DigitalKey, static_cast<int32_t>(key));
+}
+
+// The keys that make an Alt shortcut.
+constexpr SDL_Scancode AltShortcutKeys[] = {SDL_SCANCODE_F4, SDL_SCANCODE_E, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER,
+                                            SDL_SCANCODE_R};
+
+bool AltHeld(const CompleteInputState& keys)
+{
+    return keys.keyStates[SDL_SCANCODE_LALT] != 0 || keys.keyStates[SDL_SCANCODE_RALT] != 0;
+}
+} // namespace
+
+void NBaseGame::TakeNewPresses()
+{
+    const NInputHandler* const input = NInputHandler::GetInstance();
+    if (!bindingCapture && !TypingHasKeyboard() && !AltHeld(input->current))
+        return;
+    NControlConfig* const controls = NControlConfig::GetInstance();
+    NTakenPresses::ForEachNewPress(input->previous, input->current, [&](const NDefinedInput& press) {
+        const NPressTaker taker = TakerOfNewPress(press);
+        if (taker != NPressTaker::None)
+            controls->TakePress(press, taker);
+    });
+}
+
+NPressTaker NBaseGame::TakerOfNewPress(const NDefinedInput& press) const
+{
+    if (bindingCapture)
+        return NPressTaker::BindingPrompt;
+    if (press.kind != NDefinedInput::KindDigital || press.source != NDefinedInput::DigitalKey)
+        return NPressTaker::None;
+    const NInputHandler* const input = NInputHandler::GetInstance();
+    const auto isShortcut = [&press](SDL_Scancode key) { return press.Matches(KeyInput(key)); };
+    if (AltHeld(input->current) && std::any_of(std::begin(AltShortcutKeys), std::end(AltShortcutKeys), isShortcut))
+        return NPressTaker::AltShortcut;
+    if (!TypingHasKeyboard())
+        return NPressTaker::None;
+    // What types keeps every key but those that close it or switch to the
+    // console; they act through their controls.
+    const NControlConfig* const controls = NControlConfig::GetInstance();
+    static const NHashedString openConsole("OpenConsole");
+    static const NHashedString pause("Pause");
+    static const NHashedString accept("Accept");
+    static const NHashedString cancel("Cancel");
+    const NHashedString menus = NEngineControls::Menus();
+    const bool closesTyping = console.IsOpen() ? controls->IsBoundTo(NEngineControls::General(), pause, press)
+                                               : controls->IsBoundTo(menus, accept, press) ||
+                                                     controls->IsBoundTo(menus, cancel, press);
+    if (closesTyping || controls->IsBoundTo(NEngineControls::Utility(), openConsole, press))
+        return NPressTaker::None;
+    return NPressTaker::Typing;
+}
+
 void NBaseGame::HandleAltShortcuts()
 {
     const NInputHandler* const input = NInputHandler::GetInstance();
-    const CompleteInputState& now = input->current;
-    const CompleteInputState& before = input->previous;
-    if (now.keyStates[SDL_SCANCODE_LALT] == 0 && now.keyStates[SDL_SCANCODE_RALT] == 0)
-        return;
-    const auto wentDown = [&](SDL_Scancode key) { return now.keyStates[key] != 0 && before.keyStates[key] == 0; };
-    if (wentDown(SDL_SCANCODE_F4))
+    const NControlConfig* const controls = NControlConfig::GetInstance();
+    const auto pressed = [&](SDL_Scancode key) {
+        return input->current.keyStates[key] != 0 && input->previous.keyStates[key] == 0 &&
+               controls->GetPressTaker(KeyInput(key)) == NPressTaker::AltShortcut;
+    };
+    if (pressed(SDL_SCANCODE_F4))
     {
         QuitGame();
         return;
     }
-    if (wentDown(SDL_SCANCODE_E))
+    if (pressed(SDL_SCANCODE_E))
         ToggleEditMode();
-    if (wentDown(SDL_SCANCODE_RETURN) || wentDown(SDL_SCANCODE_KP_ENTER))
+    if (pressed(SDL_SCANCODE_RETURN) || pressed(SDL_SCANCODE_KP_ENTER))
     {
         Fullscreen = !Fullscreen;
         ApplyAllVideoOptions();
     }
-    if (wentDown(SDL_SCANCODE_R))
+    if (pressed(SDL_SCANCODE_R))
         PrintRenderStates(stdout);
 }
 
@@ -1027,6 +1090,16 @@ void NBaseGame::DispatchCachedSDLEvents()
     typingTookKeys = false;
 }
 
+bool NBaseGame::TypingMayTake(SDL_Scancode key) const
+{
+    const NControlConfig* const controls = NControlConfig::Instance;
+    if (controls == nullptr)
+        return true;
+    const NPressTaker taker =
+        controls->GetPressTaker(NDefinedInput::Digital(NDefinedInput::DigitalKey, static_cast<int32_t>(key)));
+    return taker == NPressTaker::None || taker == NPressTaker::Typing;
+}
+
 void NBaseGame::HandOnTyping(uint32_t count)
 {
     // The typing keeps its storage from frame to frame.
@@ -1040,6 +1113,10 @@ void NBaseGame::HandOnTyping(uint32_t count)
             // A key held as the receivers change repeats for no one: it acts
             // again once let go and pressed anew.
             if (event.key.repeat != 0 && event.key.keysym.scancode != repeatingKey)
+                continue;
+            // A press another taker has (Alt+Enter's shortcut, the console's
+            // key) is not typed as well.
+            if (!TypingMayTake(event.key.keysym.scancode))
                 continue;
             repeatingKey = event.key.keysym.scancode;
             if (textReceivers.count > 0)

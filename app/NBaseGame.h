@@ -17,6 +17,7 @@
 #include "core/NUtilMap.h"
 #include "core/NUtilVector.h"
 #include "core/NVecMath.h"
+#include "input/NTakenPresses.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -159,6 +160,9 @@ public:
     // the rest. A key's repeats go on only while the receiver that took its
     // press stays on top.
     void HandOnTyping(uint32_t count);
+    // Whether a key's press may be typed: no other taker (a shortcut, the
+    // console's key, the binding prompt) has it.
+    bool TypingMayTake(SDL_Scancode key) const;
 
     // ---- Timing --------------------------------------------------------------
     // Adds this frame's rate to the 16-frame ring (nothing for a zero frame time).
@@ -648,6 +652,7 @@ public:
     bool startupThrottlingDone = false;
     bool screenshotStaged = false;
     bool editMode = false;
+    // Set while the binding prompt exists: it takes every press.
     bool bindingCapture = false;
 
     // Rings of recent frame times and step counts, allocated in init.
@@ -815,8 +820,19 @@ protected:
 
     // Steps 1 to 6 of upkeep: the clock, the deltas and the fixed steps.
     void AdvanceTime();
-    // The Alt shortcuts on this frame's raw keys.
+    // The Alt shortcuts whose presses went down this frame (TakeNewPresses
+    // gave them the presses).
     void HandleAltShortcuts();
+    // Gives each press that went down this frame to whoever has it alone
+    // (NTakenPresses), before any control reads it: every press to the
+    // binding prompt while it is open; Alt's F4, E, Enter and R to the Alt
+    // shortcuts; every other key to typing while it has the keyboard, but
+    // for the keys of the controls that close or switch what types (the
+    // console key; the pause key in the console; accept and cancel in a
+    // text field). Takers that act on controls take their presses as they
+    // act (NControlConfig::TakeControlPress).
+    void TakeNewPresses();
+    NPressTaker TakerOfNewPress(const NDefinedInput& press) const;
     // Hands one pumped event on; false when the window was closed.
     bool HandleEvent(const SDL_Event& event);
 

@@ -7,7 +7,6 @@
 #include "core/NText.h"
 #include "input/NControlConfig.h"
 #include "input/NDefinedInput.h"
-#include "input/NInputControl.h"
 #include "input/NEngineControls.h"
 
 void NBaseGame::StartConsole()
@@ -60,12 +59,17 @@ void NBaseGame::StopConsoleOutput()
 bool NBaseGame::HandleConsoleToggle(bool pausePressed)
 {
     static const NHashedString openName("OpenConsole");
-    const bool openPressed =
-        NControlConfig::GetInstance()->IsDownEdge(NEngineControls::Utility(), openName, 0.5f);
-    if (!((openPressed && !bindingCapture) || (pausePressed && console.IsOpen())))
+    static const NHashedString pauseName("Pause");
+    NControlConfig* const controls = NControlConfig::GetInstance();
+    const bool openPressed = controls->IsDownEdge(NEngineControls::Utility(), openName, 0.5f);
+    if (!openPressed && !(pausePressed && console.IsOpen()))
         return false;
     if (PrefsFile.GetVariableValue_Bool(gNullStr, NHashedString("DemoMode")) && !AllowConsoleInDemoMode())
         return false;
+    if (openPressed)
+        controls->TakeControlPress(NEngineControls::Utility(), openName, NPressTaker::Console);
+    else
+        controls->TakeControlPress(NEngineControls::General(), pauseName, NPressTaker::Console);
     // What was typed before the key goes where the keyboard went then, so a
     // letter typed just before closing still reaches the console; the press
     // itself is no one's.
@@ -80,19 +84,7 @@ bool NBaseGame::IsConsoleKey(SDL_Scancode key) const
     static const NHashedString openName("OpenConsole");
     static const NHashedString pauseName("Pause");
     const NControlConfig* const controls = NControlConfig::GetInstance();
-    const auto bound = [&](const NHashedString& group, const NHashedString& name) {
-        const NInputControl* const control = controls->GetControl(group, name);
-        if (control == nullptr)
-            return false;
-        for (uint32_t i = 0; i < control->count; ++i)
-        {
-            const NDefinedInput& input = (*control)[i];
-            if (input.kind == NDefinedInput::KindDigital && input.source == NDefinedInput::DigitalKey &&
-                input.GetCode() == static_cast<int32_t>(key))
-                return true;
-        }
-        return false;
-    };
-    return bound(NEngineControls::Utility(), openName) ||
-           (console.IsOpen() && bound(NEngineControls::General(), pauseName));
+    const NDefinedInput input = NDefinedInput::Digital(NDefinedInput::DigitalKey, static_cast<int32_t>(key));
+    return controls->IsBoundTo(NEngineControls::Utility(), openName, input) ||
+           (console.IsOpen() && controls->IsBoundTo(NEngineControls::General(), pauseName, input));
 }

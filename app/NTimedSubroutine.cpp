@@ -44,13 +44,6 @@ NHashedString PressedSkipControl()
     }
     return NHashedString();
 }
-
-// The frame the application is in, or -1 when it does not count frames.
-int CurrentFrame()
-{
-    const NBaseGame* const game = NBaseGame::GetInstance();
-    return game != nullptr ? game->frameCount : -1;
-}
 } // namespace
 
 void NTimedSubroutine::HandleSkipPress()
@@ -61,10 +54,10 @@ void NTimedSubroutine::HandleSkipPress()
     const NHashedString pressed = PressedSkipControl();
     if (pressed == NHashedString() || AltHeld())
         return;
-    const int frame = CurrentFrame();
-    if (frame >= 0 && frame == handledPressFrame)
-        return;
-    handledPressFrame = frame;
+    // The press is the skip's alone: the pause key that shares it, the
+    // menus and the game under the cinematic never see it, nor a later step
+    // of this frame, where it would skip what the prompt only showed.
+    NControlConfig::GetInstance()->TakeControlPress(NEngineControls::Menus(), pressed, NPressTaker::Subroutine);
     if (confirmTime > 0.0f && confirmTimeLeft <= 0.0f)
     {
         confirmTimeLeft = confirmTime;

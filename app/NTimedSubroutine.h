@@ -1,7 +1,8 @@
 #pragma once
 // NTimedSubroutine: a subroutine that lasts a given time and may be skipped
 // by the menu confirm controls, optionally only after a second press while a
-// confirm prompt shows.
+// confirm prompt shows. A press it takes (for the skip or the prompt) is its
+// alone until let go (NControlConfig::TakeControlPress).
 
 #include "app/NSubroutine.h"
 
@@ -29,10 +30,4 @@ protected:
     void HandleSkipPress();
     // The prompt text with the binding of LastUsedControl, and its drawing.
     void ShowConfirmPrompt();
-
-private:
-    // The frame whose press was last handled. Several game steps may run in
-    // one frame and the menu controls change only once per frame, so without
-    // this one press would show the prompt in one step and skip in the next.
-    int handledPressFrame = -1;
 };

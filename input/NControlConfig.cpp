@@ -260,14 +260,15 @@ void NControlConfig::LoadControlFile(const char* path)
 void NControlConfig::Tick(float dt, float time, unsigned char kind)
 {
     const EHighLevelDevice before = primaryDevice;
+    taken.LetGoReleased(NInputHandler::GetInstance()->current);
     for (NControlGroup* group : groups)
     {
         if (!TakesPart(*group, kind))
             continue;
         for (NNamedControl* control : group->controls)
         {
-            control->rawValue =
-                control->inputs.GetState(false, control->active, control->mouseMotion, primaryDevice, time);
+            control->rawValue = control->inputs.GetState(false, control->active, control->mouseMotion, primaryDevice,
+                                                         time, &taken, &control->heldInputs);
             control->repeatTimer = std::max(0.0f, control->repeatTimer - dt);
         }
     }
@@ -332,6 +333,67 @@ void NControlConfig::Tick2D(NControl2D& control2D, float dt, float time)
     c[1]->value = std::max(vy, 0.0f) * c[1]->curveScale;
     c[2]->value = std::max(vx, 0.0f) * c[2]->curveScale;
     c[3]->value = std::max(-vx, 0.0f) * c[3]->curveScale;
+}
+
+// ---- Presses and their takers -------------------------------------------------------
+
+bool NControlConfig::TakePress(const NDefinedInput& input, NPressTaker taker)
+{
+    if (!taken.Take(input, taker, NInputHandler::GetInstance()->current))
+        return false;
+    // Controls ticked before the take still hold its value: those it alone
+    // held let go now, so that nothing later in the frame reads an edge in it.
+    for (NControlGroup* group : groups)
+    {
+        for (NNamedControl* control : group->controls)
+        {
+            if (HeldOnlyByTaken(*control))
+                control->Release();
+        }
+    }
+    return true;
+}
+
+void NControlConfig::TakeControlPress(NHashedString group, NHashedString control, NPressTaker taker)
+{
+    const NNamedControl* const named = FindControl(group, control);
+    if (named == nullptr)
+        return;
+    // Taking releases controls, this one too; the inputs stay as they are.
+    for (const NDefinedInput& input : named->inputs)
+        TakePress(input, taker);
+}
+
+NPressTaker NControlConfig::GetPressTaker(const NDefinedInput& input) const
+{
+    return taken.TakerOf(input, NInputHandler::GetInstance()->current);
+}
+
+bool NControlConfig::IsPressFor(const NDefinedInput& input, NPressTaker taker) const
+{
+    const NPressTaker owner = GetPressTaker(input);
+    return owner == NPressTaker::None || owner == taker;
+}
+
+bool NControlConfig::IsBoundTo(NHashedString group, NHashedString control, const NDefinedInput& input) const
+{
+    const NNamedControl* const named = FindControl(group, control);
+    return named != nullptr && std::any_of(named->inputs.begin(), named->inputs.end(),
+                                           [&input](const NDefinedInput& bound) { return bound.Matches(input); });
+}
+
+bool NControlConfig::HeldOnlyByTaken(const NNamedControl& control) const
+{
+    const uint64_t held = control.heldInputs;
+    if (held == 0 || (held & NInputControl::HeldBeyond) != 0)
+        return false;
+    const CompleteInputState& now = NInputHandler::GetInstance()->current;
+    for (uint32_t i = 0; i < control.inputs.count && i < 63; ++i)
+    {
+        if ((held >> i & 1u) != 0 && taken.TakerOf(control.inputs[i], now) == NPressTaker::None)
+            return false;
+    }
+    return true;
 }
 
 // ---- Queries ----------------------------------------------------------------------

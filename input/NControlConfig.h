@@ -19,6 +19,7 @@
 #include "input/NControlGroup.h"
 #include "input/NDefinedInput.h"
 #include "input/NMutualInputRule.h"
+#include "input/NTakenPresses.h"
 
 class NControlConfig
 {
@@ -95,9 +96,27 @@ public:
 
     // Evaluates the groups of that kind (TickGroup_Engine: the engine-tick
     // groups, TickGroup_GameFixed: the others and the 2D controls) at time on that kind's
-    // clock; tells the application once, at the end, when the primary device
+    // clock, without the presses that were taken (first freeing those let
+    // go); tells the application once, at the end, when the primary device
     // changed.
     void Tick(float dt, float time, unsigned char kind);
+
+    // ---- Presses and their takers -------------------------------------------
+
+    // Takes the press the input holds now for the taker (NTakenPresses::Take):
+    // from now until it is let go, no control reads it, and a control held
+    // by taken presses alone reads released at once. False when the input
+    // is not pressed, or its press is another taker's.
+    bool TakePress(const NDefinedInput& input, NPressTaker taker);
+    // Takes the presses of the control's inputs that are pressed now.
+    void TakeControlPress(NHashedString group, NHashedString control, NPressTaker taker);
+    // The taker of the press the input holds now; None when it is free.
+    NPressTaker GetPressTaker(const NDefinedInput& input) const;
+    // Whether the taker may act on the press the input holds now: it is
+    // free, or the taker's own.
+    bool IsPressFor(const NDefinedInput& input, NPressTaker taker) const;
+    // Whether the input is bound to the control; false for a missing one.
+    bool IsBoundTo(NHashedString group, NHashedString control, const NDefinedInput& input) const;
 
     // ---- Queries: 0 or false for a missing control, and for a blockable group
     // while the application blocks input ----------------------------------------
@@ -156,10 +175,14 @@ private:
     // The control when it may answer a query now.
     const NNamedControl* QueryControl(NHashedString group, NHashedString control) const;
     void Tick2D(NControl2D& control2D, float dt, float time);
+    // Whether every input that held the control in its last tick has had its
+    // press taken since.
+    bool HeldOnlyByTaken(const NNamedControl& control) const;
 
     NUtilVector<NControlGroup*> groups;
     NUtilVector<NControl2D*> controls2D;
     NUtilVector<NMutualInputRule*> mutualInputRules;
     EHighLevelDevice primaryDevice = HighLevelDevice_KeyboardMouse;
     NUserFile userFile{"control bindings file"};
+    NTakenPresses taken;
 };

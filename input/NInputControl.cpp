@@ -3,21 +3,32 @@
 #include <cmath>
 
 #include "input/NInputHandler.h"
+#include "input/NTakenPresses.h"
 
 float NInputControl::GetState(bool readPrevious, bool& active, bool& mouseMoved, EHighLevelDevice& device,
-                              float time)
+                              float time, const NTakenPresses* taken, uint64_t* held)
 {
     active = false;
     mouseMoved = false;
+    if (held != nullptr)
+        *held = 0;
     const NInputHandler* const handler = NInputHandler::GetInstance();
     const CompleteInputState* const state = readPrevious ? &handler->previous : &handler->current;
     float sum = 0.0f;
+    uint32_t index = 0;
     for (NDefinedInput& input : *this)
     {
+        const uint32_t position = index++;
+        if (taken != nullptr && taken->TakerOf(input, handler->current) != NPressTaker::None)
+            continue;
         float value = 0.0f;
         input.GetState_Inner(state, value, active, mouseMoved);
         sum += value;
-        if (readPrevious || !(std::fabs(value) > 0.0f))
+        if (!(std::fabs(value) > 0.0f))
+            continue;
+        if (held != nullptr)
+            *held |= position < 63 ? uint64_t{1} << position : HeldBeyond;
+        if (readPrevious)
             continue;
         float before = 0.0f;
         bool scratchActive = false;

@@ -13,3 +13,12 @@ void NNamedControl::Evaluate(float dt, float time)
     ramp.Advance(rawValue, dt, time);
     value = ramp.Shape(rawValue) * curveScale;
 }
+
+void NNamedControl::Release()
+{
+    ramp.Stop();
+    value = 0.0f;
+    rawValue = 0.0f;
+    active = false;
+    heldInputs = 0;
+}

@@ -2,6 +2,8 @@
 // NNamedControl: one named control of a control group, the inputs bound to
 // it, and its value in the last tick and the tick before.
 
+#include <cstdint>
+
 #include "core/NHashedString.h"
 #include "input/NControlRamp.h"
 #include "input/NInputControl.h"
@@ -13,6 +15,9 @@ public:
     // the previous one; mouse motion, or nothing held, bypasses the ramp and
     // the curve.
     void Evaluate(float dt, float time);
+    // The press holding the control was taken: it reads released from now,
+    // so the next tick finds no edge in it.
+    void Release();
 
     NControlRamp ramp;
     // Not counted among the visible controls nor listed by the controls menu.
@@ -32,6 +37,9 @@ public:
     bool active = false;
     // Some bound mouse-motion input was nonzero in the last tick.
     bool mouseMotion = false;
+    // The bound inputs that held the control in the last tick, by position
+    // (NInputControl::GetState's held).
+    uint64_t heldInputs = 0;
     // Seconds until the next auto-repeat.
     float repeatTimer = 0.0f;
 };

@@ -3,8 +3,9 @@
 // update, while it still fades in too, the next input the player gives is
 // bound to the control (and taken from the group's other controls);
 // Backspace clears the control and Escape leaves it as it was, so neither
-// key can be bound here. It acts once, then closes. While it exists the
-// application ignores its open-console control.
+// key can be bound here. It acts once, then closes. While it exists every
+// press is its own (NBaseGame::TakeNewPresses): none acts on a control, the
+// console key included, then or while held on after the prompt has gone.
 //
 // The input devices are renewed when the prompt opens, keeping what is held
 // as already down: the key or click that opened the prompt is never taken

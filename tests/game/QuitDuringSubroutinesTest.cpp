@@ -7,7 +7,7 @@
 // shows (SIGTERM too) leaves the run counted and saved exactly as the
 // cinematic's own end does, once, with the run's time as the ending told it.
 
-#include "game/GameHarness.h"
+#include "DemoGameStart.h"
 
 #include "app/NDefaultSplashCinematic.h"
 #include "app/NSubroutineMgr.h"
@@ -37,8 +37,6 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
 enum class Running
 {
     Splash,
@@ -54,37 +52,6 @@ enum class Route
     Interrupt,
     Terminate
 };
-
-NString DemoCampaign()
-{
-    NUtilVector<NString> found;
-    NStreamMgr::GetInstance()->ListFiles(found, "*.gam", false);
-    for (const NString& path : found)
-    {
-        if (fs::path(path.c_str()).filename() == "demo.gam")
-            return path;
-    }
-    return NString();
-}
-
-// A new game of the demo campaign on normal difficulty: its intro runs.
-void StartNewGame(GameHarness& harness)
-{
-    GrisumGame& game = harness.Game();
-    game.campaignPath = DemoCampaign();
-    game.continueCampaign = false;
-    NMenuMgr::GetInstance()->OpenMenu(new DifficultyMenu(), MenuNav_Forward);
-    harness.SettleMenus();
-    game.OnSelectedDifficulty(false);
-    harness.SettleMenus();
-}
-
-template <class Cinematic> void RunInPlace()
-{
-    Cinematic* const cinematic = new Cinematic();
-    if (!NSubroutineMgr::GetInstance()->RunSubroutine(cinematic, NHashedString(Cinematic::Name), 0))
-        delete cinematic;
-}
 
 // Sets the subroutine going and answers its name.
 NHashedString Begin(GameHarness& harness, Running running)

@@ -352,3 +352,83 @@ TEST_F(ControlTickTest, ChangesWithinOnePumpReachTheControlsOneAFrame)
     }
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
+
+TEST_F(ControlTickTest, ATakenPressActsOnNoOtherControlUntilLetGoAndPressedAgain)
+{
+    UseEngineControls();
+    config->RegisterGroup(H("Test"), false, true, true, false);
+    config->RegisterControl(H("Test"), H("Shoot"), false);
+    config->AddInputForControl(H("Test"), H("Shoot"), NDefinedInput::Digital(NDefinedInput::DigitalMouseButton, 2));
+    const NDefinedInput keypadMinus = NDefinedInput::Digital(NDefinedInput::DigitalKey, SDL_SCANCODE_KP_MINUS);
+    struct Case
+    {
+        const char* name;
+        void (*hold)(FakeInputBackend& backend, bool down);
+        // Takes the press, as its taker does after the tick.
+        void (*take)(NControlConfig& config, const NDefinedInput& keypadMinus);
+        const char* group;
+        const char* other;
+    };
+    const Case cases[] = {
+        {"Escape taken by a skip from the menus' cancel, not the pause",
+         [](FakeInputBackend& b, bool down) { b.keys[SDL_SCANCODE_ESCAPE] = down; },
+         [](NControlConfig& c, const NDefinedInput&) {
+             c.TakeControlPress(H("Menus"), H("Cancel"), NPressTaker::Subroutine);
+         },
+         "General", "Pause"},
+        {"the left button taken from the menus' click, not another control",
+         [](FakeInputBackend& b, bool down) { b.mouseButtons = down ? SDL_BUTTON_LMASK : 0u; },
+         [](NControlConfig& c, const NDefinedInput&) {
+             c.TakeControlPress(H("Menus"), H("Click"), NPressTaker::BindingPrompt);
+         },
+         "Test", "Shoot"},
+        {"keypad minus taken by typing, not the screenshot",
+         [](FakeInputBackend& b, bool down) { b.keys[SDL_SCANCODE_KP_MINUS] = down; },
+         [](NControlConfig& c, const NDefinedInput& key) { EXPECT_TRUE(c.TakePress(key, NPressTaker::Typing)); },
+         "Utility", "Screenshot"},
+    };
+    const State released{false, false, true, false};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Frame(0.02f);
+        c.hold(backend, true);
+        Frame(0.02f);
+        ASSERT_EQ(Query(c.group, c.other), (State{true, true, true, false})) << "the press reaches both at first";
+        c.take(*config, keypadMinus);
+        EXPECT_EQ(Query(c.group, c.other), released) << "taken in the frame it went down";
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            Frame(0.02f);
+            ASSERT_EQ(Query(c.group, c.other), released) << "held on, frame " << frame;
+        }
+        c.hold(backend, false);
+        Frame(0.02f);
+        EXPECT_EQ(Query(c.group, c.other), released) << "let go";
+        c.hold(backend, true);
+        Frame(0.02f);
+        EXPECT_EQ(Query(c.group, c.other), (State{true, true, true, false})) << "pressed again";
+        c.hold(backend, false);
+        Frame(0.02f);
+    }
+}
+
+TEST_F(ControlTickTest, AControlAlsoHeldByAFreeInputStaysHeldWhenAPressIsTaken)
+{
+    UseEngineControls();
+    config->AddInputForControl(H("General"), H("Pause"), NDefinedInput::Digital(NDefinedInput::DigitalKey, SDL_SCANCODE_P));
+    backend.keys[SDL_SCANCODE_P] = 1;
+    Frame(0.02f);
+    backend.keys[SDL_SCANCODE_ESCAPE] = 1;
+    Frame(0.02f);
+    config->TakeControlPress(H("Menus"), H("Cancel"), NPressTaker::Subroutine);
+    EXPECT_EQ(Query("General", "Pause"), (State{true, false, false, false}));
+    EXPECT_EQ(config->GetPressTaker(NDefinedInput::Digital(NDefinedInput::DigitalKey, SDL_SCANCODE_ESCAPE)),
+              NPressTaker::Subroutine);
+    EXPECT_FALSE(config->TakePress(NDefinedInput::Digital(NDefinedInput::DigitalKey, SDL_SCANCODE_ESCAPE),
+                                   NPressTaker::Pause))
+        << "a press stays with its first taker";
+    backend.keys[SDL_SCANCODE_P] = 0;
+    Frame(0.02f);
+    EXPECT_EQ(Query("General", "Pause"), (State{false, false, false, true})) << "let go of the free key";
+}

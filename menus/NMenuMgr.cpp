@@ -143,11 +143,16 @@ NMenuMgr* NMenuMgr::Existing() { return Instance; }
 
 void NMenuMgr::DestroyInstance()
 {
-    // Cleared first, so that what the menus ask while they go does not make
-    // a new manager.
+    // The manager stays the instance while its menus close: what they ask
+    // as they go reaches it (it takes no more requests then) instead of
+    // making a new manager that would outlive it. A second call meanwhile
+    // finds it going and leaves it to the first.
     NMenuMgr* const mgr = Instance;
-    Instance = nullptr;
+    if (mgr == nullptr || mgr->Going)
+        return;
+    mgr->Going = true;
     delete mgr;
+    Instance = nullptr;
 }
 
 void NMenuMgr::InstallHooks()

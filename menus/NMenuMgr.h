@@ -74,7 +74,8 @@ public:
     static NMenuMgr* GetInstance();
     // The manager if it exists; never builds one.
     static NMenuMgr* Existing();
-    // Deletes the manager and every menu on its stack.
+    // Deletes the manager and every menu on its stack; while they close, the
+    // manager is still the one GetInstance answers.
     static void DestroyInstance();
     // Hands the manager to the application (its menu service, its shutdown
     // and the splash's title menu). The game calls it once at start.
@@ -143,6 +144,8 @@ public:
 
 private:
     static NMenuMgr* Instance;
+    // DestroyInstance is deleting the manager.
+    bool Going = false;
 
     // Applies every queued request; only Update and the destructor call it.
     void RunMessages();

@@ -131,6 +131,13 @@ TEST_F(MenuTest, QuittingWithThreeMenusOpenDeletesThemThroughTheShutdownHook)
         mgr->OpenMenu(Make(name), MenuNav_Forward);
         Settle();
     }
+    // A menu that asks for the manager as it closes (as the stock question
+    // does) asks the one going, whose requests are over: no manager is made
+    // to outlive it, and the menu it is handed is not kept.
+    static_cast<RecordingMenu*>(mgr->TopMenu())->react = [this](int code) {
+        if (code == MenuMsg_Closing)
+            NMenuMgr::GetInstance()->OpenMenu(Make("Late"), MenuNav_Forward);
+    };
     ASSERT_NE(NShutdown::DestroyMenuMgr, nullptr);
     NShutdown::DestroyMenuMgr();
     EXPECT_EQ(RecordingMenu::Alive, 0);

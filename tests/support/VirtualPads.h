@@ -13,6 +13,10 @@ namespace VirtualPads
 // A virtual device of the given type and shape; its device index.
 inline int32_t Attach(SDL_JoystickType type, uint16_t axes, uint16_t buttons, uint16_t hats, const char* name)
 {
+    // SDL drops pad input while none of the process's windows has the
+    // keyboard focus; the tests share one display, where another test's
+    // window may hold it, so a virtual pad acts whichever window has it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;

@@ -122,7 +122,12 @@ def draw_menu_font(name, design):
     proportional (each glyph as wide as its ink plus one column either
     side), in cells 32 high. The design sits 4 pixels below the cell's top
     and leaves 4 free below it, so rows placed one line apart keep a gap
-    between their letters."""
+    between their letters. Only the pixels of a stroke at least two rows
+    tall are rounded: a dot or bar one row tall stays a whole 2 x 3 block
+    for each of its pixels. The menus draw small text (a description) at
+    under half a screen pixel per texel, point sampled, and a rounded dot,
+    a column two texels wide at full height, can fall between the pixels
+    sampled."""
     sx, sy, top, cell, atlas_width, atlas_height = 2, 3, 4, 32, 1024, 256
     atlas = canvas(atlas_width, atlas_height, CLEAR_WHITE)
     glyphs = []
@@ -135,13 +140,14 @@ def draw_menu_font(name, design):
             for i, bit in enumerate(row):
                 if bit != "#":
                     continue
+                tall = any(0 <= n < 8 and rows[n][i] == "#" for n in (j - 1, j + 1))
                 for dy in range(sy):
                     for dx in range(sx):
                         # Soften the outer corner of a pixel whose two
                         # neighbours on that corner are empty.
                         ny = j - 1 if dy == 0 else (j + 1 if dy == sy - 1 else j)
                         nx = i - 1 if dx == 0 else (i + 1 if dx == sx - 1 else i)
-                        if ny != j and nx != i:
+                        if ny != j and nx != i and tall:
                             up = 0 <= ny < 8 and rows[ny][i] == "#"
                             side = 0 <= nx < 8 and rows[j][nx] == "#"
                             if not up and not side:

@@ -61,6 +61,18 @@ NConfigFile NBaseGame::PrefsFile;
 
 namespace
 {
+NDefinedInput KeyInput(SDL_Scancode key)
+{
+    return NDefinedInput::Digital(NDefinedInput::DigitalKey, static_cast<int32_t>(key));
+}
+
+// The keys that make an Alt shortcut.
+constexpr SDL_Scancode AltShortcutKeys[] = {SDL_SCANCODE_F4, SDL_SCANCODE_E, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER,
+                                            SDL_SCANCODE_R};
+} // namespace
+
+namespace
+{
 // How long the shutdown wait sleeps between two looks at the worker threads.
 constexpr Uint32 ThreadPollMilliseconds = 5;
 
@@ -756,7 +768,7 @@ bool NBaseGame::HandleEvent(const SDL_Event& event)
         EditTextInterface(event.edit);
         return true;
     case SDL_KEYDOWN:
-        if (IsConsoleKey(event.key.keysym.scancode))
+        if (ConsolePressOf(KeyInput(event.key.keysym.scancode), console.IsOpen()) == NConsolePress::ToggleConsole)
             consoleKeyText.KeyDown(event.key.keysym, event.key.repeat != 0, typed.count);
         typed.push(event);
         return true;
@@ -884,21 +896,29 @@ void NBaseGame::update_engine()
     const NHashedString utility = NEngineControls::Utility();
     static const NHashedString pauseName("Pause");
     static const NHashedString screenshotName("Screenshot");
+    static const NHashedString openConsoleName("OpenConsole");
+    const bool openPressed = controls->IsDownEdge(utility, openConsoleName, 0.5f);
     const bool pausePressed = controls->IsDownEdge(general, pauseName, 0.5f);
     // The keys typed into the console, and the one that opens, closes or
     // pauses in this frame, are not the menus': Escape closing the console
     // would otherwise also cancel the menu under it.
     bool menusTakeInput = false;
-    if (!HandleConsoleToggle(pausePressed))
+    const NConsolePress role = ConsolePress(openPressed, pausePressed, console.IsOpen());
+    if (role == NConsolePress::ToggleConsole)
     {
-        if (GamePaused())
-            menusTakeInput = !console.IsOpen();
-        else if (pausePressed)
-        {
-            controls->TakeControlPress(general, pauseName, NPressTaker::Pause);
-            HandlePause();
-        }
+        controls->TakeControlPress(openPressed ? utility : general, openPressed ? openConsoleName : pauseName,
+                                   NPressTaker::Console);
+        ToggleConsoleInTyping();
     }
+    else if (GamePaused())
+        menusTakeInput = !console.IsOpen();
+    else if (role == NConsolePress::Pause)
+    {
+        controls->TakeControlPress(general, pauseName, NPressTaker::Pause);
+        HandlePause();
+    }
+    // A held key's repeat falls due before the frame's new typing.
+    HandOnDueRepeat();
     // The frame's typing goes to whoever has the keyboard before the menus
     // read their controls: a text field that Return ends has its letters.
     HandOnTyping(typed.count);
@@ -929,62 +949,57 @@ void NBaseGame::update_engine()
         console.Draw();
 }
 
-namespace
+bool NBaseGame::IsAltShortcut(const NDefinedInput& press)
 {
-NDefinedInput KeyInput(SDL_Scancode key)
-{
-    return NDefinedInput::Digital(NDefinedInput::DigitalKey, static_cast<int32_t>(key));
+    if (press.kind != NDefinedInput::KindDigital || press.source != NDefinedInput::DigitalKey)
+        return false;
+    const auto isShortcut = [&press](SDL_Scancode key) { return press.Matches(KeyInput(key)); };
+    return std::any_of(std::begin(AltShortcutKeys), std::end(AltShortcutKeys), isShortcut) &&
+           NInputHandler::GetInstance()->AltHeldAtPress(static_cast<uint32_t>(press.GetCode()));
 }
 
-// The keys that make an Alt shortcut.
-constexpr SDL_Scancode AltShortcutKeys[] = {SDL_SCANCODE_F4, SDL_SCANCODE_E, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER,
-                                            SDL_SCANCODE_R};
-
-bool AltHeld(const CompleteInputState& keys)
+NBaseGame::NConsolePress NBaseGame::ConsolePress(bool openConsole, bool pause, bool consoleOpen)
 {
-    return keys.keyStates[SDL_SCANCODE_LALT] != 0 || keys.keyStates[SDL_SCANCODE_RALT] != 0;
+    const bool toggles = openConsole || (pause && consoleOpen);
+    const bool allowed =
+        !PrefsFile.GetVariableValue_Bool(gNullStr, NHashedString("DemoMode")) || AllowConsoleInDemoMode();
+    if (toggles && allowed)
+        return NConsolePress::ToggleConsole;
+    return pause ? NConsolePress::Pause : NConsolePress::None;
 }
-} // namespace
+
+NBaseGame::NConsolePress NBaseGame::ConsolePressOf(const NDefinedInput& press, bool consoleOpen)
+{
+    static const NHashedString openConsole("OpenConsole");
+    static const NHashedString pause("Pause");
+    const NControlConfig* const controls = NControlConfig::GetInstance();
+    return ConsolePress(controls->IsBoundTo(NEngineControls::Utility(), openConsole, press),
+                        controls->IsBoundTo(NEngineControls::General(), pause, press), consoleOpen);
+}
 
 void NBaseGame::TakeNewPresses()
 {
-    const NInputHandler* const input = NInputHandler::GetInstance();
-    if (!bindingCapture && !TypingHasKeyboard() && !AltHeld(input->current))
-        return;
-    NControlConfig* const controls = NControlConfig::GetInstance();
-    NTakenPresses::ForEachNewPress(input->previous, input->current, [&](const NDefinedInput& press) {
-        const NPressTaker taker = TakerOfNewPress(press);
-        if (taker != NPressTaker::None)
-            controls->TakePress(press, taker);
+    // Each press is decided as things stood when it went down: the presses
+    // before it in the frame may have opened or closed the console.
+    bool consoleOpen = console.IsOpen();
+    uint32_t receivers = textReceivers.count;
+    NControlConfig::GetInstance()->TakeNewPresses([&](const NDefinedInput& press) {
+        if (IsAltShortcut(press))
+            return NPressTaker::AltShortcut;
+        if (bindingCapture)
+            return NPressTaker::BindingPrompt;
+        if (press.kind != NDefinedInput::KindDigital || press.source != NDefinedInput::DigitalKey)
+            return NPressTaker::None;
+        // The console's key, and the pause key that closes it, act through
+        // their controls; what types has every other key.
+        if (ConsolePressOf(press, consoleOpen) == NConsolePress::ToggleConsole)
+        {
+            receivers = consoleOpen ? (receivers > 0 ? receivers - 1 : 0) : receivers + 1;
+            consoleOpen = !consoleOpen;
+            return NPressTaker::None;
+        }
+        return receivers > 0 ? NPressTaker::Typing : NPressTaker::None;
     });
-}
-
-NPressTaker NBaseGame::TakerOfNewPress(const NDefinedInput& press) const
-{
-    if (bindingCapture)
-        return NPressTaker::BindingPrompt;
-    if (press.kind != NDefinedInput::KindDigital || press.source != NDefinedInput::DigitalKey)
-        return NPressTaker::None;
-    const NInputHandler* const input = NInputHandler::GetInstance();
-    const auto isShortcut = [&press](SDL_Scancode key) { return press.Matches(KeyInput(key)); };
-    if (AltHeld(input->current) && std::any_of(std::begin(AltShortcutKeys), std::end(AltShortcutKeys), isShortcut))
-        return NPressTaker::AltShortcut;
-    if (!TypingHasKeyboard())
-        return NPressTaker::None;
-    // What types keeps every key but those that close it or switch to the
-    // console; they act through their controls.
-    const NControlConfig* const controls = NControlConfig::GetInstance();
-    static const NHashedString openConsole("OpenConsole");
-    static const NHashedString pause("Pause");
-    static const NHashedString accept("Accept");
-    static const NHashedString cancel("Cancel");
-    const NHashedString menus = NEngineControls::Menus();
-    const bool closesTyping = console.IsOpen() ? controls->IsBoundTo(NEngineControls::General(), pause, press)
-                                               : controls->IsBoundTo(menus, accept, press) ||
-                                                     controls->IsBoundTo(menus, cancel, press);
-    if (closesTyping || controls->IsBoundTo(NEngineControls::Utility(), openConsole, press))
-        return NPressTaker::None;
-    return NPressTaker::Typing;
 }
 
 void NBaseGame::HandleAltShortcuts()
@@ -1087,7 +1102,6 @@ void NBaseGame::DispatchCachedSDLEvents()
 {
     HandOnTyping(typed.count);
     consoleKeyText.EndFrame();
-    typingTookKeys = false;
 }
 
 bool NBaseGame::TypingMayTake(SDL_Scancode key) const
@@ -1110,34 +1124,68 @@ void NBaseGame::HandOnTyping(uint32_t count)
         const SDL_Event& event = typed[i];
         if (event.type == SDL_KEYDOWN)
         {
-            // A key held as the receivers change repeats for no one: it acts
-            // again once let go and pressed anew.
-            if (event.key.repeat != 0 && event.key.keysym.scancode != repeatingKey)
+            // A held key repeats by the editors' own timing (HandOnDueRepeat),
+            // not the system's.
+            if (event.key.repeat != 0)
                 continue;
+            const SDL_Scancode key = event.key.keysym.scancode;
             // A press another taker has (Alt+Enter's shortcut, the console's
             // key) is not typed as well.
-            if (!TypingMayTake(event.key.keysym.scancode))
+            if (!TypingMayTake(key) || textReceivers.count == 0)
                 continue;
-            repeatingKey = event.key.keysym.scancode;
-            if (textReceivers.count > 0)
+            if (NControlConfig* const controls = NControlConfig::Instance)
+                controls->TakePress(KeyInput(key), NPressTaker::Typing);
+            if (NInputHandler* const input = NInputHandler::Instance; input != nullptr && key < CompleteInputState::KeyCount)
             {
-                typingTookKeys = true;
-                textReceivers[textReceivers.count - 1]->InputKey(event.key);
+                input->current.repeatKey = static_cast<uint8_t>(key);
+                input->current.repeatCountdown = TypingRepeatFirstDelay;
             }
+            textReceivers[textReceivers.count - 1]->InputKey(event.key);
             continue;
         }
         SDL_TextInputEvent text = {};
         text.type = SDL_TEXTINPUT;
         // At most what the field holds, always with its terminator.
         snprintf(text.text, sizeof text.text, "%.*s", static_cast<int>(sizeof text.text), event.text.text);
-        if (textReceivers.count > 0)
-            typingTookKeys = true;
         InputTextInterface(text);
     }
     if (n == typed.count)
         typed.clear();
     else if (n > 0)
         typed.erase(0, n);
+}
+
+void NBaseGame::HandOnDueRepeat()
+{
+    NInputHandler* const input = NInputHandler::Instance;
+    if (input == nullptr || textReceivers.count == 0)
+        return;
+    CompleteInputState& now = input->current;
+    const uint8_t key = now.repeatKey;
+    // Held since the last frame: a new press of it comes as a press.
+    const bool held = key != 0 && now.keyStates[key] != 0 && input->previous.keyStates[key] != 0;
+    const NControlConfig* const controls = NControlConfig::Instance;
+    if (!held || now.repeatCountdown > 0.0f || controls == nullptr ||
+        controls->GetPressTaker(KeyInput(static_cast<SDL_Scancode>(key))) != NPressTaker::Typing)
+        return;
+    now.repeatCountdown = TypingRepeatNextDelay;
+    SDL_KeyboardEvent repeat = {};
+    repeat.type = SDL_KEYDOWN;
+    repeat.state = SDL_PRESSED;
+    repeat.repeat = 1;
+    repeat.keysym.scancode = static_cast<SDL_Scancode>(key);
+    repeat.keysym.sym = SDL_GetKeyFromScancode(repeat.keysym.scancode);
+    repeat.keysym.mod = now.keyModifiers;
+    textReceivers[textReceivers.count - 1]->InputKey(repeat);
+}
+
+void NBaseGame::StopTypingRepeat()
+{
+    if (NInputHandler* const input = NInputHandler::Instance)
+    {
+        input->current.repeatKey = 0;
+        input->current.repeatCountdown = 0.0f;
+    }
 }
 
 // ---- Timing ---------------------------------------------------------------------
@@ -1293,7 +1341,7 @@ int NBaseGame::AddTAZUTextInterface(TAZUTextInput* receiver)
     if (index >= 0)
         return static_cast<int>(index);
     textReceivers.push(receiver);
-    repeatingKey = SDL_SCANCODE_UNKNOWN;
+    StopTypingRepeat();
     return static_cast<int>(textReceivers.count);
 }
 
@@ -1303,7 +1351,7 @@ void NBaseGame::RemoveTAZUTextInterface(TAZUTextInput* receiver)
     if (index < 0)
         return;
     textReceivers.erase(static_cast<uint32_t>(index), 1);
-    repeatingKey = SDL_SCANCODE_UNKNOWN;
+    StopTypingRepeat();
 }
 
 void NBaseGame::EditTextInterface(const SDL_TextEditingEvent& event)

@@ -157,9 +157,20 @@ public:
     // Hands the first count presses and texts of the frame's typing to the
     // top receiver, in typing order, and drops them; the top is taken again
     // for each, so a receiver that closes while handling one gets none of
-    // the rest. A key's repeats go on only while the receiver that took its
-    // press stays on top.
+    // the rest. A press handed on is typing's (NPressTaker::Typing) and
+    // starts the input handler's repeat slot; the system's repeats are
+    // dropped.
     void HandOnTyping(uint32_t count);
+    // The editors' key repeat: a key typing took and still holds, held
+    // since the last frame, acts again TypingRepeatFirstDelay after its
+    // press and then every TypingRepeatNextDelay, at most once a frame, on
+    // the handler's repeat key and countdown. The receivers decide which
+    // keys act on a repeat (SDL_KeyboardEvent::repeat set).
+    void HandOnDueRepeat();
+    static constexpr float TypingRepeatFirstDelay = 0.25f;
+    static constexpr float TypingRepeatNextDelay = 0.05f;
+    // No key repeats until typing takes a press again (the receivers changed).
+    void StopTypingRepeat();
     // Whether a key's press may be typed: no other taker (a shortcut, the
     // console's key, the binding prompt) has it.
     bool TypingMayTake(SDL_Scancode key) const;
@@ -229,10 +240,6 @@ public:
     // Hand the event to the top receiver, if any.
     void EditTextInterface(const SDL_TextEditingEvent& event);
     void InputTextInterface(const SDL_TextInputEvent& event);
-    // Whether typing has the keyboard in this frame: a receiver (the console
-    // or a text field being edited) is on the stack, or one took some of the
-    // frame's typing before it closed. The keys it took are no one else's.
-    bool TypingHasKeyboard() const { return textReceivers.count > 0 || typingTookKeys; }
 
     // ---- Console -------------------------------------------------------------
     // The longest command text the tokenizer takes; longer text is refused.
@@ -289,12 +296,24 @@ public:
     // Saves the history and stops sending console messages to the console.
     void SaveConsoleHistory();
     void StopConsoleOutput();
-    // The console control of this frame (and Pause while the console is open);
-    // true when the console was toggled.
-    bool HandleConsoleToggle(bool pausePressed);
-    // Whether the key is bound to open the console, or to Pause while the
-    // console is open: its press opens or closes the console.
-    bool IsConsoleKey(SDL_Scancode key) const;
+    // What a press does to the console and the pause, the one rule for
+    // both: the console's key, or the pause key while the console is open,
+    // opens or closes the console (unless "DemoMode" keeps it shut);
+    // otherwise the pause key pauses.
+    enum class NConsolePress : uint8_t
+    {
+        None,
+        ToggleConsole,
+        Pause,
+    };
+    // For presses of the two controls (openConsole: "OpenConsole" of
+    // "Utility", pause: "Pause" of "General") with the console open or not.
+    NConsolePress ConsolePress(bool openConsole, bool pause, bool consoleOpen);
+    // For a press of that input, by the controls it is bound to.
+    NConsolePress ConsolePressOf(const NDefinedInput& press, bool consoleOpen);
+    // Opens or closes the console by a press this frame: the typing before
+    // the press goes where the keyboard was, the key's text to no one.
+    void ToggleConsoleInTyping();
 
     // The engine's console handlers; each acts on the application object.
     static void CC_Quit(NUtilVector<char*>& tokens, void* context);
@@ -698,10 +717,6 @@ public:
     // pump, in the order they were typed; the storage is kept from frame to
     // frame.
     NUtilVector<SDL_Event> typed;
-    // The key of the last press a receiver took: only its repeats go on.
-    SDL_Scancode repeatingKey = SDL_SCANCODE_UNKNOWN;
-    // A receiver took some of this frame's typing.
-    bool typingTookKeys = false;
     // Keeps the console key's own character from the receivers.
     NConsoleKeyText consoleKeyText;
 
@@ -823,16 +838,18 @@ protected:
     // The Alt shortcuts whose presses went down this frame (TakeNewPresses
     // gave them the presses).
     void HandleAltShortcuts();
-    // Gives each press that went down this frame to whoever has it alone
-    // (NTakenPresses), before any control reads it: every press to the
-    // binding prompt while it is open; Alt's F4, E, Enter and R to the Alt
-    // shortcuts; every other key to typing while it has the keyboard, but
-    // for the keys of the controls that close or switch what types (the
-    // console key; the pause key in the console; accept and cancel in a
-    // text field). Takers that act on controls take their presses as they
-    // act (NControlConfig::TakeControlPress).
+    // Whether the press is an Alt shortcut's: F4, E, Enter, keypad Enter or R
+    // pressed while an Alt key was held (as the press's own event tells).
+    static bool IsAltShortcut(const NDefinedInput& press);
+    // Gives each press that went down since the last poll, in the order the
+    // presses came, to whoever has it alone (NTakenPresses), before any
+    // control reads it: Alt's shortcuts first, wherever the player is; then
+    // every press to the binding prompt while it is open; then every key to
+    // typing while it has the keyboard, but for the presses that open or
+    // close the console (ConsolePressOf), which act through their controls.
+    // Takers that act on controls take their presses as they act
+    // (NControlConfig::TakeControlPress).
     void TakeNewPresses();
-    NPressTaker TakerOfNewPress(const NDefinedInput& press) const;
     // Hands one pumped event on; false when the window was closed.
     bool HandleEvent(const SDL_Event& event);
 

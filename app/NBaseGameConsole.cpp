@@ -56,35 +56,12 @@ void NBaseGame::StopConsoleOutput()
         NConsoleOutput::SetSink(current);
 }
 
-bool NBaseGame::HandleConsoleToggle(bool pausePressed)
+void NBaseGame::ToggleConsoleInTyping()
 {
-    static const NHashedString openName("OpenConsole");
-    static const NHashedString pauseName("Pause");
-    NControlConfig* const controls = NControlConfig::GetInstance();
-    const bool openPressed = controls->IsDownEdge(NEngineControls::Utility(), openName, 0.5f);
-    if (!openPressed && !(pausePressed && console.IsOpen()))
-        return false;
-    if (PrefsFile.GetVariableValue_Bool(gNullStr, NHashedString("DemoMode")) && !AllowConsoleInDemoMode())
-        return false;
-    if (openPressed)
-        controls->TakeControlPress(NEngineControls::Utility(), openName, NPressTaker::Console);
-    else
-        controls->TakeControlPress(NEngineControls::General(), pauseName, NPressTaker::Console);
     // What was typed before the key goes where the keyboard went then, so a
     // letter typed just before closing still reaches the console; the press
-    // itself is no one's.
+    // itself is the console's (NPressTaker::Console), and typed by no one.
     HandOnTyping(consoleKeyText.TypedBeforePress());
     console.Toggle();
     consoleKeyText.Toggled(typed);
-    return true;
-}
-
-bool NBaseGame::IsConsoleKey(SDL_Scancode key) const
-{
-    static const NHashedString openName("OpenConsole");
-    static const NHashedString pauseName("Pause");
-    const NControlConfig* const controls = NControlConfig::GetInstance();
-    const NDefinedInput input = NDefinedInput::Digital(NDefinedInput::DigitalKey, static_cast<int32_t>(key));
-    return controls->IsBoundTo(NEngineControls::Utility(), openName, input) ||
-           (console.IsOpen() && controls->IsBoundTo(NEngineControls::General(), pauseName, input));
 }

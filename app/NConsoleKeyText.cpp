@@ -49,7 +49,6 @@ void NConsoleKeyText::KeyDown(const SDL_Keysym& key, bool repeat, uint32_t typed
         return;
     }
     heldToggled = false;
-    pressKey = key.scancode;
     memcpy(pressText, text, sizeof pressText);
     pressAt = typed;
     pressed = true;
@@ -61,8 +60,6 @@ void NConsoleKeyText::Toggled(NUtilVector<SDL_Event>& typed)
         return;
     pressed = false;
     heldToggled = true;
-    if (typed.count > 0 && typed[0].type == SDL_KEYDOWN && typed[0].key.keysym.scancode == pressKey)
-        typed.erase(0, 1);
     if (pressText[0] == 0)
         return;
     for (uint32_t i = 0; i < typed.count; ++i)

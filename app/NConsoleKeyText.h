@@ -37,8 +37,9 @@ public:
     // key: it belongs to whoever had the keyboard before it.
     uint32_t TypedBeforePress() const { return pressed ? pressAt : 0; }
     // The console toggled this frame, and the typing holds only what came
-    // from the press on: the press is taken out of it, and so is its text
-    // when it is there, else the text is claimed from later pumps.
+    // from the press on: the press's text is taken out of it when it is
+    // there, else the text is claimed from later pumps. (The press itself
+    // is the console's, and typing skips it.)
     void Toggled(NUtilVector<SDL_Event>& typed);
     // A text arrived in the pump: true when it is the claimed text, which is
     // then dropped.
@@ -48,9 +49,8 @@ public:
     bool Claiming() const { return claimed; }
 
 private:
-    // This frame's press of the key: its key, its character and its place
-    // in the typing.
-    SDL_Scancode pressKey = SDL_SCANCODE_UNKNOWN;
+    // This frame's press of the key: its character and its place in the
+    // typing.
     char pressText[5] = {};
     uint32_t pressAt = 0;
     bool pressed = false;

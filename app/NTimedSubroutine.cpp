@@ -7,10 +7,7 @@
 #include "core/NCore.h"
 #include "input/NControlConfig.h"
 #include "input/NEngineControls.h"
-#include "input/NInputHandler.h"
 #include "render/NFont.h"
-
-#include <SDL2/SDL_scancode.h>
 
 NHashedString NTimedSubroutine::LastUsedControl;
 
@@ -20,14 +17,6 @@ bool NTimedSubroutine::NeedsRecord() { return std::fabs(duration) > 0.0001f; }
 
 namespace
 {
-bool AltHeld()
-{
-    const NInputHandler* const input = NInputHandler::Instance;
-    if (input == nullptr)
-        return false;
-    return input->current.keyStates[SDL_SCANCODE_LALT] != 0 || input->current.keyStates[SDL_SCANCODE_RALT] != 0;
-}
-
 // The skip control that went down this frame, tested in prompt order; the
 // null name when none did.
 NHashedString PressedSkipControl()
@@ -52,7 +41,9 @@ void NTimedSubroutine::HandleSkipPress()
     if (core != nullptr && core->GamePaused())
         return;
     const NHashedString pressed = PressedSkipControl();
-    if (pressed == NHashedString() || AltHeld())
+    // Alt+Enter's Enter is the window's (NPressTaker::AltShortcut): no
+    // control reads it, so it skips nothing.
+    if (pressed == NHashedString())
         return;
     // The press is the skip's alone: the pause key that shares it, the
     // menus and the game under the cinematic never see it, nor a later step

@@ -30,6 +30,11 @@ struct CompleteInputState
 
     // Nonzero while the key with that scancode is held.
     uint8_t keyStates[KeyCount] = {};
+    // The key a text editor repeats while it is held (0 for none), and the
+    // seconds until its next repeat. The editors set both; poll lowers the
+    // countdown by the frame time, never below 0.
+    uint8_t repeatKey = 0;
+    float repeatCountdown = 0.0f;
     // The keyboard's modifier bits (SDL_Keymod) at the read: which Shift,
     // Ctrl and Alt keys the platform counts as held, and Caps Lock.
     uint16_t keyModifiers = 0;
@@ -48,4 +53,9 @@ struct CompleteInputState
     // entries in controller mode, empty otherwise.
     NUtilVector<TAZUJoyAxisState> controllerAxes;
     NUtilVector<TAZUJoyButtonState> controllerButtons;
+
+    // Whether Left or Right Alt is held.
+    bool AltHeld() const { return keyStates[AltKeys[0]] != 0 || keyStates[AltKeys[1]] != 0; }
+    // The scancodes of Left and Right Alt.
+    static constexpr uint8_t AltKeys[2] = {226, 230};
 };

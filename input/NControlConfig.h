@@ -18,6 +18,7 @@
 #include "input/NControl2D.h"
 #include "input/NControlGroup.h"
 #include "input/NDefinedInput.h"
+#include "input/NInputHandler.h"
 #include "input/NMutualInputRule.h"
 #include "input/NTakenPresses.h"
 
@@ -110,6 +111,22 @@ public:
     bool TakePress(const NDefinedInput& input, NPressTaker taker);
     // Takes the presses of the control's inputs that are pressed now.
     void TakeControlPress(NHashedString group, NHashedString control, NPressTaker taker);
+    // Hands the taker decide(press) names each press that went down since
+    // the last poll, in the order the presses came (NInputHandler::
+    // PressOrder), so that each is decided with the takers the earlier ones
+    // made; NPressTaker::None leaves a press free.
+    template <class Decide>
+    void TakeNewPresses(Decide&& decide)
+    {
+        const NInputHandler* const input = NInputHandler::GetInstance();
+        taken.ForEachNewPressInOrder(
+            input->previous, input->current, [input](const NDefinedInput& press) { return input->PressOrder(press); },
+            [&](const NDefinedInput& press) {
+                const NPressTaker taker = decide(press);
+                if (taker != NPressTaker::None)
+                    TakePress(press, taker);
+            });
+    }
     // The taker of the press the input holds now; None when it is free.
     NPressTaker GetPressTaker(const NDefinedInput& input) const;
     // Whether the taker may act on the press the input holds now: it is

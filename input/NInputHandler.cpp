@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "input/NDefinedInput.h"
 #include "input/NSDLInputBackend.h"
 
 NInputHandler* NInputHandler::Instance = nullptr;
@@ -9,11 +10,30 @@ SDL_Joystick* NInputHandler::sJoystick = nullptr;
 SDL_GameController* NInputHandler::sGameController = nullptr;
 NRawInputBackend* NInputHandler::Backend = nullptr;
 
+static_assert(CompleteInputState::AltKeys[0] == SDL_SCANCODE_LALT && CompleteInputState::AltKeys[1] == SDL_SCANCODE_RALT);
+
 namespace
 {
 uint32_t CountOf(int32_t reported)
 {
     return reported > 0 ? static_cast<uint32_t>(reported) : 0;
+}
+
+// The modifier bit of a modifier key, 0 for any other key.
+uint16_t ModifierOf(uint32_t scancode)
+{
+    switch (scancode)
+    {
+    case SDL_SCANCODE_LSHIFT: return KMOD_LSHIFT;
+    case SDL_SCANCODE_RSHIFT: return KMOD_RSHIFT;
+    case SDL_SCANCODE_LCTRL: return KMOD_LCTRL;
+    case SDL_SCANCODE_RCTRL: return KMOD_RCTRL;
+    case SDL_SCANCODE_LALT: return KMOD_LALT;
+    case SDL_SCANCODE_RALT: return KMOD_RALT;
+    case SDL_SCANCODE_LGUI: return KMOD_LGUI;
+    case SDL_SCANCODE_RGUI: return KMOD_RGUI;
+    default: return 0;
+    }
 }
 } // namespace
 
@@ -76,6 +96,8 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
         const uint32_t bit = 1u << i;
         if (mouseButtonChanges.Show(i, (previous.mouseButtons & bit) != 0, (mouseHeld & bit) != 0))
             current.mouseButtons |= bit;
+        if ((current.mouseButtons & ~previous.mouseButtons & bit) != 0)
+            mouseButtonPresses.Shown(i);
     }
 
     int32_t keyCount = 0;
@@ -88,8 +110,15 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
     {
         const bool held = i < copied && keys[i] != 0;
         current.keyStates[i] = keyChanges.Show(i, previous.keyStates[i] != 0, held) ? 1 : 0;
+        if (current.keyStates[i] != 0 && previous.keyStates[i] == 0)
+            keyPresses.Shown(i);
+        // The device has let the modifier go: whatever its events said
+        // (a release lost with the window's focus), it is not held.
+        if (!held)
+            eventModifiers = static_cast<uint16_t>(eventModifiers & ~ModifierOf(i));
     }
     current.keyModifiers = backend.GetModState();
+    current.repeatCountdown = current.repeatCountdown > dt ? current.repeatCountdown - dt : 0.0f;
 
     ReadJoystick();
     ReadController();
@@ -116,8 +145,14 @@ void NInputHandler::TakeEvent(const SDL_Event& event)
         if (event.key.repeat != 0 || scancode < 0)
             return;
         const uint32_t key = static_cast<uint32_t>(scancode);
-        if (key < CompleteInputState::KeyCount)
-            keyChanges.Take(key, event.type == SDL_KEYDOWN, current.keyStates[key] != 0);
+        if (key >= CompleteInputState::KeyCount)
+            return;
+        const bool down = event.type == SDL_KEYDOWN;
+        keyChanges.Take(key, down, current.keyStates[key] != 0);
+        const uint16_t modifier = ModifierOf(key);
+        eventModifiers = static_cast<uint16_t>(down ? eventModifiers | modifier : eventModifiers & ~modifier);
+        if (down)
+            keyPresses.Pressed(key, NextPressOrder(), static_cast<uint16_t>(event.key.keysym.mod | eventModifiers));
         return;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -127,23 +162,32 @@ void NInputHandler::TakeEvent(const SDL_Event& event)
         if (event.button.button == 0)
             return;
         const uint32_t index = event.button.button - 1u;
-        if (index < decltype(mouseButtonChanges)::Size)
-            mouseButtonChanges.Take(index, event.type == SDL_MOUSEBUTTONDOWN, (current.mouseButtons >> index & 1u) != 0);
+        if (index >= decltype(mouseButtonChanges)::Size)
+            return;
+        mouseButtonChanges.Take(index, event.type == SDL_MOUSEBUTTONDOWN, (current.mouseButtons >> index & 1u) != 0);
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+            mouseButtonPresses.Pressed(index, NextPressOrder(), eventModifiers);
         return;
     }
     // Only the open pad's buttons send events: every other pad was closed
     // again once it had been listed.
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
-        if (sJoystick != nullptr && !controllerMode)
-            joyButtonChanges.Take(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN,
-                                  ShownHeld(current.joyButtons, event.jbutton.button));
+        if (sJoystick == nullptr || controllerMode)
+            return;
+        joyButtonChanges.Take(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN,
+                              ShownHeld(current.joyButtons, event.jbutton.button));
+        if (event.type == SDL_JOYBUTTONDOWN)
+            joyButtonPresses.Pressed(event.jbutton.button, NextPressOrder(), eventModifiers);
         return;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-        if (sGameController != nullptr && controllerMode)
-            controllerButtonChanges.Take(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN,
-                                         ShownHeld(current.controllerButtons, event.cbutton.button));
+        if (sGameController == nullptr || !controllerMode)
+            return;
+        controllerButtonChanges.Take(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN,
+                                     ShownHeld(current.controllerButtons, event.cbutton.button));
+        if (event.type == SDL_CONTROLLERBUTTONDOWN)
+            controllerButtonPresses.Pressed(event.cbutton.button, NextPressOrder(), eventModifiers);
         return;
     default:
         return;
@@ -171,7 +215,10 @@ void NInputHandler::ReadJoystick()
     for (uint32_t i = 0; i < state.joyButtons.count; ++i)
     {
         const bool held = backend.JoystickGetButton(sJoystick, static_cast<int32_t>(i)) != 0;
-        state.joyButtons[i] = joyButtonChanges.Show(i, ShownHeld(previous.joyButtons, i), held) ? 1 : 0;
+        const bool before = ShownHeld(previous.joyButtons, i);
+        state.joyButtons[i] = joyButtonChanges.Show(i, before, held) ? 1 : 0;
+        if (state.joyButtons[i] != 0 && !before)
+            joyButtonPresses.Shown(i);
     }
     for (uint32_t i = 0; i < state.joyHats.count; ++i)
         state.joyHats[i] = backend.JoystickGetHat(sJoystick, static_cast<int32_t>(i));
@@ -203,7 +250,39 @@ void NInputHandler::ReadController()
                           backend.GameControllerGetButton(sGameController, static_cast<int32_t>(i)) != 0;
         state.controllerButtons[i] =
             controllerButtonChanges.Show(i, ShownHeld(previous.controllerButtons, i), held) ? 1 : 0;
+        if (state.controllerButtons[i] != 0 && !ShownHeld(previous.controllerButtons, i))
+            controllerButtonPresses.Shown(i);
     }
+}
+
+uint32_t NInputHandler::NextPressOrder()
+{
+    // Never 0, which stands for a press no event told of.
+    if (++pressEvents == 0)
+        pressEvents = 1;
+    return pressEvents;
+}
+
+uint32_t NInputHandler::PressOrder(const NDefinedInput& input) const
+{
+    if (input.kind != NDefinedInput::KindDigital || input.GetCode() < 0)
+        return 0;
+    const uint32_t code = static_cast<uint32_t>(input.GetCode());
+    switch (input.source)
+    {
+    case NDefinedInput::DigitalKey: return keyPresses.ShownPress(code).order;
+    // Mouse buttons are numbered from 1.
+    case NDefinedInput::DigitalMouseButton: return code > 0 ? mouseButtonPresses.ShownPress(code - 1).order : 0;
+    case NDefinedInput::DigitalJoystickButton: return joyButtonPresses.ShownPress(code).order;
+    case NDefinedInput::DigitalControllerButton: return controllerButtonPresses.ShownPress(code).order;
+    default: return 0;
+    }
+}
+
+bool NInputHandler::AltHeldAtPress(uint32_t scancode) const
+{
+    const NPressEvents<CompleteInputState::KeyCount>::Press press = keyPresses.ShownPress(scancode);
+    return press.order != 0 ? (press.modifiers & KMOD_ALT) != 0 : current.AltHeld();
 }
 
 uint8_t NInputHandler::GetTranslatedChar(uint8_t scancode, bool shift, bool caps) const
@@ -305,6 +384,8 @@ void NInputHandler::ClosePad()
     // What the closed pad's events told of is not the next pad's.
     joyButtonChanges.Clear();
     controllerButtonChanges.Clear();
+    joyButtonPresses.Clear();
+    controllerButtonPresses.Clear();
 }
 
 void NInputHandler::CreateAvailableEnumedJoystick(SDL_Window*, int32_t index)

@@ -83,6 +83,14 @@ public:
     // lost an input that went down and up since the last one.
     void TakeEvent(const SDL_Event& event);
 
+    // The place of the press the input shows now in the order of the
+    // events' presses: a larger number went down later. 0 for one that no
+    // event told of, and for mouse motion and pad axes and hats.
+    uint32_t PressOrder(const NDefinedInput& input) const;
+    // Whether Left or Right Alt was held when the key's press shown now went
+    // down, by its event (and, for a press no event told of, by the state).
+    bool AltHeldAtPress(uint32_t scancode) const;
+
     // The character a key types with those modifiers, 0 for a key that types
     // none: printable ASCII on a US layout (see InitTransChars).
     uint8_t GetTranslatedChar(uint8_t scancode, bool shift, bool caps) const;
@@ -171,6 +179,18 @@ private:
     NPendingChanges<32> mouseButtonChanges;
     NPendingChanges<32> joyButtonChanges;
     NPendingChanges<CompleteInputState::ControllerButtonCount> controllerButtonChanges;
+    // The press events behind the presses shown, for the same inputs, and
+    // the count of press events so far, which orders them.
+    NPressEvents<CompleteInputState::KeyCount> keyPresses;
+    NPressEvents<32> mouseButtonPresses;
+    NPressEvents<32> joyButtonPresses;
+    NPressEvents<CompleteInputState::ControllerButtonCount> controllerButtonPresses;
+    uint32_t pressEvents = 0;
+    // The modifier keys (SDL_Keymod bits) held by the events so far: the
+    // modifiers of a key event the window system sent before any modifier
+    // event of that frame may not name a modifier pressed since.
+    uint16_t eventModifiers = 0;
+    uint32_t NextPressOrder();
 
     static NRawInputBackend* Backend;
 };

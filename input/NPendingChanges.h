@@ -63,3 +63,51 @@ private:
 
     uint8_t changes[Count] = {};
 };
+
+// NPressEvents: per on/off input, the press event behind the press a poll
+// shows: its place in the order of the frame's events, and the keyboard's
+// modifiers as they stood when it went down. The state read at a poll has
+// lost both: a chord typed quickly (Alt, Enter, both let go) reads at the
+// poll as Enter alone, and two presses of one poll as simultaneous.
+template <uint32_t Count>
+class NPressEvents
+{
+public:
+    struct Press
+    {
+        // 0 for a press no event told of (its state alone showed it).
+        uint32_t order = 0;
+        uint16_t modifiers = 0;
+    };
+
+    // An event pressed input `index`.
+    void Pressed(uint32_t index, uint32_t order, uint16_t modifiers)
+    {
+        if (index < Count)
+            latest[index] = Press{order, modifiers};
+    }
+    // A poll shows input `index` newly pressed: the latest press event not
+    // yet shown is behind it, or none when every one was shown already.
+    void Shown(uint32_t index)
+    {
+        if (index >= Count)
+            return;
+        const bool fresh = latest[index].order != 0 && latest[index].order != consumed[index];
+        shown[index] = fresh ? latest[index] : Press{};
+        if (fresh)
+            consumed[index] = latest[index].order;
+    }
+    // The press event behind the press input `index` shows now.
+    Press ShownPress(uint32_t index) const { return index < Count ? shown[index] : Press{}; }
+    // Forgets every press (the device they came from is gone).
+    void Clear()
+    {
+        for (uint32_t i = 0; i < Count; ++i)
+            latest[i] = shown[i] = Press{};
+    }
+
+private:
+    Press latest[Count] = {};
+    Press shown[Count] = {};
+    uint32_t consumed[Count] = {};
+};

@@ -54,15 +54,31 @@ public:
     // Whether the input reads pressed in state.
     static bool IsPressed(const NDefinedInput& input, const CompleteInputState& state);
     // Calls found(input) for every input pressed in now and not in before,
-    // keys first.
-    template <class Found>
-    static void ForEachNewPress(const CompleteInputState& before, const CompleteInputState& now, Found&& found)
+    // in the order the presses came: orderOf(input) gives each press its
+    // place (a larger one came later; 0, a press of no known place, comes
+    // first, keys before buttons). Uses the record's own scratch table, so
+    // it never allocates; found must not start another walk.
+    template <class OrderOf, class Found>
+    void ForEachNewPressInOrder(const CompleteInputState& before, const CompleteInputState& now, OrderOf&& orderOf,
+                                Found&& found)
     {
+        uint32_t count = 0;
         NDefinedInput input;
         for (uint32_t slot = 0; slot < SlotCount; ++slot)
         {
-            if (InputAt(slot, input) && IsPressed(input, now) && !IsPressed(input, before))
-                found(input);
+            if (!InputAt(slot, input) || !IsPressed(input, now) || IsPressed(input, before))
+                continue;
+            // Insertion keeps presses of one place in slot order.
+            const NewPress press{orderOf(input), slot};
+            uint32_t at = count++;
+            for (; at > 0 && newPresses[at - 1].order > press.order; --at)
+                newPresses[at] = newPresses[at - 1];
+            newPresses[at] = press;
+        }
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            InputAt(newPresses[i].slot, input);
+            found(input);
         }
     }
 
@@ -85,4 +101,11 @@ private:
     static bool InputAt(uint32_t slot, NDefinedInput& input);
 
     NPressTaker takers[SlotCount] = {};
+    // The new presses of the walk in progress, by their place.
+    struct NewPress
+    {
+        uint32_t order;
+        uint32_t slot;
+    };
+    NewPress newPresses[SlotCount] = {};
 };

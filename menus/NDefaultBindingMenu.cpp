@@ -83,7 +83,8 @@ void NDefaultBindingMenu::TakeInput()
         return;
     }
     NDefinedInput found;
-    if (input->GetAnyChangedInput(found))
+    // A press another taker has (Alt+Enter's, Alt+F4's) binds nothing.
+    if (input->GetAnyChangedInput(found) && config->IsPressFor(found, NPressTaker::BindingPrompt))
     {
         bFinished = true;
         config->AddInputForControl(BindGroup, BindControl, found);

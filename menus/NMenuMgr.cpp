@@ -594,7 +594,6 @@ NMenuMgr::InputFrame NMenuMgr::ReadInput()
         if (controls->IsDown(group, control.name, NControlConfig::RepeatThreshold))
             frame.held = static_cast<uint8_t>(frame.held | control.bit);
     const uint8_t* const keys = NInputHandler::GetInstance()->current.keyStates;
-    frame.altHeld = keys[SDL_SCANCODE_LALT] != 0 || keys[SDL_SCANCODE_RALT] != 0;
     frame.shiftHeld = keys[SDL_SCANCODE_LSHIFT] != 0 || keys[SDL_SCANCODE_RSHIFT] != 0;
     frame.device = controls->GetPrimaryDevice();
     if (NBaseGame* const game = NBaseGame::GetInstance())
@@ -632,7 +631,7 @@ void NMenuMgr::DoInputFrame(const InputFrame& frame)
     const auto acts = [this](bool flag, uint8_t control) { return flag && (AwaitingRelease & control) == 0; };
     const float h = (acts(frame.left, Control_Left) ? -1.0f : 0.0f) + (acts(frame.right, Control_Right) ? 1.0f : 0.0f);
     const float v = (acts(frame.up, Control_Up) ? -1.0f : 0.0f) + (acts(frame.down, Control_Down) ? 1.0f : 0.0f);
-    bool accept = acts(frame.accept, Control_Accept) && !frame.altHeld;
+    bool accept = acts(frame.accept, Control_Accept);
     const bool next = acts(frame.next, Control_Next) && !frame.shiftHeld;
     const bool cancel = acts(frame.cancel, Control_Cancel);
     const bool click = acts(frame.click, Control_Click);

@@ -62,7 +62,6 @@ public:
         bool left = false, right = false, up = false, down = false; // repeating
         bool next = false;                                          // repeating
         bool accept = false, cancel = false, click = false;         // down edges
-        bool altHeld = false;
         bool shiftHeld = false;
         // The controls at or past their press threshold in this frame
         // (MenuControlBit), whether or not they act in it.

@@ -156,9 +156,7 @@ void NMenuTextEntry::Handle(const EMenuMessage& code, void* data)
 
 void NMenuTextEntry::TypingEnded(bool accepted)
 {
-    // The key is the field's alone: the menus' Accept or Cancel held with
-    // it acts only once let go and pressed again.
-    if (NMenuMgr* const menus = NMenuMgr::Existing())
-        menus->IgnoreInput();
+    // The key's press is typing's (NPressTaker::Typing): the menus' Accept
+    // or Cancel does not read it.
     Handle(accepted ? MenuMsg_Accept : MenuMsg_Cancel, nullptr);
 }

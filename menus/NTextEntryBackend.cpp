@@ -230,8 +230,7 @@ void NTextEntryBackend::InputKey(const SDL_KeyboardEvent& event)
     {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-        // Alt+Enter is the window's, as in the menus.
-        if (press && !alt && ender != nullptr)
+        if (press && ender != nullptr)
             ender->TypingEnded(true);
         return;
     case SDL_SCANCODE_ESCAPE:

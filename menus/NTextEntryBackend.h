@@ -6,7 +6,7 @@
 // key-to-character table, Backspace, Delete, Left, Right, Home, End and the
 // copy and paste shortcuts (Ctrl with C or V); Return or keypad Enter and
 // Escape end the editing, and the keys typed after them are not its own.
-// Held keys act again on the system's repeats.
+// Held keys act again on the repeats the application hands on.
 //
 // The text is bytes, but a multi-byte UTF-8 character is never cut in two:
 // cutting a text to the buffer, Backspace, Delete and the cursor moves step
@@ -43,9 +43,9 @@ public:
     void EditText(const SDL_TextEditingEvent&) override {}
     void InputText(const SDL_TextInputEvent&) override {}
     // One press or repeat: typing (neither Ctrl nor Alt held), an editing
-    // key, a shortcut, or a key that ends the editing (Return not with Alt,
-    // which is the window's). Home, End, Ctrl+C, Return and Escape act once
-    // a press; the others on every repeat too.
+    // key, a shortcut, or a key that ends the editing (Alt+Return never
+    // comes here: it is the window's). Home, End, Ctrl+C, Return and Escape
+    // act once a press; the others on every repeat too.
     void InputKey(const SDL_KeyboardEvent& event) override;
 
     // A new empty buffer of that many bytes; the text is lost. False, and

@@ -535,29 +535,6 @@ TEST_F(FrameLoopTest, TypedTextReachesTheTopReceiverAfterTheFrame)
     }
 }
 
-// The keys a receiver took in a frame are typing's even once it has closed,
-// until the frame ends.
-TEST_F(FrameLoopTest, TypingHasTheKeyboardWhileAReceiverIsOpenAndForTheRestOfAFrameItTookKeysIn)
-{
-    Receiver field("field");
-    field.game = game;
-    field.leaveAfterOne = true;
-    EXPECT_FALSE(game->TypingHasKeyboard());
-    game->AddTAZUTextInterface(&field);
-    EXPECT_TRUE(game->TypingHasKeyboard());
-    game->HandleEvent(TextEvent("a", 10));
-    game->HandleEvent(TextEvent("b", 10));
-    game->HandOnTyping(game->typed.count);
-    EXPECT_EQ(field.texts, std::vector<std::string>{"a"});
-    EXPECT_EQ(game->textReceivers.count, 0u);
-    EXPECT_TRUE(game->TypingHasKeyboard()) << "the receiver took a key in this frame";
-    game->DispatchCachedSDLEvents();
-    EXPECT_FALSE(game->TypingHasKeyboard());
-    game->HandleEvent(TextEvent("c", 11));
-    game->DispatchCachedSDLEvents();
-    EXPECT_FALSE(game->TypingHasKeyboard()) << "typing no one took";
-}
-
 TEST_F(FrameLoopTest, EveryTypedTextArrivesWhateverItsTimestamp)
 {
     // SDL stamps every event of one pump alike, so the characters typed

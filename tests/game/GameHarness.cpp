@@ -112,9 +112,9 @@ bool GameHarness::Start()
     return game->startupThrottlingDone;
 }
 
-void GameHarness::Frame(bool draw)
+void GameHarness::Frame(bool draw, int perSecond)
 {
-    clock.AdvanceCounts(clock.GetFrequency() / StepsPerSecond);
+    clock.AdvanceCounts(clock.GetFrequency() / perSecond);
     game->isRunning();
     game->upkeep();
     if (game->shouldUpdate())
@@ -155,6 +155,12 @@ void GameHarness::Step(int n)
     // The clock moves by exactly one step a frame, so each frame runs one.
     for (int i = 0; i < n; ++i)
         Frame(false);
+}
+
+void GameHarness::Frames(int n, int perSecond)
+{
+    for (int i = 0; i < n; ++i)
+        Frame(false, perSecond);
 }
 
 void GameHarness::SettleMenus()

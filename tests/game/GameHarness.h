@@ -70,6 +70,10 @@ public:
     // Runs n fixed steps of 1/60 s, each in a frame of its own (upkeep, the
     // step, the engine and render updates) without drawing.
     void Step(int n);
+    // Runs n frames of 1/perSecond s each as the loop runs them (a frame of
+    // more than one fixed step's length takes as many steps as the game's
+    // timing gives it), without drawing.
+    void Frames(int n, int perSecond);
     // Steps at least once, then until the menus have run every queued
     // request and the top menu takes input (3 s at most).
     void SettleMenus();
@@ -101,7 +105,7 @@ public:
     FakeInputBackend Input;
 
 private:
-    void Frame(bool draw);
+    void Frame(bool draw, int perSecond = StepsPerSecond);
 
     FakeClock clock{600000};
     HarnessGame* game = nullptr;

@@ -10,6 +10,7 @@
 // console does not run the typed line.
 
 #include "DemoGameStart.h"
+#include "GameKeys.h"
 
 #include "app/NSubroutineMgr.h"
 #include "core/NFileIO.h"
@@ -41,40 +42,9 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// Typed text as the window system sends it, one text event a character.
-void Type(const char* text)
-{
-    for (const char* c = text; *c != '\0'; ++c)
-    {
-        SDL_Event event = {};
-        event.type = SDL_TEXTINPUT;
-        event.text.text[0] = *c;
-        SDL_PushEvent(&event);
-    }
-}
-
-// A key going down (with the text it types) or up: its event into the pump
-// and the keyboard state the input handler reads.
-void Key(GameHarness& harness, SDL_Scancode code, bool down, const char* text = nullptr)
-{
-    SDL_Event event = {};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = code;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    SDL_PushEvent(&event);
-    harness.Input.keys[code] = down ? 1 : 0;
-    if (down && text != nullptr)
-        Type(text);
-}
-
-void Tap(GameHarness& harness, SDL_Scancode code, const char* text = nullptr)
-{
-    Key(harness, code, true, text);
-    harness.Step(1);
-    Key(harness, code, false);
-    harness.Step(1);
-}
+using GameKeys::Key;
+using GameKeys::Tap;
+using GameKeys::Type;
 
 // Frames as the loop runs them, each drawn: a staged screenshot is saved.
 void DrawnFrames(GameHarness& harness, int count)
@@ -354,30 +324,167 @@ TEST(OnePressTest, AScreenshotKeyTypedOrBoundSavesNoPicture)
     }
 }
 
-TEST(OnePressTest, AltEnterOnTheConsoleFlipsFullScreenAndRunsNoLine)
+// The Alt shortcuts act wherever the player is, before anything there reads
+// the key, whether Alt goes down a frame before the key or the whole chord
+// (both downs and both releases) comes within one frame: Alt+Enter flips full
+// screen and nothing else happens, then Alt+F4 quits.
+enum class Place
+{
+    Play,
+    Console,
+    TextField,
+    BindingPrompt,
+    Menu,
+    Cinematic,
+};
+
+// When the chord's four events come: all within one frame; Alt a frame
+// before the rest (the key's press, its release and Alt's release then come
+// within one frame, as from a quick hand); or each a frame after the one
+// before.
+enum class Timing
+{
+    OneFrame,
+    AltFirst,
+    Apart,
+};
+
+struct ChordCase
+{
+    Place place;
+    Timing timing;
+};
+
+class AltShortcutTest : public ::testing::TestWithParam<ChordCase>
+{
+};
+
+namespace
+{
+// Alt, the key, the key's release and Alt's release, at the timing's frames.
+void Chord(GameHarness& harness, SDL_Scancode key, Timing timing)
+{
+    Key(harness, SDL_SCANCODE_LALT, true);
+    harness.Step(timing == Timing::OneFrame ? 0 : 1);
+    Key(harness, key, true);
+    harness.Step(timing == Timing::Apart ? 1 : 0);
+    Key(harness, key, false);
+    Key(harness, SDL_SCANCODE_LALT, false);
+    harness.Step(3);
+}
+
+int JumpInputsOf(SDL_Scancode key)
+{
+    const NInputControl* const inputs =
+        NControlConfig::GetInstance()->GetControl(GameplayControls::Group(), GameplayControls::Jump());
+    const NDefinedInput pressed = NDefinedInput::Digital(NDefinedInput::DigitalKey, key);
+    int count = 0;
+    for (uint32_t i = 0; inputs != nullptr && i < inputs->count; ++i)
+        count += (*inputs)[i].Matches(pressed) ? 1 : 0;
+    return count;
+}
+} // namespace
+
+std::string ChordCaseName(const ::testing::TestParamInfo<ChordCase>& info)
+{
+    static const char* const names[] = {"Play", "Console", "TextField", "BindingPrompt", "Menu", "Cinematic"};
+    static const char* const timings[] = {"_WithinOneFrame", "_AltAFrameBefore", "_EachAFrameApart"};
+    return std::string(names[static_cast<int>(info.param.place)]) + timings[static_cast<int>(info.param.timing)];
+}
+
+TEST_P(AltShortcutTest, AltEnterFlipsFullScreenAloneAndAltF4Quits)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+    const ChordCase c = GetParam();
     const std::vector<std::string> lines =
-        RunBody("grisum-one-press-alt-enter", [](GameHarness& harness, std::vector<std::string>& report) {
+        RunBody("grisum-one-press-alt", [&](GameHarness& harness, std::vector<std::string>& report) {
             GrisumGame& game = harness.Game();
-            Tap(harness, SDL_SCANCODE_GRAVE, "`");
-            Type("echo hi");
-            harness.Step(1);
+            NMenuMgr* const menus = NMenuMgr::GetInstance();
+            NDefaultTextEntryMenu* field = nullptr;
+            NHashedString cinematic;
+            switch (c.place)
+            {
+            case Place::Play: harness.ShowDemoRoom(); break;
+            case Place::Console:
+                Tap(harness, SDL_SCANCODE_GRAVE, "`");
+                Type("room");
+                harness.Step(1);
+                break;
+            case Place::TextField:
+                field = static_cast<NDefaultTextEntryMenu*>(game.GetTextEntryMenu(true));
+                menus->OpenMenu(field, MenuNav_Forward);
+                harness.SettleMenus();
+                field->Selection = static_cast<int>(field->Buttons.count) - 1;
+                menus->ProcessInput(0.0f, 0.0f, true, false, false);
+                harness.Step(2);
+                field->Field->Backend.SetText("foo");
+                break;
+            case Place::BindingPrompt:
+                menus->OpenMenu(game.GetControlBindingsMenu(GameplayControls::Group(), GameplayControls::Jump()),
+                                MenuNav_Forward);
+                harness.SettleMenus();
+                break;
+            case Place::Menu:
+                harness.ShowDemoRoom();
+                game.HandlePause();
+                harness.SettleMenus();
+                break;
+            case Place::Cinematic:
+                StartNewGame(harness);
+                cinematic = NHashedString(IntroCinematic::Name);
+                // Past the second before a cinematic can be skipped.
+                harness.Step(90);
+                break;
+            }
+            const int returnBindings = JumpInputsOf(SDL_SCANCODE_RETURN);
+            const bool menuBefore = MenuOpen();
             const bool fullscreen = game.Fullscreen;
-            Key(harness, SDL_SCANCODE_LALT, true);
-            harness.Step(1);
-            Key(harness, SDL_SCANCODE_RETURN, true);
-            harness.Step(1);
-            Key(harness, SDL_SCANCODE_RETURN, false);
-            Key(harness, SDL_SCANCODE_LALT, false);
-            harness.Step(2);
+            Chord(harness, SDL_SCANCODE_RETURN, c.timing);
             report.push_back(std::string("flipped=") + (game.Fullscreen != fullscreen ? "yes" : "no"));
-            report.push_back(std::string("line=") + game.console.input);
-            report.push_back(std::string("open=") + (game.console.IsOpen() ? "yes" : "no"));
+            // What the place would have done with Enter.
+            std::string kept = "yes";
+            switch (c.place)
+            {
+            case Place::Play: kept = MenuOpen() ? "a menu opened" : "yes"; break;
+            case Place::Console:
+                if (!game.console.IsOpen() || std::string(game.console.input) != "room")
+                    kept = std::string("the console ran its line: ") + game.console.input;
+                break;
+            case Place::TextField:
+                if (game.textReceivers.count == 0 || field->Field->Backend.GetText() != NString("foo"))
+                    kept = "the field ended its editing";
+                break;
+            case Place::BindingPrompt:
+                if (JumpInputsOf(SDL_SCANCODE_RETURN) != returnBindings)
+                    kept = "the prompt bound Enter";
+                break;
+            case Place::Menu: kept = MenuOpen() == menuBefore ? "yes" : "the menu took Enter"; break;
+            case Place::Cinematic:
+                kept = NSubroutineMgr::GetInstance()->IsSubroutineRunning(cinematic) ? "yes" : "Enter skipped it";
+                break;
+            }
+            report.push_back("kept=" + kept);
+            Chord(harness, SDL_SCANCODE_F4, c.timing);
+            report.push_back(std::string("quit=") + (NCore::WantsToQuit ? "yes" : "no"));
         });
     ASSERT_TRUE(RanCleanly(lines));
-    EXPECT_EQ(Reported(lines, "flipped"), "yes");
-    EXPECT_EQ(Reported(lines, "line"), "echo hi") << "the typed line ran";
-    EXPECT_EQ(Reported(lines, "open"), "yes");
+    EXPECT_EQ(Reported(lines, "flipped"), "yes") << "Alt+Enter did not flip full screen";
+    EXPECT_EQ(Reported(lines, "kept"), "yes");
+    EXPECT_EQ(Reported(lines, "quit"), "yes") << "Alt+F4 did not quit";
 }
+
+namespace
+{
+std::vector<ChordCase> ChordCases()
+{
+    std::vector<ChordCase> cases;
+    for (const Place place : {Place::Play, Place::Console, Place::TextField, Place::BindingPrompt, Place::Menu,
+                              Place::Cinematic})
+        for (const Timing timing : {Timing::OneFrame, Timing::AltFirst, Timing::Apart})
+            cases.push_back({place, timing});
+    return cases;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(OnePressTest, AltShortcutTest, ::testing::ValuesIn(ChordCases()), ChordCaseName);

@@ -172,12 +172,10 @@ TEST_F(LineEditorTest, ReturnAndEscapeEndTheEditingOncePerPress)
         {SDL_SCANCODE_ESCAPE, 0, false, {false}},
         {SDL_SCANCODE_RETURN, 0, true, {}},
         {SDL_SCANCODE_ESCAPE, 0, true, {}},
-        {SDL_SCANCODE_RETURN, KMOD_LALT, false, {}},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(SDL_GetScancodeName(c.key)) + (c.repeat ? " repeated" : "") +
-                     (c.modifiers != 0 ? " with Alt" : ""));
+        SCOPED_TRACE(std::string(SDL_GetScancodeName(c.key)) + (c.repeat ? " repeated" : ""));
         ender.ends.clear();
         editor.SetText("abc");
         EXPECT_FALSE(Press(c.key, c.modifiers, c.repeat));

@@ -177,7 +177,6 @@ TEST_F(MenuTest, HeldControlsBecomeMessages)
     };
     const InputCase cases[] = {
         {"accept", frame([](auto& f) { f.accept = true; }), false, {9}},
-        {"Alt with accept", frame([](auto& f) { f.accept = true; f.altHeld = true; }), false, {}},
         {"next", frame([](auto& f) { f.next = true; }), false, {8}},
         {"Shift with next", frame([](auto& f) { f.next = true; f.shiftHeld = true; }), false, {}},
         {"left and right", frame([](auto& f) { f.left = f.right = true; }), false, {}},

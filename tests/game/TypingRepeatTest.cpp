@@ -1,0 +1,195 @@
+// A held key repeats in the console and in a text field by the editors' own
+// timing, whatever the frame rate and whether or not the system sends repeats
+// of its own: the key acts on its press, again a quarter of a second later,
+// then every twentieth of a second, at most once a frame. The console's
+// letters are its texts, which repeat as the system sends them.
+
+#include "DemoGameStart.h"
+#include "GameKeys.h"
+
+#include "menus/NDefaultTextEntryMenu.h"
+#include "menus/NMenuMgr.h"
+#include "menus/NMenuTextEntry.h"
+
+#include "support/ChildProcess.h"
+#include "support/TempUserFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+using GameKeys::Key;
+using GameKeys::Tap;
+
+constexpr const char* Start = "abcdefghij";
+
+// Where the held key goes.
+enum class Editor
+{
+    Console,
+    Field,
+};
+
+// A frame rate, and whether the system repeats the held key every frame
+// (text too, for a key that types).
+struct RepeatCase
+{
+    int perSecond;
+    bool systemRepeats;
+};
+
+// What a held key did to the editor's text and cursor.
+struct Held
+{
+    std::string text;
+    int cursor;
+};
+
+class TypingRepeatTest : public ::testing::TestWithParam<RepeatCase>
+{
+};
+
+// The editor's text and cursor.
+Held Read(GrisumGame& game, NDefaultTextEntryMenu* field, Editor editor)
+{
+    if (editor == Editor::Console)
+        return {game.console.input, game.console.cursor};
+    return {field->Field->Backend.GetText().c_str(), field->Field->Backend.GetCursorPos()};
+}
+
+void Reset(GrisumGame& game, NDefaultTextEntryMenu* field, Editor editor)
+{
+    if (editor == Editor::Console)
+    {
+        snprintf(game.console.input, sizeof game.console.input, "%s", Start);
+        game.console.length = game.console.cursor = static_cast<int>(strlen(Start));
+        return;
+    }
+    field->Field->Backend.SetText(Start);
+}
+
+// How many times the key acted: characters removed, places moved, letters
+// typed.
+int Actions(const Held& held, SDL_Scancode key)
+{
+    const int length = static_cast<int>(strlen(Start));
+    switch (key)
+    {
+    case SDL_SCANCODE_BACKSPACE:
+    case SDL_SCANCODE_DELETE: return length - static_cast<int>(held.text.size());
+    case SDL_SCANCODE_LEFT: return length - held.cursor;
+    default: return static_cast<int>(held.text.size()) - length;
+    }
+}
+} // namespace
+
+std::string RepeatCaseName(const ::testing::TestParamInfo<RepeatCase>& info)
+{
+    return std::to_string(info.param.perSecond) + "PerSecond" +
+           (info.param.systemRepeats ? "_WithSystemRepeats" : "_WithoutSystemRepeats");
+}
+
+TEST_P(TypingRepeatTest, AHeldKeyRepeatsByTheEditorsTiming)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+    const RepeatCase c = GetParam();
+    const SDL_Scancode keys[] = {SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_DELETE, SDL_SCANCODE_LEFT, SDL_SCANCODE_K};
+    // Frames until a quarter of a second has passed, and half a second.
+    const int quarter = c.perSecond / 4;
+    const int half = c.perSecond / 2;
+    TempUserFolder user{"grisum-typing-repeat"};
+    ASSERT_TRUE(user.IsValid());
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [&](GameHarness& harness, std::vector<std::string>& report) {
+            harness.CloseEverything();
+            GrisumGame& game = harness.Game();
+            NDefaultTextEntryMenu* field = nullptr;
+            for (const Editor editor : {Editor::Console, Editor::Field})
+            {
+                // The console's key opens it, and closes it again for the
+                // field.
+                Tap(harness, SDL_SCANCODE_GRAVE, "`");
+                if (editor == Editor::Field)
+                {
+                    field = static_cast<NDefaultTextEntryMenu*>(game.GetTextEntryMenu(true));
+                    NMenuMgr* const menus = NMenuMgr::GetInstance();
+                    menus->OpenMenu(field, MenuNav_Forward);
+                    harness.SettleMenus();
+                    field->Selection = static_cast<int>(field->Buttons.count) - 1;
+                    menus->ProcessInput(0.0f, 0.0f, true, false, false);
+                    harness.Step(2);
+                }
+                for (const SDL_Scancode key : keys)
+                {
+                    Reset(game, field, editor);
+                    if (key == SDL_SCANCODE_DELETE)
+                        Tap(harness, SDL_SCANCODE_HOME);
+                    const char* const text = key == SDL_SCANCODE_K ? "k" : nullptr;
+                    Key(harness, key, true, text);
+                    harness.Frames(1, c.perSecond);
+                    // Frames after the press's: the system's repeats, when
+                    // it sends them, come with every one.
+                    int texts = 1;
+                    const auto hold = [&](int frames) {
+                        for (int i = 0; i < frames; ++i)
+                        {
+                            if (c.systemRepeats)
+                            {
+                                Key(harness, key, true, text, true);
+                                texts += text != nullptr ? 1 : 0;
+                            }
+                            harness.Frames(1, c.perSecond);
+                        }
+                    };
+                    const std::string name = std::string(editor == Editor::Console ? "console " : "field ") +
+                                             SDL_GetScancodeName(key);
+                    hold(quarter - 1);
+                    report.push_back(name + " before=" + std::to_string(Actions(Read(game, field, editor), key)));
+                    hold(half - quarter + 1);
+                    report.push_back(name + " half=" + std::to_string(Actions(Read(game, field, editor), key)));
+                    report.push_back(name + " texts=" + std::to_string(texts));
+                    Key(harness, key, false);
+                    harness.Frames(2, c.perSecond);
+                }
+            }
+        });
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "status"), "0");
+    for (const char* editor : {"console ", "field "})
+        for (const char* key : {"Backspace", "Delete", "Left", "K"})
+        {
+            const std::string name = std::string(editor) + key;
+            SCOPED_TRACE(name);
+            const bool consoleLetter = std::string(editor) == "console " && std::string(key) == "K";
+            if (consoleLetter)
+            {
+                // The console's letters are the system's texts, every one.
+                EXPECT_EQ(Reported(lines, name + " half"), Reported(lines, name + " texts"));
+                continue;
+            }
+            EXPECT_EQ(Reported(lines, name + " before"), "1") << "a repeat came before a quarter of a second";
+            const int half = std::atoi(Reported(lines, name + " half").c_str());
+            if (c.perSecond == 10)
+            {
+                // Due at 0.3, 0.4 and 0.5 s: once a frame, no more.
+                EXPECT_EQ(half, 4);
+            }
+            else
+            {
+                // The press, then 0.25, 0.30, ... 0.50 s, each within a
+                // frame of when it falls due.
+                EXPECT_GE(half, 6);
+                EXPECT_LE(half, 7);
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(TypingRepeat, TypingRepeatTest,
+                         ::testing::Values(RepeatCase{60, false}, RepeatCase{60, true}, RepeatCase{10, false},
+                                           RepeatCase{10, true}),
+                         RepeatCaseName);

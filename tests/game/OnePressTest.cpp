@@ -6,8 +6,10 @@
 // text field), the binding prompt or an Alt shortcut takes acts there alone,
 // in its frame and while it is held on after its taker has gone: Escape or
 // Start skipping a cinematic opens no pause menu over the room the run went back
-// to, a screenshot key typed or bound saves no picture, and Alt+Enter on the
-// console does not run the typed line.
+// to, a screenshot key typed or bound saves no picture, and Alt+Enter and
+// Alt+F4 act in play, the console, a text field, the binding prompt, a menu
+// and a cinematic, however quickly the chord is let go, and nothing there
+// takes their keys.
 
 #include "DemoGameStart.h"
 #include "GameKeys.h"

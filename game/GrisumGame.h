@@ -96,9 +96,10 @@ public:
     // Starts the remembered campaign: a new game in the chosen difficulty
     // with the intro in the campaign's start room, or the saved run at its
     // checkpoint. A run is continued only from a save the player's LoadGame
-    // loads; otherwise no run starts, nothing of the game changes (the menus
-    // stay open) and the answer is false, so that no run starts in a room or
-    // at a place that neither the campaign nor its save chose.
+    // loads; otherwise no run starts (the menus stay open, the world and the
+    // player's place stay as they were) and the answer is false, so that no
+    // run starts in a room or at a place that neither the campaign nor its
+    // save chose.
     bool OnSelectedDifficulty(bool hard);
     // A room's sigil picture, else the pause menu.
     void HandlePause() override;

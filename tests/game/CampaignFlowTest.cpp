@@ -1,7 +1,8 @@
 // The road into a game, run in the real game: New Game from the title screen
 // with one, two or no campaign files, the three difficulties, continuing a
-// saved run (or, from a save Continue may not load, going back to the title), the pause key in rooms with and without a sigil, the edit
-// mode switched on and off, and campaigns whose files are damaged.
+// saved run (or, from a save Continue may not load, going back to the title),
+// the pause key in rooms with and without a sigil, the edit mode switched on
+// and off, and campaigns whose files are damaged.
 
 #include "game/GameHarness.h"
 

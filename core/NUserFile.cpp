@@ -242,6 +242,7 @@ NUserFile::KeepResult NUserFile::KeepRefused(const char* path, const std::string
     const NString head = NString("The ") + role + " \"" + name + "\" " + (what != nullptr ? what : "is refused");
     NString copy;
     const KeepResult kept = KeepCopy(name, RefusedSuffix, data, copy);
+    refusedCopy = copy;
     if (kept == KeepResult::Kept)
         Report(head + "; it is kept as \"" + copy + "\".");
     if (kept != KeepResult::Failed)

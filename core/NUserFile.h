@@ -98,6 +98,10 @@ public:
     // (naming the copy, as "cannot save \"<copy>\": no space left on the
     // device"). Empty after a copy was kept.
     const NString& NoCopyReason() const { return noCopy; }
+    // Where the last KeepRefused of this object found a copy of the file: the
+    // copy it kept, or the one already holding its bytes. Empty when it kept
+    // none.
+    const NString& RefusedCopy() const { return refusedCopy; }
 
     enum class KeepResult
     {
@@ -167,4 +171,5 @@ private:
     NString keptPath;
     NString problem;
     NString noCopy;
+    NString refusedCopy;
 };

@@ -90,11 +90,17 @@ public:
     // the campaign menu for more.
     bool OnNewGameStart() override;
     // Remembers the campaign; a new game opens the difficulty menu, a
-    // continued one starts at once.
-    void OnSelectedCampaign(const NString& path, bool continueGame);
+    // continued one starts at once. False only when a continued run does not
+    // start (see OnSelectedDifficulty).
+    bool OnSelectedCampaign(const NString& path, bool continueGame);
     // Starts the remembered campaign: a new game in the chosen difficulty
-    // with the intro, or the saved run at its checkpoint.
-    void OnSelectedDifficulty(bool hard);
+    // with the intro in the campaign's start room, or the saved run at its
+    // checkpoint. A run is continued only from a save the player's LoadGame
+    // loads; otherwise no run starts (the menus stay open, the world and the
+    // player's place stay as they were) and the answer is false, so that no
+    // run starts in a room or at a place that neither the campaign nor its
+    // save chose.
+    bool OnSelectedDifficulty(bool hard);
     // A room's sigil picture, else the pause menu.
     void HandlePause() override;
     void ToggleEditMode() override;

@@ -53,18 +53,30 @@ bool GrisumGame::OnNewGameStart()
     return false;
 }
 
-void GrisumGame::OnSelectedCampaign(const NString& path, bool continueGame)
+bool GrisumGame::OnSelectedCampaign(const NString& path, bool continueGame)
 {
     campaignPath = path;
     continueCampaign = continueGame;
     if (continueGame)
-        OnSelectedDifficulty(false);
-    else
-        OpenMenu(new DifficultyMenu());
+        return OnSelectedDifficulty(false);
+    OpenMenu(new DifficultyMenu());
+    return true;
 }
 
-void GrisumGame::OnSelectedDifficulty(bool hard)
+bool GrisumGame::OnSelectedDifficulty(bool hard)
 {
+    // The save is judged before anything changes: a run continued from
+    // anything but a save it loads would start at the checkpoint an earlier
+    // run left.
+    if (continueCampaign)
+    {
+        if (player == nullptr)
+            return false;
+        player->ClearStatsForNewGame();
+        if (!player->LoadGame())
+            return false;
+    }
+
     // 1. A clean slate.
     hardMode = hard;
     NMenuMgr::GetInstance()->CloseAll(MenuNav_Forward);
@@ -75,11 +87,10 @@ void GrisumGame::OnSelectedDifficulty(bool hard)
     campaign.Read(campaignPath.c_str());
     campaign.LoadDefinitions(campaignPath.c_str(), tilesetsXML, entitiesXML, roomsXML);
 
-    // 4. and 5. The run, the map and the room to start in.
-    if (player != nullptr)
+    // 4. and 5. The run (a continued one loaded above), the map and the
+    // room to start in.
+    if (!continueCampaign && player != nullptr)
         player->ClearStatsForNewGame();
-    if (continueCampaign && player != nullptr)
-        player->LoadGame();
     // Without a map the campaign starts in an empty world, not in the rooms
     // of the campaign played before.
     if (campaign.map.IsEmpty())
@@ -87,7 +98,7 @@ void GrisumGame::OnSelectedDifficulty(bool hard)
     world.OpenMapFile(campaign.map.c_str());
     world.startRoomX = campaign.startX;
     world.startRoomY = campaign.startY;
-    if (continueCampaign && player != nullptr)
+    if (continueCampaign)
     {
         world.curRoomX = player->checkpointRoom[0];
         world.curRoomY = player->checkpointRoom[1];
@@ -121,7 +132,7 @@ void GrisumGame::OnSelectedDifficulty(bool hard)
     if (continueCampaign)
     {
         ToggleGameAssetVisibility(true);
-        return;
+        return true;
     }
     IntroCinematic::Campaign intro;
     intro.devTeam = campaign.devTeam;
@@ -129,6 +140,7 @@ void GrisumGame::OnSelectedDifficulty(bool hard)
     intro.subtitle = campaign.subtitle;
     intro.devLogo = campaign.devLogo;
     IntroCinematic::Start(intro);
+    return true;
 }
 
 void GrisumGame::HandlePause()

@@ -122,10 +122,31 @@ GrisumTitleScreenMenu::GrisumTitleScreenMenu(bool)
     bQuitConfirmed = false;
     SuppressCancelClose = true;
 
-    const float line = FuturaFont::LineHeight;
+    Look();
 
+    FadeInRemaining = HackSoWeOnlyFadeInTheFirstTime;
+    HackSoWeOnlyFadeInTheFirstTime = 0.0f;
+}
+
+GrisumTitleScreenMenu::~GrisumTitleScreenMenu()
+{
+    if (NBaseGame* const game = NBaseGame::GetInstance())
+        game->fadeOut = 1.0f;
+    TitleLine1.Deinit();
+    TitleLine2.Deinit();
+}
+
+void GrisumTitleScreenMenu::Look()
+{
+    ClearButtons();
+    SaveTime = SYSTEMTIME();
+    SaveCampaignPath = NString();
     SavePlayTime = 0.0f;
     bSaveNineLives = false;
+    SaveCampaignTitle = NString();
+    SaveDateText = SaveClockText = SavePlayTimeText = SaveInfoText = NString();
+
+    const float line = FuturaFont::LineHeight;
     const bool saved = GetSaveGameInfo(SaveTime, SaveCampaignPath, SavePlayTime, bSaveNineLives);
     if (saved)
     {
@@ -142,17 +163,13 @@ GrisumTitleScreenMenu::GrisumTitleScreenMenu(bool)
     NStockMenuParts::Place(*this, new NMenuLabel(),
                            NString::ResolveEscapeChars(MenuText(Section, "FakeMotD", GameStrings)), Pin_BottomLeft,
                            8.0f, 760.0f, 0.4f);
-
-    FadeInRemaining = HackSoWeOnlyFadeInTheFirstTime;
-    HackSoWeOnlyFadeInTheFirstTime = 0.0f;
 }
 
-GrisumTitleScreenMenu::~GrisumTitleScreenMenu()
+void GrisumTitleScreenMenu::LookAgain()
 {
-    if (NBaseGame* const game = NBaseGame::GetInstance())
-        game->fadeOut = 1.0f;
-    TitleLine1.Deinit();
-    TitleLine2.Deinit();
+    Look();
+    Selection = 0;
+    SetButtonBackgroundVisibility(true);
 }
 
 bool GrisumTitleScreenMenu::GetSaveGameInfo(SYSTEMTIME& time, NString& campaignPath, float& playTime,
@@ -267,9 +284,11 @@ void GrisumTitleScreenMenu::Handle(const EMenuMessage& code, void* data)
         }
         else if (name == ContinueName())
         {
-            game->OnSelectedCampaign(SaveCampaignPath, true);
-            if (game->player != nullptr)
-                game->player->LoadGame();
+            // The run loads the save there now (the flow calls the player's
+            // LoadGame). One it may not load starts no run: the reason was
+            // told, and the title looks at what is there again.
+            if (!game->OnSelectedCampaign(SaveCampaignPath, true))
+                LookAgain();
         }
         else if (name == NHashedString("Donate"))
         {

@@ -1,11 +1,14 @@
 #pragma once
 // GrisumTitleScreenMenu: the game's title screen. The title types itself out
 // in two lines whose colours cycle through magenta, cyan and white; below it
-// New Game, Continue (only for a readable autosave of a campaign the content
-// offers, whose checkpoint room is on that campaign's map), Donate, Options
+// New Game, Continue (only for a save SaveGuard offers: readable, of a
+// campaign the content offers, its checkpoint in a room of that campaign's
+// map), Donate, Options
 // and Exit; while Continue is selected, what the autosave holds (campaign,
 // total play time, when it was saved, nine-lives mode). The first title of
-// a run fades the picture in from black.
+// a run fades the picture in from black. Continue starts the saved run when
+// the save there then is one it may load, and otherwise leaves the title,
+// which looks at the save again.
 // Cancel never closes it; a confirmed Exit quits once the question has
 // closed and the title is on top again.
 
@@ -44,13 +47,19 @@ public:
 
     // The autosave's time, campaign path, play time and nine-lives flag.
     // True only for a save SaveGuard offers (one that reads whole, with a
-    // campaign path the content sources list among their campaign files and
-    // a checkpoint room that campaign's map holds), which is then the save
+    // campaign path the content sources list among their campaign files, a
+    // checkpoint position inside a room and a checkpoint room that campaign's
+    // map holds), which is then the save
     // the run has seen; otherwise false and nothing changed (a save there
     // that is refused is kept beside it, with one line saying why).
     static bool GetSaveGameInfo(SYSTEMTIME& time, NString& campaignPath, float& playTime, bool& nineLives);
     // The exit confirmation's Yes: the quit follows when the title is revealed.
     static void OnConfirmedQuit(NGameMenu* menu);
+    // Looks at the save again, as the title does when it is built, and lays
+    // out its buttons for what is there now, the first selected: after a
+    // Continue that started no run (the save there was not one Continue may
+    // load), the title offers what is there now or nothing.
+    void LookAgain();
 
     // The save information's parts, as the title builds them. The date
     // ("%B %d, %Y, ") and the clock ("%I:%M %p") of a stored time, its
@@ -76,6 +85,8 @@ public:
     float FadeInRemaining = 0.0f;
 
 private:
+    // The look at the save and the buttons that follow from it.
+    void Look();
     void BuildSaveInfo();
     void UpdateFade();
     void DrawTitle();

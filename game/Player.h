@@ -157,10 +157,13 @@ public:
     // the log, the console); the same failure again is not told again until
     // a save has succeeded.
     void SaveGame();
-    // Clears Hard, then reads the save file, when there is one, over the run
-    // and applies the abilities to the physics. A damaged or unreadable file
-    // is refused whole: the run is left cleared and the reason logged.
-    void LoadGame();
+    // Continue's load, for a run of the game's campaignPath (the campaign the
+    // title showed): clears Hard, then reads the save file over the run and
+    // applies the abilities to the physics; true then. False, with the reason
+    // told, when the save is not one Continue may load (SaveGuard::Load): a
+    // damaged, unreadable or refused save, or one of another campaign, leaves
+    // the run cleared; without a save file the run is left as it was.
+    bool LoadGame();
     // The run as a save record, stamped with the local time now.
     void FillSaveRecord(SaveRecord& record) const;
     // A read record applied to the run.

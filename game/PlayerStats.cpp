@@ -158,27 +158,29 @@ void Player::ReportSaveFailure(const NString& line)
     NConsoleOutput::Report(line.c_str());
 }
 
-void Player::LoadGame()
+bool Player::LoadGame()
 {
     GrisumGame* const game = Game();
     if (game != nullptr)
         game->hardMode = false;
     NString path;
     if (!SaveRecord::Path(path))
-        return;
+        return false;
 
     // Fields an older version lacks keep the run's values.
     SaveRecord record;
     FillSaveRecord(record);
-    const SaveGuard::LoadResult result = SaveGuard::Load(path.c_str(), record);
+    const NString campaign = game != nullptr ? game->campaignPath : NString();
+    const SaveGuard::LoadResult result = SaveGuard::Load(path.c_str(), campaign, record);
     if (result == SaveGuard::LoadResult::Missing)
-        return;
+        return false;
     visitedRooms.clear();
     treasureIds.clear();
     if (result != SaveGuard::LoadResult::Loaded)
     {
         ClearStatsForNewGame();
-        return;
+        return false;
     }
     ApplySaveRecord(record);
+    return true;
 }

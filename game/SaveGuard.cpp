@@ -7,8 +7,10 @@
 #include "core/NUserFile.h"
 #include "game/CampaignFile.h"
 #include "game/GrisumWorld.h"
+#include "game/PlayerMotion.h"
 #include "game/SaveRecord.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -21,8 +23,8 @@ namespace
 struct PathState
 {
     NString path;
-    // The save the run has seen there: the one the title offered or the one
-    // the run last wrote.
+    // The save the run has seen there: the one the title offered, the one
+    // Continue loaded or the one the run last wrote.
     bool seen = false;
     std::string seenBytes;
     // The hold: what is there is not replaced while it lasts. cause completes
@@ -105,6 +107,13 @@ Found Look(const char* path)
     return found;
 }
 
+// True when both name the same file byte for byte, as the content sources
+// list it.
+bool SamePath(const NString& a, const NString& b)
+{
+    return a.GetLength() == b.GetLength() && std::strcmp(a.c_str(), b.c_str()) == 0;
+}
+
 // True when the content sources list exactly this path among their campaign
 // files: a save may only lead back into a campaign the game itself offers.
 bool IsListedCampaign(const NString& path)
@@ -115,7 +124,7 @@ bool IsListedCampaign(const NString& path)
     NStreamMgr::GetInstance()->ListFiles(campaigns, "*.gam", false);
     for (const NString& listed : campaigns)
     {
-        if (listed.GetLength() == path.GetLength() && std::strcmp(listed.c_str(), path.c_str()) == 0)
+        if (SamePath(listed, path))
             return true;
     }
     return false;
@@ -145,6 +154,19 @@ NString CheckpointRoomProblem(const NString& campaignPath, int32_t x, int32_t y)
     return room + " is not on the campaign's map \"" + campaign.map + "\"";
 }
 
+// Why the player cannot stand at a checkpoint position in its room; empty
+// when it can. A place beyond an edge would move the run on into a room next
+// to it at once, and one that is not a number never reaches any.
+NString CheckpointPositionProblem(const float (&at)[3])
+{
+    const bool inside = std::isfinite(at[2]) && at[0] >= 0.0f && at[0] <= PlayerMotion::RoomWidth && at[1] >= 0.0f &&
+                        at[1] <= PlayerMotion::RoomHeight;
+    if (inside)
+        return NString();
+    return Text("its checkpoint position (%g, %g, %g) is outside its room", double(at[0]), double(at[1]),
+                double(at[2]));
+}
+
 // Why a save of these bytes cannot be continued; empty when it can. record
 // holds the save when it can.
 NString Refusal(const std::string& bytes, SaveRecord& record)
@@ -156,6 +178,9 @@ NString Refusal(const std::string& bytes, SaveRecord& record)
         return "it names no campaign";
     if (!IsListedCampaign(record.campaignPath))
         return NString("its campaign \"") + record.campaignPath + "\" is not among the campaigns offered";
+    const NString position = CheckpointPositionProblem(record.checkpointPos);
+    if (!position.IsEmpty())
+        return position;
     return CheckpointRoomProblem(record.campaignPath, record.checkpointRoom[0], record.checkpointRoom[1]);
 }
 
@@ -200,10 +225,13 @@ bool HasBytes(PathState& state, const Found& found, const char* consequence)
 // A save there that the run has not seen (what says what it is), before
 // anything replaces it: kept as its copy (NUserFile::KeepRefused), which says
 // so the first time these bytes are kept; consequence, when given, follows
-// what in that line. True when a copy is kept (now or before). False when
-// none could be: the save is held, and the failure told unless it is the one
-// the hold already stands for.
-bool KeepUnseen(PathState& state, const std::string& bytes, const NString& what, const char* consequence)
+// what in that line. With tellAgain the line is said even when a copy held
+// these bytes already: the player asked for something that did not happen.
+// True when a copy is kept (now or before). False when none could be: the
+// save is held, and the failure told unless it is the one the hold already
+// stands for.
+bool KeepUnseen(PathState& state, const std::string& bytes, const NString& what, const char* consequence,
+                bool tellAgain = false)
 {
     NUserFile file("saved game");
     NString said = what;
@@ -215,6 +243,12 @@ bool KeepUnseen(PathState& state, const std::string& bytes, const NString& what,
     const NUserFile::KeepResult kept = file.KeepRefused(state.path.c_str(), bytes, said.c_str(), told, lasts);
     if (!file.GetProblem().IsEmpty())
         NConsoleOutput::Log(file.GetProblem().c_str());
+    if (kept == NUserFile::KeepResult::AlreadyKept && tellAgain)
+    {
+        const NString line = NString("The saved game \"") + state.path + "\" " + said + "; it is kept as \"" +
+                             file.RefusedCopy() + "\".";
+        NConsoleOutput::Report(line.c_str());
+    }
     if (kept != NUserFile::KeepResult::Failed)
     {
         Release(state);
@@ -276,22 +310,38 @@ bool SaveGuard::Offer(const char* path, SaveRecord& record)
     return true;
 }
 
-SaveGuard::LoadResult SaveGuard::Load(const char* path, SaveRecord& record)
+SaveGuard::LoadResult SaveGuard::Load(const char* path, const NString& campaignPath, SaveRecord& record)
 {
     PathState& state = StateOf(path);
-    static const char* const consequence = "the run starts afresh";
+    static const char* const consequence = "Continue goes back to the title";
     const Found found = Look(path);
-    if (!HasBytes(state, found, consequence))
-        return found.kind == Found::Kind::Missing ? LoadResult::Missing : LoadResult::NotLoaded;
-    NString error;
-    if (state.seen && state.seenBytes == found.bytes &&
-        record.Decode(reinterpret_cast<const uint8_t*>(found.bytes.data()), found.bytes.size(), error))
+    if (found.kind == Found::Kind::Missing)
     {
         Release(state);
-        return LoadResult::Loaded;
+        const NString line = NString("The saved game \"") + state.path + "\" is gone: " + consequence + ".";
+        NConsoleOutput::Report(line.c_str());
+        return LoadResult::Missing;
     }
-    KeepUnseen(state, found.bytes, Unseen(found.bytes), consequence);
-    return LoadResult::NotLoaded;
+    if (!HasBytes(state, found, consequence))
+        return LoadResult::NotLoaded;
+    NString what;
+    const NString refusal = Refusal(found.bytes, record);
+    if (!refusal.IsEmpty())
+        what = Refused(refusal);
+    else if (!SamePath(record.campaignPath, campaignPath))
+        what = NString("is of the campaign \"") + record.campaignPath + "\", not of \"" + campaignPath +
+               "\", which the title showed";
+    if (!what.IsEmpty())
+    {
+        KeepUnseen(state, found.bytes, what, consequence, true);
+        return LoadResult::NotLoaded;
+    }
+    // Whichever run wrote it, it is the player's latest run: the run carries
+    // it on, and its next save replaces it.
+    Release(state);
+    state.seen = true;
+    state.seenBytes = found.bytes;
+    return LoadResult::Loaded;
 }
 
 SaveGuard::SaveResult SaveGuard::Save(const char* path, const std::string& bytes, NString& error, bool& hadSave)

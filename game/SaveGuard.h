@@ -3,12 +3,13 @@
 // Continue's load and every save the run writes go through here, and one rule
 // decides what a save may replace. The run replaces only a save it has seen
 // there: the one the title offered (a New Game over it replaces it, as the
-// game's rules say) or the one the run last wrote itself. Anything else found
-// there when the run saves (a save the title could not read, one put there
-// since, one refused for any reason the title has) was never offered to the
-// player: it is first kept beside the save as a copy (NUserFile's copy names,
-// "Autosave.gsg.refused", ".refused.2" ... ".refused.20"), and nothing is
-// saved over it while no copy of it can be kept or while it cannot be read.
+// game's rules say), the one Continue loaded or the one the run last wrote
+// itself. Anything else found there when the run saves (a save the title
+// could not read, one put there since, one refused for any reason the title
+// has) was never offered to the player: it is first kept beside the save as
+// a copy (NUserFile's copy names, "Autosave.gsg.refused", ".refused.2" ...
+// ".refused.20"), and nothing is saved over it while no copy of it can be
+// kept or while it cannot be read.
 // Such a hold stands for its cause, not for the run: every look and every
 // save looks at the file anew, so the next save goes ahead once a copy name
 // is free, the permission is back or nothing is there any more.
@@ -17,10 +18,11 @@
 // once, again only when it changes.
 //
 // A save is judged as the title judges it wherever it is looked at: it must
-// read whole, name a campaign, a campaign the content offers, and a
-// checkpoint room that campaign's map holds (Continue builds the world from
-// that map and puts the player in that room: a room the map lacks is an empty
-// world to fall through for ever).
+// read whole, name a campaign, a campaign the content offers, a checkpoint
+// position inside a room and a checkpoint room that campaign's map holds
+// (Continue builds the world from that map and puts the player there: a room
+// the map lacks is an empty world to fall through for ever). Continue also wants the campaign the title
+// showed, as the run is built from that one.
 
 #include "core/NString.h"
 
@@ -41,15 +43,20 @@ public:
 
     enum class LoadResult
     {
-        Missing,  // nothing at the path
-        Loaded,   // the save the run has seen, read over the record
+        Missing,  // nothing at the path; told
+        Loaded,   // the save there, read over the record: the save the run has seen
         NotLoaded // anything else: kept as its copy or held, and told
     };
     // Continue's load of the save at path over record (fields an older
-    // version lacks keep the record's values). Only the save the run has
-    // seen there is loaded; anything else is dealt with as a save does, told
-    // with "the run starts afresh".
-    static LoadResult Load(const char* path, SaveRecord& record);
+    // version lacks keep the record's values), for a run of campaignPath: the
+    // campaign the title showed, which the run builds its world from. What is
+    // there when Continue is pressed is judged as the title judges it and
+    // loaded when it passes and names that campaign, whichever run wrote it
+    // (another game on the same per-user folder may have saved since the
+    // title looked). Anything else is dealt with as a save deals with a save
+    // it has not seen, told with "Continue goes back to the title", and so is
+    // nothing there. The caller then starts no run.
+    static LoadResult Load(const char* path, const NString& campaignPath, SaveRecord& record);
 
     enum class SaveResult
     {

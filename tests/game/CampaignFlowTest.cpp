@@ -1,7 +1,8 @@
 // The road into a game, run in the real game: New Game from the title screen
 // with one, two or no campaign files, the three difficulties, continuing a
-// saved run, the pause key in rooms with and without a sigil, the edit
-// mode switched on and off, and campaigns whose files are damaged.
+// saved run (or, from a save Continue may not load, going back to the title),
+// the pause key in rooms with and without a sigil, the edit mode switched on
+// and off, and campaigns whose files are damaged.
 
 #include "game/GameHarness.h"
 
@@ -16,12 +17,15 @@
 #include "game/GameSprite.h"
 #include "game/GrisumRenderNames.h"
 #include "game/IntroCinematic.h"
+#include "game/GrisumTitleScreenMenu.h"
 #include "game/Player.h"
+#include "game/SaveRecord.h"
 #include "game/SigilMenu.h"
 #include "game/WorldEntity.h"
 #include "game/WorldMesh.h"
 #include "render/NMesh.h"
 #include "menus/NDefaultPauseMenu.h"
+#include "menus/NMenuButton.h"
 #include "menus/NGameMenu.h"
 #include "menus/NMenuMgr.h"
 #include "render/NRenderGroup.h"
@@ -29,6 +33,7 @@
 #include "render/NRenderer.h"
 
 #include "support/ChildProcess.h"
+#include "support/RecordingConsoleLines.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
@@ -244,9 +249,15 @@ TEST_F(CampaignFlowTest, EachDifficultyStartsTheCampaignWithItsFlagsInTheStartRo
             user.DataHome(), HarnessOptions(), [&c](GameHarness& harness, std::vector<std::string>& report) {
                 ASSERT_TRUE(harness.CloseEverything());
                 GrisumGame& game = harness.Game();
-                // A run played before: its statistics must not carry over.
+                // A run played before: its statistics and its checkpoint must
+                // not carry over.
                 game.player->deaths = 4;
                 game.player->visitedRooms.push(POINT{3, 3});
+                game.player->checkpointRoom[0] = 3;
+                game.player->checkpointRoom[1] = 2;
+                game.player->checkpointPos[0] = 300.0f;
+                game.player->checkpointPos[1] = 20.0f;
+                game.player->spatial->current.position = NVec3(300.0f, 20.0f, 0.0f);
                 ChooseDifficulty(harness, c.hard, c.lessHard);
                 report.push_back("menus=" + Stack(nullptr));
                 report.push_back("hard=" + YesNo(game.hardMode));
@@ -694,4 +705,168 @@ TEST_F(CampaignFlowTest, EachDamagedCampaignFileSaysWhatIsWrongAndWhatIsUsedInOn
         EXPECT_EQ(Reported(lines, "played"), "yes");
         EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
     }
+}
+
+namespace
+{
+// A whole save of the campaign at that path, its checkpoint at (56, 136) in
+// room (x, y).
+std::string SaveOf(const NString& campaign, int32_t x, int32_t y, int32_t deaths)
+{
+    SaveRecord record;
+    record.campaignPath = campaign;
+    record.checkpointRoom[0] = x;
+    record.checkpointRoom[1] = y;
+    record.checkpointPos[0] = 56.0f;
+    record.checkpointPos[1] = 136.0f;
+    record.deaths = deaths;
+    return record.Encode();
+}
+
+void Put(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+} // namespace
+
+// The title offers a save of the demo campaign; before Continue is pressed,
+// another game on the same per-user folder puts something else there. Each
+// case follows an earlier run of the same process that ended far from any
+// save's checkpoint. A whole save of the demo starts the run at its own
+// checkpoint and is carried on by the next checkpoint without a copy;
+// anything else starts no run: told once, the title looks again and offers
+// what is there now, and the world and the player stay where they were.
+TEST_F(CampaignFlowTest, ContinueStartsARunOnlyFromTheSaveThereWhenItLoadsAndElseTheTitleLooksAgain)
+{
+    struct Case
+    {
+        const char* what;
+        const char* put; // "demo", "mini" or "off map" (a save of 5 deaths), "folder" or "nothing"
+        const char* menus;
+        const char* first; // the title's first button and the campaign it shows, when it is on top
+        const char* said;  // a part of the one line told; empty: none
+        const char* copy;  // whether a copy is kept beside it
+    };
+    const Case cases[] = {
+        {"a whole save of the demo", "demo", "empty", "", "", "no"},
+        {"a whole save of another campaign", "mini", "title", "Continue Mini Cave",
+         "mini.gam\", not of \"", "yes"},
+        {"a save off the demo's map", "off map", "title", "NewGame ", "its checkpoint room (7, 7) is not on", "yes"},
+        {"a folder in its place", "folder", "title", "NewGame ", "cannot be read (a folder is in its place)", "no"},
+        {"nothing there", "nothing", "title", "NewGame ", "is gone", "no"},
+    };
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [&cases](GameHarness& harness, std::vector<std::string>& report) {
+            ASSERT_TRUE(harness.CloseEverything());
+            GrisumGame& game = harness.Game();
+            Player& player = *game.player;
+            NString path;
+            ASSERT_TRUE(SaveRecord::Path(path));
+            const std::string save = path.c_str();
+            const NString demo = ListedCampaign("demo.gam");
+            ChooseDifficulty(harness, false, false);
+            NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+            for (const Case& c : cases)
+            {
+                const std::string key = std::string(c.what) + " ";
+                // The run before ends in room (3, 2) at (300, 20).
+                game.world.curRoomX = 3;
+                game.world.curRoomY = 2;
+                game.CompileRoom();
+                player.checkpointRoom[0] = 3;
+                player.checkpointRoom[1] = 2;
+                player.checkpointPos[0] = 300.0f;
+                player.checkpointPos[1] = 20.0f;
+                player.spatial->current.position = NVec3(300.0f, 20.0f, 0.0f);
+                ASSERT_TRUE(harness.CloseEverything());
+                fs::remove_all(save);
+                fs::remove(save + ".refused");
+                Put(save, SaveOf(demo, 1, 0, 2));
+                auto* const title = dynamic_cast<GrisumTitleScreenMenu*>(OpenTitle(harness));
+                ASSERT_NE(title, nullptr);
+                report.push_back(key + "offered=" + title->Buttons[0]->Name.getString());
+
+                const std::string put = c.put;
+                fs::remove(save);
+                if (put == "demo")
+                    Put(save, SaveOf(demo, 2, 2, 5));
+                else if (put == "mini")
+                    Put(save, SaveOf(ListedCampaign("mini.gam"), 0, 0, 5));
+                else if (put == "off map")
+                    Put(save, SaveOf(demo, 7, 7, 5));
+                else if (put == "folder")
+                    fs::create_directory(save);
+                RecordingConsoleLines console;
+                testing::internal::CaptureStderr();
+                title->Selection = 0;
+                NMenuMgr::GetInstance()->MessageTopMenu(MenuMsg_Accept, nullptr);
+                harness.SettleMenus();
+                report.push_back(key + "menus=" + Stack(title));
+                if (NMenuMgr::GetInstance()->TopMenu() == title)
+                {
+                    report.push_back(key + "first=" + title->Buttons[0]->Name.getString() + " " +
+                                     title->SaveCampaignTitle.c_str());
+                    report.push_back(key + "selection=" + std::to_string(title->Selection));
+                }
+                report.push_back(key + "room=" + Pair(game.world.curRoomX, game.world.curRoomY));
+                report.push_back(key + "at=" + Where(player));
+                report.push_back(key + "checkpoint=" + Pair(player.checkpointRoom[0], player.checkpointRoom[1]));
+                report.push_back(key + "deaths=" + std::to_string(player.deaths));
+                report.push_back(key + "shown=" + Shown(game));
+                report.push_back(key + "copy=" + YesNo(fs::exists(save + ".refused")));
+                // Carried on: the next checkpoint saves over it, without a copy.
+                if (NMenuMgr::GetInstance()->Empty())
+                {
+                    player.deaths = 6;
+                    player.SaveGame();
+                    report.push_back(key + "copy after=" + YesNo(fs::exists(save + ".refused")));
+                    player.ClearStatsForNewGame();
+                    report.push_back(key + "reloaded=" + YesNo(player.LoadGame()) + " " +
+                                     std::to_string(player.deaths));
+                }
+                const std::string said = testing::internal::GetCapturedStderr();
+                std::string joined;
+                for (const std::string& line : console.lines)
+                {
+                    report.push_back(key + "line=" + line);
+                    joined += line + "\n";
+                }
+                report.push_back(key + "stderr as console=" + YesNo(said == joined));
+            }
+        });
+    EXPECT_EQ(Reported(lines, "started"), "yes");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string key = std::string(c.what) + " ";
+        const bool runs = std::string(c.menus) == "empty";
+        EXPECT_EQ(Reported(lines, key + "offered"), "Continue");
+        EXPECT_EQ(Reported(lines, key + "menus"), c.menus);
+        if (!runs)
+        {
+            EXPECT_EQ(Reported(lines, key + "first"), c.first);
+            EXPECT_EQ(Reported(lines, key + "selection"), "0");
+        }
+        // The run starts at the save's checkpoint, or no run starts and the
+        // world and the player stay where the run before left them.
+        EXPECT_EQ(Reported(lines, key + "room"), runs ? "2,2" : "3,2");
+        EXPECT_EQ(Reported(lines, key + "at"), runs ? "56,136" : "300,20");
+        EXPECT_EQ(Reported(lines, key + "checkpoint"), runs ? "2,2" : "3,2");
+        EXPECT_EQ(Reported(lines, key + "shown"), runs ? "yesyesyes" : "nonono");
+        EXPECT_EQ(Reported(lines, key + "copy"), c.copy);
+        const std::vector<std::string> told = AllReported(lines, key + "line");
+        EXPECT_EQ(Reported(lines, key + "stderr as console"), "yes");
+        if (runs)
+        {
+            EXPECT_EQ(Reported(lines, key + "deaths"), "5");
+            EXPECT_EQ(Reported(lines, key + "copy after"), "no");
+            EXPECT_EQ(Reported(lines, key + "reloaded"), "yes 6");
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u) << "told once";
+        EXPECT_NE(told[0].find(c.said), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("Continue goes back to the title"), std::string::npos) << told[0];
+    }
+    EXPECT_EQ(Reported(lines, "status"), "0") << "a crash or a leak";
 }

@@ -4,8 +4,9 @@
 // icon, a save that fails part-way (told once in the log and on the console),
 // refused saves kept beside it, none replacing another, saves the run never
 // offered (put there after the title looked) kept as their copy before the
-// run's save replaces them, and saves that can neither be used nor kept, which
-// the run does not replace until the player fixes the cause.
+// run's save replaces them, what Continue loads of what it finds when it is
+// pressed, and saves that can neither be used nor kept, which the run does
+// not replace until the player fixes the cause.
 
 #include "MovingEntityScene.h"
 
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -83,7 +85,9 @@ protected:
         ASSERT_TRUE(SaveRecord::Path(path));
         savePath = path.c_str();
         folder = savePath.substr(0, savePath.rfind('/') + 1);
-        game.world.campaignFile = "Campaigns/Demo.xml";
+        // A run of the demo campaign, continued from the title that showed it.
+        game.world.campaignFile = DemoCampaign().c_str();
+        game.campaignPath = game.world.campaignFile;
     }
     void TearDown() override
     {
@@ -91,14 +95,15 @@ protected:
         RoomSceneTest::TearDown();
     }
 
-    // A run far from cleared: every statistic set.
+    // A run far from cleared: every statistic set, its checkpoint in a room
+    // of the demo campaign's map.
     void Played()
     {
         Player& p = ThePlayer();
         p.playTime = 99.25f;
         p.deaths = 4;
-        p.checkpointRoom[0] = 5;
-        p.checkpointRoom[1] = -6;
+        p.checkpointRoom[0] = 3;
+        p.checkpointRoom[1] = -4;
         p.checkpointPos[0] = 12.5f;
         p.checkpointPos[1] = 140.0f;
         p.checkpointPos[2] = -1.0f;
@@ -217,7 +222,7 @@ TEST_F(SaveGameTest, ClearingForANewLostOrWonGameResetsItsOwnFields)
     game.livesTextTimer = 0.0f;
     ThePlayer().ClearStatsForNewGame();
     ExpectCleared();
-    EXPECT_EQ(ThePlayer().checkpointRoom[0], 5) << "the checkpoint stays";
+    EXPECT_EQ(ThePlayer().checkpointRoom[0], 3) << "the checkpoint stays";
     EXPECT_EQ(ThePlayer().checkpointPos[1], 140.0f);
     EXPECT_STREQ(ThePlayer().teleportLetters.c_str(), "K L ") << "the letters stay";
 
@@ -246,6 +251,7 @@ TEST_F(SaveGameTest, ClearingForANewLostOrWonGameResetsItsOwnFields)
 TEST_F(SaveGameTest, ASaveOfOneRoomAndNoTreasureIsNinetyThreeBytesAndThePathAndItsFieldsDecodeIndependently)
 {
     BoxRoom();
+    game.world.campaignFile = "Campaigns/Demo.xml";
     Played();
     ThePlayer().treasureIds.clear();
     ThePlayer().visitedRooms.clear();
@@ -268,7 +274,7 @@ TEST_F(SaveGameTest, ASaveOfOneRoomAndNoTreasureIsNinetyThreeBytesAndThePathAndI
         "campaign Campaigns/Demo.xml",
         "playTime 99.25",
         "deaths 4",
-        "checkpointRoom 5 -6",
+        "checkpointRoom 3 -4",
         "checkpointPos 12.5 140.0 -1.0",
         "flags 1 1 1 1",
         "losses 8",
@@ -323,8 +329,8 @@ TEST_F(SaveGameTest, ASavedRunLoadsBackWithTheAbilitiesApplied)
     EXPECT_TRUE(game.lessHardMode);
     EXPECT_EQ(p.playTime, 99.25f);
     EXPECT_EQ(p.deaths, 4);
-    EXPECT_EQ(p.checkpointRoom[0], 5);
-    EXPECT_EQ(p.checkpointRoom[1], -6);
+    EXPECT_EQ(p.checkpointRoom[0], 3);
+    EXPECT_EQ(p.checkpointRoom[1], -4);
     EXPECT_EQ(p.checkpointPos[0], 12.5f);
     EXPECT_EQ(p.checkpointPos[1], 140.0f);
     EXPECT_EQ(p.checkpointPos[2], -1.0f);
@@ -1088,9 +1094,11 @@ TEST_F(SaveGameTest, AnUnreadableSaveHoldsTheRunOnlyUntilItCanBeReadAndIsThenKep
 }
 
 // Continue's load looks at the save again too: once the cause of a title's
-// hold is gone, what is there was not offered to the player either (a whole
-// save put in a folder's place, a refused save): it is kept as its copy and
-// the run starts afresh, and the run's next save is made.
+// hold is gone, Continue judges what is there then. A whole save of the
+// campaign put in a folder's place is the player's latest run: it is loaded,
+// and the run's next save replaces it without a copy. A refused save is kept
+// as its copy under the name set free, nothing is loaded, and the run's next
+// save is made.
 TEST_F(SaveGameTest, ContinuesLoadAfterTheCauseIsFixedLiftsTheHold)
 {
     const std::string saves = TitleSaves();
@@ -1101,12 +1109,13 @@ TEST_F(SaveGameTest, ContinuesLoadAfterTheCauseIsFixedLiftsTheHold)
     const struct
     {
         const char* what;
-        const char* save; // refused with every copy name taken; null: a folder in its place
-        const std::string& copy;
+        const char* save;    // refused with every copy name taken; null: a folder in its place
+        bool loaded;         // the save's 7 deaths
+        const char* copy;    // where what Continue found is kept; null: nowhere
     } cases[] = {
-        {"a folder replaced by a whole save", nullptr, first},
-        {"a refused save, a copy name set free", "unknown_version", seventh},
-        {"a save on no room of the map, a copy name set free", "room_off_map", seventh},
+        {"a folder replaced by a whole save", nullptr, true, nullptr},
+        {"a refused save, a copy name set free", "unknown_version", false, seventh.c_str()},
+        {"a save on no room of the map, a copy name set free", "room_off_map", false, seventh.c_str()},
     };
     for (const auto& c : cases)
     {
@@ -1139,7 +1148,7 @@ TEST_F(SaveGameTest, ContinuesLoadAfterTheCauseIsFixedLiftsTheHold)
             std::filesystem::remove(seventh);
         }
         Played();
-        ThePlayer().LoadGame();
+        EXPECT_EQ(ThePlayer().LoadGame(), c.loaded);
         const int loaded = ThePlayer().deaths;
         game.ClearDynamicEntities(false);
         game.ShowSaveIcon = true;
@@ -1147,12 +1156,141 @@ TEST_F(SaveGameTest, ContinuesLoadAfterTheCauseIsFixedLiftsTheHold)
         ThePlayer().SaveGame();
         testing::internal::GetCapturedStderr();
 
-        EXPECT_EQ(loaded, 0) << "the run starts afresh";
-        EXPECT_EQ(ReadBytes(c.copy), before);
+        EXPECT_EQ(loaded, c.loaded ? 7 : 0);
+        if (c.copy != nullptr)
+            EXPECT_EQ(ReadBytes(c.copy), before);
+        else
+            EXPECT_FALSE(std::filesystem::exists(first)) << "the loaded save is replaced without a copy";
         EXPECT_EQ(CountDynamic<Effect>(), 1) << "saved";
         ThePlayer().ClearStatsForNewGame();
         ThePlayer().LoadGame();
         EXPECT_EQ(ThePlayer().deaths, 6);
+    }
+}
+
+namespace
+{
+// A whole save of the campaign at that path, its checkpoint in room (x, y)
+// at (atX, 136).
+std::string SaveOf(const std::string& campaign, int32_t x, int32_t y, int32_t deaths, float atX = 56.0f)
+{
+    SaveRecord record;
+    record.campaignPath = campaign.c_str();
+    record.checkpointRoom[0] = x;
+    record.checkpointRoom[1] = y;
+    record.checkpointPos[0] = atX;
+    record.checkpointPos[1] = 136.0f;
+    record.deaths = deaths;
+    record.playTime = 30.0f;
+    return record.Encode();
+}
+} // namespace
+
+// The title offered a save of the demo campaign; before Continue is pressed,
+// another game on the same per-user folder saves over it. Continue judges
+// what is there then: a save that passes the title's rule and names the
+// campaign the title showed is the player's latest run, loaded, and the next
+// checkpoint replaces it without a copy. Anything else is not loaded: kept as
+// its copy (left as it is while it cannot be read) and told once with the way
+// back to the title, whose look again has nothing more to say.
+TEST_F(SaveGameTest, ContinueLoadsWhatIsThereWhenItPassesAndNamesTheCampaignTheTitleShowed)
+{
+    const std::string demo = DemoCampaign();
+    const std::string mini = std::string(GRISUM_CONTENT_DIR) + "/mini.gam";
+    const std::string offered = SaveOf(demo, 1, 0, 2);
+    const std::string copy = savePath + ".refused";
+    const std::string named = "The saved game \"" + savePath + "\" ";
+    const std::string back = ": Continue goes back to the title";
+    const std::string offMap = "is refused (its checkpoint room (7, 7) is not on the campaign's map \"demo.map\")";
+    enum Put
+    {
+        Bytes,
+        BytesKeptBefore, // their copy already beside the save
+        Folder,
+        Nothing,
+    };
+    const struct
+    {
+        const char* what;
+        Put put;
+        std::string bytes;
+        const char* said; // what the line says of it; null: loaded, no line
+        bool kept;        // a copy of it is kept
+        bool offeredNext; // the title's look again offers it
+    } cases[] = {
+        {"a whole save of the campaign", Bytes, SaveOf(demo, 2, 2, 5), nullptr, false, true},
+        {"a whole save of another campaign", Bytes, SaveOf(mini, 0, 0, 5), nullptr, true, true},
+        {"a save off the campaign's map", Bytes, SaveOf(demo, 7, 7, 5), offMap.c_str(), true, false},
+        {"a save off the map kept before", BytesKeptBefore, SaveOf(demo, 7, 7, 5), offMap.c_str(), true, false},
+        {"a save whose checkpoint is beyond its room's right edge", Bytes, SaveOf(demo, 2, 2, 5, 320.5f),
+         "is refused (its checkpoint position (320.5, 136, 0) is outside its room)", true, false},
+        {"a save whose checkpoint is at no number", Bytes, SaveOf(demo, 2, 2, 5, std::nanf("")),
+         "is refused (its checkpoint position (nan, 136, 0) is outside its room)", true, false},
+        {"a folder in its place", Folder, "", "cannot be read (a folder is in its place)", false, false},
+        {"nothing there", Nothing, "", "is gone", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(savePath);
+        std::filesystem::remove(copy);
+        WriteBytes(savePath, offered);
+        ASSERT_TRUE(TitleOffersContinue());
+        std::filesystem::remove(savePath);
+        const bool folder = c.put == Folder;
+        if (folder)
+            ASSERT_TRUE(PlaceUnreadable(savePath, kUnreadableShapes[1], "another game"));
+        else if (c.put != Nothing)
+            WriteBytes(savePath, c.bytes);
+        if (c.put == BytesKeptBefore)
+            WriteBytes(copy, c.bytes);
+        RecordingConsoleLines console;
+        testing::internal::CaptureStderr();
+        Played();
+        const bool loaded = ThePlayer().LoadGame();
+        const int deaths = ThePlayer().deaths;
+        const int room = ThePlayer().checkpointRoom[0];
+        const bool offeredNext = TitleOffersContinue();
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(loaded, c.said == nullptr && !c.kept);
+        EXPECT_EQ(offeredNext, c.offeredNext) << "the title looks again";
+        EXPECT_EQ(std::filesystem::exists(copy), c.kept);
+        if (c.kept)
+            EXPECT_EQ(ReadBytes(copy), c.bytes);
+        if (folder)
+            EXPECT_EQ(ChangesSincePlaced(savePath, kUnreadableShapes[1], "another game"), "");
+        else if (c.put != Nothing)
+            EXPECT_EQ(ReadBytes(savePath), c.bytes) << "Continue changes nothing there";
+        std::string joined;
+        for (const std::string& line : console.lines)
+            joined += line + "\n";
+        EXPECT_EQ(said, joined);
+        if (loaded)
+        {
+            EXPECT_TRUE(console.lines.empty()) << said;
+            EXPECT_EQ(deaths, 5);
+            EXPECT_EQ(room, 2);
+            // Carried on: the next checkpoint replaces it, without a copy.
+            ThePlayer().deaths = 6;
+            ThePlayer().SaveGame();
+            ThePlayer().ClearStatsForNewGame();
+            EXPECT_TRUE(ThePlayer().LoadGame());
+            EXPECT_EQ(ThePlayer().deaths, 6);
+            EXPECT_FALSE(std::filesystem::exists(copy));
+            EXPECT_TRUE(console.lines.empty());
+            continue;
+        }
+        EXPECT_EQ(deaths, c.put == Nothing ? 4 : 0) << "a refused save leaves a cleared run, none the run as it was";
+        ASSERT_EQ(console.lines.size(), 1u) << "told once: " << said;
+        const std::string what =
+            c.said != nullptr ? c.said
+                              : "is of the campaign \"" + mini + "\", not of \"" + demo + "\", which the title showed";
+        const std::string tail = c.kept   ? "; it is kept as \"" + copy + "\"."
+                                 : folder ? "; it is left as it is, and nothing is saved over it while it cannot be "
+                                            "read."
+                                          : ".";
+        EXPECT_EQ(console.lines[0], named + what + back + tail);
     }
 }
 

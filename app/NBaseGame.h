@@ -375,8 +375,9 @@ public:
     // The first free "screen_NNNN.bmp" in the per-user "Screenshots/" folder,
     // created empty and exclusively (a name another writer takes first is
     // passed over), so the picture can then replace it. False when the folder
-    // cannot be made or every number is taken.
-    bool ReserveScreenshotPath(NString& path);
+    // cannot be made (whose own line has told why) or every number is taken;
+    // folderUnmade, when given, is set in the first case only.
+    bool ReserveScreenshotPath(NString& path, bool* folderUnmade = nullptr);
     // Reserves a name and writes the image there as BMP; a failed write
     // removes the reserved file. False when nothing was saved.
     bool WriteScreenshot(const class NImage& image);

@@ -5,6 +5,7 @@
 
 #include "audio/NAudioMgr.h"
 #include "core/NText.h"
+#include "core/NUnmadeFolders.h"
 #include "input/NControlConfig.h"
 #include "input/NDefinedInput.h"
 #include "input/NEngineControls.h"
@@ -21,6 +22,13 @@ void NBaseGame::StartConsole()
     // The sound device fails before the console exists.
     if (NAudioMgr::Instance != nullptr && !NAudioMgr::Instance->GetDeviceProblem().IsEmpty())
         NConsoleOutput::Log(NAudioMgr::Instance->GetDeviceProblem().c_str());
+    // So do folders of the per-user folder that cannot be made; one that
+    // fails from here on is told on the console as well, once for its cause.
+    NUtilVector<NString> unmade;
+    NUnmadeFolders::GetLines(unmade);
+    for (const NString& line : unmade)
+        NConsoleOutput::Log(line.c_str());
+    NUnmadeFolders::SetTeller(&NConsoleOutput::Report);
 }
 
 void NBaseGame::ShowKeptFile(const NUserFile& file)
@@ -49,6 +57,10 @@ void NBaseGame::SaveConsoleHistory()
 
 void NBaseGame::StopConsoleOutput()
 {
+    // Folders that cannot be made are told without the console again.
+    const NUnmadeFolders::Teller teller = NUnmadeFolders::SetTeller(nullptr);
+    if (teller != &NConsoleOutput::Report)
+        NUnmadeFolders::SetTeller(teller);
     // Only the console's own installation is undone; a sink put in later
     // (a test's recorder) stays.
     NConsoleOutputSink* const current = NConsoleOutput::SetSink(nullptr);

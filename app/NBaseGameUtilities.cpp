@@ -101,10 +101,13 @@ int NBaseGame::GetCPUSpeed() { return 0; }
 
 void NBaseGame::Crash(bool) {}
 
-bool NBaseGame::ReserveScreenshotPath(NString& path)
+bool NBaseGame::ReserveScreenshotPath(NString& path, bool* folderUnmade)
 {
     NString folder;
-    if (!GetLocalAppDataPath(folder, GetLocalAppDataPathName(), GetScreenshotFolderName(), true))
+    const bool made = GetLocalAppDataPath(folder, GetLocalAppDataPathName(), GetScreenshotFolderName(), true);
+    if (folderUnmade != nullptr)
+        *folderUnmade = !made;
+    if (!made)
         return false;
     for (int number = 0; number < ScreenshotNumbers; ++number)
     {
@@ -128,9 +131,13 @@ bool NBaseGame::ReserveScreenshotPath(NString& path)
 bool NBaseGame::WriteScreenshot(const NImage& image)
 {
     NString path;
-    if (!ReserveScreenshotPath(path))
+    bool folderUnmade = false;
+    if (!ReserveScreenshotPath(path, &folderUnmade))
     {
-        NConsoleOutput::Log("No screenshot file could be created.");
+        // The folder's own line, told once for each cause, already says that
+        // no screenshot is saved.
+        if (!folderUnmade)
+            NConsoleOutput::Log("No screenshot file could be created.");
         return false;
     }
     if (image.saveBMP(path.c_str()))

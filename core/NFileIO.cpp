@@ -1,7 +1,7 @@
 #include "core/NFileIO.h"
 
 #include "core/NCore.h"
-#include "core/NLogger.h"
+#include "core/NUnmadeFolders.h"
 
 #include <SDL.h>
 
@@ -314,22 +314,30 @@ bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolde
         fprintf(stderr, "Per-user folder: refusing the subfolder \"%s\"\n", subfolder);
         return false;
     }
+    // Every use of a folder that cannot be made fails alike: each cause is
+    // told once, and again only when it changes.
+    const NString perUserFolder = NString(core->GetPublisherName()) + "/" + appName + "/";
     char* prefPath = SDL_GetPrefPath(core->GetPublisherName(), appName);
     if (prefPath == nullptr)
     {
-        fprintf(stderr, "Per-user folder unavailable, running without it: %s\n", SDL_GetError());
+        NUnmadeFolders::Tell(perUserFolder,
+                             NString("Per-user folder unavailable, running without it: ") + SDL_GetError());
         return false;
     }
+    NUnmadeFolders::Forget(perUserFolder);
     NString path(prefPath);
     SDL_free(prefPath);
     if (hasSubfolder)
     {
         if (create && !CreateFoldersBelow(path.c_str(), subfolder))
         {
-            NLogger::ReportProblem(DescribeUnmadeUserFolder(path, subfolder, errno).c_str());
+            const int why = errno;
+            NUnmadeFolders::Tell(path + subfolder, DescribeUnmadeUserFolder(path, subfolder, why));
             return false;
         }
         path += subfolder;
+        if (create)
+            NUnmadeFolders::Forget(path);
     }
     out = path;
     return true;

@@ -77,10 +77,13 @@ bool GetChecksum(const char* path, unsigned& sum);
 // is not one folder level, an unsafe subfolder) or the folder
 // cannot be created; the failure is reported on stderr and callers go on
 // without that folder. A folder that cannot be created is told in one line
-// (in the log too, once there is one): the folder, the level of it that is
-// no folder (a link and where its chain of links ends, or what is in its
-// place) or the system's reason, and what is lost without it, as the
-// application's GetUserFolders says.
+// (through NUnmadeFolders: in the log too, once there is one, and on the
+// console once it is open): the folder, the level of it that is no folder (a
+// link and where its chain of links ends, or what is in its place) or the
+// system's reason, and what is lost without it, as the application's
+// GetUserFolders says. That line, like the one for a missing preference
+// path, is told once for its cause however often the folder is asked for,
+// again when the cause changes, and anew after the folder was made.
 bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolder, bool create);
 
 // Appends every path matching the shell pattern folder + subfolder + pattern

@@ -127,8 +127,10 @@ void Player::SaveGame()
     NString path;
     if (!SaveRecord::Path(path))
     {
-        ReportSaveFailure(NString("The game was not saved: the per-user folder \"Saves/\" for \"") +
-                          SaveRecord::FileName + "\" has no path or cannot be made.");
+        // The folder's own line, told once for each cause, says where its
+        // link leads and that the run is not saved; a failure of the save
+        // itself after this one is a new cause, told again.
+        saveFailure = NString();
         return;
     }
     SaveRecord record;

@@ -1,5 +1,6 @@
 #include "core/NCore.h"
 #include "core/NFileIO.h"
+#include "core/NUnmadeFolders.h"
 #include "support/StallGuard.h"
 #include "support/TempUserFolder.h"
 
@@ -10,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -307,11 +310,155 @@ TEST_F(FileIOTest, PerUserFolderIsOneLevelNamedAfterTheApplication)
 
 TEST_F(FileIOTest, NoPreferencePathMeansNoPerUserFolder)
 {
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("HOME");
-    NString path("unchanged");
-    EXPECT_FALSE(GetLocalAppDataPath(path, "DRUX Core", "Logs/", true));
-    EXPECT_TRUE(path.IsEmpty());
+    // Told once while it lasts, and again once it came back after a time
+    // with the per-user folder.
+    for (int time = 0; time < 2; ++time)
+    {
+        SCOPED_TRACE(time);
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("HOME");
+        testing::internal::CaptureStderr();
+        for (int use = 0; use < 3; ++use)
+        {
+            NString path("unchanged");
+            EXPECT_FALSE(GetLocalAppDataPath(path, "DRUX Core", "Logs/", true));
+            EXPECT_TRUE(path.IsEmpty());
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind("Per-user folder unavailable, running without it: ", 0), 0u) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+        setenv("XDG_DATA_HOME", userFolder.DataHome().c_str(), 1);
+        setenv("HOME", userFolder.Root().c_str(), 1);
+        NString path;
+        EXPECT_TRUE(GetLocalAppDataPath(path, "DRUX Core", "Logs/", true));
+    }
+}
+
+// However often the game asks for a folder that cannot be made, each cause
+// is told once, each folder for itself; a changed cause is told, and so is
+// one that comes back after the folder was made.
+TEST_F(FileIOTest, AFolderThatCannotBeMadeIsToldOnceForEachCause)
+{
+    namespace fs = std::filesystem;
+    const NCore* core = NCore::GetInstance();
+    NString basePath;
+    ASSERT_TRUE(GetLocalAppDataPath(basePath, core->GetLocalAppDataPathName(), nullptr, false));
+    const std::string base = basePath.c_str();
+    const std::string plain = Write("notes.txt", "the player's");
+    const std::vector<std::string> folders = {core->GetLogsFolderName(), core->GetScreenshotFolderName(),
+                                              core->GetStringDumpFolderName().c_str()};
+    enum class Place
+    {
+        LinkIntoMissing,
+        LinkIntoAnotherMissing,
+        LinkToAPlainFile,
+        PlainFile,
+        Folder,
+    };
+    const struct
+    {
+        const char* what;
+        Place place;
+        const char* reason; // the cause told, "" for nothing
+    } steps[] = {
+        {"a link into a missing folder", Place::LinkIntoMissing, "\": No such file or directory)"},
+        {"the same link still", Place::LinkIntoMissing, ""},
+        {"the link leads to a plain file now", Place::LinkToAPlainFile, "\": a file, not a folder)"},
+        {"the link leads into another missing folder", Place::LinkIntoAnotherMissing,
+         "\": No such file or directory)"},
+        {"a plain file in the folder's place", Place::PlainFile, "(a file is in its place)"},
+        {"the same file still", Place::PlainFile, ""},
+        {"the first link back", Place::LinkIntoMissing, "\": No such file or directory)"},
+        {"the folder made", Place::Folder, ""},
+        {"the same link once more", Place::LinkIntoMissing, "\": No such file or directory)"},
+        {"and still", Place::LinkIntoMissing, ""},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        for (const std::string& folder : folders)
+        {
+            std::string place = base + folder;
+            place.pop_back();
+            fs::create_directories(fs::path(place).parent_path());
+            fs::remove_all(place);
+            const std::string name = fs::path(place).filename().string();
+            switch (step.place)
+            {
+            case Place::LinkIntoMissing: fs::create_symlink(root + "missing/" + name, place); break;
+            case Place::LinkIntoAnotherMissing: fs::create_symlink(root + "gone/" + name, place); break;
+            case Place::LinkToAPlainFile: fs::create_symlink(plain, place); break;
+            case Place::PlainFile: ASSERT_TRUE(WriteAll(place, "a file")); break;
+            case Place::Folder: break;
+            }
+        }
+        testing::internal::CaptureStderr();
+        for (int use = 0; use < 3; ++use)
+        {
+            for (const std::string& folder : folders)
+            {
+                NString path;
+                EXPECT_EQ(GetLocalAppDataPath(path, core->GetLocalAppDataPathName(), folder.c_str(), true),
+                          step.place == Place::Folder)
+                    << folder;
+            }
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines;
+        for (size_t start = 0, end; (end = said.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(said.substr(start, end - start));
+        ASSERT_EQ(lines.size(), step.reason[0] != 0 ? folders.size() : 0u) << said;
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            EXPECT_EQ(lines[i].rfind("The folder \"" + base + folders[i] + "\" cannot be made (", 0), 0u)
+                << lines[i];
+            EXPECT_NE(lines[i].find(step.reason), std::string::npos) << lines[i];
+        }
+        EXPECT_EQ(ReadAll(plain), "the player's");
+    }
+    EXPECT_FALSE(fs::exists(root + "missing"));
+    EXPECT_FALSE(fs::exists(root + "gone"));
+}
+
+namespace
+{
+std::vector<std::string> gTold;
+void RecordTold(const char* line) { gTold.emplace_back(line); }
+} // namespace
+
+// An installed teller (the console's) hears the line instead of standard
+// error, and the lines told so far stay listed while their folders fail.
+TEST_F(FileIOTest, AFolderThatCannotBeMadeIsToldThroughTheInstalledTellerAndListed)
+{
+    const NCore* core = NCore::GetInstance();
+    NString basePath;
+    ASSERT_TRUE(GetLocalAppDataPath(basePath, core->GetLocalAppDataPathName(), nullptr, false));
+    const std::string base = basePath.c_str();
+    ASSERT_TRUE(WriteAll(base + "Logs", "a file"));
+    ASSERT_TRUE(WriteAll(base + "Cache", "a file"));
+    gTold.clear();
+    const NUnmadeFolders::Teller previous = NUnmadeFolders::SetTeller(&RecordTold);
+    testing::internal::CaptureStderr();
+    NString path;
+    for (int use = 0; use < 2; ++use)
+    {
+        EXPECT_FALSE(GetLocalAppDataPath(path, core->GetLocalAppDataPathName(), "Logs/", true));
+        EXPECT_FALSE(GetLocalAppDataPath(path, core->GetLocalAppDataPathName(), "Cache/", true));
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    NUnmadeFolders::SetTeller(previous);
+    EXPECT_EQ(said, "");
+    ASSERT_EQ(gTold.size(), 2u);
+    EXPECT_NE(gTold[0].find(base + "Logs/"), std::string::npos) << gTold[0];
+    EXPECT_NE(gTold[1].find(base + "Cache/"), std::string::npos) << gTold[1];
+
+    // The folder made is no longer listed; the other one still is.
+    ASSERT_EQ(unlink((base + "Logs").c_str()), 0);
+    EXPECT_TRUE(GetLocalAppDataPath(path, core->GetLocalAppDataPathName(), "Logs/", true));
+    NUtilVector<NString> listed;
+    NUnmadeFolders::GetLines(listed);
+    ASSERT_EQ(listed.count, 1u);
+    EXPECT_EQ(std::string(listed[0].c_str()), gTold[1]);
 }
 
 TEST_F(FileIOTest, ListAllFilesMatchesAPatternBelowAFolder)

@@ -16,6 +16,7 @@
 #include "core/NLogger.h"
 #include "core/NUserFile.h"
 #include "core/NTimer.h"
+#include "core/NUnmadeFolders.h"
 #include "game/Effect.h"
 #include "game/GrisumTitleScreenMenu.h"
 #include "game/SaveRecord.h"
@@ -750,9 +751,12 @@ TEST_F(SaveGameTest, AFailedSaveIsToldOnceInTheLogAndOnTheConsoleAndTheLastSaveS
         {"a folder under a plain file", Obstacle::FolderUnderAFile,
          {"the saved game \"" + savePath + "\" cannot be read (Not a directory)",
           "nothing is saved over it while it cannot be read"}},
+        // The folder's own line is the one line: no second one for the save.
         {"the folder of saves is a plain file", Obstacle::SavesFolderIsAFile,
-         {"\"Saves/\"", "\"Autosave.gsg\"", "cannot be made"}},
+         {"The folder \"" + folder + "\" cannot be made (a file is in its place): the run is not saved."}},
     };
+    // As the game's console does once it is open.
+    const NUnmadeFolders::Teller teller = NUnmadeFolders::SetTeller(&NConsoleOutput::Report);
     std::vector<std::string> told;
     for (const auto& c : cases)
     {
@@ -812,6 +816,7 @@ TEST_F(SaveGameTest, AFailedSaveIsToldOnceInTheLogAndOnTheConsoleAndTheLastSaveS
             told.push_back(line);
         }
     }
+    NUnmadeFolders::SetTeller(teller);
     std::filesystem::remove_all(savesFolder);
     std::filesystem::create_directories(savesFolder);
     log->ShutDown();

@@ -1,5 +1,7 @@
 #include "support/TempUserFolder.h"
 
+#include "core/NUnmadeFolders.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +44,8 @@ TempUserFolder::TempUserFolder(const char* prefix)
     previousDataHome = GetVariable("XDG_DATA_HOME");
     setenv("XDG_DATA_HOME", DataHome().c_str(), 1);
     setenv("HOME", root.c_str(), 1);
+    // Nothing has been told about folders of a per-user folder just made.
+    NUnmadeFolders::Reset();
 }
 
 TempUserFolder::~TempUserFolder()
@@ -51,6 +55,7 @@ TempUserFolder::~TempUserFolder()
     RestoreVariable("HOME", previousHome);
     RestoreVariable("XDG_DATA_HOME", previousDataHome);
     Remove();
+    NUnmadeFolders::Reset();
 }
 
 std::vector<std::string> TempUserFolder::List() const

@@ -2,7 +2,9 @@
 // A fresh temporary folder that also stands in for the user's home: while it
 // lives, XDG_DATA_HOME points at its "data" subfolder and HOME at the folder
 // itself, so the per-user folder lands inside it. On destruction the previous
-// values come back and the folder is removed. Plus byte-exact file helpers.
+// values come back and the folder is removed. What the game remembers having
+// told of its folders that could not be made is forgotten at both ends. Plus
+// byte-exact file helpers.
 
 #include <optional>
 #include <string>

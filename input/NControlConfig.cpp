@@ -10,6 +10,7 @@
 #include "core/NLogger.h"
 #include "entity/NDialogTextExpansion.h"
 #include "input/NControlBindingsFile.h"
+#include "input/NEngineControls.h"
 #include "input/NInputHandler.h"
 
 NControlConfig* NControlConfig::Instance = nullptr;
@@ -265,10 +266,11 @@ void NControlConfig::Tick(float dt, float time, unsigned char kind)
     {
         if (!TakesPart(*group, kind))
             continue;
+        const bool menus = IsMenusGroup(*group);
         for (NNamedControl* control : group->controls)
         {
             control->rawValue = control->inputs.GetState(false, control->active, control->mouseMotion, primaryDevice,
-                                                         time, &taken, &control->heldInputs);
+                                                         time, &taken, &control->heldInputs, menus);
             control->repeatTimer = std::max(0.0f, control->repeatTimer - dt);
         }
     }
@@ -345,13 +347,30 @@ bool NControlConfig::TakePress(const NDefinedInput& input, NPressTaker taker)
     // held let go now, so that nothing later in the frame reads an edge in it.
     for (NControlGroup* group : groups)
     {
+        const bool menus = IsMenusGroup(*group);
         for (NNamedControl* control : group->controls)
         {
-            if (HeldOnlyByTaken(*control))
+            if (HeldOnlyByTaken(*control, menus))
                 control->Release();
         }
     }
     return true;
+}
+
+void NControlConfig::TakeHeldPresses(NHashedString group, NPressTaker taker)
+{
+    const NControlGroup* const found = GetGroup(group);
+    if (found == nullptr)
+        return;
+    const NInputHandler* const handler = NInputHandler::GetInstance();
+    for (const NNamedControl* control : found->controls)
+    {
+        for (const NDefinedInput& input : control->inputs)
+        {
+            if (NTakenPresses::IsPressed(input, handler->previous) && NTakenPresses::IsPressed(input, handler->current))
+                TakePress(input, taker);
+        }
+    }
 }
 
 void NControlConfig::TakeControlPress(NHashedString group, NHashedString control, NPressTaker taker)
@@ -382,7 +401,12 @@ bool NControlConfig::IsBoundTo(NHashedString group, NHashedString control, const
                                            [&input](const NDefinedInput& bound) { return bound.Matches(input); });
 }
 
-bool NControlConfig::HeldOnlyByTaken(const NNamedControl& control) const
+bool NControlConfig::IsMenusGroup(const NControlGroup& group)
+{
+    return group.name == NEngineControls::Menus();
+}
+
+bool NControlConfig::HeldOnlyByTaken(const NNamedControl& control, bool menusControl) const
 {
     const uint64_t held = control.heldInputs;
     if (held == 0 || (held & NInputControl::HeldBeyond) != 0)
@@ -390,7 +414,7 @@ bool NControlConfig::HeldOnlyByTaken(const NNamedControl& control) const
     const CompleteInputState& now = NInputHandler::GetInstance()->current;
     for (uint32_t i = 0; i < control.inputs.count && i < 63; ++i)
     {
-        if ((held >> i & 1u) != 0 && taken.TakerOf(control.inputs[i], now) == NPressTaker::None)
+        if ((held >> i & 1u) != 0 && !taken.KeepsFrom(control.inputs[i], now, menusControl))
             return false;
     }
     return true;

@@ -111,6 +111,9 @@ public:
     bool TakePress(const NDefinedInput& input, NPressTaker taker);
     // Takes the presses of the control's inputs that are pressed now.
     void TakeControlPress(NHashedString group, NHashedString control, NPressTaker taker);
+    // Takes the presses held since the last poll of every input bound to a
+    // control of the group (the presses of this frame stay free).
+    void TakeHeldPresses(NHashedString group, NPressTaker taker);
     // Hands the taker decide(press) names each press that went down since
     // the last poll, in the order the presses came (NInputHandler::
     // PressOrder), so that each is decided with the takers the earlier ones
@@ -193,8 +196,11 @@ private:
     const NNamedControl* QueryControl(NHashedString group, NHashedString control) const;
     void Tick2D(NControl2D& control2D, float dt, float time);
     // Whether every input that held the control in its last tick has had its
-    // press taken since.
-    bool HeldOnlyByTaken(const NNamedControl& control) const;
+    // press taken since (from the control: menusControl for the menus').
+    bool HeldOnlyByTaken(const NNamedControl& control, bool menusControl) const;
+    // The "Menus" group, whose controls a press held into the menus is kept
+    // from.
+    static bool IsMenusGroup(const NControlGroup& group);
 
     NUtilVector<NControlGroup*> groups;
     NUtilVector<NControl2D*> controls2D;

@@ -6,7 +6,7 @@
 #include "input/NTakenPresses.h"
 
 float NInputControl::GetState(bool readPrevious, bool& active, bool& mouseMoved, EHighLevelDevice& device,
-                              float time, const NTakenPresses* taken, uint64_t* held)
+                              float time, const NTakenPresses* taken, uint64_t* held, bool menusControl)
 {
     active = false;
     mouseMoved = false;
@@ -19,7 +19,7 @@ float NInputControl::GetState(bool readPrevious, bool& active, bool& mouseMoved,
     for (NDefinedInput& input : *this)
     {
         const uint32_t position = index++;
-        if (taken != nullptr && taken->TakerOf(input, handler->current) != NPressTaker::None)
+        if (taken != nullptr && taken->KeepsFrom(input, handler->current, menusControl))
             continue;
         float value = 0.0f;
         input.GetState_Inner(state, value, active, mouseMoved);

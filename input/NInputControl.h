@@ -19,10 +19,11 @@ public:
     // the inputs' flags. Reading the current state, every input that is
     // nonzero and differs from its previous reading gets time as its time of
     // last change and sets device to its class. With taken, an input whose
-    // press a taker took reads nothing; with held, bit i is set when input i
+    // press a taker took reads nothing (one held into the menus only for a
+    // menus control, menusControl); with held, bit i is set when input i
     // read nonzero (HeldBeyond for any input from the 64th on).
     float GetState(bool previous, bool& active, bool& mouseMoved, EHighLevelDevice& device, float time,
-                   const NTakenPresses* taken = nullptr, uint64_t* held = nullptr);
+                   const NTakenPresses* taken = nullptr, uint64_t* held = nullptr, bool menusControl = false);
     static constexpr uint64_t HeldBeyond = uint64_t{1} << 63;
     // The current sum less the previous one.
     float GetDelta();

@@ -31,6 +31,11 @@ enum class NPressTaker : uint8_t
     Console,
     // The pause key opening the pause.
     Pause,
+    // Held into the menus from a frame they did not take (the game's, the
+    // console's, a fade's): kept from the "Menus" controls alone, which act
+    // on it only once it is let go and pressed again; every other control
+    // still reads it.
+    HeldIntoMenus,
 };
 
 class NTakenPresses
@@ -50,6 +55,14 @@ public:
     NPressTaker TakerOf(const NDefinedInput& input, const CompleteInputState& state) const;
     // Frees the presses whose inputs read released in state.
     void LetGoReleased(const CompleteInputState& state);
+    // Whether a control reads nothing of the input: its press is taken,
+    // and (for a press held into the menus) the control is one of the
+    // menus' (menusControl).
+    bool KeepsFrom(const NDefinedInput& input, const CompleteInputState& state, bool menusControl) const
+    {
+        const NPressTaker taker = TakerOf(input, state);
+        return taker != NPressTaker::None && (taker != NPressTaker::HeldIntoMenus || menusControl);
+    }
 
     // Whether the input reads pressed in state.
     static bool IsPressed(const NDefinedInput& input, const CompleteInputState& state);

@@ -583,16 +583,6 @@ NMenuMgr::InputFrame NMenuMgr::ReadInput()
     frame.accept = controls->IsDownEdge(group, Accept, 0.5f);
     frame.cancel = controls->IsDownEdge(group, Cancel, 0.5f);
     frame.click = controls->IsDownEdge(group, Click, 0.5f);
-    const struct
-    {
-        const NHashedString& name;
-        uint8_t bit;
-    } heldControls[] = {{NavLeft, Control_Left},     {NavRight, Control_Right}, {NavUp, Control_Up},
-                        {NavDown, Control_Down},     {NavNext, Control_Next},   {Accept, Control_Accept},
-                        {Cancel, Control_Cancel},    {Click, Control_Click}};
-    for (const auto& control : heldControls)
-        if (controls->IsDown(group, control.name, NControlConfig::RepeatThreshold))
-            frame.held = static_cast<uint8_t>(frame.held | control.bit);
     const uint8_t* const keys = NInputHandler::GetInstance()->current.keyStates;
     frame.shiftHeld = keys[SDL_SCANCODE_LSHIFT] != 0 || keys[SDL_SCANCODE_RSHIFT] != 0;
     frame.device = controls->GetPrimaryDevice();
@@ -601,7 +591,17 @@ NMenuMgr::InputFrame NMenuMgr::ReadInput()
     return frame;
 }
 
-void NMenuMgr::DoInput() { DoInputFrame(ReadInput()); }
+void NMenuMgr::DoInput()
+{
+    // Whatever is held now was pressed for the console, the game, the pause
+    // key or a fade: held on into the menus it would repeat there, or act at
+    // once, without the player pressing anything for them. Its press is
+    // kept from the menus until let go; what was let go meanwhile counts
+    // again from its next press.
+    if (FadeState == MenuState_Idle && !FedLastFrame)
+        NControlConfig::GetInstance()->TakeHeldPresses(MenusGroup(), NPressTaker::HeldIntoMenus);
+    DoInputFrame(ReadInput());
+}
 
 void NMenuMgr::IgnoreInput() { IgnoreInputFrame(ReadInput()); }
 
@@ -610,11 +610,7 @@ void NMenuMgr::IgnoreInputFrame(const InputFrame& frame)
     // The first frame fed again measures a pointer move from here, not from
     // where the pointer was when the menus were last fed.
     LastMousePos = frame.mouse;
-    // Whatever is held now was pressed for the console, the game or the
-    // pause key: held on into the menus it would repeat there, or act at
-    // once, without the player pressing anything for them. What was let go
-    // meanwhile counts again from its next press.
-    AwaitingRelease = frame.held;
+    FedLastFrame = false;
 }
 
 void NMenuMgr::DoInputFrame(const InputFrame& frame)
@@ -624,26 +620,23 @@ void NMenuMgr::DoInputFrame(const InputFrame& frame)
         // A fading menu takes no input: a control pressed or held now was
         // not pressed for the menu that shows next. The pointer keeps its
         // last fed place, so the menu finds it wherever it went meanwhile.
-        AwaitingRelease = frame.held;
+        FedLastFrame = false;
         return;
     }
-    AwaitingRelease &= frame.held;
-    const auto acts = [this](bool flag, uint8_t control) { return flag && (AwaitingRelease & control) == 0; };
-    const float h = (acts(frame.left, Control_Left) ? -1.0f : 0.0f) + (acts(frame.right, Control_Right) ? 1.0f : 0.0f);
-    const float v = (acts(frame.up, Control_Up) ? -1.0f : 0.0f) + (acts(frame.down, Control_Down) ? 1.0f : 0.0f);
-    bool accept = acts(frame.accept, Control_Accept);
-    const bool next = acts(frame.next, Control_Next) && !frame.shiftHeld;
-    const bool cancel = acts(frame.cancel, Control_Cancel);
-    const bool click = acts(frame.click, Control_Click);
+    FedLastFrame = true;
+    const float h = (frame.left ? -1.0f : 0.0f) + (frame.right ? 1.0f : 0.0f);
+    const float v = (frame.up ? -1.0f : 0.0f) + (frame.down ? 1.0f : 0.0f);
+    bool accept = frame.accept;
+    const bool next = frame.next && !frame.shiftHeld;
     if (PendingAccept)
     {
         PendingAccept = false;
         accept = true;
     }
     MessageInputHandler(MenuMsg_InputBegin, nullptr);
-    ProcessInput(h, v, accept, cancel, next);
+    ProcessInput(h, v, accept, frame.cancel, next);
     if (frame.device == HighLevelDevice_KeyboardMouse)
-        ProcessMouseInput(frame.mouse, click);
+        ProcessMouseInput(frame.mouse, frame.click);
     MessageInputHandler(MenuMsg_InputEnd, nullptr);
 }
 

@@ -16,7 +16,9 @@
 // A control held in a frame the menus did not take (an ignored frame, or
 // one in which the top menu fades) was pressed for something else: it
 // neither repeats nor acts until it has been let go and pressed again,
-// whether a key, a pad's button, stick or hat, or a mouse button.
+// whether a key, a pad's button, stick or hat, or a mouse button. The first
+// frame the menus take again gives such presses to NPressTaker::
+// HeldIntoMenus in the one record of who holds each press.
 
 #include "core/NColor.h"
 #include "core/NHashedString.h"
@@ -43,19 +45,6 @@ public:
         NGameMenu* menu = nullptr;
     };
 
-    // The "Menus" controls, as bits of InputFrame::held.
-    enum MenuControlBit : uint8_t
-    {
-        Control_Left = 1u << 0,
-        Control_Right = 1u << 1,
-        Control_Up = 1u << 2,
-        Control_Down = 1u << 3,
-        Control_Next = 1u << 4,
-        Control_Accept = 1u << 5,
-        Control_Cancel = 1u << 6,
-        Control_Click = 1u << 7,
-    };
-
     // One frame of menu controls as DoInput reads them.
     struct InputFrame
     {
@@ -63,9 +52,6 @@ public:
         bool next = false;                                          // repeating
         bool accept = false, cancel = false, click = false;         // down edges
         bool shiftHeld = false;
-        // The controls at or past their press threshold in this frame
-        // (MenuControlBit), whether or not they act in it.
-        uint8_t held = 0;
         EHighLevelDevice device = static_cast<EHighLevelDevice>(1);
         NVec2 mouse;
     };
@@ -156,9 +142,10 @@ private:
     // The engine time of the latest Update: fades started between two
     // updates start at it.
     float Now = 0.0f;
-    // The controls (MenuControlBit) held since a frame the menus did not
-    // take, which act again only once let go.
-    uint8_t AwaitingRelease = 0;
+    // The menus took the last frame's input (DoInput, not fading): when
+    // they did not, the presses held into this one are kept from them
+    // (NPressTaker::HeldIntoMenus).
+    bool FedLastFrame = false;
     void StartFadeIn(NGameMenu* menu);
     void PopTop();
     void NotifyCovered(const NGameMenu* pushedThisRun, const NGameMenu* revealedThisRun);

@@ -21,16 +21,17 @@ std::vector<std::string> InChildProcess(const std::function<void(std::vector<std
 // The same for a body that needs file permissions to hold for it. The tests
 // run as root here, which reads any file; so when the process is root the
 // child gives folder (and everything in it) to the user "nobody" and becomes
-// that user. As that user it cannot reach the checkout wherever that lives
-// (below a home folder only its owner may enter, say), so the child is given
-// all it may read after the switch within folder, whoever runs it: first it
-// copies the named content files, as the content sources find them, into
-// ReachableContentFolder(folder), which stands in for every content source
-// outside folder; its working folder, HOME, XDG_DATA_HOME and TMPDIR lie in
-// folder. Anything else it reads must have been read before body runs.
-// folder itself must be reachable by "nobody" (a fresh folder in /tmp is).
-// The child reports "unprivileged=yes" before body runs, or
-// "unprivileged=no: " and why, and skips body, when any of that failed.
+// that user. Whether that user can reach the checkout depends on where the
+// checkout lives (not below a home folder only its owner may enter), so the
+// child is given all it may read after the switch within folder, whoever
+// runs it and wherever the checkout is: first it copies the named content
+// files, as the content sources find them, into ReachableContentFolder(folder),
+// which stands in for every content source outside folder; its working
+// folder, HOME, XDG_DATA_HOME and TMPDIR lie in folder. Anything else it reads
+// must have been read before body runs. folder itself must be reachable by
+// "nobody" (a fresh folder in /tmp is). The child reports "unprivileged=yes"
+// before body runs, or "unprivileged=no: " and why, and skips body, when any
+// of that failed.
 std::vector<std::string> InUnprivilegedChild(const std::string& folder,
                                              const std::function<void(std::vector<std::string>&)>& body,
                                              int& status, const std::vector<std::string>& content = {});

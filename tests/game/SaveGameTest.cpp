@@ -202,11 +202,12 @@ protected:
     // The demo campaign as the content sources list it.
     static std::string DemoCampaign() { return std::string(GRISUM_CONTENT_DIR) + "/demo.gam"; }
 
-    // The title's saves of the demo campaign, by name.
-    std::string TitleSaves()
+    // The title's saves of the demo campaign (or of the campaign given), by
+    // name.
+    std::string TitleSaves(const std::string& campaign = DemoCampaign())
     {
         const std::string out = user.Path("title-saves");
-        EXPECT_TRUE(RunFixtureScript("make_title_saves.py", out, {DemoCampaign()}));
+        EXPECT_TRUE(RunFixtureScript("make_title_saves.py", out, {campaign}));
         return out + "/";
     }
 
@@ -1018,9 +1019,14 @@ TEST_F(SaveGameTest, WithEveryCopyNameTakenNoSaveSwappedInForAHeldOneIsReplaced)
 // is made. No line promises more than holds as things stand.
 TEST_F(SaveGameTest, AnUnreadableSaveHoldsTheRunOnlyUntilItCanBeReadAndIsThenKeptAsItsCopy)
 {
-    const std::string whole = ReadBytes(Fixtures(DemoCampaign()) + "v4.gsg");
+    // The run judges the save it finds against the demo campaign and draws
+    // the save icon: the child that runs it has its own copy of that content.
+    const std::vector<std::string> content = {"demo.gam", "demo_content.ini", "demo.map", "savedisk.bmp",
+                                              "ega_savedisk.bmp"};
+    const std::string campaign = ReachableContentFolder(user.Root()) + "demo.gam";
+    const std::string whole = ReadBytes(Fixtures(campaign) + "v4.gsg");
     ASSERT_FALSE(whole.empty());
-    const std::string offMap = ReadBytes(TitleSaves() + "room_off_map.gsg");
+    const std::string offMap = ReadBytes(TitleSaves(campaign) + "room_off_map.gsg");
     ASSERT_FALSE(offMap.empty());
     const std::function<void(const std::string&)> putInTheFoldersPlace = [&](const std::string& bytes) {
         std::filesystem::remove_all(savePath);
@@ -1073,7 +1079,7 @@ TEST_F(SaveGameTest, AnUnreadableSaveHoldsTheRunOnlyUntilItCanBeReadAndIsThenKep
                 for (const std::string& line : console.lines)
                     report.push_back("line=" + line);
             },
-            status);
+            status, content);
         ASSERT_EQ(status, 0);
         ASSERT_EQ(Reported(lines, "unprivileged"), "yes");
         EXPECT_EQ(Reported(lines, "held"), "1");

@@ -20,12 +20,26 @@ std::vector<std::string> InChildProcess(const std::function<void(std::vector<std
 
 // The same for a body that needs file permissions to hold for it. The tests
 // run as root here, which reads any file; so when the process is root the
-// child first gives folder (and everything in it) to the user "nobody" and
-// becomes that user. It reports "unprivileged=yes" before body runs, or
-// "unprivileged=no" and skips body when that failed.
+// child gives folder (and everything in it) to the user "nobody" and becomes
+// that user. Whether that user can reach the checkout depends on where the
+// checkout lives (not below a home folder only its owner may enter), so the
+// child is given all it may read after the switch within folder, whoever
+// runs it and wherever the checkout is: first it copies the named content
+// files, as the content sources find them, into ReachableContentFolder(folder),
+// which stands in for every content source outside folder; its working
+// folder, HOME, XDG_DATA_HOME and TMPDIR lie in folder. Anything else it reads
+// must have been read before body runs. folder itself must be reachable by
+// "nobody" (a fresh folder in /tmp is). The child reports "unprivileged=yes"
+// before body runs, or "unprivileged=no: " and why, and skips body, when any
+// of that failed.
 std::vector<std::string> InUnprivilegedChild(const std::string& folder,
                                              const std::function<void(std::vector<std::string>&)>& body,
-                                             int& status);
+                                             int& status, const std::vector<std::string>& content = {});
+
+// Where a child of InUnprivilegedChild given folder finds its content: the
+// folder's "content" subfolder with a trailing '/', as the content listing
+// writes it before a name.
+std::string ReachableContentFolder(const std::string& folder);
 
 // Runs a whole game in a child process: the object make returns (made
 // there, as the application object) runs from start-up through its frames

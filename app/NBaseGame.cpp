@@ -1589,6 +1589,7 @@ NSubroutine* NBaseGame::GetSplashCinematic() { return new NZRBIntroSplashShiny()
 
 void NBaseGame::ToggleDynamicEntityVisibility(bool visible)
 {
+    NoteWorldPictureChange();
     for (uint32_t i = 0; i < dynamicEntities.count; ++i)
     {
         if (NEntity* const entity = dynamicEntities[i])
@@ -1598,6 +1599,7 @@ void NBaseGame::ToggleDynamicEntityVisibility(bool visible)
 
 void NBaseGame::TogglePersistentEntityVisibility(bool visible)
 {
+    NoteWorldPictureChange();
     for (NUtilMapIter<NEntity*, NHashedString> it(persistentEntities); it.onEntry(); it.next())
     {
         if (it.current->value != nullptr)
@@ -1718,6 +1720,7 @@ void NBaseGame::SweepDeletedEntities()
 void NBaseGame::ClearDynamicSelection(Selection selection, const NUtilVector<NHashedString>& classNames,
                                       bool viaDeleteComponent)
 {
+    NoteWorldPictureChange();
     for (int64_t i = 0; i < int64_t{dynamicEntities.count}; ++i)
     {
         NEntity* const entity = dynamicEntities[static_cast<uint32_t>(i)];
@@ -1743,6 +1746,7 @@ void NBaseGame::ClearDynamicSelection(Selection selection, const NUtilVector<NHa
 
 void NBaseGame::ClearDynamicEntities(bool viaDeleteComponent)
 {
+    NoteWorldPictureChange();
     if (viaDeleteComponent)
     {
         ClearDynamicSelection(Selection::All, NUtilVector<NHashedString>(), true);
@@ -1771,6 +1775,7 @@ void NBaseGame::ClearDynamicEntitiesNotOfType(NUtilVector<NHashedString> classNa
 
 void NBaseGame::ClearPersistentEntities(bool viaDeleteComponent)
 {
+    NoteWorldPictureChange();
     if (viaDeleteComponent)
     {
         for (NUtilMapIter<NEntity*, NHashedString> it(persistentEntities); it.onEntry(); it.next())

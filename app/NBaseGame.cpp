@@ -1637,6 +1637,7 @@ NSubroutine* NBaseGame::GetSplashCinematic() { return new NZRBIntroSplashShiny()
 
 void NBaseGame::ToggleDynamicEntityVisibility(bool visible)
 {
+    NoteWorldPictureChange();
     for (uint32_t i = 0; i < dynamicEntities.count; ++i)
     {
         if (NEntity* const entity = dynamicEntities[i])
@@ -1646,6 +1647,7 @@ void NBaseGame::ToggleDynamicEntityVisibility(bool visible)
 
 void NBaseGame::TogglePersistentEntityVisibility(bool visible)
 {
+    NoteWorldPictureChange();
     for (NUtilMapIter<NEntity*, NHashedString> it(persistentEntities); it.onEntry(); it.next())
     {
         if (it.current->value != nullptr)
@@ -1766,6 +1768,7 @@ void NBaseGame::SweepDeletedEntities()
 void NBaseGame::ClearDynamicSelection(Selection selection, const NUtilVector<NHashedString>& classNames,
                                       bool viaDeleteComponent)
 {
+    NoteWorldPictureChange();
     for (int64_t i = 0; i < int64_t{dynamicEntities.count}; ++i)
     {
         NEntity* const entity = dynamicEntities[static_cast<uint32_t>(i)];
@@ -1791,6 +1794,7 @@ void NBaseGame::ClearDynamicSelection(Selection selection, const NUtilVector<NHa
 
 void NBaseGame::ClearDynamicEntities(bool viaDeleteComponent)
 {
+    NoteWorldPictureChange();
     if (viaDeleteComponent)
     {
         ClearDynamicSelection(Selection::All, NUtilVector<NHashedString>(), true);
@@ -1819,6 +1823,7 @@ void NBaseGame::ClearDynamicEntitiesNotOfType(NUtilVector<NHashedString> classNa
 
 void NBaseGame::ClearPersistentEntities(bool viaDeleteComponent)
 {
+    NoteWorldPictureChange();
     if (viaDeleteComponent)
     {
         for (NUtilMapIter<NEntity*, NHashedString> it(persistentEntities); it.onEntry(); it.next())

@@ -567,6 +567,11 @@ public:
     // passing through the preferences file (an options page storing its
     // values itself): a picture kept under the menus is drawn anew.
     void NotePictureSettingChange() { ++pictureSettingChanges; }
+    // Says that what the world shows changed while it may stand still under
+    // a menu (entities shown, hidden or cleared, the run reset, the title
+    // hiding the game, another room built): a picture kept under the menus
+    // is drawn anew. Whatever changes the world's drawing says so here.
+    void NoteWorldPictureChange() { ++worldPictureChanges; }
     virtual void OnSetScreenRes();
     virtual void OnSetFOV();
     virtual void* GetAppIcon();
@@ -800,6 +805,8 @@ public:
     NKeptPicture keptPicture;
     // Counted by NotePictureSettingChange.
     uint32_t pictureSettingChanges = 0;
+    // Counted by NoteWorldPictureChange.
+    uint32_t worldPictureChanges = 0;
     NDefaultFont* defaultFont = nullptr;
     NDefaultFont* menuFont = nullptr;
     NDefaultFont* consoleFont = nullptr;

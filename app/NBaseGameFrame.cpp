@@ -368,6 +368,7 @@ void NBaseGame::RouteKeptPicture(const NRenderTarget* renderTo)
     key.fade = GetFadeOut();
     key.stamp = PrefsFile.ChangeCount;
     key.settings = pictureSettingChanges;
+    key.world = worldPictureChanges;
     // The copy is made and shown as the HUD pass starts: without it drawing
     // there is nothing to start from. While the HUD draws nothing, the copy
     // holds the menus' backdrop as well, and a frame shows it darkened

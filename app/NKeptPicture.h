@@ -39,10 +39,11 @@ public:
         float fade = 0.0f;     // the screen's fade
         uint32_t stamp = 0;    // the count of changes through the preferences file
         uint32_t settings = 0; // the count of picture settings changed around it
+        uint32_t world = 0;    // the count of changes to what the stopped world shows
         bool operator==(const Key& other) const
         {
             return width == other.width && height == other.height && opacity == other.opacity &&
-                   fade == other.fade && stamp == other.stamp && settings == other.settings;
+                   fade == other.fade && stamp == other.stamp && settings == other.settings && world == other.world;
         }
         bool operator!=(const Key& other) const { return !(*this == other); }
     };

@@ -346,6 +346,7 @@ bool GrisumGame::StillUnderMenu()
 
 void GrisumGame::ToggleGameAssetVisibility(bool visible)
 {
+    NoteWorldPictureChange();
     if (worldEntity != nullptr)
         worldEntity->GetMesh()->visible = visible;
     if (dynWorldEntity != nullptr)

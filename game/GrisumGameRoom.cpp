@@ -61,6 +61,8 @@ void GrisumGame::CompileRoom()
     const int roomX = world.curRoomX;
     const int roomY = world.curRoomY;
     const GrisumRoom* const room = world.FindRoom(roomX, roomY);
+    // Another room's tiles and entities: not the picture a menu may keep.
+    NoteWorldPictureChange();
 
     // 1. Off any platform, and the visit.
     if (player != nullptr)

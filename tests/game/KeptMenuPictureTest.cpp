@@ -295,7 +295,8 @@ TEST_F(KeptMenuPictureTest, ACopyTheRendererCannotMakeLeavesTheFramesDrawnWhole)
 }
 
 // A change under the open menu draws the picture anew at once: the next
-// frame shows the change, and the copy kept again afterwards holds it.
+// frame shows the change, and the copy kept again afterwards holds it. The
+// change may be in how the picture is drawn or in the stopped world itself.
 TEST_F(KeptMenuPictureTest, AChangeUnderTheMenuRenewsTheKeptPicture)
 {
     const struct
@@ -317,6 +318,18 @@ TEST_F(KeptMenuPictureTest, AChangeUnderTheMenuRenewsTheKeptPicture)
          "640x400"},
         {"window resized", "CRTSim: 1\r\n", [](GameHarness& harness, float&) { ResizeWindow(harness, 800, 480); },
          "800x480"},
+        // The world itself changes while it stands still under the menu, as
+        // the title hides the game the pause menu's way back to it stopped.
+        {"the game hidden, CRT off", "CRTSim: 0\r\n",
+         [](GameHarness& harness, float&) { harness.Game().ToggleGameAssetVisibility(false); }, "640x400"},
+        {"the game hidden, CRT on", "CRTSim: 1\r\n",
+         [](GameHarness& harness, float&) { harness.Game().ToggleGameAssetVisibility(false); }, "640x400"},
+        {"another room built", "CRTSim: 0\r\n",
+         [](GameHarness& harness, float&) {
+             harness.Game().world.curRoomX = 1;
+             harness.Game().CompileRoom();
+         },
+         "640x400"},
     };
     for (const auto& entry : cases)
     {

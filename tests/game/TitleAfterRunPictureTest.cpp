@@ -1,0 +1,255 @@
+// The title reached from a run looks as the title at start: nothing of the
+// room just played (its tiles, the player, the text line under it) shows
+// under the title's menu, with the CRT look on and off and at more than one
+// window size. A real run under the virtual display: the title at start is
+// read from the window, a new game is started from it and played into its
+// first room, the pause menu stays over the room until its picture is kept,
+// and the pause menu's way back to the title is taken; the title's picture
+// is then read again and must be the same, pixel for pixel.
+
+#include "game/GameHarness.h"
+
+#include "app/NSubroutineMgr.h"
+#include "game/DifficultyMenu.h"
+#include "game/GrisumTitleScreenMenu.h"
+#include "menus/NDefaultConfirmationMenu.h"
+#include "menus/NDefaultPauseMenu.h"
+#include "menus/NMenuMgr.h"
+
+#include "support/ChildProcess.h"
+#include "support/TempUserFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<NColor8> pixels;
+};
+
+class TitleAfterRunPictureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+        ASSERT_TRUE(user.IsValid());
+    }
+    // A content folder of everything the build wrote, but of its campaign
+    // files only the demo: New Game goes straight to the difficulty.
+    std::string DemoAlone()
+    {
+        namespace fs = std::filesystem;
+        const fs::path folder = user.Path("demo-alone");
+        fs::create_directories(folder);
+        for (const fs::directory_entry& entry : fs::directory_iterator(GRISUM_CONTENT_DIR))
+        {
+            if (entry.path().extension() != ".gam" || entry.path().filename() == "demo.gam")
+                fs::create_symlink(entry.path(), folder / entry.path().filename());
+        }
+        return folder.string() + "/";
+    }
+    TempUserFolder user{"grisum-title-after-run"};
+};
+
+template <class T> T* TopAs()
+{
+    NMenuMgr* const mgr = NMenuMgr::Existing();
+    return mgr != nullptr ? dynamic_cast<T*>(mgr->TopMenu()) : nullptr;
+}
+
+// Steps frames until a menu of that class is on top, takes input and no
+// fade or slide runs.
+template <class T> T* StepUntilTop(GameHarness& harness, int frames = 240)
+{
+    NMenuMgr* const mgr = NMenuMgr::Existing();
+    for (int i = 0; i < frames; ++i)
+    {
+        T* const top = TopAs<T>();
+        if (top != nullptr && mgr->FadeState == MenuState_Idle && mgr->MessageQueue.count == 0 &&
+            mgr->AcceptingInput())
+            return top;
+        harness.Step(1);
+    }
+    return nullptr;
+}
+
+// Accept on the top menu at that selection, then the frames until every
+// request has run.
+void Accept(GameHarness& harness, int selection)
+{
+    NMenuMgr* const mgr = NMenuMgr::Existing();
+    mgr->TopMenu()->Selection = selection;
+    mgr->ProcessInput(0.0f, 0.0f, true, false, false);
+    for (int i = 0; i < 120 && (mgr->FadeState != MenuState_Idle || mgr->MessageQueue.count > 0); ++i)
+        harness.Step(1);
+}
+
+void DrawFrames(GameHarness& harness, int frames)
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        harness.Step(1);
+        harness.DrawFrame();
+    }
+}
+
+// The title typed out in full and at full brightness, drawn until its
+// picture is kept and long after (whatever settles under it has settled).
+bool SettleTitle(GameHarness& harness, GrisumTitleScreenMenu& title)
+{
+    for (int i = 0; i < 1200 && !title.TitleLine2.IsFinished(); ++i)
+        harness.Step(1);
+    DrawFrames(harness, 3 * GameHarness::StepsPerSecond);
+    return title.TitleLine2.IsFinished() && harness.Game().fadeOut == 1.0f && harness.Game().keptPicture.Showing();
+}
+
+// One frame drawn at the engine time given: the title's colours cycle with
+// that clock, and both pictures compared are drawn at the same reading.
+Picture FrameAt(GameHarness& harness, float engineTime)
+{
+    harness.Game().engineTime = engineTime;
+    harness.Step(1);
+    harness.DrawFrame();
+    Picture picture;
+    if (!harness.ReadWindow(picture.width, picture.height, picture.pixels))
+        picture = Picture();
+    return picture;
+}
+
+// "same", or how many pixels differ and the box holding them.
+std::string Compare(const Picture& a, const Picture& b)
+{
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size() || a.pixels.empty())
+        return "sizes " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
+               std::to_string(b.width) + "x" + std::to_string(b.height);
+    int differing = 0;
+    int left = a.width, top = a.height, right = -1, bottom = -1;
+    for (int y = 0; y < a.height; ++y)
+    {
+        for (int x = 0; x < a.width; ++x)
+        {
+            const NColor8& p = a.pixels[size_t(y) * size_t(a.width) + size_t(x)];
+            const NColor8& q = b.pixels[size_t(y) * size_t(a.width) + size_t(x)];
+            if (p.r == q.r && p.g == q.g && p.b == q.b)
+                continue;
+            ++differing;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (differing == 0)
+        return "same";
+    return std::to_string(differing) + " pixels differ in x " + std::to_string(left) + "-" + std::to_string(right) +
+           ", y " + std::to_string(top) + "-" + std::to_string(bottom);
+}
+
+// Lit pixels in the bottom tenth of the picture, where the room's floor and
+// the text line under it show in play.
+int LitAtBottom(const Picture& picture)
+{
+    int lit = 0;
+    for (int y = picture.height - picture.height / 10; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const NColor8& c = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
+            lit += c.r > 48 || c.g > 48 || c.b > 48 ? 1 : 0;
+        }
+    return lit;
+}
+} // namespace
+
+TEST_F(TitleAfterRunPictureTest, TheTitleAfterARunIsTheTitleAtStart)
+{
+    const struct
+    {
+        const char* name;
+        const char* video;
+    } cases[] = {
+        {"CRT off, 800 x 600", "WidthWindowed: 800\r\nHeightWindowed: 600\r\nCRTSim: 0\r\n"},
+        {"CRT on, 800 x 600", "WidthWindowed: 800\r\nHeightWindowed: 600\r\nCRTSim: 1\r\n"},
+        {"CRT off, 640 x 400", "WidthWindowed: 640\r\nHeightWindowed: 400\r\nCRTSim: 0\r\n"},
+        {"CRT on, 640 x 400", "WidthWindowed: 640\r\nHeightWindowed: 400\r\nCRTSim: 1\r\n"},
+    };
+    const std::string content = DemoAlone();
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        HarnessOptions options;
+        options.video = test.video;
+        options.contentFolder = content;
+        const std::vector<std::string> lines =
+            RunGame(user.DataHome(), options, [&test](GameHarness& harness, std::vector<std::string>& report) {
+                GrisumGame& game = harness.Game();
+                NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+                GrisumTitleScreenMenu* const title = StepUntilTop<GrisumTitleScreenMenu>(harness);
+                report.push_back(std::string("title=") +
+                                 (title != nullptr && SettleTitle(harness, *title) ? "settled" : "missing"));
+                if (title == nullptr)
+                    return;
+                const float at = game.engineTime;
+                const Picture start = FrameAt(harness, at);
+                SavePictureWhenAsked(start.pixels, start.width, start.height,
+                                     std::string("title_at_start ") + test.name);
+
+                // New Game, Normal: the intro, then the first room in play.
+                Accept(harness, 0);
+                if (TopAs<DifficultyMenu>() == nullptr)
+                {
+                    report.push_back("difficulty=missing");
+                    return;
+                }
+                Accept(harness, DifficultyMenu::NormalButton);
+                NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+                DrawFrames(harness, GameHarness::StepsPerSecond);
+                Picture room;
+                harness.ReadWindow(room.width, room.height, room.pixels);
+                report.push_back(std::string("room=") + (LitAtBottom(room) > 0 ? "drawn" : "dark"));
+
+                // Paused over the room until its picture is kept, then back
+                // to the title through the pause menu.
+                game.HandlePause();
+                if (StepUntilTop<NDefaultPauseMenu>(harness) == nullptr)
+                {
+                    report.push_back("pause=missing");
+                    return;
+                }
+                DrawFrames(harness, GameHarness::StepsPerSecond);
+                report.push_back(std::string("paused=") + (game.keptPicture.Showing() ? "kept" : "drawn"));
+                Accept(harness, 2);
+                if (TopAs<NDefaultConfirmationMenu>() == nullptr)
+                {
+                    report.push_back("question=missing");
+                    return;
+                }
+                Accept(harness, 0);
+                GrisumTitleScreenMenu* const again = StepUntilTop<GrisumTitleScreenMenu>(harness);
+                report.push_back(std::string("again=") +
+                                 (again != nullptr && SettleTitle(harness, *again) ? "settled" : "missing"));
+                if (again == nullptr)
+                    return;
+                const Picture after = FrameAt(harness, at);
+                SavePictureWhenAsked(after.pixels, after.width, after.height,
+                                     std::string("title_after_run ") + test.name);
+                report.push_back("picture=" + Compare(start, after));
+            });
+        EXPECT_EQ(Reported(lines, "status"), "0") << ::testing::PrintToString(lines);
+        EXPECT_EQ(Reported(lines, "title"), "settled");
+        EXPECT_EQ(Reported(lines, "room"), "drawn") << "the run showed its room";
+        EXPECT_EQ(Reported(lines, "paused"), "kept") << "the picture under the pause menu was kept";
+        EXPECT_EQ(Reported(lines, "again"), "settled");
+        EXPECT_EQ(Reported(lines, "picture"), "same");
+    }
+}

@@ -8,6 +8,7 @@
 #include "app/NSubroutineMgr.h"
 #include "content/NStreamMgr.h"
 #include "game/DifficultyMenu.h"
+#include "menus/NDefaultTextEntryMenu.h"
 #include "menus/NMenuMgr.h"
 
 #include <filesystem>
@@ -44,4 +45,18 @@ template <class Cinematic> NHashedString RunInPlace()
     if (!NSubroutineMgr::GetInstance()->RunSubroutine(cinematic, NHashedString(Cinematic::Name), 0))
         delete cinematic;
     return NHashedString(Cinematic::Name);
+}
+
+// The engine's stock text field, opened and being edited: its line editor
+// is the top text receiver.
+inline NDefaultTextEntryMenu* OpenEditedTextField(GameHarness& harness)
+{
+    auto* const field = static_cast<NDefaultTextEntryMenu*>(harness.Game().GetTextEntryMenu(true));
+    NMenuMgr* const menus = NMenuMgr::GetInstance();
+    menus->OpenMenu(field, MenuNav_Forward);
+    harness.SettleMenus();
+    field->Selection = static_cast<int>(field->Buttons.count) - 1;
+    menus->ProcessInput(0.0f, 0.0f, true, false, false);
+    harness.Step(2);
+    return field;
 }

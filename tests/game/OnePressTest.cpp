@@ -282,16 +282,8 @@ TEST(OnePressTest, AScreenshotKeyTypedOrBoundSavesNoPicture)
                     harness.Step(1);
                     break;
                 case Taker::TextField:
-                {
-                    field = static_cast<NDefaultTextEntryMenu*>(game.GetTextEntryMenu(true));
-                    NMenuMgr* const menus = NMenuMgr::GetInstance();
-                    menus->OpenMenu(field, MenuNav_Forward);
-                    harness.SettleMenus();
-                    field->Selection = static_cast<int>(field->Buttons.count) - 1;
-                    menus->ProcessInput(0.0f, 0.0f, true, false, false);
-                    harness.Step(2);
+                    field = OpenEditedTextField(harness);
                     break;
-                }
                 case Taker::BindingPrompt:
                     NMenuMgr::GetInstance()->OpenMenu(
                         game.GetControlBindingsMenu(GameplayControls::Group(), GameplayControls::Jump()),
@@ -414,12 +406,7 @@ TEST_P(AltShortcutTest, AltEnterFlipsFullScreenAloneAndAltF4Quits)
                 harness.Step(1);
                 break;
             case Place::TextField:
-                field = static_cast<NDefaultTextEntryMenu*>(game.GetTextEntryMenu(true));
-                menus->OpenMenu(field, MenuNav_Forward);
-                harness.SettleMenus();
-                field->Selection = static_cast<int>(field->Buttons.count) - 1;
-                menus->ProcessInput(0.0f, 0.0f, true, false, false);
-                harness.Step(2);
+                field = OpenEditedTextField(harness);
                 field->Field->Backend.SetText("foo");
                 break;
             case Place::BindingPrompt:

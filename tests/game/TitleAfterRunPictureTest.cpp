@@ -8,6 +8,7 @@
 // is then read again and must be the same, pixel for pixel.
 
 #include "game/GameHarness.h"
+#include "game/TitleRunSteps.h"
 
 #include "app/NSubroutineMgr.h"
 #include "game/DifficultyMenu.h"
@@ -45,44 +46,8 @@ protected:
             GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
         ASSERT_TRUE(user.IsValid());
     }
-    // A content folder of everything the build wrote, but of its campaign
-    // files only the demo: New Game goes straight to the difficulty.
-    std::string DemoAlone()
-    {
-        namespace fs = std::filesystem;
-        const fs::path folder = user.Path("demo-alone");
-        fs::create_directories(folder);
-        for (const fs::directory_entry& entry : fs::directory_iterator(GRISUM_CONTENT_DIR))
-        {
-            if (entry.path().extension() != ".gam" || entry.path().filename() == "demo.gam")
-                fs::create_symlink(entry.path(), folder / entry.path().filename());
-        }
-        return folder.string() + "/";
-    }
     TempUserFolder user{"grisum-title-after-run"};
 };
-
-template <class T> T* TopAs()
-{
-    NMenuMgr* const mgr = NMenuMgr::Existing();
-    return mgr != nullptr ? dynamic_cast<T*>(mgr->TopMenu()) : nullptr;
-}
-
-// Steps frames until a menu of that class is on top, takes input and no
-// fade or slide runs.
-template <class T> T* StepUntilTop(GameHarness& harness, int frames = 240)
-{
-    NMenuMgr* const mgr = NMenuMgr::Existing();
-    for (int i = 0; i < frames; ++i)
-    {
-        T* const top = TopAs<T>();
-        if (top != nullptr && mgr->FadeState == MenuState_Idle && mgr->MessageQueue.count == 0 &&
-            mgr->AcceptingInput())
-            return top;
-        harness.Step(1);
-    }
-    return nullptr;
-}
 
 // Accept on the top menu at that selection, then the frames until every
 // request has run.
@@ -183,7 +148,7 @@ TEST_F(TitleAfterRunPictureTest, TheTitleAfterARunIsTheTitleAtStart)
         {"CRT off, 640 x 400", "WidthWindowed: 640\r\nHeightWindowed: 400\r\nCRTSim: 0\r\n"},
         {"CRT on, 640 x 400", "WidthWindowed: 640\r\nHeightWindowed: 400\r\nCRTSim: 1\r\n"},
     };
-    const std::string content = DemoAlone();
+    const std::string content = DemoAloneContent(user);
     for (const auto& test : cases)
     {
         SCOPED_TRACE(test.name);

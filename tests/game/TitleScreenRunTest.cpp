@@ -8,6 +8,7 @@
 // and with a save) and of the options page are saved there.
 
 #include "game/GameHarness.h"
+#include "game/TitleRunSteps.h"
 
 #include "app/NSubroutineMgr.h"
 #include "collision/NSpatialComponent.h"
@@ -57,42 +58,9 @@ protected:
             GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
         ASSERT_TRUE(user.IsValid());
     }
-    // A content folder of everything the build wrote, but of its campaign
-    // files only the demo.
-    std::string DemoAlone()
-    {
-        namespace fs = std::filesystem;
-        const fs::path folder = user.Path("demo-alone");
-        fs::create_directories(folder);
-        for (const fs::directory_entry& entry : fs::directory_iterator(GRISUM_CONTENT_DIR))
-        {
-            if (entry.path().extension() != ".gam" || entry.path().filename() == "demo.gam")
-                fs::create_symlink(entry.path(), folder / entry.path().filename());
-        }
-        return folder.string() + "/";
-    }
 
     TempUserFolder user{"grisum-title-run"};
 };
-
-template <class T> T* TopAs()
-{
-    NMenuMgr* const mgr = NMenuMgr::Existing();
-    return mgr != nullptr ? dynamic_cast<T*>(mgr->TopMenu()) : nullptr;
-}
-
-// Steps frames until a menu of that class is on top and no fade runs.
-template <class T> T* StepUntilTop(GameHarness& harness, int frames = 240)
-{
-    for (int i = 0; i < frames; ++i)
-    {
-        T* const top = TopAs<T>();
-        if (top != nullptr && NMenuMgr::Existing()->FadeState == MenuState_Idle)
-            return top;
-        harness.Step(1);
-    }
-    return nullptr;
-}
 
 // Accept (or a sideways push) on the top menu at that selection, then the
 // frames until every request has run.
@@ -382,7 +350,7 @@ TEST_F(TitleScreenRunTest, AcceptedOptionsRunTheCallbacksAndReachThePreferencesF
 TEST_F(TitleScreenRunTest, NewGameWithTheDemoAloneStartsInNormalAndContinueReturnsToTheCheckpoint)
 {
     HarnessOptions options;
-    options.contentFolder = DemoAlone();
+    options.contentFolder = DemoAloneContent(user);
     const std::vector<std::string> lines =
         RunGame(user.DataHome(), options, [](GameHarness& harness, std::vector<std::string>& report) {
             GrisumGame& game = harness.Game();

@@ -115,15 +115,7 @@ TEST_P(TypingRepeatTest, AHeldKeyRepeatsByTheEditorsTiming)
                 // field.
                 Tap(harness, SDL_SCANCODE_GRAVE, "`");
                 if (editor == Editor::Field)
-                {
-                    field = static_cast<NDefaultTextEntryMenu*>(game.GetTextEntryMenu(true));
-                    NMenuMgr* const menus = NMenuMgr::GetInstance();
-                    menus->OpenMenu(field, MenuNav_Forward);
-                    harness.SettleMenus();
-                    field->Selection = static_cast<int>(field->Buttons.count) - 1;
-                    menus->ProcessInput(0.0f, 0.0f, true, false, false);
-                    harness.Step(2);
-                }
+                    field = OpenEditedTextField(harness);
                 for (const SDL_Scancode key : keys)
                 {
                     Reset(game, field, editor);

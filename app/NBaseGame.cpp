@@ -1135,7 +1135,8 @@ void NBaseGame::HandOnTyping(uint32_t count)
                 continue;
             if (NControlConfig* const controls = NControlConfig::Instance)
                 controls->TakePress(KeyInput(key), NPressTaker::Typing);
-            if (NInputHandler* const input = NInputHandler::Instance; input != nullptr && key < CompleteInputState::KeyCount)
+            NInputHandler* const input = NInputHandler::Instance;
+            if (input != nullptr && key < CompleteInputState::KeyCount)
             {
                 input->current.repeatKey = static_cast<uint8_t>(key);
                 input->current.repeatCountdown = TypingRepeatFirstDelay;

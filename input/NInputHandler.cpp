@@ -10,7 +10,8 @@ SDL_Joystick* NInputHandler::sJoystick = nullptr;
 SDL_GameController* NInputHandler::sGameController = nullptr;
 NRawInputBackend* NInputHandler::Backend = nullptr;
 
-static_assert(CompleteInputState::AltKeys[0] == SDL_SCANCODE_LALT && CompleteInputState::AltKeys[1] == SDL_SCANCODE_RALT);
+static_assert(CompleteInputState::AltKeys[0] == SDL_SCANCODE_LALT &&
+              CompleteInputState::AltKeys[1] == SDL_SCANCODE_RALT);
 
 namespace
 {

@@ -1060,6 +1060,10 @@ TEST_F(SaveGameTest, AnUnreadableSaveHoldsTheRunOnlyUntilItCanBeReadAndIsThenKep
         const std::vector<std::string> lines = InUnprivilegedChild(
             user.Root(),
             [&](std::vector<std::string>& report) {
+                // The run plays the child's own copy of the campaign: the
+                // one its content lists, as the title would have chosen it.
+                game.world.campaignFile = campaign.c_str();
+                game.campaignPath = game.world.campaignFile;
                 RecordingConsoleLines console;
                 testing::internal::CaptureStderr();
                 TitleOffersContinue();

@@ -960,10 +960,7 @@ bool NBaseGame::IsAltShortcut(const NDefinedInput& press)
 
 NBaseGame::NConsolePress NBaseGame::ConsolePress(bool openConsole, bool pause, bool consoleOpen)
 {
-    const bool toggles = openConsole || (pause && consoleOpen);
-    const bool allowed =
-        !PrefsFile.GetVariableValue_Bool(gNullStr, NHashedString("DemoMode")) || AllowConsoleInDemoMode();
-    if (toggles && allowed)
+    if ((openConsole || (pause && consoleOpen)) && ConsoleAllowed())
         return NConsolePress::ToggleConsole;
     return pause ? NConsolePress::Pause : NConsolePress::None;
 }
@@ -1628,6 +1625,8 @@ NGameMenu* NBaseGame::GetControlBindingsMenu(NHashedString group, NHashedString 
 NGameMenu* NBaseGame::GetTextEntryMenu(bool flag) { return StockMenu(NMenuService::StockMenu::TextEntry, flag); }
 
 bool NBaseGame::AllowConsoleInDemoMode() { return false; }
+
+bool NBaseGame::ConsoleAllowed() { return !demoMode || AllowConsoleInDemoMode(); }
 NPreHUDPassMaterial* NBaseGame::GetNewPreHUDPassMaterial() { return new NPreHUDPassMaterial(FXAA); }
 NFinalPassMaterial* NBaseGame::GetNewFinalPassMaterial() { return new NFinalPassMaterial(); }
 NMenuUnderlayMaterial* NBaseGame::GetMeshUnderlayMaterial()

@@ -596,6 +596,8 @@ public:
     virtual NGameMenu* GetTextEntryMenu(bool flag);
 
     virtual bool AllowConsoleInDemoMode();
+    // Whether the console may open: not in "DemoMode" unless the game allows it.
+    bool ConsoleAllowed();
     virtual NPreHUDPassMaterial* GetNewPreHUDPassMaterial();
     virtual NFinalPassMaterial* GetNewFinalPassMaterial();
     virtual NMenuUnderlayMaterial* GetMeshUnderlayMaterial();

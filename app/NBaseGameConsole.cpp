@@ -41,7 +41,7 @@ void NBaseGame::OpenConsoleAtStart()
 {
     if (!StartInConsole || console.IsOpen())
         return;
-    if (PrefsFile.GetVariableValue_Bool(gNullStr, NHashedString("DemoMode")) && !AllowConsoleInDemoMode())
+    if (!ConsoleAllowed())
         return;
     console.Toggle();
 }

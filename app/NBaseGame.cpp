@@ -730,8 +730,19 @@ bool NBaseGame::isRunning()
 
 bool NBaseGame::HandleEvent(const SDL_Event& event)
 {
-    if (NInputHandler* const input = NInputHandler::Instance)
-        input->TakeEvent(event);
+    NInputHandler* const input = NInputHandler::Instance;
+    const NPressEvent press = input != nullptr ? input->TakeEvent(event) : NPressEvent{};
+    // The system sends a key's text right after its press; a key that types
+    // no character (Escape, an arrow) has none.
+    const SDL_Scancode textOf = lastPumpedKey;
+    lastPumpedKey = SDL_SCANCODE_UNKNOWN;
+    if (event.type == SDL_KEYDOWN)
+    {
+        char character[5];
+        NConsoleKeyText::KeyCodeText(event.key.keysym.sym, character);
+        if (character[0] != 0)
+            lastPumpedKey = event.key.keysym.scancode;
+    }
     switch (event.type)
     {
     case SDL_QUIT:
@@ -770,7 +781,7 @@ bool NBaseGame::HandleEvent(const SDL_Event& event)
     case SDL_KEYDOWN:
         if (ConsolePressOf(KeyInput(event.key.keysym.scancode), console.IsOpen()) == NConsolePress::ToggleConsole)
             consoleKeyText.KeyDown(event.key.keysym, event.key.repeat != 0, typed.count);
-        typed.push(event);
+        typed.push(NTypedEvent{event, press});
         return true;
     case SDL_TEXTINPUT:
     {
@@ -780,7 +791,12 @@ bool NBaseGame::HandleEvent(const SDL_Event& event)
         char text[sizeof event.text.text + 1] = {};
         memcpy(text, event.text.text, sizeof event.text.text);
         if (!consoleKeyText.Drops(text))
-            typed.push(event);
+        {
+            NTypedEvent typedText;
+            typedText.event = event;
+            typedText.textOf = textOf;
+            typed.push(typedText);
+        }
         return true;
     }
     default:
@@ -949,15 +965,6 @@ void NBaseGame::update_engine()
         console.Draw();
 }
 
-bool NBaseGame::IsAltShortcut(const NDefinedInput& press)
-{
-    if (press.kind != NDefinedInput::KindDigital || press.source != NDefinedInput::DigitalKey)
-        return false;
-    const auto isShortcut = [&press](SDL_Scancode key) { return press.Matches(KeyInput(key)); };
-    return std::any_of(std::begin(AltShortcutKeys), std::end(AltShortcutKeys), isShortcut) &&
-           NInputHandler::GetInstance()->AltHeldAtPress(static_cast<uint32_t>(press.GetCode()));
-}
-
 NBaseGame::NConsolePress NBaseGame::ConsolePress(bool openConsole, bool pause, bool consoleOpen)
 {
     if ((openConsole || (pause && consoleOpen)) && ConsoleAllowed())
@@ -974,28 +981,91 @@ NBaseGame::NConsolePress NBaseGame::ConsolePressOf(const NDefinedInput& press, b
                         controls->IsBoundTo(NEngineControls::General(), pause, press), consoleOpen);
 }
 
+NPressTaker NBaseGame::DecidePress(const NDefinedInput& press, uint16_t modifiers, NTypingStack& stack)
+{
+    const bool key = press.kind == NDefinedInput::KindDigital && press.source == NDefinedInput::DigitalKey;
+    const auto isShortcut = [&press](SDL_Scancode shortcut) { return press.Matches(KeyInput(shortcut)); };
+    if (key && (modifiers & KMOD_ALT) != 0 &&
+        std::any_of(std::begin(AltShortcutKeys), std::end(AltShortcutKeys), isShortcut))
+        return NPressTaker::AltShortcut;
+    if (bindingCapture)
+        return NPressTaker::BindingPrompt;
+    if (!key)
+        return NPressTaker::None;
+    // The console's key, and the pause key that closes it, act through
+    // their controls; what types has every other key.
+    if (ConsolePressOf(press, stack.consoleOpen) == NConsolePress::ToggleConsole)
+    {
+        if (stack.consoleOpen)
+            stack.receivers = stack.receivers > 0 ? stack.receivers - 1 : 0;
+        else
+            ++stack.receivers;
+        stack.consoleOpen = !stack.consoleOpen;
+        stack.consoleAdded = stack.consoleOpen && !console.IsOpen();
+        return NPressTaker::None;
+    }
+    if (stack.receivers == 0)
+        return NPressTaker::None;
+    TAZUTextInput* const top = stack.consoleAdded                      ? &console
+                               : stack.receivers <= textReceivers.count ? textReceivers[stack.receivers - 1]
+                                                                        : nullptr;
+    SDL_KeyboardEvent event = {};
+    event.type = SDL_KEYDOWN;
+    event.state = SDL_PRESSED;
+    event.keysym.scancode = static_cast<SDL_Scancode>(press.GetCode());
+    event.keysym.mod = modifiers;
+    if (top != nullptr && top->EndsTypingOn(event))
+        --stack.receivers;
+    return NPressTaker::Typing;
+}
+
+const NBaseGame::NHandedKeyPress* NBaseGame::HandedKeyPressOf(const NDefinedInput& press) const
+{
+    const int32_t code = press.GetCode();
+    if (press.kind != NDefinedInput::KindDigital || press.source != NDefinedInput::DigitalKey || code <= 0 ||
+        static_cast<uint32_t>(code) >= CompleteInputState::KeyCount)
+        return nullptr;
+    return &handedKeyPresses[code];
+}
+
+NTypedEvent* NBaseGame::TypedPressShown(const NDefinedInput& press)
+{
+    const NInputHandler* const input = NInputHandler::Instance;
+    const uint32_t order = input != nullptr ? input->PressOrder(press) : 0;
+    if (order == 0 || press.kind != NDefinedInput::KindDigital || press.source != NDefinedInput::DigitalKey)
+        return nullptr;
+    for (uint32_t i = 0; i < typed.count; ++i)
+    {
+        if (typed[i].event.type == SDL_KEYDOWN && typed[i].press.order == order)
+            return &typed[i];
+    }
+    return nullptr;
+}
+
 void NBaseGame::TakeNewPresses()
 {
     // Each press is decided as things stood when it went down: the presses
-    // before it in the frame may have opened or closed the console.
-    bool consoleOpen = console.IsOpen();
-    uint32_t receivers = textReceivers.count;
+    // before it may have opened or closed the console or ended a field.
+    NTypingStack stack = TypingStackNow();
+    const NInputHandler* const input = NInputHandler::GetInstance();
     NControlConfig::GetInstance()->TakeNewPresses([&](const NDefinedInput& press) {
-        if (IsAltShortcut(press))
-            return NPressTaker::AltShortcut;
-        if (bindingCapture)
-            return NPressTaker::BindingPrompt;
-        if (press.kind != NDefinedInput::KindDigital || press.source != NDefinedInput::DigitalKey)
-            return NPressTaker::None;
-        // The console's key, and the pause key that closes it, act through
-        // their controls; what types has every other key.
-        if (ConsolePressOf(press, consoleOpen) == NConsolePress::ToggleConsole)
+        // A press typing decided before a poll showed it keeps that decision.
+        const uint32_t order = input->PressOrder(press);
+        const NHandedKeyPress* const handed = HandedKeyPressOf(press);
+        if (handed != nullptr && order != 0 && handed->order == order)
+            return handed->taker;
+        NTypedEvent* const typedPress = TypedPressShown(press);
+        const bool alt = press.kind == NDefinedInput::KindDigital && press.source == NDefinedInput::DigitalKey &&
+                         input->AltHeldAtPress(static_cast<uint32_t>(press.GetCode()));
+        const uint16_t modifiers = typedPress != nullptr ? typedPress->press.modifiers
+                                                         : static_cast<uint16_t>(alt ? KMOD_ALT : KMOD_NONE);
+        const NPressTaker taker = DecidePress(press, modifiers, stack);
+        if (typedPress != nullptr)
         {
-            receivers = consoleOpen ? (receivers > 0 ? receivers - 1 : 0) : receivers + 1;
-            consoleOpen = !consoleOpen;
-            return NPressTaker::None;
+            typedPress->taker = taker;
+            typedPress->decided = true;
         }
-        return receivers > 0 ? NPressTaker::Typing : NPressTaker::None;
+        return taker;
     });
 }
 
@@ -1101,14 +1171,50 @@ void NBaseGame::DispatchCachedSDLEvents()
     consoleKeyText.EndFrame();
 }
 
-bool NBaseGame::TypingMayTake(SDL_Scancode key) const
+void NBaseGame::HandOnPress(uint32_t at)
 {
-    const NControlConfig* const controls = NControlConfig::Instance;
-    if (controls == nullptr)
-        return true;
-    const NPressTaker taker =
-        controls->GetPressTaker(NDefinedInput::Digital(NDefinedInput::DigitalKey, static_cast<int32_t>(key)));
-    return taker == NPressTaker::None || taker == NPressTaker::Typing;
+    NTypedEvent& entry = typed[at];
+    const SDL_KeyboardEvent& key = entry.event.key;
+    const SDL_Scancode code = key.keysym.scancode;
+    const bool counted = code > SDL_SCANCODE_UNKNOWN && static_cast<uint32_t>(code) < CompleteInputState::KeyCount;
+    // A held key repeats by the editors' own timing (HandOnDueRepeat), not
+    // the system's; the repeat's text follows the press.
+    if (key.repeat != 0)
+        return;
+    if (!entry.decided)
+    {
+        // A press no poll has shown yet (one pumped behind the same key's
+        // earlier press and release, say) is decided here, by its own event,
+        // with the receivers as the presses before it left them.
+        NTypingStack stack = TypingStackNow();
+        const uint16_t modifiers = entry.press.order != 0 ? entry.press.modifiers : key.keysym.mod;
+        entry.taker = DecidePress(KeyInput(code), modifiers, stack);
+        entry.decided = true;
+    }
+    if (counted)
+        handedKeyPresses[code] = {entry.press.order, entry.taker};
+    if (entry.taker != NPressTaker::Typing || textReceivers.count == 0)
+        return;
+    const uint32_t receivers = textReceivers.count;
+    textReceivers[receivers - 1]->InputKey(key);
+    if (textReceivers.count >= receivers || textReceivers.count > 0)
+        return;
+    // The keyboard's last receiver ended on a press its decision did not
+    // foresee: the presses after it that typing took are no one's typing,
+    // and free for the controls.
+    NControlConfig* const controls = NControlConfig::Instance;
+    const NInputHandler* const input = NInputHandler::Instance;
+    for (uint32_t i = at + 1; i < typed.count; ++i)
+    {
+        NTypedEvent& later = typed[i];
+        if (later.event.type != SDL_KEYDOWN || !later.decided || later.taker != NPressTaker::Typing)
+            continue;
+        later.taker = NPressTaker::None;
+        const NDefinedInput laterKey = KeyInput(later.event.key.keysym.scancode);
+        if (controls != nullptr && input != nullptr && later.press.order != 0 &&
+            input->PressOrder(laterKey) == later.press.order)
+            controls->GiveBackPress(laterKey, NPressTaker::Typing);
+    }
 }
 
 void NBaseGame::HandOnTyping(uint32_t count)
@@ -1118,33 +1224,22 @@ void NBaseGame::HandOnTyping(uint32_t count)
     const uint32_t n = count < typed.count ? count : typed.count;
     for (uint32_t i = 0; i < n; ++i)
     {
-        const SDL_Event& event = typed[i];
-        if (event.type == SDL_KEYDOWN)
+        const NTypedEvent& entry = typed[i];
+        if (entry.event.type == SDL_KEYDOWN)
         {
-            // A held key repeats by the editors' own timing (HandOnDueRepeat),
-            // not the system's.
-            if (event.key.repeat != 0)
-                continue;
-            const SDL_Scancode key = event.key.keysym.scancode;
-            // A press another taker has (Alt+Enter's shortcut, the console's
-            // key) is not typed as well.
-            if (!TypingMayTake(key) || textReceivers.count == 0)
-                continue;
-            if (NControlConfig* const controls = NControlConfig::Instance)
-                controls->TakePress(KeyInput(key), NPressTaker::Typing);
-            NInputHandler* const input = NInputHandler::Instance;
-            if (input != nullptr && key < CompleteInputState::KeyCount)
-            {
-                input->current.repeatKey = static_cast<uint8_t>(key);
-                input->current.repeatCountdown = TypingRepeatFirstDelay;
-            }
-            textReceivers[textReceivers.count - 1]->InputKey(event.key);
+            HandOnPress(i);
             continue;
         }
+        // The text of a press typing did not take (an Alt shortcut's letter,
+        // the console's key) is no one's.
+        const SDL_Scancode key = entry.textOf;
+        if (key > SDL_SCANCODE_UNKNOWN && static_cast<uint32_t>(key) < CompleteInputState::KeyCount &&
+            handedKeyPresses[key].taker != NPressTaker::Typing)
+            continue;
         SDL_TextInputEvent text = {};
         text.type = SDL_TEXTINPUT;
         // At most what the field holds, always with its terminator.
-        snprintf(text.text, sizeof text.text, "%.*s", static_cast<int>(sizeof text.text), event.text.text);
+        snprintf(text.text, sizeof text.text, "%.*s", static_cast<int>(sizeof text.text), entry.event.text.text);
         InputTextInterface(text);
     }
     if (n == typed.count)

@@ -8,6 +8,7 @@
 #include "app/NDisplayModes.h"
 #include "app/NGameConsole.h"
 #include "app/NKeptPicture.h"
+#include "app/NTypedEvent.h"
 #include "content/NConfigFile.h"
 #include "content/NINIFile.h"
 #include "core/NCore.h"
@@ -157,9 +158,10 @@ public:
     // Hands the first count presses and texts of the frame's typing to the
     // top receiver, in typing order, and drops them; the top is taken again
     // for each, so a receiver that closes while handling one gets none of
-    // the rest. A press handed on is typing's (NPressTaker::Typing) and
-    // starts the input handler's repeat slot; the system's repeats are
-    // dropped.
+    // the rest. Only the presses decided typing's (NPressTaker::Typing) are
+    // handed on, and a text the system sent for a press goes where the
+    // press went. A press no poll has shown yet is decided as it is handed
+    // on, by its own event. The system's repeats are dropped.
     void HandOnTyping(uint32_t count);
     // The editors' key repeat: a key typing took and still holds, held
     // since the last frame, acts again TypingRepeatFirstDelay after its
@@ -171,9 +173,8 @@ public:
     static constexpr float TypingRepeatNextDelay = 0.05f;
     // No key repeats until typing takes a press again (the receivers changed).
     void StopTypingRepeat();
-    // Whether a key's press may be typed: no other taker (a shortcut, the
-    // console's key, the binding prompt) has it.
-    bool TypingMayTake(SDL_Scancode key) const;
+    // Hands the typing's press at that place on, when it is typing's.
+    void HandOnPress(uint32_t at);
 
     // ---- Timing --------------------------------------------------------------
     // Adds this frame's rate to the 16-frame ring (nothing for a zero frame time).
@@ -721,10 +722,22 @@ public:
 
     // Receivers of typed text; the last is the top. Not owned.
     NUtilVector<TAZUTextInput*> textReceivers;
-    // The key presses (with the system's repeats) and texts of this frame's
-    // pump, in the order they were typed; the storage is kept from frame to
-    // frame.
-    NUtilVector<SDL_Event> typed;
+    // The key presses (with the system's repeats) and texts of the pump, in
+    // the order they were typed, until they are handed on; the storage is
+    // kept from frame to frame.
+    NUtilVector<NTypedEvent> typed;
+    // Per key, its latest press handed on and who had it: the texts the
+    // system sends for the key go where it went, and a poll that shows the
+    // press later keeps the decision.
+    struct NHandedKeyPress
+    {
+        uint32_t order = 0;
+        NPressTaker taker = NPressTaker::None;
+    };
+    NHandedKeyPress handedKeyPresses[CompleteInputState::KeyCount] = {};
+    // The key whose press or repeat the last pumped event was, when it
+    // types a character: a text pumped next is that key's.
+    SDL_Scancode lastPumpedKey = SDL_SCANCODE_UNKNOWN;
     // Keeps the console key's own character from the receivers.
     NConsoleKeyText consoleKeyText;
 
@@ -848,17 +861,36 @@ protected:
     // The Alt shortcuts whose presses went down this frame (TakeNewPresses
     // gave them the presses).
     void HandleAltShortcuts();
-    // Whether the press is an Alt shortcut's: F4, E, Enter, keypad Enter or R
-    // pressed while an Alt key was held (as the press's own event tells).
-    static bool IsAltShortcut(const NDefinedInput& press);
+    // The receivers as the presses decided so far leave them: the console
+    // opened or closed, a text field's typing ended.
+    struct NTypingStack
+    {
+        bool consoleOpen = false;
+        uint32_t receivers = 0;
+        // The console is on top, opened by a press not acted on yet.
+        bool consoleAdded = false;
+    };
+    NTypingStack TypingStackNow() const { return {console.IsOpen(), textReceivers.count, false}; }
+    // Who has a press, and the receivers after it: an Alt shortcut's key
+    // (F4, E, Enter, keypad Enter or R) pressed while an Alt key was held,
+    // as modifiers (the press's own event's) say, wherever the player is;
+    // then every press to the binding prompt while it is open; then every
+    // key to typing while it has the keyboard, but for the presses that
+    // open or close the console (ConsolePressOf), which act through their
+    // controls. A press that ends the top receiver's typing leaves the
+    // presses after it to whoever is below.
+    NPressTaker DecidePress(const NDefinedInput& press, uint16_t modifiers, NTypingStack& stack);
+    // The latest press of the key typing handed on; null for an input that
+    // is no key.
+    const NHandedKeyPress* HandedKeyPressOf(const NDefinedInput& press) const;
+    // The typing's press event that the poll shows as the input's new press;
+    // null for an input that is no key, or a press no typed event told of.
+    NTypedEvent* TypedPressShown(const NDefinedInput& press);
     // Gives each press that went down since the last poll, in the order the
-    // presses came, to whoever has it alone (NTakenPresses), before any
-    // control reads it: Alt's shortcuts first, wherever the player is; then
-    // every press to the binding prompt while it is open; then every key to
-    // typing while it has the keyboard, but for the presses that open or
-    // close the console (ConsolePressOf), which act through their controls.
-    // Takers that act on controls take their presses as they act
-    // (NControlConfig::TakeControlPress).
+    // presses came, to whoever has it alone (NTakenPresses, DecidePress),
+    // before any control reads it; a key's press event in the typing keeps
+    // the decision. Takers that act on controls take their presses as they
+    // act (NControlConfig::TakeControlPress).
     void TakeNewPresses();
     // Hands one pumped event on; false when the window was closed.
     bool HandleEvent(const SDL_Event& event);

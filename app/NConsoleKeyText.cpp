@@ -54,7 +54,7 @@ void NConsoleKeyText::KeyDown(const SDL_Keysym& key, bool repeat, uint32_t typed
     pressed = true;
 }
 
-void NConsoleKeyText::Toggled(NUtilVector<SDL_Event>& typed)
+void NConsoleKeyText::Toggled(NUtilVector<NTypedEvent>& typed)
 {
     if (!pressed)
         return;
@@ -64,7 +64,8 @@ void NConsoleKeyText::Toggled(NUtilVector<SDL_Event>& typed)
         return;
     for (uint32_t i = 0; i < typed.count; ++i)
     {
-        if (typed[i].type == SDL_TEXTINPUT && strncmp(typed[i].text.text, pressText, sizeof typed[i].text.text) == 0)
+        const SDL_Event& event = typed[i].event;
+        if (event.type == SDL_TEXTINPUT && strncmp(event.text.text, pressText, sizeof event.text.text) == 0)
         {
             typed.erase(i, 1);
             return;

@@ -15,6 +15,7 @@
 // Texts are never told apart by their timestamps: SDL stamps every event of
 // one pump alike.
 
+#include "app/NTypedEvent.h"
 #include "core/NUtilVector.h"
 
 #include <SDL2/SDL_events.h>
@@ -40,7 +41,7 @@ public:
     // from the press on: the press's text is taken out of it when it is
     // there, else the text is claimed from later pumps. (The press itself
     // is the console's, and typing skips it.)
-    void Toggled(NUtilVector<SDL_Event>& typed);
+    void Toggled(NUtilVector<NTypedEvent>& typed);
     // A text arrived in the pump: true when it is the claimed text, which is
     // then dropped.
     bool Drops(const char* text);

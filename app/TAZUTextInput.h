@@ -17,4 +17,8 @@ public:
     // A key press, or the system's repeat of the last key pressed while this
     // receiver was on top, handed on with the texts in typing order.
     virtual void InputKey(const SDL_KeyboardEvent&) {}
+    // Whether handing on this key press ends the receiver's typing, so that
+    // it leaves the stack and the presses after it are no longer its own
+    // (a text field's Return or Escape).
+    virtual bool EndsTypingOn(const SDL_KeyboardEvent&) const { return false; }
 };

@@ -109,6 +109,12 @@ public:
     // by taken presses alone reads released at once. False when the input
     // is not pressed, or its press is another taker's.
     bool TakePress(const NDefinedInput& input, NPressTaker taker);
+    // Frees the press the input holds now when taker has it (a taker that
+    // turned out not to act on it); the controls read it from their next tick.
+    bool GiveBackPress(const NDefinedInput& input, NPressTaker taker)
+    {
+        return taken.GiveBack(input, taker, NInputHandler::GetInstance()->current);
+    }
     // Takes the presses of the control's inputs that are pressed now.
     void TakeControlPress(NHashedString group, NHashedString control, NPressTaker taker);
     // Takes the presses held since the last poll of every input bound to a

@@ -135,7 +135,7 @@ bool ShownHeld(const NUtilVector<TAZUJoyButtonState>& buttons, uint32_t index)
 }
 } // namespace
 
-void NInputHandler::TakeEvent(const SDL_Event& event)
+NPressEvent NInputHandler::TakeEvent(const SDL_Event& event)
 {
     switch (event.type)
     {
@@ -144,54 +144,56 @@ void NInputHandler::TakeEvent(const SDL_Event& event)
     {
         const int32_t scancode = event.key.keysym.scancode;
         if (event.key.repeat != 0 || scancode < 0)
-            return;
+            return {};
         const uint32_t key = static_cast<uint32_t>(scancode);
         if (key >= CompleteInputState::KeyCount)
-            return;
+            return {};
         const bool down = event.type == SDL_KEYDOWN;
         keyChanges.Take(key, down, current.keyStates[key] != 0);
         const uint16_t modifier = ModifierOf(key);
         eventModifiers = static_cast<uint16_t>(down ? eventModifiers | modifier : eventModifiers & ~modifier);
-        if (down)
-            keyPresses.Pressed(key, NextPressOrder(), static_cast<uint16_t>(event.key.keysym.mod | eventModifiers));
-        return;
+        if (!down)
+            return {};
+        const NPressEvent press{NextPressOrder(), static_cast<uint16_t>(event.key.keysym.mod | eventModifiers)};
+        keyPresses.Pressed(key, press.order, press.modifiers);
+        return press;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     {
         // SDL numbers the buttons from 1; bit 0 of the mask is button 1.
         if (event.button.button == 0)
-            return;
+            return {};
         const uint32_t index = event.button.button - 1u;
         if (index >= decltype(mouseButtonChanges)::Size)
-            return;
+            return {};
         mouseButtonChanges.Take(index, event.type == SDL_MOUSEBUTTONDOWN, (current.mouseButtons >> index & 1u) != 0);
         if (event.type == SDL_MOUSEBUTTONDOWN)
             mouseButtonPresses.Pressed(index, NextPressOrder(), eventModifiers);
-        return;
+        return {};
     }
     // Only the open pad's buttons send events: every other pad was closed
     // again once it had been listed.
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
         if (sJoystick == nullptr || controllerMode)
-            return;
+            return {};
         joyButtonChanges.Take(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN,
                               ShownHeld(current.joyButtons, event.jbutton.button));
         if (event.type == SDL_JOYBUTTONDOWN)
             joyButtonPresses.Pressed(event.jbutton.button, NextPressOrder(), eventModifiers);
-        return;
+        return {};
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (sGameController == nullptr || !controllerMode)
-            return;
+            return {};
         controllerButtonChanges.Take(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN,
                                      ShownHeld(current.controllerButtons, event.cbutton.button));
         if (event.type == SDL_CONTROLLERBUTTONDOWN)
             controllerButtonPresses.Pressed(event.cbutton.button, NextPressOrder(), eventModifiers);
-        return;
+        return {};
     default:
-        return;
+        return {};
     }
 }
 

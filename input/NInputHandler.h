@@ -80,8 +80,9 @@ public:
     // before the frame's poll): presses and releases of keys, mouse buttons
     // and the open pad's buttons are counted per input; auto-repeats and
     // other events are ignored. The states alone, read at the poll, have
-    // lost an input that went down and up since the last one.
-    void TakeEvent(const SDL_Event& event);
+    // lost an input that went down and up since the last one. Returns the
+    // key press event it counted (order 0 for none).
+    NPressEvent TakeEvent(const SDL_Event& event);
 
     // The place of the press the input shows now in the order of the
     // events' presses: a larger number went down later. 0 for one that no

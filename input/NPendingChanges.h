@@ -64,21 +64,25 @@ private:
     uint8_t changes[Count] = {};
 };
 
+// One press event: its place in the order of the events' presses (a larger
+// one went down later) and the keyboard's modifiers as they stood when it
+// went down.
+struct NPressEvent
+{
+    // 0 for a press no event told of (its state alone showed it).
+    uint32_t order = 0;
+    uint16_t modifiers = 0;
+};
+
 // NPressEvents: per on/off input, the press event behind the press a poll
-// shows: its place in the order of the frame's events, and the keyboard's
-// modifiers as they stood when it went down. The state read at a poll has
-// lost both: a chord typed quickly (Alt, Enter, both let go) reads at the
+// shows. The state read at a poll has lost both its place and its
+// modifiers: a chord typed quickly (Alt, Enter, both let go) reads at the
 // poll as Enter alone, and two presses of one poll as simultaneous.
 template <uint32_t Count>
 class NPressEvents
 {
 public:
-    struct Press
-    {
-        // 0 for a press no event told of (its state alone showed it).
-        uint32_t order = 0;
-        uint16_t modifiers = 0;
-    };
+    using Press = NPressEvent;
 
     // An event pressed input `index`.
     void Pressed(uint32_t index, uint32_t order, uint16_t modifiers)

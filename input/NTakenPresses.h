@@ -50,6 +50,9 @@ public:
     // nothing recorded, when the input is no press or is not pressed there;
     // a press another taker took first stays that taker's (false as well).
     bool Take(const NDefinedInput& input, NPressTaker taker, const CompleteInputState& state);
+    // Frees the press the input holds in state when taker has it: the press
+    // it took turned out not to be its own. False when it had not.
+    bool GiveBack(const NDefinedInput& input, NPressTaker taker, const CompleteInputState& state);
     // The taker of the press the input holds in state: None when it is free,
     // released or no press.
     NPressTaker TakerOf(const NDefinedInput& input, const CompleteInputState& state) const;

@@ -217,6 +217,24 @@ bool NTextEntryBackend::Type(int scancode, uint16_t modifiers)
     return c != 0 && TryInsertChar(static_cast<char>(c));
 }
 
+bool NTextEntryBackend::EndsTypingOn(const SDL_KeyboardEvent& event) const
+{
+    return EndsTyping(event) != EndingKey::None;
+}
+
+NTextEntryBackend::EndingKey NTextEntryBackend::EndsTyping(const SDL_KeyboardEvent& event) const
+{
+    if (Buffer == nullptr || ender == nullptr || event.repeat != 0)
+        return EndingKey::None;
+    switch (event.keysym.scancode)
+    {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return EndingKey::Accept;
+    case SDL_SCANCODE_ESCAPE: return EndingKey::Cancel;
+    default: return EndingKey::None;
+    }
+}
+
 void NTextEntryBackend::InputKey(const SDL_KeyboardEvent& event)
 {
     if (Buffer == nullptr)
@@ -230,13 +248,13 @@ void NTextEntryBackend::InputKey(const SDL_KeyboardEvent& event)
     {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-        if (press && ender != nullptr)
-            ender->TypingEnded(true);
-        return;
     case SDL_SCANCODE_ESCAPE:
-        if (press && ender != nullptr)
-            ender->TypingEnded(false);
+    {
+        const EndingKey ending = EndsTyping(event);
+        if (ending != EndingKey::None)
+            ender->TypingEnded(ending == EndingKey::Accept);
         return;
+    }
     case SDL_SCANCODE_BACKSPACE:
         if (CursorPos > 0)
         {

@@ -47,6 +47,9 @@ public:
     // comes here: it is the window's). Home, End, Ctrl+C, Return and Escape
     // act once a press; the others on every repeat too.
     void InputKey(const SDL_KeyboardEvent& event) override;
+    // Return, keypad Enter and Escape end the editing on their press, when
+    // there is a field to tell.
+    bool EndsTypingOn(const SDL_KeyboardEvent& event) const override;
 
     // A new empty buffer of that many bytes; the text is lost. False, and
     // nothing changed, for a size below 1.
@@ -108,6 +111,14 @@ private:
     int32_t NextCharacter(int32_t position) const;
     // Types the key's character on the key table, if it has one.
     bool Type(int scancode, uint16_t modifiers);
+    // How a key press ends the editing, if it does.
+    enum class EndingKey : uint8_t
+    {
+        None,
+        Accept,
+        Cancel,
+    };
+    EndingKey EndsTyping(const SDL_KeyboardEvent& event) const;
 
     // What the keys did since the last TickInput.
     bool edited = false;

@@ -321,7 +321,10 @@ TEST(OnePressTest, AScreenshotKeyTypedOrBoundSavesNoPicture)
 // The Alt shortcuts act wherever the player is, before anything there reads
 // the key, whether Alt goes down a frame before the key or the whole chord
 // (both downs and both releases) comes within one frame: Alt+Enter flips full
-// screen and nothing else happens, then Alt+F4 quits.
+// screen and nothing else happens, then Alt+F4 quits. Each press is decided
+// by its own event: a second Enter tapped with Alt still held, whose press
+// the next poll does not show yet, and Alt with a letter typed between
+// other letters are the shortcuts' too, and nothing types them.
 enum class Place
 {
     Play,
@@ -332,21 +335,25 @@ enum class Place
     Cinematic,
 };
 
-// When the chord's four events come: all within one frame; Alt a frame
+// The chord's events and when they come: all within one frame; Alt a frame
 // before the rest (the key's press, its release and Alt's release then come
-// within one frame, as from a quick hand); or each a frame after the one
-// before.
-enum class Timing
+// within one frame, as from a quick hand); each a frame after the one
+// before; Alt held while the key is tapped twice, the second tap pumped
+// before the frame whose poll shows the first tap's release; or Alt with a
+// letter (R) within typed letters, then Z typed.
+enum class Chord
 {
     OneFrame,
     AltFirst,
     Apart,
+    SecondTapBeforeNextFrame,
+    AltLetter,
 };
 
 struct ChordCase
 {
     Place place;
-    Timing timing;
+    Chord chord;
 };
 
 class AltShortcutTest : public ::testing::TestWithParam<ChordCase>
@@ -355,16 +362,47 @@ class AltShortcutTest : public ::testing::TestWithParam<ChordCase>
 
 namespace
 {
-// Alt, the key, the key's release and Alt's release, at the timing's frames.
-void Chord(GameHarness& harness, SDL_Scancode key, Timing timing)
+// Frames one at a time; how often full screen flipped in them.
+int FramesCountingFlips(GameHarness& harness, int count)
 {
+    int flips = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const bool before = harness.Game().Fullscreen;
+        harness.Step(1);
+        flips += harness.Game().Fullscreen != before ? 1 : 0;
+    }
+    return flips;
+}
+
+// Alt, the key (a letter, for AltLetter), the key's release and Alt's
+// release, as the chord has them; how often full screen flipped.
+int PlayChord(GameHarness& harness, SDL_Scancode key, Chord chord)
+{
+    if (chord == Chord::AltLetter)
+    {
+        Key(harness, SDL_SCANCODE_LALT, true);
+        int flips = FramesCountingFlips(harness, 1);
+        Key(harness, SDL_SCANCODE_R, true, "r");
+        Key(harness, SDL_SCANCODE_R, false);
+        Key(harness, SDL_SCANCODE_LALT, false);
+        Key(harness, SDL_SCANCODE_Z, true, "z");
+        Key(harness, SDL_SCANCODE_Z, false);
+        return flips + FramesCountingFlips(harness, 3);
+    }
     Key(harness, SDL_SCANCODE_LALT, true);
-    harness.Step(timing == Timing::OneFrame ? 0 : 1);
+    int flips = FramesCountingFlips(harness, chord == Chord::OneFrame ? 0 : 1);
     Key(harness, key, true);
-    harness.Step(timing == Timing::Apart ? 1 : 0);
+    flips += FramesCountingFlips(harness, chord == Chord::Apart ? 1 : 0);
+    if (chord == Chord::SecondTapBeforeNextFrame)
+    {
+        Key(harness, key, false);
+        flips += FramesCountingFlips(harness, 1);
+        Key(harness, key, true);
+    }
     Key(harness, key, false);
     Key(harness, SDL_SCANCODE_LALT, false);
-    harness.Step(3);
+    return flips + FramesCountingFlips(harness, 3);
 }
 
 int JumpInputsOf(SDL_Scancode key)
@@ -382,8 +420,9 @@ int JumpInputsOf(SDL_Scancode key)
 std::string ChordCaseName(const ::testing::TestParamInfo<ChordCase>& info)
 {
     static const char* const names[] = {"Play", "Console", "TextField", "BindingPrompt", "Menu", "Cinematic"};
-    static const char* const timings[] = {"_WithinOneFrame", "_AltAFrameBefore", "_EachAFrameApart"};
-    return std::string(names[static_cast<int>(info.param.place)]) + timings[static_cast<int>(info.param.timing)];
+    static const char* const chords[] = {"_WithinOneFrame", "_AltAFrameBefore", "_EachAFrameApart",
+                                         "_ASecondTapBeforeTheNextFrame", "_AltWithALetter"};
+    return std::string(names[static_cast<int>(info.param.place)]) + chords[static_cast<int>(info.param.chord)];
 }
 
 TEST_P(AltShortcutTest, AltEnterFlipsFullScreenAloneAndAltF4Quits)
@@ -428,22 +467,27 @@ TEST_P(AltShortcutTest, AltEnterFlipsFullScreenAloneAndAltF4Quits)
             }
             const int returnBindings = JumpInputsOf(SDL_SCANCODE_RETURN);
             const bool menuBefore = MenuOpen();
-            const bool fullscreen = game.Fullscreen;
-            Chord(harness, SDL_SCANCODE_RETURN, c.timing);
-            report.push_back(std::string("flipped=") + (game.Fullscreen != fullscreen ? "yes" : "no"));
-            // What the place would have done with Enter.
+            const int flips = PlayChord(harness, SDL_SCANCODE_RETURN, c.chord);
+            report.push_back("flips=" + std::to_string(flips));
+            // What the place would have done with Enter, or the letter.
+            const std::string typedAfter = c.chord == Chord::AltLetter ? "z" : "";
             std::string kept = "yes";
             switch (c.place)
             {
             case Place::Play: kept = MenuOpen() ? "a menu opened" : "yes"; break;
             case Place::Console:
-                if (!game.console.IsOpen() || std::string(game.console.input) != "room")
-                    kept = std::string("the console ran its line: ") + game.console.input;
+                if (!game.console.IsOpen() || std::string(game.console.input) != "room" + typedAfter)
+                    kept = std::string("the console's line: ") + game.console.input;
                 break;
             case Place::TextField:
-                if (game.textReceivers.count == 0 || field->Field->Backend.GetText() != NString("foo"))
+            {
+                const std::string text = field->Field->Backend.GetText().c_str();
+                if (game.textReceivers.count == 0)
                     kept = "the field ended its editing";
+                else if (text != "foo" + typedAfter)
+                    kept = "the field's text: " + text;
                 break;
+            }
             case Place::BindingPrompt:
                 if (JumpInputsOf(SDL_SCANCODE_RETURN) != returnBindings)
                     kept = "the prompt bound Enter";
@@ -454,11 +498,12 @@ TEST_P(AltShortcutTest, AltEnterFlipsFullScreenAloneAndAltF4Quits)
                 break;
             }
             report.push_back("kept=" + kept);
-            Chord(harness, SDL_SCANCODE_F4, c.timing);
+            PlayChord(harness, SDL_SCANCODE_F4, c.chord == Chord::AltLetter ? Chord::OneFrame : c.chord);
             report.push_back(std::string("quit=") + (NCore::WantsToQuit ? "yes" : "no"));
         });
     ASSERT_TRUE(RanCleanly(lines));
-    EXPECT_EQ(Reported(lines, "flipped"), "yes") << "Alt+Enter did not flip full screen";
+    const int wantedFlips = c.chord == Chord::AltLetter ? 0 : c.chord == Chord::SecondTapBeforeNextFrame ? 2 : 1;
+    EXPECT_EQ(Reported(lines, "flips"), std::to_string(wantedFlips)) << "how often Alt+Enter flipped full screen";
     EXPECT_EQ(Reported(lines, "kept"), "yes");
     EXPECT_EQ(Reported(lines, "quit"), "yes") << "Alt+F4 did not quit";
 }
@@ -470,10 +515,43 @@ std::vector<ChordCase> ChordCases()
     std::vector<ChordCase> cases;
     for (const Place place : {Place::Play, Place::Console, Place::TextField, Place::BindingPrompt, Place::Menu,
                               Place::Cinematic})
-        for (const Timing timing : {Timing::OneFrame, Timing::AltFirst, Timing::Apart})
-            cases.push_back({place, timing});
+        for (const Chord chord : {Chord::OneFrame, Chord::AltFirst, Chord::Apart})
+            cases.push_back({place, chord});
+    // Where typing could take the presses the state does not show.
+    for (const Place place : {Place::Console, Place::TextField})
+        for (const Chord chord : {Chord::SecondTapBeforeNextFrame, Chord::AltLetter})
+            cases.push_back({place, chord});
     return cases;
 }
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(OnePressTest, AltShortcutTest, ::testing::ValuesIn(ChordCases()), ChordCaseName);
+
+// A key that ends a text field's editing leaves the presses after it in the
+// same frame to whoever takes them next: Down typed right after Return or
+// Escape moves the menu's selection, as a press of its own would.
+TEST(OnePressTest, AKeyEndingATextFieldLeavesTheKeysAfterItInItsFrameToTheMenus)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+    for (const SDL_Scancode ender : {SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE})
+    {
+        SCOPED_TRACE(SDL_GetScancodeName(ender));
+        const std::vector<std::string> lines =
+            RunBody("grisum-one-press-ender", [&](GameHarness& harness, std::vector<std::string>& report) {
+                NDefaultTextEntryMenu* const field = OpenEditedTextField(harness);
+                const int selection = field->Selection;
+                Key(harness, ender, true);
+                Key(harness, ender, false);
+                Key(harness, SDL_SCANCODE_DOWN, true);
+                harness.Step(1);
+                Key(harness, SDL_SCANCODE_DOWN, false);
+                harness.Step(3);
+                report.push_back(std::string("editing=") + (harness.Game().textReceivers.count > 0 ? "yes" : "no"));
+                report.push_back(std::string("moved=") + (field->Selection != selection ? "yes" : "no"));
+            });
+        ASSERT_TRUE(RanCleanly(lines));
+        EXPECT_EQ(Reported(lines, "editing"), "no");
+        EXPECT_EQ(Reported(lines, "moved"), "yes") << "Down after the key was no one's";
+    }
+}

@@ -534,11 +534,10 @@ TEST(OnePressTest, AKeyEndingATextFieldLeavesTheKeysAfterItInItsFrameToTheMenus)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
-    for (const SDL_Scancode ender : {SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE})
-    {
-        SCOPED_TRACE(SDL_GetScancodeName(ender));
-        const std::vector<std::string> lines =
-            RunBody("grisum-one-press-ender", [&](GameHarness& harness, std::vector<std::string>& report) {
+    const std::vector<std::string> lines =
+        RunBody("grisum-one-press-ender", [&](GameHarness& harness, std::vector<std::string>& report) {
+            for (const SDL_Scancode ender : {SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE})
+            {
                 NDefaultTextEntryMenu* const field = OpenEditedTextField(harness);
                 const int selection = field->Selection;
                 Key(harness, ender, true);
@@ -547,11 +546,17 @@ TEST(OnePressTest, AKeyEndingATextFieldLeavesTheKeysAfterItInItsFrameToTheMenus)
                 harness.Step(1);
                 Key(harness, SDL_SCANCODE_DOWN, false);
                 harness.Step(3);
-                report.push_back(std::string("editing=") + (harness.Game().textReceivers.count > 0 ? "yes" : "no"));
-                report.push_back(std::string("moved=") + (field->Selection != selection ? "yes" : "no"));
-            });
-        ASSERT_TRUE(RanCleanly(lines));
-        EXPECT_EQ(Reported(lines, "editing"), "no");
-        EXPECT_EQ(Reported(lines, "moved"), "yes") << "Down after the key was no one's";
+                const std::string name = SDL_GetScancodeName(ender);
+                report.push_back(name + " editing=" + (harness.Game().textReceivers.count > 0 ? "yes" : "no"));
+                report.push_back(name + " moved=" + (field->Selection != selection ? "yes" : "no"));
+                harness.CloseEverything();
+            }
+        });
+    ASSERT_TRUE(RanCleanly(lines));
+    for (const char* ender : {"Return", "Escape"})
+    {
+        SCOPED_TRACE(ender);
+        EXPECT_EQ(Reported(lines, std::string(ender) + " editing"), "no");
+        EXPECT_EQ(Reported(lines, std::string(ender) + " moved"), "yes") << "Down after the key was no one's";
     }
 }

@@ -1132,12 +1132,6 @@ void NBaseGame::HandOnTyping(uint32_t count)
                 continue;
             if (NControlConfig* const controls = NControlConfig::Instance)
                 controls->TakePress(KeyInput(key), NPressTaker::Typing);
-            NInputHandler* const input = NInputHandler::Instance;
-            if (input != nullptr && key < CompleteInputState::KeyCount)
-            {
-                input->current.repeatKey = static_cast<uint8_t>(key);
-                input->current.repeatCountdown = TypingRepeatFirstDelay;
-            }
             textReceivers[textReceivers.count - 1]->InputKey(event.key);
             continue;
         }
@@ -1166,7 +1160,7 @@ void NBaseGame::HandOnDueRepeat()
     if (!held || now.repeatCountdown > 0.0f || controls == nullptr ||
         controls->GetPressTaker(KeyInput(static_cast<SDL_Scancode>(key))) != NPressTaker::Typing)
         return;
-    now.repeatCountdown = TypingRepeatNextDelay;
+    now.repeatCountdown = CompleteInputState::RepeatNextDelay;
     SDL_KeyboardEvent repeat = {};
     repeat.type = SDL_KEYDOWN;
     repeat.state = SDL_PRESSED;

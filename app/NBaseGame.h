@@ -157,18 +157,17 @@ public:
     // Hands the first count presses and texts of the frame's typing to the
     // top receiver, in typing order, and drops them; the top is taken again
     // for each, so a receiver that closes while handling one gets none of
-    // the rest. A press handed on is typing's (NPressTaker::Typing) and
-    // starts the input handler's repeat slot; the system's repeats are
-    // dropped.
+    // the rest. A press handed on is typing's (NPressTaker::Typing); the
+    // receiver decides by its own rules whether it starts the input
+    // handler's repeat slot. The system's repeats are dropped.
     void HandOnTyping(uint32_t count);
-    // The editors' key repeat: a key typing took and still holds, held
-    // since the last frame, acts again TypingRepeatFirstDelay after its
-    // press and then every TypingRepeatNextDelay, at most once a frame, on
-    // the handler's repeat key and countdown. The receivers decide which
-    // keys act on a repeat (SDL_KeyboardEvent::repeat set).
+    // The editors' key repeat: the handler's repeat key, taken by typing and
+    // held since the last frame, acts again once its countdown is over (the
+    // receiver set CompleteInputState::RepeatFirstDelay at the press), then
+    // every CompleteInputState::RepeatNextDelay, at most once a frame. The
+    // receivers decide which keys act on a repeat (SDL_KeyboardEvent::repeat
+    // set).
     void HandOnDueRepeat();
-    static constexpr float TypingRepeatFirstDelay = 0.25f;
-    static constexpr float TypingRepeatNextDelay = 0.05f;
     // No key repeats until typing takes a press again (the receivers changed).
     void StopTypingRepeat();
     // Whether a key's press may be typed: no other taker (a shortcut, the

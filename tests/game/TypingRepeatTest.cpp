@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -168,8 +169,11 @@ TEST_P(TypingRepeatTest, AHeldKeyRepeatsByTheEditorsTiming)
             const bool consoleLetter = std::string(editor) == "console " && std::string(key) == "K";
             if (consoleLetter)
             {
-                // The console's letters are the system's texts, every one.
-                EXPECT_EQ(Reported(lines, name + " half"), Reported(lines, name + " texts"));
+                // The console's letters are the system's texts, every one
+                // that fits in its line.
+                const int texts = std::atoi(Reported(lines, name + " texts").c_str());
+                const int room = NGameConsole::MaxInput - static_cast<int>(strlen(Start));
+                EXPECT_EQ(Reported(lines, name + " half"), std::to_string(std::min(texts, room)));
                 continue;
             }
             EXPECT_EQ(Reported(lines, name + " before"), "1") << "a repeat came before a quarter of a second";

@@ -1261,7 +1261,7 @@ void NBaseGame::HandOnDueRepeat()
     if (!held || now.repeatCountdown > 0.0f || controls == nullptr ||
         controls->GetPressTaker(KeyInput(static_cast<SDL_Scancode>(key))) != NPressTaker::Typing)
         return;
-    now.repeatCountdown = TypingRepeatNextDelay;
+    now.repeatCountdown = CompleteInputState::RepeatNextDelay;
     SDL_KeyboardEvent repeat = {};
     repeat.type = SDL_KEYDOWN;
     repeat.state = SDL_PRESSED;

@@ -160,17 +160,18 @@ public:
     // for each, so a receiver that closes while handling one gets none of
     // the rest. Only the presses decided typing's (NPressTaker::Typing) are
     // handed on, and a text the system sent for a press goes where the
-    // press went. A press no poll has shown yet is decided as it is handed
-    // on, by its own event. The system's repeats are dropped.
+    // press went; the receiver decides by its own rules whether a press
+    // starts the input handler's repeat slot. A press no poll has shown yet
+    // is decided as it is handed on, by its own event. The system's repeats
+    // are dropped.
     void HandOnTyping(uint32_t count);
-    // The editors' key repeat: a key typing took and still holds, held
-    // since the last frame, acts again TypingRepeatFirstDelay after its
-    // press and then every TypingRepeatNextDelay, at most once a frame, on
-    // the handler's repeat key and countdown. The receivers decide which
-    // keys act on a repeat (SDL_KeyboardEvent::repeat set).
+    // The editors' key repeat: the handler's repeat key, taken by typing and
+    // held since the last frame, acts again once its countdown is over (the
+    // receiver set CompleteInputState::RepeatFirstDelay at the press), then
+    // every CompleteInputState::RepeatNextDelay, at most once a frame. The
+    // receivers decide which keys act on a repeat (SDL_KeyboardEvent::repeat
+    // set).
     void HandOnDueRepeat();
-    static constexpr float TypingRepeatFirstDelay = 0.25f;
-    static constexpr float TypingRepeatNextDelay = 0.05f;
     // No key repeats until typing takes a press again (the receivers changed).
     void StopTypingRepeat();
     // Hands the typing's press at that place on, when it is typing's.

@@ -8,6 +8,7 @@
 #include "core/NQuickSort.h"
 #include "core/NText.h"
 #include "core/NTimer.h"
+#include "input/NInputHandler.h"
 #include "render/NConsoleBackdrop.h"
 
 #include <algorithm>
@@ -35,6 +36,23 @@ const char* NameOrEmpty(const NHashedString& name)
 float Now()
 {
     return gTimer != nullptr ? gTimer->getAbsoluteTime() : 0.0f;
+}
+
+// The keys that act again while held: the editing keys that move or delete
+// one step, and the paste shortcut.
+bool RepeatsHere(SDL_Scancode key, bool ctrl)
+{
+    switch (key)
+    {
+    case SDL_SCANCODE_BACKSPACE:
+    case SDL_SCANCODE_DELETE:
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_RIGHT: return true;
+    case SDL_SCANCODE_V: return ctrl;
+    default: return false;
+    }
 }
 
 // Copies text into a fixed buffer, cut to fit.
@@ -254,6 +272,11 @@ void NGameConsole::InputKey(const SDL_KeyboardEvent& event)
     // Keys that act once a press; the others repeat while held.
     const bool press = event.repeat == 0;
     const bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
+    // A key that repeats here starts its repeat when it is pressed; any
+    // other key (a modifier, a letter, whose text comes on its own) leaves
+    // the key that repeats now repeating.
+    if (press && RepeatsHere(event.keysym.scancode, ctrl))
+        NInputHandler::StartKeyRepeat(static_cast<uint32_t>(event.keysym.scancode));
     switch (event.keysym.scancode)
     {
     case SDL_SCANCODE_BACKSPACE:

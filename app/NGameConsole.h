@@ -65,7 +65,8 @@ public:
     // The editing keys: Backspace, Delete, the arrows (Up and Down browse the
     // history), Home, End, Return and keypad Enter (run the line), Tab
     // (completion), Ctrl+C (copy) and Ctrl+V (paste). Return, Home, End, Tab
-    // and Ctrl+C act once a press, the others on every repeat too.
+    // and Ctrl+C act once a press, the others on every repeat too, and
+    // their press makes them the input handler's repeat key.
     void InputKey(const SDL_KeyboardEvent& event) override;
     // Console messages arrive here once the console is the output sink.
     void Line(const char* line) override { ConsoleLog(line); }

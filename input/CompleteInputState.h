@@ -31,10 +31,18 @@ struct CompleteInputState
     // Nonzero while the key with that scancode is held.
     uint8_t keyStates[KeyCount] = {};
     // The key a text editor repeats while it is held (0 for none), and the
-    // seconds until its next repeat. The editors set both; poll lowers the
+    // seconds until its next repeat. The editors set both, each by its own
+    // rules (NInputHandler::StartKeyRepeat on a press); poll lowers the
     // countdown by the frame time, never below 0.
     uint8_t repeatKey = 0;
     float repeatCountdown = 0.0f;
+    // Seconds from a press to the key's first repeat, and between repeats.
+    static constexpr float RepeatFirstDelay = 0.25f;
+    static constexpr float RepeatNextDelay = 0.05f;
+    // A countdown left within this of 0 is 0: a delay of a whole number of
+    // frames then falls due in its last frame, not one later for the float
+    // rounding of the frame times taken from it.
+    static constexpr float RepeatRounding = 1e-4f;
     // The keyboard's modifier bits (SDL_Keymod) at the read: which Shift,
     // Ctrl and Alt keys the platform counts as held, and Caps Lock.
     uint16_t keyModifiers = 0;
@@ -56,6 +64,9 @@ struct CompleteInputState
 
     // Whether Left or Right Alt is held.
     bool AltHeld() const { return keyStates[AltKeys[0]] != 0 || keyStates[AltKeys[1]] != 0; }
-    // The scancodes of Left and Right Alt.
+    // Whether Left or Right Ctrl is held.
+    bool CtrlHeld() const { return keyStates[CtrlKeys[0]] != 0 || keyStates[CtrlKeys[1]] != 0; }
+    // The scancodes of Left and Right Alt, and of Left and Right Ctrl.
     static constexpr uint8_t AltKeys[2] = {226, 230};
+    static constexpr uint8_t CtrlKeys[2] = {224, 228};
 };

@@ -12,6 +12,8 @@ NRawInputBackend* NInputHandler::Backend = nullptr;
 
 static_assert(CompleteInputState::AltKeys[0] == SDL_SCANCODE_LALT &&
               CompleteInputState::AltKeys[1] == SDL_SCANCODE_RALT);
+static_assert(CompleteInputState::CtrlKeys[0] == SDL_SCANCODE_LCTRL &&
+              CompleteInputState::CtrlKeys[1] == SDL_SCANCODE_RCTRL);
 
 namespace
 {
@@ -119,7 +121,8 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
             eventModifiers = static_cast<uint16_t>(eventModifiers & ~ModifierOf(i));
     }
     current.keyModifiers = backend.GetModState();
-    current.repeatCountdown = current.repeatCountdown > dt ? current.repeatCountdown - dt : 0.0f;
+    const float repeatLeft = current.repeatCountdown - dt;
+    current.repeatCountdown = repeatLeft > CompleteInputState::RepeatRounding ? repeatLeft : 0.0f;
 
     ReadJoystick();
     ReadController();
@@ -280,6 +283,14 @@ uint32_t NInputHandler::PressOrder(const NDefinedInput& input) const
     case NDefinedInput::DigitalControllerButton: return controllerButtonPresses.ShownPress(code).order;
     default: return 0;
     }
+}
+
+void NInputHandler::StartKeyRepeat(uint32_t scancode)
+{
+    if (Instance == nullptr || scancode == 0 || scancode >= CompleteInputState::KeyCount)
+        return;
+    Instance->current.repeatKey = static_cast<uint8_t>(scancode);
+    Instance->current.repeatCountdown = CompleteInputState::RepeatFirstDelay;
 }
 
 bool NInputHandler::AltHeldAtPress(uint32_t scancode) const

@@ -92,6 +92,12 @@ public:
     // down, by its event (and, for a press no event told of, by the state).
     bool AltHeldAtPress(uint32_t scancode) const;
 
+    // A text editor's press of a key that repeats while held: the repeat
+    // slot becomes that key (whichever key repeated before stops), its first
+    // repeat CompleteInputState::RepeatFirstDelay away. Nothing without a
+    // handler.
+    static void StartKeyRepeat(uint32_t scancode);
+
     // The character a key types with those modifiers, 0 for a key that types
     // none: printable ASCII on a US layout (see InitTransChars).
     uint8_t GetTranslatedChar(uint8_t scancode, bool shift, bool caps) const;

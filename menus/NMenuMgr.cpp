@@ -583,8 +583,9 @@ NMenuMgr::InputFrame NMenuMgr::ReadInput()
     frame.accept = controls->IsDownEdge(group, Accept, 0.5f);
     frame.cancel = controls->IsDownEdge(group, Cancel, 0.5f);
     frame.click = controls->IsDownEdge(group, Click, 0.5f);
-    const uint8_t* const keys = NInputHandler::GetInstance()->current.keyStates;
-    frame.shiftHeld = keys[SDL_SCANCODE_LSHIFT] != 0 || keys[SDL_SCANCODE_RSHIFT] != 0;
+    const CompleteInputState& keyboard = NInputHandler::GetInstance()->current;
+    frame.shiftHeld = keyboard.keyStates[SDL_SCANCODE_LSHIFT] != 0 || keyboard.keyStates[SDL_SCANCODE_RSHIFT] != 0;
+    frame.altHeld = keyboard.AltHeld();
     frame.device = controls->GetPrimaryDevice();
     if (NBaseGame* const game = NBaseGame::GetInstance())
         frame.mouse = game->GetGameMousePos(false);
@@ -626,7 +627,9 @@ void NMenuMgr::DoInputFrame(const InputFrame& frame)
     FedLastFrame = true;
     const float h = (frame.left ? -1.0f : 0.0f) + (frame.right ? 1.0f : 0.0f);
     const float v = (frame.up ? -1.0f : 0.0f) + (frame.down ? 1.0f : 0.0f);
-    bool accept = frame.accept;
+    // While Alt is held an accept, from any input, is part of a chord and
+    // not the player's choice: the frame ignores it. Nothing takes the press.
+    bool accept = frame.accept && !frame.altHeld;
     const bool next = frame.next && !frame.shiftHeld;
     if (PendingAccept)
     {

@@ -52,6 +52,7 @@ public:
         bool next = false;                                          // repeating
         bool accept = false, cancel = false, click = false;         // down edges
         bool shiftHeld = false;
+        bool altHeld = false;
         EHighLevelDevice device = static_cast<EHighLevelDevice>(1);
         NVec2 mouse;
     };

@@ -37,6 +37,21 @@ bool IsEditingKey(int scancode)
     }
 }
 
+// Whether Ctrl, and Alt, are held for a key: as its event names them, or as
+// the keyboard reads them now. A repeat's event carries the modifiers the
+// platform reported at the last poll, which need not name a key held.
+struct HeldModifiers
+{
+    bool ctrl;
+    bool alt;
+};
+
+HeldModifiers ModifiersHeld(uint16_t eventModifiers)
+{
+    const NInputHandler* const input = NInputHandler::Instance;
+    return {(eventModifiers & KMOD_CTRL) != 0 || (input != nullptr && input->current.CtrlHeld()),
+            (eventModifiers & KMOD_ALT) != 0 || (input != nullptr && input->current.AltHeld())};
+}
 } // namespace
 
 NTextEntryBackend::NTextEntryBackend() { Allocate(); }
@@ -241,9 +256,16 @@ void NTextEntryBackend::InputKey(const SDL_KeyboardEvent& event)
         return;
     const int key = event.keysym.scancode;
     const uint16_t modifiers = event.keysym.mod;
-    const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-    const bool alt = (modifiers & KMOD_ALT) != 0;
+    const HeldModifiers held = ModifiersHeld(modifiers);
     const bool press = event.repeat == 0;
+    // The keys that act again while held share the input handler's one
+    // repeat slot: the press of any of them takes it from the key before.
+    // Every key the typing step sees counts, a modifier (Shift) as well.
+    const bool typingStep = !IsEditingKey(key) && !held.ctrl && !held.alt;
+    const bool repeats = key == SDL_SCANCODE_BACKSPACE || key == SDL_SCANCODE_DELETE || key == SDL_SCANCODE_LEFT ||
+                         key == SDL_SCANCODE_RIGHT || (held.ctrl && key == SDL_SCANCODE_V) || typingStep;
+    if (press && repeats)
+        NInputHandler::StartKeyRepeat(static_cast<uint32_t>(key));
     switch (key)
     {
     case SDL_SCANCODE_RETURN:
@@ -287,19 +309,19 @@ void NTextEntryBackend::InputKey(const SDL_KeyboardEvent& event)
         return;
     default: break;
     }
-    if (ctrl && key == SDL_SCANCODE_C && press)
+    if (held.ctrl && key == SDL_SCANCODE_C && press)
     {
         CopyToClipboard();
         ResetCursorBlinkOffset();
         edited = true;
     }
-    else if (ctrl && key == SDL_SCANCODE_V)
+    else if (held.ctrl && key == SDL_SCANCODE_V)
     {
         PasteFromClipboard();
         ResetCursorBlinkOffset();
         edited = true;
     }
-    else if (!ctrl && !alt && Type(key, modifiers))
+    else if (typingStep && Type(key, modifiers))
         edited = true;
 }
 

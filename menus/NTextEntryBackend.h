@@ -42,10 +42,11 @@ public:
     // Typing comes from the key presses, through the key table.
     void EditText(const SDL_TextEditingEvent&) override {}
     void InputText(const SDL_TextInputEvent&) override {}
-    // One press or repeat: typing (neither Ctrl nor Alt held), an editing
-    // key, a shortcut, or a key that ends the editing (Alt+Return never
-    // comes here: it is the window's). Home, End, Ctrl+C, Return and Escape
-    // act once a press; the others on every repeat too.
+    // One press or repeat: typing (neither Ctrl nor Alt held, by the event
+    // or by the keyboard), an editing key, a shortcut, or a key that ends the
+    // editing (Alt+Return never comes here: it is the window's). Home, End,
+    // Ctrl+C, Return and Escape act once a press; the others on every repeat
+    // too, and their press makes them the input handler's repeat key.
     void InputKey(const SDL_KeyboardEvent& event) override;
     // Return, keypad Enter and Escape end the editing on their press, when
     // there is a field to tell.

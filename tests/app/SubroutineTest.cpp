@@ -337,24 +337,31 @@ TEST_F(SubroutineTest, SkipPressesFollowTheDelayAndConfirmRules)
         float skipDelay;
         float confirmTime;
         SDL_Scancode key;
-        bool altHeld;
+        // Held through the press (SDL_SCANCODE_UNKNOWN for none).
+        SDL_Scancode alt;
         bool paused;
         float fixedGameFPS;
         std::vector<Press> presses;
     };
+    constexpr SDL_Scancode none = SDL_SCANCODE_UNKNOWN;
     const Case cases[] = {
-        {"too early, then the prompt, then a skip while it shows", 1.0f, 2.0f, SDL_SCANCODE_RETURN, false, false, 0,
+        {"too early, then the prompt, then a skip while it shows", 1.0f, 2.0f, SDL_SCANCODE_RETURN, none, false, 0,
          {{0.5, Outcome::Nothing}, {1.2, Outcome::Prompt}, {3.0, Outcome::Skip}}},
-        {"a press after the prompt ran out shows it again", 1.0f, 2.0f, SDL_SCANCODE_RETURN, false, false, 0,
+        {"a press after the prompt ran out shows it again", 1.0f, 2.0f, SDL_SCANCODE_RETURN, none, false, 0,
          {{1.2, Outcome::Prompt}, {3.5, Outcome::Prompt}, {3.7, Outcome::Skip}}},
-        {"without confirm time one press skips", 1.0f, 0.0f, SDL_SCANCODE_RETURN, false, false, 0,
+        {"without confirm time one press skips", 1.0f, 0.0f, SDL_SCANCODE_RETURN, none, false, 0,
          {{1.2, Outcome::Skip}}},
-        {"Cancel skips as well", 1.0f, 0.0f, SDL_SCANCODE_ESCAPE, false, false, 0, {{1.2, Outcome::Skip}}},
-        {"never with Alt held", 1.0f, 0.0f, SDL_SCANCODE_RETURN, true, false, 0, {{1.2, Outcome::Nothing}}},
-        {"never while paused", 1.0f, 0.0f, SDL_SCANCODE_RETURN, false, true, 0, {{1.2, Outcome::Nothing}}},
-        {"never below a skip delay of 0", -1.0f, 0.0f, SDL_SCANCODE_RETURN, false, false, 0,
+        {"Cancel skips as well", 1.0f, 0.0f, SDL_SCANCODE_ESCAPE, none, false, 0, {{1.2, Outcome::Skip}}},
+        {"never with Alt held", 1.0f, 0.0f, SDL_SCANCODE_RETURN, SDL_SCANCODE_LALT, false, 0,
          {{1.2, Outcome::Nothing}}},
-        {"one press over several steps of a frame only shows the prompt", 1.0f, 2.0f, SDL_SCANCODE_RETURN, false,
+        {"Cancel never with Left Alt held", 1.0f, 0.0f, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_LALT, false, 0,
+         {{1.2, Outcome::Nothing}}},
+        {"nor shows the prompt with Right Alt held", 1.0f, 2.0f, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RALT, false, 0,
+         {{1.2, Outcome::Nothing}, {1.5, Outcome::Nothing}}},
+        {"never while paused", 1.0f, 0.0f, SDL_SCANCODE_RETURN, none, true, 0, {{1.2, Outcome::Nothing}}},
+        {"never below a skip delay of 0", -1.0f, 0.0f, SDL_SCANCODE_RETURN, none, false, 0,
+         {{1.2, Outcome::Nothing}}},
+        {"one press over several steps of a frame only shows the prompt", 1.0f, 2.0f, SDL_SCANCODE_RETURN, none,
          false, 60, {{1.2, Outcome::Prompt}}},
     };
     const NHashedString name("Skippable");
@@ -376,8 +383,8 @@ TEST_F(SubroutineTest, SkipPressesFollowTheDelayAndConfirmRules)
                 Frame(0.1);
             const float promptBefore = sub->confirmTimeLeft;
             keys.keys[c.key] = 1;
-            if (c.altHeld)
-                keys.keys[SDL_SCANCODE_LALT] = 1;
+            if (c.alt != none)
+                keys.keys[c.alt] = 1;
             game->menuOpen = c.paused;
             Frame(0.1);
             keys.keys[c.key] = 0;

@@ -2,7 +2,10 @@
 // timing, whatever the frame rate and whether or not the system sends repeats
 // of its own: the key acts on its press, again a quarter of a second later,
 // then every twentieth of a second, at most once a frame. The console's
-// letters are its texts, which repeat as the system sends them.
+// letters are its texts, which repeat as the system sends them. The editors
+// share one repeating key, and each says which presses take it: in the
+// console only the keys that repeat there, in a text field every key it
+// types with as well (Shift too) unless Ctrl or Alt is held.
 
 #include "DemoGameStart.h"
 #include "GameKeys.h"
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -34,12 +38,15 @@ enum class Editor
     Field,
 };
 
-// A frame rate, and whether the system repeats the held key every frame
-// (text too, for a key that types).
+// A frame rate, whether the system repeats the held key every frame (text
+// too, for a key that types), and how many times the key has acted a quarter
+// and half a second after its press.
 struct RepeatCase
 {
     int perSecond;
     bool systemRepeats;
+    int atQuarter;
+    int atHalf;
 };
 
 // What a held key did to the editor's text and cursor.
@@ -142,7 +149,9 @@ TEST_P(TypingRepeatTest, AHeldKeyRepeatsByTheEditorsTiming)
                                              SDL_GetScancodeName(key);
                     hold(quarter - 1);
                     report.push_back(name + " before=" + std::to_string(Actions(Read(game, field, editor), key)));
-                    hold(half - quarter + 1);
+                    hold(1);
+                    report.push_back(name + " quarter=" + std::to_string(Actions(Read(game, field, editor), key)));
+                    hold(half - quarter);
                     report.push_back(name + " half=" + std::to_string(Actions(Read(game, field, editor), key)));
                     report.push_back(name + " texts=" + std::to_string(texts));
                     Key(harness, key, false);
@@ -160,28 +169,101 @@ TEST_P(TypingRepeatTest, AHeldKeyRepeatsByTheEditorsTiming)
             const bool consoleLetter = std::string(editor) == "console " && std::string(key) == "K";
             if (consoleLetter)
             {
-                // The console's letters are the system's texts, every one.
-                EXPECT_EQ(Reported(lines, name + " half"), Reported(lines, name + " texts"));
+                // The console's letters are the system's texts, every one
+                // that fits in its line.
+                const int texts = std::atoi(Reported(lines, name + " texts").c_str());
+                const int room = NGameConsole::MaxInput - static_cast<int>(strlen(Start));
+                EXPECT_EQ(Reported(lines, name + " half"), std::to_string(std::min(texts, room)));
                 continue;
             }
             EXPECT_EQ(Reported(lines, name + " before"), "1") << "a repeat came before a quarter of a second";
-            const int half = std::atoi(Reported(lines, name + " half").c_str());
-            if (c.perSecond == 10)
-            {
-                // Due at 0.3, 0.4 and 0.5 s: once a frame, no more.
-                EXPECT_EQ(half, 4);
-            }
-            else
-            {
-                // The press, then 0.25, 0.30, ... 0.50 s, each within a
-                // frame of when it falls due.
-                EXPECT_GE(half, 6);
-                EXPECT_LE(half, 7);
-            }
+            EXPECT_EQ(Reported(lines, name + " quarter"), std::to_string(c.atQuarter));
+            EXPECT_EQ(Reported(lines, name + " half"), std::to_string(c.atHalf));
         }
 }
 
+// Where a quarter of a second is a whole number of frames, the first repeat
+// comes in the frame that ends it and the next ones every twentieth of a
+// second exactly: the press, then 0.25, 0.30, ... 0.50 s. At 10 frames a
+// second they fall due at 0.3, 0.4 and 0.5 s: once a frame, no more.
 INSTANTIATE_TEST_SUITE_P(TypingRepeat, TypingRepeatTest,
-                         ::testing::Values(RepeatCase{60, false}, RepeatCase{60, true}, RepeatCase{10, false},
-                                           RepeatCase{10, true}),
+                         ::testing::Values(RepeatCase{60, false, 2, 7}, RepeatCase{60, true, 2, 7},
+                                           RepeatCase{120, false, 2, 7}, RepeatCase{120, true, 2, 7},
+                                           RepeatCase{10, false, 1, 4}, RepeatCase{10, true, 1, 4}),
                          RepeatCaseName);
+
+// A key pressed while another repeats: whether the first goes on repeating
+// is the editor's rule. The key is held on "abcdefghij" with the cursor at
+// its end, the second key pressed 5 frames later (before the first repeat),
+// at 60 frames a second.
+struct SecondKeyCase
+{
+    const char* what;
+    Editor editor;
+    // Held from before the key (SDL_SCANCODE_UNKNOWN for none).
+    SDL_Scancode before;
+    SDL_Scancode key;
+    // Pressed while the key is held (SDL_SCANCODE_UNKNOWN for none).
+    SDL_Scancode second;
+    // Times the key acted half a second after its press.
+    int actions;
+};
+
+TEST(TypingRepeatKeyTest, AKeyPressedWhileAnotherRepeatsMovesTheRepeatOnlyByTheEditorsRules)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+    constexpr SDL_Scancode none = SDL_SCANCODE_UNKNOWN;
+    const SDL_Scancode back = SDL_SCANCODE_BACKSPACE;
+    const SecondKeyCase cases[] = {
+        {"console: Shift leaves Backspace repeating", Editor::Console, none, back, SDL_SCANCODE_LSHIFT, 7},
+        {"console: Ctrl leaves Backspace repeating", Editor::Console, none, back, SDL_SCANCODE_RCTRL, 7},
+        {"console: Alt leaves Backspace repeating", Editor::Console, none, back, SDL_SCANCODE_LALT, 7},
+        {"field: Ctrl leaves Backspace repeating", Editor::Field, none, back, SDL_SCANCODE_LCTRL, 7},
+        {"field: Shift with Ctrl held leaves Backspace repeating", Editor::Field, SDL_SCANCODE_LCTRL, back,
+         SDL_SCANCODE_LSHIFT, 7},
+        {"field: Shift takes the repeat from Backspace", Editor::Field, none, back, SDL_SCANCODE_RSHIFT, 1},
+        {"field: a letter held with Ctrl types nothing, nor on its repeats", Editor::Field, SDL_SCANCODE_RCTRL,
+         SDL_SCANCODE_K, none, 0},
+    };
+    TempUserFolder user{"grisum-typing-second-key"};
+    ASSERT_TRUE(user.IsValid());
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [&](GameHarness& harness, std::vector<std::string>& report) {
+            harness.CloseEverything();
+            GrisumGame& game = harness.Game();
+            NDefaultTextEntryMenu* field = nullptr;
+            for (const Editor editor : {Editor::Console, Editor::Field})
+            {
+                Tap(harness, SDL_SCANCODE_GRAVE, "`");
+                if (editor == Editor::Field)
+                    field = OpenEditedTextField(harness);
+                for (const SecondKeyCase& c : cases)
+                {
+                    if (c.editor != editor)
+                        continue;
+                    Reset(game, field, editor);
+                    if (c.before != none)
+                        Key(harness, c.before, true);
+                    harness.Frames(1, 60);
+                    // The press's frame, 5 frames, the second key's frame
+                    // and those up to half a second after the press.
+                    Key(harness, c.key, true);
+                    harness.Frames(6, 60);
+                    if (c.second != none)
+                        Key(harness, c.second, true);
+                    harness.Frames(25, 60);
+                    report.push_back(std::string(c.what) + "=" +
+                                     std::to_string(Actions(Read(game, field, editor), c.key)));
+                    for (const SDL_Scancode key : {c.before, c.key, c.second})
+                        if (key != none)
+                            Key(harness, key, false);
+                    harness.Frames(2, 60);
+                }
+            }
+        });
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "status"), "0");
+    for (const SecondKeyCase& c : cases)
+        EXPECT_EQ(Reported(lines, c.what), std::to_string(c.actions)) << c.what;
+}

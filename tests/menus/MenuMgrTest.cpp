@@ -179,6 +179,7 @@ TEST_F(MenuTest, HeldControlsBecomeMessages)
         {"accept", frame([](auto& f) { f.accept = true; }), false, {9}},
         {"next", frame([](auto& f) { f.next = true; }), false, {8}},
         {"Shift with next", frame([](auto& f) { f.next = true; f.shiftHeld = true; }), false, {}},
+        {"Alt with accept", frame([](auto& f) { f.accept = true; f.altHeld = true; }), false, {}},
         {"left and right", frame([](auto& f) { f.left = f.right = true; }), false, {}},
         {"right and down", frame([](auto& f) { f.right = f.down = true; }), false, {7, 5}},
         {"moved mouse", frame([](auto& f) { f.mouse = NVec2(5.0f, 5.0f); }), false, {11}},

@@ -295,7 +295,8 @@ NString DescribeUnmadeUserFolder(const NString& base, const char* subfolder, int
 }
 } // namespace
 
-bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolder, bool create)
+bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolder, bool create,
+                         const char* consequence)
 {
     out = "";
     const NCore* core = NCore::GetInstance();
@@ -321,7 +322,8 @@ bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolde
     if (prefPath == nullptr)
     {
         NUnmadeFolders::Tell(perUserFolder,
-                             NString("Per-user folder unavailable, running without it: ") + SDL_GetError());
+                             NString("Per-user folder unavailable, running without it: ") + SDL_GetError(),
+                             consequence);
         return false;
     }
     NUnmadeFolders::Forget(perUserFolder);
@@ -332,7 +334,7 @@ bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolde
         if (create && !CreateFoldersBelow(path.c_str(), subfolder))
         {
             const int why = errno;
-            NUnmadeFolders::Tell(path + subfolder, DescribeUnmadeUserFolder(path, subfolder, why));
+            NUnmadeFolders::Tell(path + subfolder, DescribeUnmadeUserFolder(path, subfolder, why), consequence);
             return false;
         }
         path += subfolder;

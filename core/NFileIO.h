@@ -83,8 +83,12 @@ bool GetChecksum(const char* path, unsigned& sum);
 // system's reason, and what is lost without it, as the application's
 // GetUserFolders says. That line, like the one for a missing preference
 // path, is told once for its cause however often the folder is asked for,
-// again when the cause changes, and anew after the folder was made.
-bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolder, bool create);
+// again when the cause changes, and anew after the folder was made. A
+// consequence, when given, ends that line with what the failure means for
+// the caller's request (NUnmadeFolders::Tell): the line is still told only
+// when its cause is news.
+bool GetLocalAppDataPath(NString& out, const char* appName, const char* subfolder, bool create,
+                         const char* consequence = nullptr);
 
 // Appends every path matching the shell pattern folder + subfolder + pattern
 // (subfolder may be null), sorted, each carrying the folder prefix. The bool

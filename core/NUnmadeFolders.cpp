@@ -10,8 +10,19 @@ namespace
 struct Told
 {
     NString place;
+    // The cause as the line without a consequence, and the line as told.
+    NString cause;
     NString line;
 };
+
+NString WithConsequence(const NString& line, const NString& consequence)
+{
+    if (consequence.IsEmpty())
+        return line;
+    const int length = line.GetLength();
+    const bool stop = length > 0 && line.c_str()[length - 1] == '.';
+    return NString(line.c_str(), stop ? length - 1 : length) + "; " + consequence + ".";
+}
 
 std::mutex& Lock()
 {
@@ -34,31 +45,33 @@ NUnmadeFolders::Teller& CurrentTeller()
 }
 } // namespace
 
-bool NUnmadeFolders::Tell(const NString& place, const NString& line)
+bool NUnmadeFolders::Tell(const NString& place, const NString& line, const NString& consequence)
 {
     Teller teller;
+    const NString told = WithConsequence(line, consequence);
     {
         const std::lock_guard<std::mutex> guard(Lock());
         std::vector<Told>& places = Places();
         bool found = false;
-        for (Told& told : places)
+        for (Told& entry : places)
         {
-            if (!(told.place == place))
+            if (!(entry.place == place))
                 continue;
-            if (told.line == line)
+            if (entry.cause == line)
                 return false;
-            told.line = line;
+            entry.cause = line;
+            entry.line = told;
             found = true;
             break;
         }
         if (!found)
-            places.push_back({place, line});
+            places.push_back({place, line, told});
         teller = CurrentTeller();
     }
     if (teller != nullptr)
-        teller(line.c_str());
+        teller(told.c_str());
     else
-        NLogger::ReportProblem(line.c_str());
+        NLogger::ReportProblem(told.c_str());
     return true;
 }
 

@@ -19,8 +19,12 @@ public:
     using Teller = void (*)(const char* line);
 
     // Tells line for place (a full path, or any key that names what failed)
-    // unless it is the line last told for that place; true when told.
-    static bool Tell(const NString& place, const NString& line);
+    // unless it is the line last given for that place; true when told. A
+    // consequence, when given, is what the failure means for the request
+    // that met it ("Continue goes back to the title"): it ends the line told
+    // (after a semicolon, in place of the line's full stop) but is no part of
+    // the cause, so another request meeting the same cause tells nothing.
+    static bool Tell(const NString& place, const NString& line, const NString& consequence = NString());
     // The place was made: a later failure there is told again. Allocates
     // nothing.
     static void Forget(const NString& place);

@@ -48,10 +48,10 @@ public:
     // The autosave's time, campaign path, play time and nine-lives flag.
     // True only for a save SaveGuard offers (one that reads whole, with a
     // campaign path the content sources list among their campaign files, a
-    // checkpoint position inside a room and a checkpoint room that campaign's
-    // map holds), which is then the save
-    // the run has seen; otherwise false and nothing changed (a save there
-    // that is refused is kept beside it, with one line saying why).
+    // checkpoint position of finite numbers and a checkpoint room that
+    // campaign's map holds), which is then the save the run has seen;
+    // otherwise false and nothing changed (a save there that is refused is
+    // kept beside it, with one line saying why).
     static bool GetSaveGameInfo(SYSTEMTIME& time, NString& campaignPath, float& playTime, bool& nineLives);
     // The exit confirmation's Yes: the quit follows when the title is revealed.
     static void OnConfirmedQuit(NGameMenu* menu);

@@ -162,7 +162,9 @@ public:
     // applies the abilities to the physics; true then. False, with the reason
     // told, when the save is not one Continue may load (SaveGuard::Load): a
     // damaged, unreadable or refused save, or one of another campaign, leaves
-    // the run cleared; without a save file the run is left as it was.
+    // the run cleared; without a save file, or without a folder of saves
+    // (told as that folder's line, which says Continue goes back to the
+    // title), the run is left as it was.
     bool LoadGame();
     // The run as a save record, stamped with the local time now.
     void FillSaveRecord(SaveRecord& record) const;

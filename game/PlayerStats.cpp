@@ -165,8 +165,11 @@ bool Player::LoadGame()
     GrisumGame* const game = Game();
     if (game != nullptr)
         game->hardMode = false;
+    // A folder of saves that cannot be made is told once, in a line that
+    // says Continue goes back to the title as every other reason it starts
+    // no run does.
     NString path;
-    if (!SaveRecord::Path(path))
+    if (!SaveRecord::Path(path, SaveGuard::ContinueGoesBack))
         return false;
 
     // Fields an older version lacks keep the run's values.

@@ -7,7 +7,6 @@
 #include "core/NUserFile.h"
 #include "game/CampaignFile.h"
 #include "game/GrisumWorld.h"
-#include "game/PlayerMotion.h"
 #include "game/SaveRecord.h"
 
 #include <cmath>
@@ -154,17 +153,21 @@ NString CheckpointRoomProblem(const NString& campaignPath, int32_t x, int32_t y)
     return room + " is not on the campaign's map \"" + campaign.map + "\"";
 }
 
-// Why the player cannot stand at a checkpoint position in its room; empty
-// when it can. A place beyond an edge would move the run on into a room next
-// to it at once, and one that is not a number never reaches any.
+// Why the player cannot be put at a checkpoint position; empty when it can.
+// What the game saves there has no range short of every finite number: a
+// respawn marker in a room's top row puts its point half a cell above the
+// room, and a checkpoint stands wherever its map's text places it, with a
+// box of any size that may reach into the room from far outside. The first
+// step wraps a place beyond an edge into the room next to it (or back into
+// its own room), as it wraps a respawn point above the room; only a
+// coordinate that is not a finite number is no place at all. The values are
+// shown as read, with every digit a float holds.
 NString CheckpointPositionProblem(const float (&at)[3])
 {
-    const bool inside = std::isfinite(at[2]) && at[0] >= 0.0f && at[0] <= PlayerMotion::RoomWidth && at[1] >= 0.0f &&
-                        at[1] <= PlayerMotion::RoomHeight;
-    if (inside)
+    if (std::isfinite(at[0]) && std::isfinite(at[1]) && std::isfinite(at[2]))
         return NString();
-    return Text("its checkpoint position (%g, %g, %g) is outside its room", double(at[0]), double(at[1]),
-                double(at[2]));
+    return Text("its checkpoint position (%.9g, %.9g, %.9g) has a coordinate that is not a finite number",
+                double(at[0]), double(at[1]), double(at[2]));
 }
 
 // Why a save of these bytes cannot be continued; empty when it can. record
@@ -313,7 +316,7 @@ bool SaveGuard::Offer(const char* path, SaveRecord& record)
 SaveGuard::LoadResult SaveGuard::Load(const char* path, const NString& campaignPath, SaveRecord& record)
 {
     PathState& state = StateOf(path);
-    static const char* const consequence = "Continue goes back to the title";
+    const char* const consequence = ContinueGoesBack;
     const Found found = Look(path);
     if (found.kind == Found::Kind::Missing)
     {

@@ -19,10 +19,12 @@
 //
 // A save is judged as the title judges it wherever it is looked at: it must
 // read whole, name a campaign, a campaign the content offers, a checkpoint
-// position inside a room and a checkpoint room that campaign's map holds
-// (Continue builds the world from that map and puts the player there: a room
-// the map lacks is an empty world to fall through for ever). Continue also wants the campaign the title
-// showed, as the run is built from that one.
+// position of finite numbers (any place the game itself saves: a respawn
+// point half a cell above the room, a checkpoint wherever its map puts it)
+// and a checkpoint room that campaign's map holds (Continue builds the world
+// from that map and puts the player there: a room the map lacks is an empty
+// world to fall through for ever). Continue also wants the campaign the
+// title showed, as the run is built from that one.
 
 #include "core/NString.h"
 
@@ -33,6 +35,9 @@ struct SaveRecord;
 class SaveGuard
 {
 public:
+    // What every line that tells why Continue started no run says of it.
+    static constexpr const char* ContinueGoesBack = "Continue goes back to the title";
+
     // The title's look at the save at path: true, with the save in record,
     // when it may be offered to continue; it is then the save the run has
     // seen there. Otherwise false, and nothing there is seen: a save that is

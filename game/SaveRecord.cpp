@@ -304,11 +304,11 @@ bool SaveRecord::ReadFile(const char* path, bool& found, std::unique_ptr<char[]>
     return true;
 }
 
-bool SaveRecord::Path(NString& out)
+bool SaveRecord::Path(NString& out, const char* consequence)
 {
     NString folder;
     const char* const app = NCore::Instance != nullptr ? NCore::Instance->GetLocalAppDataPathName() : nullptr;
-    if (app == nullptr || !GetLocalAppDataPath(folder, app, "Saves/", true))
+    if (app == nullptr || !GetLocalAppDataPath(folder, app, "Saves/", true, consequence))
     {
         out = NString();
         return false;

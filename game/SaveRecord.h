@@ -91,6 +91,8 @@ struct SaveRecord
     static bool ReadFile(const char* path, bool& found, std::unique_ptr<char[]>& bytes, int& size, NString& error);
 
     // The save file's path: the per-user "Saves/" folder (created when
-    // missing) and FileName. False when the per-user folder has no path.
-    static bool Path(NString& out);
+    // missing) and FileName. False when the per-user folder has no path;
+    // consequence, when given, ends the line that says the folder cannot be
+    // made (GetLocalAppDataPath).
+    static bool Path(NString& out, const char* consequence = nullptr);
 };

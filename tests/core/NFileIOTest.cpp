@@ -461,6 +461,63 @@ TEST_F(FileIOTest, AFolderThatCannotBeMadeIsToldThroughTheInstalledTellerAndList
     EXPECT_EQ(std::string(listed[0].c_str()), gTold[1]);
 }
 
+// A request that says what the failure means for it ends the folder's line
+// with that; the cause alone decides whether a line is news, so other
+// requests meeting the same cause, with their own words or none, tell
+// nothing, and a new cause is told in the words of the request that met it.
+TEST_F(FileIOTest, AConsequenceEndsTheFoldersLineButIsNoPartOfItsCause)
+{
+    namespace fs = std::filesystem;
+    const NCore* core = NCore::GetInstance();
+    NString basePath;
+    ASSERT_TRUE(GetLocalAppDataPath(basePath, core->GetLocalAppDataPathName(), nullptr, false));
+    const std::string base = basePath.c_str();
+    const std::string cache = base + "Cache";
+    const std::string aFile = "The folder \"" + cache + "/\" cannot be made (a file is in its place): ";
+    const std::string aLink = "The folder \"" + cache + "/\" cannot be made (its link leads to \"" + base +
+                              "missing\": No such file or directory): ";
+    const struct
+    {
+        const char* what;
+        bool link;               // the folder is a link into a missing folder, else a file is in its place
+        const char* consequence; // null: none
+        std::string told;        // empty: nothing
+    } requests[] = {
+        {"the first request, with its consequence", false, "the request is dropped",
+         aFile + "the effects are built again at every start; the request is dropped."},
+        {"the same cause without one", false, nullptr, ""},
+        {"the same cause with another", false, "something else", ""},
+        {"a new cause without one", true, nullptr, aLink + "the effects are built again at every start."},
+        {"that cause with one", true, "the request is dropped", ""},
+    };
+    const NUnmadeFolders::Teller previous = NUnmadeFolders::SetTeller(&RecordTold);
+    for (const auto& request : requests)
+    {
+        SCOPED_TRACE(request.what);
+        fs::remove_all(cache);
+        if (request.link)
+            fs::create_symlink(base + "missing", cache);
+        else
+            ASSERT_TRUE(WriteAll(cache, "a file"));
+        gTold.clear();
+        NString path;
+        EXPECT_FALSE(GetLocalAppDataPath(path, core->GetLocalAppDataPathName(), "Cache/", true, request.consequence));
+        EXPECT_EQ(gTold, request.told.empty() ? std::vector<std::string>() : std::vector<std::string>{request.told});
+    }
+    NUnmadeFolders::SetTeller(previous);
+    NUtilVector<NString> listed;
+    NUnmadeFolders::GetLines(listed);
+    std::vector<std::string> ours;
+    for (const NString& line : listed)
+        if (std::string(line.c_str()).find(cache) != std::string::npos)
+            ours.emplace_back(line.c_str());
+    EXPECT_EQ(ours, std::vector<std::string>{requests[3].told}) << "the line last told";
+    // Made, the folder leaves no line behind for another case.
+    fs::remove(cache);
+    NString path;
+    EXPECT_TRUE(GetLocalAppDataPath(path, core->GetLocalAppDataPathName(), "Cache/", true));
+}
+
 TEST_F(FileIOTest, ListAllFilesMatchesAPatternBelowAFolder)
 {
     ASSERT_EQ(mkdir((root + "odd [name]").c_str(), 0777), 0);

@@ -741,7 +741,9 @@ TEST_F(CampaignFlowTest, ContinueStartsARunOnlyFromTheSaveThereWhenItLoadsAndEls
     struct Case
     {
         const char* what;
-        const char* put; // "demo", "mini" or "off map" (a save of 5 deaths), "folder" or "nothing"
+        // "demo", "mini" or "off map" (a save of 5 deaths), "folder", "nothing" or "unmade" (the folder of
+        // saves a link into a missing folder)
+        const char* put;
         const char* menus;
         const char* first; // the title's first button and the campaign it shows, when it is on top
         const char* said;  // a part of the one line told; empty: none
@@ -754,6 +756,7 @@ TEST_F(CampaignFlowTest, ContinueStartsARunOnlyFromTheSaveThereWhenItLoadsAndEls
         {"a save off the demo's map", "off map", "title", "NewGame ", "its checkpoint room (7, 7) is not on", "yes"},
         {"a folder in its place", "folder", "title", "NewGame ", "cannot be read (a folder is in its place)", "no"},
         {"nothing there", "nothing", "title", "NewGame ", "is gone", "no"},
+        {"a folder of saves that cannot be made", "unmade", "title", "NewGame ", "): the run is not saved; ", "no"},
     };
     const std::vector<std::string> lines =
         RunGame(user.DataHome(), HarnessOptions(), [&cases](GameHarness& harness, std::vector<std::string>& report) {
@@ -763,6 +766,8 @@ TEST_F(CampaignFlowTest, ContinueStartsARunOnlyFromTheSaveThereWhenItLoadsAndEls
             NString path;
             ASSERT_TRUE(SaveRecord::Path(path));
             const std::string save = path.c_str();
+            const std::string saves = save.substr(0, save.rfind('/'));
+            const std::string missing = saves + " (missing)";
             const NString demo = ListedCampaign("demo.gam");
             ChooseDifficulty(harness, false, false);
             NSubroutineMgr::GetInstance()->FinishAllSubroutines();
@@ -779,6 +784,9 @@ TEST_F(CampaignFlowTest, ContinueStartsARunOnlyFromTheSaveThereWhenItLoadsAndEls
                 player.checkpointPos[1] = 20.0f;
                 player.spatial->current.position = NVec3(300.0f, 20.0f, 0.0f);
                 ASSERT_TRUE(harness.CloseEverything());
+                if (fs::is_symlink(saves))
+                    fs::remove(saves);
+                fs::create_directories(saves);
                 fs::remove_all(save);
                 fs::remove(save + ".refused");
                 Put(save, SaveOf(demo, 1, 0, 2));
@@ -796,6 +804,11 @@ TEST_F(CampaignFlowTest, ContinueStartsARunOnlyFromTheSaveThereWhenItLoadsAndEls
                     Put(save, SaveOf(demo, 7, 7, 5));
                 else if (put == "folder")
                     fs::create_directory(save);
+                else if (put == "unmade")
+                {
+                    fs::remove_all(saves);
+                    fs::create_symlink(missing, saves);
+                }
                 RecordingConsoleLines console;
                 testing::internal::CaptureStderr();
                 title->Selection = 0;

@@ -9,6 +9,7 @@
 // not replace until the player fixes the cause.
 
 #include "MovingEntityScene.h"
+#include "RoomFixtures.h"
 
 #include "app/NConsoleOutput.h"
 #include "collision/NPhysicsComponent.h"
@@ -29,6 +30,7 @@
 #include "support/UnreadableFile.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -36,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -155,6 +158,20 @@ protected:
         float playTime = 0.0f;
         bool nineLives = false;
         return GrisumTitleScreenMenu::GetSaveGameInfo(time, campaign, playTime, nineLives);
+    }
+
+    // The respawn point the room compiler gives room (0, 0) when its one
+    // marker, of that type, is at cell (x, y). The room's cells and the
+    // thumbnails that type them are the marker's alone afterwards.
+    std::array<float, 3> MarkerRespawnPoint(int x, int y, int type)
+    {
+        RoomFixtures::MakeThumbs(game.world.thumbs);
+        RoomFixtures::DrawRoom(game.world, 0, 0, {});
+        RoomFixtures::SetCell(game.world, 0, 0, x, y, type);
+        game.world.curRoomX = 0;
+        game.world.curRoomY = 0;
+        game.CompileRoom();
+        return {game.respawnPoint[0], game.respawnPoint[1], game.respawnPoint[2]};
     }
 
     // The save holds bytes, and every name a copy of it could be kept under
@@ -1185,16 +1202,39 @@ TEST_F(SaveGameTest, ContinuesLoadAfterTheCauseIsFixedLiftsTheHold)
 
 namespace
 {
+using Position = std::array<float, 3>;
+
+// Folder lines reach the console while it lives, as they do once the game's
+// console is open.
+struct TellerOnConsole
+{
+    TellerOnConsole() : previous(NUnmadeFolders::SetTeller(&NConsoleOutput::Report)) {}
+    ~TellerOnConsole() { NUnmadeFolders::SetTeller(previous); }
+    const NUnmadeFolders::Teller previous;
+};
+
+// The folder replaced by a link to target; an empty target makes it a
+// folder again.
+void ReplaceWithLink(const std::string& folder, const std::string& target)
+{
+    std::filesystem::remove_all(folder);
+    if (target.empty())
+        std::filesystem::create_directories(folder);
+    else
+        std::filesystem::create_symlink(target, folder);
+}
+
 // A whole save of the campaign at that path, its checkpoint in room (x, y)
-// at (atX, 136).
-std::string SaveOf(const std::string& campaign, int32_t x, int32_t y, int32_t deaths, float atX = 56.0f)
+// at the position.
+std::string SaveOf(const std::string& campaign, int32_t x, int32_t y, int32_t deaths,
+                   const Position& at = {56.0f, 136.0f, 0.0f})
 {
     SaveRecord record;
     record.campaignPath = campaign.c_str();
     record.checkpointRoom[0] = x;
     record.checkpointRoom[1] = y;
-    record.checkpointPos[0] = atX;
-    record.checkpointPos[1] = 136.0f;
+    for (size_t i = 0; i < at.size(); ++i)
+        record.checkpointPos[i] = at[i];
     record.deaths = deaths;
     record.playTime = 30.0f;
     return record.Encode();
@@ -1210,6 +1250,17 @@ std::string SaveOf(const std::string& campaign, int32_t x, int32_t y, int32_t de
 // back to the title, whose look again has nothing more to say.
 TEST_F(SaveGameTest, ContinueLoadsWhatIsThereWhenItPassesAndNamesTheCampaignTheTitleShowed)
 {
+    // The respawn points room compilation gives a marker in each corner cell:
+    // those in the top row lie half a cell above the room.
+    const int right = GrisumRoomCells::Width - 1;
+    const int bottom = GrisumRoomCells::Height - 1;
+    const Position topLeft = MarkerRespawnPoint(0, 0, GrisumTile_Respawn);
+    const Position topRight = MarkerRespawnPoint(right, 0, GrisumTile_FallbackRespawn);
+    const Position bottomLeft = MarkerRespawnPoint(0, bottom, GrisumTile_Respawn);
+    const Position bottomRight = MarkerRespawnPoint(right, bottom, GrisumTile_Respawn);
+    ASSERT_LT(topLeft[1], 0.0f) << "a marker in the top row respawns above the room";
+    const float inf = std::numeric_limits<float>::infinity();
+    const float most = std::numeric_limits<float>::max();
     const std::string demo = DemoCampaign();
     const std::string mini = std::string(GRISUM_CONTENT_DIR) + "/mini.gam";
     const std::string offered = SaveOf(demo, 1, 0, 2);
@@ -1217,12 +1268,18 @@ TEST_F(SaveGameTest, ContinueLoadsWhatIsThereWhenItPassesAndNamesTheCampaignTheT
     const std::string named = "The saved game \"" + savePath + "\" ";
     const std::string back = ": Continue goes back to the title";
     const std::string offMap = "is refused (its checkpoint room (7, 7) is not on the campaign's map \"demo.map\")";
+    const std::string savesFolder = folder.substr(0, folder.size() - 1);
+    const std::string missing = user.Path("missing");
+    const std::string unmade = "The folder \"" + folder + "\" cannot be made (its link leads to \"" + missing +
+                               "\": No such file or directory): the run is not saved; Continue goes back to the "
+                               "title.";
     enum Put
     {
         Bytes,
         BytesKeptBefore, // their copy already beside the save
         Folder,
         Nothing,
+        UnmadeFolder, // the folder of saves a link into a missing folder
     };
     const struct
     {
@@ -1237,16 +1294,39 @@ TEST_F(SaveGameTest, ContinueLoadsWhatIsThereWhenItPassesAndNamesTheCampaignTheT
         {"a whole save of another campaign", Bytes, SaveOf(mini, 0, 0, 5), nullptr, true, true},
         {"a save off the campaign's map", Bytes, SaveOf(demo, 7, 7, 5), offMap.c_str(), true, false},
         {"a save off the map kept before", BytesKeptBefore, SaveOf(demo, 7, 7, 5), offMap.c_str(), true, false},
-        {"a save whose checkpoint is beyond its room's right edge", Bytes, SaveOf(demo, 2, 2, 5, 320.5f),
-         "is refused (its checkpoint position (320.5, 136, 0) is outside its room)", true, false},
-        {"a save whose checkpoint is at no number", Bytes, SaveOf(demo, 2, 2, 5, std::nanf("")),
-         "is refused (its checkpoint position (nan, 136, 0) is outside its room)", true, false},
+        {"a respawn marker in the top left cell", Bytes, SaveOf(demo, 2, 2, 5, topLeft), nullptr, false, true},
+        {"a fallback marker in the top right cell", Bytes, SaveOf(demo, 2, 2, 5, topRight), nullptr, false, true},
+        {"a respawn marker in the bottom left cell", Bytes, SaveOf(demo, 2, 2, 5, bottomLeft), nullptr, false, true},
+        {"a respawn marker in the bottom right cell", Bytes, SaveOf(demo, 2, 2, 5, bottomRight), nullptr, false,
+         true},
+        {"the room's top left corner, at minus zero", Bytes, SaveOf(demo, 2, 2, 5, {-0.0f, -0.0f, -0.0f}), nullptr,
+         false, true},
+        {"the room's bottom right corner", Bytes, SaveOf(demo, 2, 2, 5, {320.0f, 192.0f, 0.0f}), nullptr, false,
+         true},
+        {"just beyond the room's right edge", Bytes, SaveOf(demo, 2, 2, 5, {320.0001f, 136.0f, 0.0f}), nullptr, false,
+         true},
+        {"a checkpoint a map places far beyond the room", Bytes, SaveOf(demo, 2, 2, 5, {-most, most, most}),
+         nullptr, false, true},
+        {"a save whose checkpoint is at no number", Bytes, SaveOf(demo, 2, 2, 5, {std::nanf(""), 136.0f, 0.0f}),
+         "is refused (its checkpoint position (nan, 136, 0) has a coordinate that is not a finite number)", true,
+         false},
+        {"a save whose checkpoint is infinitely far down", Bytes, SaveOf(demo, 2, 2, 5, {320.0001f, inf, 0.0f}),
+         "is refused (its checkpoint position (320.000092, inf, 0) has a coordinate that is not a finite number)",
+         true, false},
+        {"a save whose checkpoint is infinitely far in front", Bytes, SaveOf(demo, 2, 2, 5, {4.0f, -4.0f, -inf}),
+         "is refused (its checkpoint position (4, -4, -inf) has a coordinate that is not a finite number)", true,
+         false},
         {"a folder in its place", Folder, "", "cannot be read (a folder is in its place)", false, false},
         {"nothing there", Nothing, "", "is gone", false, false},
+        {"a folder of saves that cannot be made", UnmadeFolder, "", unmade.c_str(), false, false},
     };
+    // As the game's console does once it is open: the folder's line reaches it.
+    const TellerOnConsole onConsole;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
+        if (std::filesystem::is_symlink(savesFolder))
+            ReplaceWithLink(savesFolder, "");
         std::filesystem::remove_all(savePath);
         std::filesystem::remove(copy);
         WriteBytes(savePath, offered);
@@ -1255,6 +1335,8 @@ TEST_F(SaveGameTest, ContinueLoadsWhatIsThereWhenItPassesAndNamesTheCampaignTheT
         const bool folder = c.put == Folder;
         if (folder)
             ASSERT_TRUE(PlaceUnreadable(savePath, kUnreadableShapes[1], "another game"));
+        else if (c.put == UnmadeFolder)
+            ReplaceWithLink(savesFolder, missing);
         else if (c.put != Nothing)
             WriteBytes(savePath, c.bytes);
         if (c.put == BytesKeptBefore)
@@ -1275,7 +1357,7 @@ TEST_F(SaveGameTest, ContinueLoadsWhatIsThereWhenItPassesAndNamesTheCampaignTheT
             EXPECT_EQ(ReadBytes(copy), c.bytes);
         if (folder)
             EXPECT_EQ(ChangesSincePlaced(savePath, kUnreadableShapes[1], "another game"), "");
-        else if (c.put != Nothing)
+        else if (c.put != Nothing && c.put != UnmadeFolder)
             EXPECT_EQ(ReadBytes(savePath), c.bytes) << "Continue changes nothing there";
         std::string joined;
         for (const std::string& line : console.lines)
@@ -1296,8 +1378,14 @@ TEST_F(SaveGameTest, ContinueLoadsWhatIsThereWhenItPassesAndNamesTheCampaignTheT
             EXPECT_TRUE(console.lines.empty());
             continue;
         }
-        EXPECT_EQ(deaths, c.put == Nothing ? 4 : 0) << "a refused save leaves a cleared run, none the run as it was";
+        const bool none = c.put == Nothing || c.put == UnmadeFolder;
+        EXPECT_EQ(deaths, none ? 4 : 0) << "a refused save leaves a cleared run, none the run as it was";
         ASSERT_EQ(console.lines.size(), 1u) << "told once: " << said;
+        if (c.put == UnmadeFolder)
+        {
+            EXPECT_EQ(console.lines[0], c.said);
+            continue;
+        }
         const std::string what =
             c.said != nullptr ? c.said
                               : "is of the campaign \"" + mini + "\", not of \"" + demo + "\", which the title showed";
@@ -1307,6 +1395,7 @@ TEST_F(SaveGameTest, ContinueLoadsWhatIsThereWhenItPassesAndNamesTheCampaignTheT
                                           : ".";
         EXPECT_EQ(console.lines[0], named + what + back + tail);
     }
+    ReplaceWithLink(savesFolder, "");
 }
 
 // What a checkpoint replaces: the save the title offered (a New Game over it)

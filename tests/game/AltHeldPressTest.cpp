@@ -22,6 +22,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -113,18 +114,21 @@ TEST(AltHeldPressTest, WithAltHeldNoPressAcceptsInAMenuOrSkipsACinematic)
         {"a controller's A on a cinematic", Place::Cinematic, Press::PadA, noAlt, true},
         {"a controller's A on a cinematic with Left Alt", Place::Cinematic, Press::PadA, SDL_SCANCODE_LALT, false},
     };
-    for (const AltCase& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        TempUserFolder user{"grisum-alt-held-press"};
-        ASSERT_TRUE(user.IsValid());
-        const std::vector<std::string> lines =
-            RunGame(user.DataHome(), HarnessOptions(), [&](GameHarness& harness, std::vector<std::string>& report) {
+    // One game plays every row in turn: each row's menu or new game is its
+    // own, and what a row held is let go before the next.
+    TempUserFolder user{"grisum-alt-held-press"};
+    ASSERT_TRUE(user.IsValid());
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [&](GameHarness& harness, std::vector<std::string>& report) {
+            for (size_t row = 0; row < std::size(cases); ++row)
+            {
+                const AltCase& c = cases[row];
+                const std::string at = std::to_string(row);
                 harness.CloseEverything();
                 std::optional<GamePad> pad;
                 if (c.press == Press::PadA || c.press == Press::PadStart)
                     pad.emplace(harness);
-                report.push_back(std::string("pad=") + (!pad || pad->Opened() ? "yes" : "no"));
+                report.push_back("pad" + at + "=" + (!pad || pad->Opened() ? "yes" : "no"));
                 int accepts = 0;
                 const NHashedString intro(IntroCinematic::Name);
                 NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
@@ -136,7 +140,7 @@ TEST(AltHeldPressTest, WithAltHeldNoPressAcceptsInAMenuOrSkipsACinematic)
                 else
                 {
                     StartNewGame(harness);
-                    report.push_back(std::string("began=") + (subroutines->IsSubroutineRunning(intro) ? "yes" : "no"));
+                    report.push_back("began" + at + "=" + (subroutines->IsSubroutineRunning(intro) ? "yes" : "no"));
                     // Past the second before the intro may be skipped.
                     harness.Step(90);
                 }
@@ -146,20 +150,24 @@ TEST(AltHeldPressTest, WithAltHeldNoPressAcceptsInAMenuOrSkipsACinematic)
                 Hold(harness, pad, c.press, true);
                 // The press's frame and a few more while it is held.
                 harness.Step(5);
-                if (c.place == Place::Menu)
-                    report.push_back(std::string("acted=") + (accepts > 0 ? "yes" : "no"));
-                else
-                    report.push_back(std::string("acted=") + (subroutines->IsSubroutineRunning(intro) ? "no" : "yes"));
+                const bool acted = c.place == Place::Menu ? accepts > 0 : !subroutines->IsSubroutineRunning(intro);
+                report.push_back("acted" + at + "=" + (acted ? "yes" : "no"));
                 Hold(harness, pad, c.press, false);
                 if (c.alt != noAlt)
                     Key(harness, c.alt, false);
                 harness.Step(2);
-            });
-        ASSERT_EQ(Reported(lines, "started"), "yes");
-        EXPECT_EQ(Reported(lines, "status"), "0");
-        ASSERT_EQ(Reported(lines, "pad"), "yes") << "the game did not open the virtual controller";
+            }
+        });
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "status"), "0");
+    for (size_t row = 0; row < std::size(cases); ++row)
+    {
+        const AltCase& c = cases[row];
+        SCOPED_TRACE(c.what);
+        const std::string at = std::to_string(row);
+        ASSERT_EQ(Reported(lines, "pad" + at), "yes") << "the game did not open the virtual controller";
         if (c.place == Place::Cinematic)
-            ASSERT_EQ(Reported(lines, "began"), "yes");
-        EXPECT_EQ(Reported(lines, "acted"), c.acts ? "yes" : "no");
+            ASSERT_EQ(Reported(lines, "began" + at), "yes");
+        EXPECT_EQ(Reported(lines, "acted" + at), c.acts ? "yes" : "no");
     }
 }

@@ -13,6 +13,7 @@
 
 #include "DemoGameStart.h"
 #include "GameKeys.h"
+#include "GamePad.h"
 
 #include "app/NSubroutineMgr.h"
 #include "core/NFileIO.h"
@@ -21,14 +22,12 @@
 #include "game/GameplayControls.h"
 #include "game/IntroCinematic.h"
 #include "input/NControlConfig.h"
-#include "input/NInputHandler.h"
 #include "menus/NDefaultTextEntryMenu.h"
 #include "menus/NMenuMgr.h"
 #include "menus/NMenuTextEntry.h"
 
 #include "support/ChildProcess.h"
 #include "support/TempUserFolder.h"
-#include "support/VirtualPads.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace
@@ -70,42 +70,6 @@ int Screenshots(GameHarness& harness)
         ++count;
     return count;
 }
-
-// A virtual game controller the game opens as its pad (when wanted), whose
-// buttons SDL reports through the game's event pump.
-class VirtualController
-{
-public:
-    VirtualController(GameHarness& harness, bool wanted)
-    {
-        if (!wanted)
-            return;
-        index = VirtualPads::AttachController("One Press Pad");
-        harness.Game().InputDeinit();
-        harness.Game().InputInit();
-        if (NInputHandler::sGameController != nullptr)
-            pad = SDL_GameControllerGetJoystick(NInputHandler::sGameController);
-    }
-    ~VirtualController()
-    {
-        if (index < 0)
-            return;
-        NInputHandler::GetInstance()->UnassignJoystick();
-        SDL_JoystickDetachVirtual(index);
-    }
-    VirtualController(const VirtualController&) = delete;
-    VirtualController& operator=(const VirtualController&) = delete;
-
-    void Hold(SDL_GameControllerButton button, bool down)
-    {
-        if (pad != nullptr)
-            SDL_JoystickSetVirtualButton(pad, button, down ? 1 : 0);
-    }
-
-private:
-    int32_t index = -1;
-    SDL_Joystick* pad = nullptr;
-};
 
 bool JumpBoundTo(SDL_Scancode key)
 {
@@ -186,15 +150,16 @@ TEST(OnePressTest, APressSkippingACinematicOpensNoPauseMenuThenOrWhileHeld)
             SCOPED_TRACE(std::string(press.name) + " on " + cinematic.name);
             const std::vector<std::string> lines =
                 RunBody("grisum-one-press-skip", [&](GameHarness& harness, std::vector<std::string>& report) {
-                    VirtualController pad(harness, press.controller);
+                    std::optional<GamePad> pad;
+                    if (press.controller)
+                        pad.emplace(harness);
                     const auto hold = [&](bool down) {
-                        if (press.controller)
-                            pad.Hold(SDL_CONTROLLER_BUTTON_START, down);
+                        if (pad)
+                            pad->Hold(SDL_CONTROLLER_BUTTON_START, down);
                         else
                             Key(harness, SDL_SCANCODE_ESCAPE, down);
                     };
-                    report.push_back(std::string("pad=") +
-                                     (!press.controller || NInputHandler::sGameController != nullptr ? "yes" : "no"));
+                    report.push_back(std::string("pad=") + (!pad || pad->Opened() ? "yes" : "no"));
                     const NHashedString running = cinematic.begin(harness);
                     NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
                     report.push_back(std::string("began=") +

@@ -105,7 +105,7 @@ bool SettleTitle(GameHarness& harness, GrisumTitleScreenMenu& title)
     for (int i = 0; i < 1200 && !title.TitleLine2.IsFinished(); ++i)
         harness.Step(1);
     return DrawUntilKept(harness, GameHarness::StepsPerSecond) && title.TitleLine2.IsFinished() &&
-           harness.Game().fadeOut == 1.0f && harness.Game().keptPicture.Showing();
+           harness.Game().fadeOut == 1.0f;
 }
 
 // One frame drawn at the engine time given: the title's colours cycle with

@@ -65,7 +65,8 @@ struct Room
             Lines.push_back(std::move(line));
         }
         for (int i = 0; i < boxes; ++i) {
-            const NVec3 at(x(random), y(random), 0);
+            // In braces the draws run left to right whatever the compiler.
+            const NVec3 at{x(random), y(random), 0};
             Controllers.push_back(std::make_unique<FixedController>(at));
             auto box = std::make_unique<NCollisionBox>(NVec3(4, 4, 1));
             box->SetController(Controllers.back().get());
@@ -76,8 +77,8 @@ struct Room
         Mover->SetController(&MoverController);
         std::uniform_real_distribution<float> step(-3, 3);
         for (int i = 0; i < 1024; ++i) {
-            const NVec3 from(x(random), y(random), 0);
-            Moves.push_back({from, from + NVec3(step(random), step(random), 0)});
+            const NVec3 from{x(random), y(random), 0};
+            Moves.push_back({from, from + NVec3{step(random), step(random), 0}});
         }
     }
     ~Room()

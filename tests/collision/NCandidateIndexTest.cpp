@@ -37,14 +37,14 @@ void Stir(RandomRoom& room)
     }
     if (!room.Controllers.empty() && room.Chance(0.4)) {
         TestController& moved = *room.Controllers[static_cast<size_t>(room.Int(0, int(room.Controllers.size()) - 1))];
-        moved.Position = room.Chance(0.8) ? moved.Position + NVec3(room.Coord(-6, 6), room.Coord(-6, 6), 0)
-                                          : NVec3(room.Coord(-60, 60), room.Coord(-60, 60), 0);
+        moved.Position = room.Chance(0.8) ? moved.Position + NVec3{room.Coord(-6, 6), room.Coord(-6, 6), 0}
+                                          : NVec3{room.Coord(-60, 60), room.Coord(-60, 60), 0};
         NGameOctree::GetInstance()->ControllerMoved(&moved);
     }
     if (room.Chance(0.1)) {
         for (const auto& primitive : room.Primitives) {
             if (NCollisionBox* const box = Cast<NCollisionBox>(primitive.get())) {
-                box->SetHalfExtents(NVec3(room.Coord(0.5f, 12), room.Coord(0.5f, 12), 1));
+                box->SetHalfExtents(NVec3{room.Coord(0.5f, 12), room.Coord(0.5f, 12), 1});
                 break;
             }
         }
@@ -52,8 +52,8 @@ void Stir(RandomRoom& room)
     if (room.Primitives.size() > 4 && room.Chance(0.05))
         room.Primitives.erase(room.Primitives.begin() + room.Int(0, int(room.Primitives.size()) - 1));
     if (room.Chance(0.05)) {
-        room.Controllers.push_back(std::make_unique<TestController>(NVec3(room.Coord(-60, 60), room.Coord(-60, 60), 0)));
-        auto box = std::make_unique<NCollisionBox>(NVec3(room.Coord(0.5f, 8), room.Coord(0.5f, 8), 1));
+        room.Controllers.push_back(std::make_unique<TestController>(NVec3{room.Coord(-60, 60), room.Coord(-60, 60), 0}));
+        auto box = std::make_unique<NCollisionBox>(NVec3{room.Coord(0.5f, 8), room.Coord(0.5f, 8), 1});
         box->SetController(room.Controllers.back().get());
         box->SetBlocksCallback(&AlwaysBlocks);
         room.Primitives.push_back(std::move(box));
@@ -401,8 +401,9 @@ struct Tiles
         for (size_t i = 0; i < Boxes.size(); ++i) {
             TestController& place = *Places[i];
             results.count = 0;
+            // In braces the draws run left to right whatever the compiler.
             NGameOctree::GetInstance()->Sweep(results, Boxes[i].get(), place.Position,
-                                              place.Position + NVec3(step(Random), step(Random), 0), 0u,
+                                              place.Position + NVec3{step(Random), step(Random), 0}, 0u,
                                               0xFFFFFFFFu);
             place.Position = results[results.count - 1].position;
             NGameOctree::GetInstance()->ControllerMoved(&place);

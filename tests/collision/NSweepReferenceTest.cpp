@@ -301,6 +301,9 @@ class Grid
 public:
     explicit Grid(uint32_t seed) : Engine(seed) {}
 
+    // A vector of several draws is built in braces, which draw left to right;
+    // in parentheses the order is the compiler's, and one seed would make
+    // another grid with g++ than with clang.
     float Coord(float lo, float hi)
     {
         std::uniform_int_distribution<int> pick(static_cast<int>(lo * 16), static_cast<int>(hi * 16));
@@ -328,13 +331,13 @@ protected:
         int bent = 0;
         for (int n = 0; n < cases; ++n) {
             const int count = grid.Int(1, 4);
-            const NVec3 moverHalf(grid.Coord(0.25f, 3), grid.Coord(0.25f, 3), 1);
+            const NVec3 moverHalf{grid.Coord(0.25f, 3), grid.Coord(0.25f, 3), 1};
             std::vector<std::unique_ptr<TestController>> controllers;
             std::vector<std::unique_ptr<NCollisionBox>> boxes;
             std::vector<Target> targets;
             for (int i = 0; i < count; ++i) {
-                const NVec3 c(grid.Coord(-20, 20), grid.Coord(-20, 20), 0);
-                const NVec3 half(grid.Coord(0.5f, 6), grid.Coord(0.5f, 6), 1);
+                const NVec3 c{grid.Coord(-20, 20), grid.Coord(-20, 20), 0};
+                const NVec3 half{grid.Coord(0.5f, 6), grid.Coord(0.5f, 6), 1};
                 const bool blocks = !withNonBlocking || grid.Chance(0.6);
                 controllers.push_back(std::make_unique<TestController>(c));
                 boxes.push_back(std::make_unique<NCollisionBox>(half));
@@ -346,12 +349,12 @@ protected:
                 targets.push_back({Q::FromFloat(c.x) - hx, Q::FromFloat(c.x) + hx,
                                    Q::FromFloat(c.y) - hy, Q::FromFloat(c.y) + hy, blocks});
             }
-            const NVec3 start(grid.Coord(-30, 30), grid.Coord(-30, 30), 0);
+            const NVec3 start{grid.Coord(-30, 30), grid.Coord(-30, 30), 0};
             // Mostly aimed near a box, so that most moves touch something.
-            NVec3 end(grid.Coord(-30, 30), grid.Coord(-30, 30), 0);
+            NVec3 end{grid.Coord(-30, 30), grid.Coord(-30, 30), 0};
             if (grid.Chance(0.8)) {
                 const NVec3 aim = controllers[grid.Int(0, count - 1)]->Position;
-                end = NVec3(aim.x + grid.Coord(-4, 4), aim.y + grid.Coord(-4, 4), 0);
+                end = NVec3{aim.x + grid.Coord(-4, 4), aim.y + grid.Coord(-4, 4), 0};
                 if (grid.Chance(0.5))
                     end = start + (end - start) * 2.0f;
             }

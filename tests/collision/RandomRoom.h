@@ -88,8 +88,8 @@ public:
     {
         const int boxes = Int(3, 40);
         for (int i = 0; i < boxes; ++i) {
-            const NVec3 at(Coord(-60, 60), Coord(-60, 60), Coord(-1, 1));
-            NVec3 half(Coord(0.5f, 8), Coord(0.5f, 8), 1);
+            const NVec3 at{Coord(-60, 60), Coord(-60, 60), Coord(-1, 1)};
+            NVec3 half{Coord(0.5f, 8), Coord(0.5f, 8), 1};
             // A negative size turns the outline inside out: solid from inside.
             if (Chance(0.1))
                 half.x = -half.x;
@@ -110,7 +110,7 @@ public:
         }
         const int lines = Int(2, 30);
         for (int i = 0; i < lines; ++i) {
-            const NVec3 a(Coord(-60, 60), Coord(-60, 60), 0);
+            const NVec3 a{Coord(-60, 60), Coord(-60, 60), 0};
             NVec3 b = a;
             const float length = Coord(-40, 40);
             switch (Int(0, 2)) {
@@ -125,8 +125,8 @@ public:
             Primitives.push_back(std::move(line));
         }
         for (int i = Int(1, 8); i > 0; --i) {
-            Controllers.push_back(std::make_unique<TestController>(NVec3(Coord(-60, 60), Coord(-60, 60), Coord(-3, 3))));
-            Controllers.back()->Scale = NVec3(Coord(0.5f, 2), Coord(0.5f, 2), Coord(0.5f, 2));
+            Controllers.push_back(std::make_unique<TestController>(NVec3{Coord(-60, 60), Coord(-60, 60), Coord(-3, 3)}));
+            Controllers.back()->Scale = NVec3{Coord(0.5f, 2), Coord(0.5f, 2), Coord(0.5f, 2)};
             auto sphere = std::make_unique<NCollisionSphere>(Coord(0.5f, 6));
             sphere->SetController(Controllers.back().get());
             sphere->SetBlocksCallback(&AlwaysBlocks);
@@ -147,17 +147,17 @@ public:
             return;
         }
         if (kind == 6 && NearOutline(mover, start)) {
-            end = start + NVec3(Coord(-6, 6), Coord(-6, 6), 0);
+            end = start + NVec3{Coord(-6, 6), Coord(-6, 6), 0};
             return;
         }
         if (kind <= 1 || kind == 6 || Sides.empty()) {
-            start = NVec3(Coord(-70, 70), Coord(-70, 70), 0);
+            start = NVec3{Coord(-70, 70), Coord(-70, 70), 0};
             const float reach = kind == 0 ? 6.0f : 80.0f;
-            end = start + NVec3(Coord(-reach, reach), Coord(-reach, reach), 0);
+            end = start + NVec3{Coord(-reach, reach), Coord(-reach, reach), 0};
             return;
         }
         if (kind == 2) {
-            start = NVec3(Coord(-70, 70), Coord(-70, 70), 0);
+            start = NVec3{Coord(-70, 70), Coord(-70, 70), 0};
             end = start;
             return;
         }
@@ -181,7 +181,7 @@ public:
         if (Chance(0.5))
             side = -side;
         const float along = Chance(0.5) ? Coord(-80, 80) : Coord(-8, 8);
-        start = NVec3(Coord(-70, 70), Coord(-70, 70), 0);
+        start = NVec3{Coord(-70, 70), Coord(-70, 70), 0};
         const bool upright = Chance(0.5);
         float& from = upright ? start.x : start.y;
         const bool onZero = Chance(0.8);
@@ -232,7 +232,7 @@ public:
         } else if (pick < 0.35) {
             holder = std::make_unique<NCollisionSphere>(Coord(0.25f, 5));
         } else {
-            holder = std::make_unique<NCollisionBox>(NVec3(Coord(0.25f, 5), Coord(0.25f, 5), 1));
+            holder = std::make_unique<NCollisionBox>(NVec3{Coord(0.25f, 5), Coord(0.25f, 5), 1});
         }
         holder->SetController(&MoverPlace);
         holder->SetCollisionResponseType(static_cast<CollisionResponse>(Int(0, 4)));
@@ -259,6 +259,9 @@ public:
         return q;
     }
 
+    // A vector of several draws is built in braces, which draw left to right;
+    // in parentheses the order is the compiler's, and one seed would make
+    // another room with g++ than with clang.
     float Coord(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(Random); }
     int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(Random); }
     bool Chance(double p) { return std::bernoulli_distribution(p)(Random); }

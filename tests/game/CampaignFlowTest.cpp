@@ -834,8 +834,8 @@ TEST_F(CampaignFlowTest, ContinueStartsARunOnlyFromTheSaveThereWhenItLoadsAndEls
                     player.SaveGame();
                     report.push_back(key + "copy after=" + YesNo(fs::exists(save + ".refused")));
                     player.ClearStatsForNewGame();
-                    report.push_back(key + "reloaded=" + YesNo(player.LoadGame()) + " " +
-                                     std::to_string(player.deaths));
+                    const bool reloaded = player.LoadGame();
+                    report.push_back(key + "reloaded=" + YesNo(reloaded) + " " + std::to_string(player.deaths));
                 }
                 const std::string said = testing::internal::GetCapturedStderr();
                 std::string joined;

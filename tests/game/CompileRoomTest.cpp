@@ -555,8 +555,9 @@ TEST_F(CompileRoomTest, CulledAndPlainScansAgreeOnCompiledRooms)
         {
             const bool isPlayer = n % 3 == 0;
             Mover mover(isPlayer, NVec3(), NVec3(4.0f, 6.0f, 1.0f));
-            NVec3 from(x(random), y(random), 0.0f);
-            NVec3 to = from + NVec3(step(random), step(random), 0.0f);
+            // In braces the draws run left to right whatever the compiler.
+            NVec3 from{x(random), y(random), 0.0f};
+            NVec3 to = from + NVec3{step(random), step(random), 0.0f};
             if (n % 4 == 1 && !lines.empty())
             {
                 // Along a line just outside its grown outline, where the

@@ -30,6 +30,20 @@
 
 namespace
 {
+// A window size and CRT setting the run is played under, as preferences.
+struct Setting
+{
+    const char* name;
+    const char* video;
+};
+
+const Setting Settings[] = {
+    {"CrtOff800x600", "WidthWindowed: 800\r\nHeightWindowed: 600\r\nCRTSim: 0\r\n"},
+    {"CrtOn800x600", "WidthWindowed: 800\r\nHeightWindowed: 600\r\nCRTSim: 1\r\n"},
+    {"CrtOff640x400", "WidthWindowed: 640\r\nHeightWindowed: 400\r\nCRTSim: 0\r\n"},
+    {"CrtOn640x400", "WidthWindowed: 640\r\nHeightWindowed: 400\r\nCRTSim: 1\r\n"},
+};
+
 struct Picture
 {
     int width = 0;
@@ -37,7 +51,7 @@ struct Picture
     std::vector<NColor8> pixels;
 };
 
-class TitleAfterRunPictureTest : public ::testing::Test
+class TitleAfterRunPictureTest : public ::testing::TestWithParam<Setting>
 {
 protected:
     void SetUp() override
@@ -69,14 +83,29 @@ void DrawFrames(GameHarness& harness, int frames)
     }
 }
 
+// Draws frames until the picture under the top menu has been kept for that
+// many frames running (a changed picture drops the copy and starts the count
+// again); false when it was not within 3 s.
+bool DrawUntilKept(GameHarness& harness, int keptFrames)
+{
+    int kept = 0;
+    for (int i = 0; i < 3 * GameHarness::StepsPerSecond + keptFrames && kept < keptFrames; ++i)
+    {
+        DrawFrames(harness, 1);
+        kept = harness.Game().keptPicture.Showing() ? kept + 1 : 0;
+    }
+    return kept == keptFrames;
+}
+
 // The title typed out in full and at full brightness, drawn until its
-// picture is kept and long after (whatever settles under it has settled).
+// picture is kept and a second after (whatever settles under it has
+// settled).
 bool SettleTitle(GameHarness& harness, GrisumTitleScreenMenu& title)
 {
     for (int i = 0; i < 1200 && !title.TitleLine2.IsFinished(); ++i)
         harness.Step(1);
-    DrawFrames(harness, 3 * GameHarness::StepsPerSecond);
-    return title.TitleLine2.IsFinished() && harness.Game().fadeOut == 1.0f && harness.Game().keptPicture.Showing();
+    return DrawUntilKept(harness, GameHarness::StepsPerSecond) && title.TitleLine2.IsFinished() &&
+           harness.Game().fadeOut == 1.0f;
 }
 
 // One frame drawn at the engine time given: the title's colours cycle with
@@ -136,85 +165,73 @@ int LitAtBottom(const Picture& picture)
 }
 } // namespace
 
-TEST_F(TitleAfterRunPictureTest, TheTitleAfterARunIsTheTitleAtStart)
+// One game process per setting: the title at start is the one of a fresh
+// start under it, and the run is played under it.
+TEST_P(TitleAfterRunPictureTest, TheTitleAfterARunIsTheTitleAtStart)
 {
-    const struct
-    {
-        const char* name;
-        const char* video;
-    } cases[] = {
-        {"CRT off, 800 x 600", "WidthWindowed: 800\r\nHeightWindowed: 600\r\nCRTSim: 0\r\n"},
-        {"CRT on, 800 x 600", "WidthWindowed: 800\r\nHeightWindowed: 600\r\nCRTSim: 1\r\n"},
-        {"CRT off, 640 x 400", "WidthWindowed: 640\r\nHeightWindowed: 400\r\nCRTSim: 0\r\n"},
-        {"CRT on, 640 x 400", "WidthWindowed: 640\r\nHeightWindowed: 400\r\nCRTSim: 1\r\n"},
-    };
-    const std::string content = DemoAloneContent(user);
-    for (const auto& test : cases)
-    {
-        SCOPED_TRACE(test.name);
-        HarnessOptions options;
-        options.video = test.video;
-        options.contentFolder = content;
-        const std::vector<std::string> lines =
-            RunGame(user.DataHome(), options, [&test](GameHarness& harness, std::vector<std::string>& report) {
-                GrisumGame& game = harness.Game();
-                NSubroutineMgr::GetInstance()->FinishAllSubroutines();
-                GrisumTitleScreenMenu* const title = StepUntilTop<GrisumTitleScreenMenu>(harness);
-                report.push_back(std::string("title=") +
-                                 (title != nullptr && SettleTitle(harness, *title) ? "settled" : "missing"));
-                if (title == nullptr)
-                    return;
-                const float at = game.engineTime;
-                const Picture start = FrameAt(harness, at);
-                SavePictureWhenAsked(start.pixels, start.width, start.height,
-                                     std::string("title_at_start ") + test.name);
+    const Setting& test = GetParam();
+    HarnessOptions options;
+    options.video = test.video;
+    options.contentFolder = DemoAloneContent(user);
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), options, [&test](GameHarness& harness, std::vector<std::string>& report) {
+            GrisumGame& game = harness.Game();
+            NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+            GrisumTitleScreenMenu* const title = StepUntilTop<GrisumTitleScreenMenu>(harness);
+            report.push_back(std::string("title=") +
+                             (title != nullptr && SettleTitle(harness, *title) ? "settled" : "missing"));
+            if (title == nullptr)
+                return;
+            const float at = game.engineTime;
+            const Picture start = FrameAt(harness, at);
+            SavePictureWhenAsked(start.pixels, start.width, start.height, std::string("title_at_start ") + test.name);
 
-                // New Game, Normal: the intro, then the first room in play.
-                Accept(harness, 0);
-                if (TopAs<DifficultyMenu>() == nullptr)
-                {
-                    report.push_back("difficulty=missing");
-                    return;
-                }
-                Accept(harness, DifficultyMenu::NormalButton);
-                NSubroutineMgr::GetInstance()->FinishAllSubroutines();
-                DrawFrames(harness, GameHarness::StepsPerSecond);
-                Picture room;
-                harness.ReadWindow(room.width, room.height, room.pixels);
-                report.push_back(std::string("room=") + (LitAtBottom(room) > 0 ? "drawn" : "dark"));
+            // New Game, Normal: the intro, then the first room in play.
+            Accept(harness, 0);
+            if (TopAs<DifficultyMenu>() == nullptr)
+            {
+                report.push_back("difficulty=missing");
+                return;
+            }
+            Accept(harness, DifficultyMenu::NormalButton);
+            NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+            DrawFrames(harness, GameHarness::StepsPerSecond);
+            Picture room;
+            harness.ReadWindow(room.width, room.height, room.pixels);
+            report.push_back(std::string("room=") + (LitAtBottom(room) > 0 ? "drawn" : "dark"));
 
-                // Paused over the room until its picture is kept, then back
-                // to the title through the pause menu.
-                game.HandlePause();
-                if (StepUntilTop<NDefaultPauseMenu>(harness) == nullptr)
-                {
-                    report.push_back("pause=missing");
-                    return;
-                }
-                DrawFrames(harness, GameHarness::StepsPerSecond);
-                report.push_back(std::string("paused=") + (game.keptPicture.Showing() ? "kept" : "drawn"));
-                Accept(harness, 2);
-                if (TopAs<NDefaultConfirmationMenu>() == nullptr)
-                {
-                    report.push_back("question=missing");
-                    return;
-                }
-                Accept(harness, 0);
-                GrisumTitleScreenMenu* const again = StepUntilTop<GrisumTitleScreenMenu>(harness);
-                report.push_back(std::string("again=") +
-                                 (again != nullptr && SettleTitle(harness, *again) ? "settled" : "missing"));
-                if (again == nullptr)
-                    return;
-                const Picture after = FrameAt(harness, at);
-                SavePictureWhenAsked(after.pixels, after.width, after.height,
-                                     std::string("title_after_run ") + test.name);
-                report.push_back("picture=" + Compare(start, after));
-            });
-        EXPECT_EQ(Reported(lines, "status"), "0") << ::testing::PrintToString(lines);
-        EXPECT_EQ(Reported(lines, "title"), "settled");
-        EXPECT_EQ(Reported(lines, "room"), "drawn") << "the run showed its room";
-        EXPECT_EQ(Reported(lines, "paused"), "kept") << "the picture under the pause menu was kept";
-        EXPECT_EQ(Reported(lines, "again"), "settled");
-        EXPECT_EQ(Reported(lines, "picture"), "same");
-    }
+            // Paused over the room until its picture is kept, then back
+            // to the title through the pause menu.
+            game.HandlePause();
+            if (StepUntilTop<NDefaultPauseMenu>(harness) == nullptr)
+            {
+                report.push_back("pause=missing");
+                return;
+            }
+            report.push_back(std::string("paused=") + (DrawUntilKept(harness, 1) ? "kept" : "drawn"));
+            Accept(harness, 2);
+            if (TopAs<NDefaultConfirmationMenu>() == nullptr)
+            {
+                report.push_back("question=missing");
+                return;
+            }
+            Accept(harness, 0);
+            GrisumTitleScreenMenu* const again = StepUntilTop<GrisumTitleScreenMenu>(harness);
+            report.push_back(std::string("again=") +
+                             (again != nullptr && SettleTitle(harness, *again) ? "settled" : "missing"));
+            if (again == nullptr)
+                return;
+            const Picture after = FrameAt(harness, at);
+            SavePictureWhenAsked(after.pixels, after.width, after.height, std::string("title_after_run ") + test.name);
+            report.push_back("picture=" + Compare(start, after));
+        });
+    EXPECT_EQ(Reported(lines, "status"), "0") << ::testing::PrintToString(lines);
+    EXPECT_EQ(Reported(lines, "title"), "settled");
+    EXPECT_EQ(Reported(lines, "room"), "drawn") << "the run showed its room";
+    EXPECT_EQ(Reported(lines, "paused"), "kept") << "the picture under the pause menu was kept";
+    EXPECT_EQ(Reported(lines, "again"), "settled");
+    EXPECT_EQ(Reported(lines, "picture"), "same");
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, TitleAfterRunPictureTest, ::testing::ValuesIn(Settings),
+                         [](const ::testing::TestParamInfo<Setting>& info) { return info.param.name; });

@@ -117,7 +117,8 @@ public:
         std::uniform_real_distribution<float> y(16.0f, Height - 40.0f);
         Player = MakeBody(NVec3(40.0f, Height - 20.0f, 0.0f), 4.0f, 6.0f, false, false);
         for (int i = 0; i < movers; ++i) {
-            const NVec3 at(x(random), y(random), 0.0f);
+            // In braces the draws run left to right whatever the compiler.
+            const NVec3 at{x(random), y(random), 0.0f};
             Movers.push_back(MakeBody(at, 4.0f, 4.0f, i % 2 == 0, i % 3 == 0));
             Directions.push_back(i % 2 == 0 ? 1.0f : -1.0f);
         }

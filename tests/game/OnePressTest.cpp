@@ -37,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -144,12 +145,15 @@ TEST(OnePressTest, APressSkippingACinematicOpensNoPauseMenuThenOrWhileHeld)
         bool controller;
     };
     const Press presses[] = {{"Escape", false}, {"the controller's Start", true}};
-    for (const Cinematic& cinematic : cinematics)
-        for (const Press& press : presses)
-        {
-            SCOPED_TRACE(std::string(press.name) + " on " + cinematic.name);
-            const std::vector<std::string> lines =
-                RunBody("grisum-one-press-skip", [&](GameHarness& harness, std::vector<std::string>& report) {
+    // One game plays every pair in turn, each from a new game.
+    const std::vector<std::string> lines =
+        RunBody("grisum-one-press-skip", [&](GameHarness& harness, std::vector<std::string>& report) {
+            int row = 0;
+            for (const Cinematic& cinematic : cinematics)
+                for (const Press& press : presses)
+                {
+                    const std::string at = std::to_string(row++);
+                    harness.CloseEverything();
                     std::optional<GamePad> pad;
                     if (press.controller)
                         pad.emplace(harness);
@@ -159,17 +163,15 @@ TEST(OnePressTest, APressSkippingACinematicOpensNoPauseMenuThenOrWhileHeld)
                         else
                             Key(harness, SDL_SCANCODE_ESCAPE, down);
                     };
-                    report.push_back(std::string("pad=") + (!pad || pad->Opened() ? "yes" : "no"));
+                    report.push_back("pad" + at + "=" + (!pad || pad->Opened() ? "yes" : "no"));
                     const NHashedString running = cinematic.begin(harness);
                     NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
-                    report.push_back(std::string("began=") +
-                                     (subroutines->IsSubroutineRunning(running) ? "yes" : "no"));
+                    report.push_back("began" + at + "=" + (subroutines->IsSubroutineRunning(running) ? "yes" : "no"));
                     // Past the one second before a cinematic can be skipped.
                     harness.Step(90);
                     hold(true);
                     harness.Step(1);
-                    report.push_back(std::string("ended=") +
-                                     (subroutines->IsSubroutineRunning(running) ? "no" : "yes"));
+                    report.push_back("ended" + at + "=" + (subroutines->IsSubroutineRunning(running) ? "no" : "yes"));
                     // Held on, then let go: nothing else takes the press.
                     int menuFrames = MenuOpen() ? 1 : 0;
                     for (int frame = 0; frame < 60; ++frame)
@@ -183,18 +185,25 @@ TEST(OnePressTest, APressSkippingACinematicOpensNoPauseMenuThenOrWhileHeld)
                         harness.Step(1);
                         menuFrames += MenuOpen() ? 1 : 0;
                     }
-                    report.push_back("menuframes=" + std::to_string(menuFrames));
+                    report.push_back("menuframes" + at + "=" + std::to_string(menuFrames));
                     // The key still pauses once pressed again.
                     Tap(harness, SDL_SCANCODE_ESCAPE);
                     harness.SettleMenus();
-                    report.push_back(std::string("pausedafter=") + (MenuOpen() ? "yes" : "no"));
-                });
-            ASSERT_TRUE(RanCleanly(lines));
-            ASSERT_EQ(Reported(lines, "pad"), "yes") << "the game did not open the virtual controller";
-            EXPECT_EQ(Reported(lines, "began"), "yes");
-            EXPECT_EQ(Reported(lines, "ended"), "yes") << "the press skips the cinematic";
-            EXPECT_EQ(Reported(lines, "menuframes"), "0") << "the skip's press also opened a menu";
-            EXPECT_EQ(Reported(lines, "pausedafter"), "yes") << "a new press pauses as before";
+                    report.push_back("pausedafter" + at + "=" + (MenuOpen() ? "yes" : "no"));
+                }
+        });
+    ASSERT_TRUE(RanCleanly(lines));
+    int row = 0;
+    for (const Cinematic& cinematic : cinematics)
+        for (const Press& press : presses)
+        {
+            SCOPED_TRACE(std::string(press.name) + " on " + cinematic.name);
+            const std::string at = std::to_string(row++);
+            ASSERT_EQ(Reported(lines, "pad" + at), "yes") << "the game did not open the virtual controller";
+            EXPECT_EQ(Reported(lines, "began" + at), "yes");
+            EXPECT_EQ(Reported(lines, "ended" + at), "yes") << "the press skips the cinematic";
+            EXPECT_EQ(Reported(lines, "menuframes" + at), "0") << "the skip's press also opened a menu";
+            EXPECT_EQ(Reported(lines, "pausedafter" + at), "yes") << "a new press pauses as before";
         }
 }
 
@@ -220,35 +229,35 @@ TEST(OnePressTest, AScreenshotKeyTypedOrBoundSavesNoPicture)
         int screenshots;
         std::string typed;
     };
+    // typed: what the key typed, or whether the prompt bound it.
     const Case cases[] = {
         {"keypad minus in play (the key's own use)", Taker::Nobody, SDL_SCANCODE_KP_MINUS, "-", 1, ""},
-        {"keypad minus typed in the console", Taker::Console, SDL_SCANCODE_KP_MINUS, "-", 0, "echo -"},
-        {"F12 typed in the console", Taker::Console, SDL_SCANCODE_F12, nullptr, 0, "echo "},
-        {"keypad minus typed in a text field", Taker::TextField, SDL_SCANCODE_KP_MINUS, "-", 0, "foo-"},
-        {"F12 typed in a text field", Taker::TextField, SDL_SCANCODE_F12, nullptr, 0, "foo"},
+        {"keypad minus typed in the console", Taker::Console, SDL_SCANCODE_KP_MINUS, "-", 0, "-"},
+        {"F12 typed in the console", Taker::Console, SDL_SCANCODE_F12, nullptr, 0, ""},
+        {"keypad minus typed in a text field", Taker::TextField, SDL_SCANCODE_KP_MINUS, "-", 0, "-"},
+        {"F12 typed in a text field", Taker::TextField, SDL_SCANCODE_F12, nullptr, 0, ""},
         {"F12 bound in the binding prompt", Taker::BindingPrompt, SDL_SCANCODE_F12, nullptr, 0, "bound"},
         {"keypad minus bound in the binding prompt", Taker::BindingPrompt, SDL_SCANCODE_KP_MINUS, "-", 0, "bound"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const std::vector<std::string> lines =
-            RunBody("grisum-one-press-screenshot", [&](GameHarness& harness, std::vector<std::string>& report) {
-                GrisumGame& game = harness.Game();
+    // One game plays the rows in turn, each from the room with nothing open.
+    const std::vector<std::string> lines =
+        RunBody("grisum-one-press-screenshot", [&](GameHarness& harness, std::vector<std::string>& report) {
+            GrisumGame& game = harness.Game();
+            harness.ShowDemoRoom();
+            for (size_t row = 0; row < std::size(cases); ++row)
+            {
+                const Case& c = cases[row];
+                const std::string at = std::to_string(row);
                 NDefaultTextEntryMenu* field = nullptr;
                 switch (c.taker)
                 {
-                case Taker::Nobody:
-                    harness.ShowDemoRoom();
-                    break;
+                case Taker::Nobody: break;
                 case Taker::Console:
                     Tap(harness, SDL_SCANCODE_GRAVE, "`");
                     Type("echo ");
                     harness.Step(1);
                     break;
-                case Taker::TextField:
-                    field = OpenEditedTextField(harness);
-                    break;
+                case Taker::TextField: field = OpenEditedTextField(harness); break;
                 case Taker::BindingPrompt:
                     NMenuMgr::GetInstance()->OpenMenu(
                         game.GetControlBindingsMenu(GameplayControls::Group(), GameplayControls::Jump()),
@@ -256,16 +265,20 @@ TEST(OnePressTest, AScreenshotKeyTypedOrBoundSavesNoPicture)
                     harness.SettleMenus();
                     break;
                 }
-                const int before = Screenshots(harness);
+                const auto text = [&]() -> std::string {
+                    return c.taker == Taker::Console ? game.console.input
+                                                     : field != nullptr ? field->Field->Backend.GetText().c_str() : "";
+                };
+                const std::string before = text();
+                const int pictures = Screenshots(harness);
                 Key(harness, c.key, true, c.text);
                 // Less than the field's repeat delay: the key types once.
                 DrawnFrames(harness, 10);
-                if (c.taker == Taker::Console)
-                    report.push_back(std::string("typed=") + game.console.input);
-                else if (c.taker == Taker::TextField)
-                    report.push_back(std::string("typed=") + field->Field->Backend.GetText().c_str());
-                else if (c.taker == Taker::BindingPrompt)
-                    report.push_back(std::string("typed=") + (JumpBoundTo(c.key) ? "bound" : "not bound"));
+                if (c.taker == Taker::BindingPrompt)
+                    report.push_back("typed" + at + "=" + (JumpBoundTo(c.key) ? "bound" : "not bound"));
+                else if (c.taker != Taker::Nobody)
+                    report.push_back("typed" + at + "=" +
+                                     (text().rfind(before, 0) == 0 ? text().substr(before.size()) : "?" + text()));
                 // The key held on once its taker has let the keyboard go.
                 if (c.taker == Taker::Console)
                     Tap(harness, SDL_SCANCODE_GRAVE, "`");
@@ -274,12 +287,19 @@ TEST(OnePressTest, AScreenshotKeyTypedOrBoundSavesNoPicture)
                 DrawnFrames(harness, 60);
                 Key(harness, c.key, false);
                 DrawnFrames(harness, 2);
-                report.push_back("screenshots=" + std::to_string(Screenshots(harness) - before));
-            });
-        ASSERT_TRUE(RanCleanly(lines));
-        EXPECT_EQ(Reported(lines, "screenshots"), std::to_string(c.screenshots));
+                report.push_back("screenshots" + at + "=" + std::to_string(Screenshots(harness) - pictures));
+                harness.CloseEverything();
+            }
+        });
+    ASSERT_TRUE(RanCleanly(lines));
+    for (size_t row = 0; row < std::size(cases); ++row)
+    {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.name);
+        const std::string at = std::to_string(row);
+        EXPECT_EQ(Reported(lines, "screenshots" + at), std::to_string(c.screenshots));
         if (c.taker != Taker::Nobody)
-            EXPECT_EQ(Reported(lines, "typed"), c.typed) << "the taker lost the press";
+            EXPECT_EQ(Reported(lines, "typed" + at), c.typed) << "the taker lost the press";
     }
 }
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace
@@ -79,6 +80,28 @@ void Reset(GrisumGame& game, NDefaultTextEntryMenu* field, Editor editor)
     field->Field->Backend.SetText(Start);
 }
 
+// Runs the game and, in it, body in the console and then in a text field
+// being edited; the lines the body reports.
+std::vector<std::string> InEachEditor(
+    const char* name,
+    const std::function<void(GameHarness&, Editor, NDefaultTextEntryMenu*, std::vector<std::string>&)>& body)
+{
+    TempUserFolder user{name};
+    EXPECT_TRUE(user.IsValid());
+    return RunGame(user.DataHome(), HarnessOptions(), [&](GameHarness& harness, std::vector<std::string>& report) {
+        harness.CloseEverything();
+        NDefaultTextEntryMenu* field = nullptr;
+        for (const Editor editor : {Editor::Console, Editor::Field})
+        {
+            // The console's key opens it, and closes it again for the field.
+            Tap(harness, SDL_SCANCODE_GRAVE, "`");
+            if (editor == Editor::Field)
+                field = OpenEditedTextField(harness);
+            body(harness, editor, field, report);
+        }
+    });
+}
+
 // How many times the key acted: characters removed, places moved, letters
 // typed.
 int Actions(const Held& held, SDL_Scancode key)
@@ -109,54 +132,43 @@ TEST_P(TypingRepeatTest, AHeldKeyRepeatsByTheEditorsTiming)
     // Frames until a quarter of a second has passed, and half a second.
     const int quarter = c.perSecond / 4;
     const int half = c.perSecond / 2;
-    TempUserFolder user{"grisum-typing-repeat"};
-    ASSERT_TRUE(user.IsValid());
-    const std::vector<std::string> lines =
-        RunGame(user.DataHome(), HarnessOptions(), [&](GameHarness& harness, std::vector<std::string>& report) {
-            harness.CloseEverything();
+    const std::vector<std::string> lines = InEachEditor(
+        "grisum-typing-repeat",
+        [&](GameHarness& harness, Editor editor, NDefaultTextEntryMenu* field, std::vector<std::string>& report) {
             GrisumGame& game = harness.Game();
-            NDefaultTextEntryMenu* field = nullptr;
-            for (const Editor editor : {Editor::Console, Editor::Field})
+            for (const SDL_Scancode key : keys)
             {
-                // The console's key opens it, and closes it again for the
-                // field.
-                Tap(harness, SDL_SCANCODE_GRAVE, "`");
-                if (editor == Editor::Field)
-                    field = OpenEditedTextField(harness);
-                for (const SDL_Scancode key : keys)
-                {
-                    Reset(game, field, editor);
-                    if (key == SDL_SCANCODE_DELETE)
-                        Tap(harness, SDL_SCANCODE_HOME);
-                    const char* const text = key == SDL_SCANCODE_K ? "k" : nullptr;
-                    Key(harness, key, true, text);
-                    harness.Frames(1, c.perSecond);
-                    // Frames after the press's: the system's repeats, when
-                    // it sends them, come with every one.
-                    int texts = 1;
-                    const auto hold = [&](int frames) {
-                        for (int i = 0; i < frames; ++i)
+                Reset(game, field, editor);
+                if (key == SDL_SCANCODE_DELETE)
+                    Tap(harness, SDL_SCANCODE_HOME);
+                const char* const text = key == SDL_SCANCODE_K ? "k" : nullptr;
+                Key(harness, key, true, text);
+                harness.Frames(1, c.perSecond);
+                // Frames after the press's: the system's repeats, when
+                // it sends them, come with every one.
+                int texts = 1;
+                const auto hold = [&](int frames) {
+                    for (int i = 0; i < frames; ++i)
+                    {
+                        if (c.systemRepeats)
                         {
-                            if (c.systemRepeats)
-                            {
-                                Key(harness, key, true, text, true);
-                                texts += text != nullptr ? 1 : 0;
-                            }
-                            harness.Frames(1, c.perSecond);
+                            Key(harness, key, true, text, true);
+                            texts += text != nullptr ? 1 : 0;
                         }
-                    };
-                    const std::string name = std::string(editor == Editor::Console ? "console " : "field ") +
-                                             SDL_GetScancodeName(key);
-                    hold(quarter - 1);
-                    report.push_back(name + " before=" + std::to_string(Actions(Read(game, field, editor), key)));
-                    hold(1);
-                    report.push_back(name + " quarter=" + std::to_string(Actions(Read(game, field, editor), key)));
-                    hold(half - quarter);
-                    report.push_back(name + " half=" + std::to_string(Actions(Read(game, field, editor), key)));
-                    report.push_back(name + " texts=" + std::to_string(texts));
-                    Key(harness, key, false);
-                    harness.Frames(2, c.perSecond);
-                }
+                        harness.Frames(1, c.perSecond);
+                    }
+                };
+                const std::string name = std::string(editor == Editor::Console ? "console " : "field ") +
+                                         SDL_GetScancodeName(key);
+                hold(quarter - 1);
+                report.push_back(name + " before=" + std::to_string(Actions(Read(game, field, editor), key)));
+                hold(1);
+                report.push_back(name + " quarter=" + std::to_string(Actions(Read(game, field, editor), key)));
+                hold(half - quarter);
+                report.push_back(name + " half=" + std::to_string(Actions(Read(game, field, editor), key)));
+                report.push_back(name + " texts=" + std::to_string(texts));
+                Key(harness, key, false);
+                harness.Frames(2, c.perSecond);
             }
         });
     ASSERT_EQ(Reported(lines, "started"), "yes");
@@ -226,40 +238,31 @@ TEST(TypingRepeatKeyTest, AKeyPressedWhileAnotherRepeatsMovesTheRepeatOnlyByTheE
         {"field: a letter held with Ctrl types nothing, nor on its repeats", Editor::Field, SDL_SCANCODE_RCTRL,
          SDL_SCANCODE_K, none, 0},
     };
-    TempUserFolder user{"grisum-typing-second-key"};
-    ASSERT_TRUE(user.IsValid());
-    const std::vector<std::string> lines =
-        RunGame(user.DataHome(), HarnessOptions(), [&](GameHarness& harness, std::vector<std::string>& report) {
-            harness.CloseEverything();
+    const std::vector<std::string> lines = InEachEditor(
+        "grisum-typing-second-key",
+        [&](GameHarness& harness, Editor editor, NDefaultTextEntryMenu* field, std::vector<std::string>& report) {
             GrisumGame& game = harness.Game();
-            NDefaultTextEntryMenu* field = nullptr;
-            for (const Editor editor : {Editor::Console, Editor::Field})
+            for (const SecondKeyCase& c : cases)
             {
-                Tap(harness, SDL_SCANCODE_GRAVE, "`");
-                if (editor == Editor::Field)
-                    field = OpenEditedTextField(harness);
-                for (const SecondKeyCase& c : cases)
-                {
-                    if (c.editor != editor)
-                        continue;
-                    Reset(game, field, editor);
-                    if (c.before != none)
-                        Key(harness, c.before, true);
-                    harness.Frames(1, 60);
-                    // The press's frame, 5 frames, the second key's frame
-                    // and those up to half a second after the press.
-                    Key(harness, c.key, true);
-                    harness.Frames(6, 60);
-                    if (c.second != none)
-                        Key(harness, c.second, true);
-                    harness.Frames(25, 60);
-                    report.push_back(std::string(c.what) + "=" +
-                                     std::to_string(Actions(Read(game, field, editor), c.key)));
-                    for (const SDL_Scancode key : {c.before, c.key, c.second})
-                        if (key != none)
-                            Key(harness, key, false);
-                    harness.Frames(2, 60);
-                }
+                if (c.editor != editor)
+                    continue;
+                Reset(game, field, editor);
+                if (c.before != none)
+                    Key(harness, c.before, true);
+                harness.Frames(1, 60);
+                // The press's frame, 5 frames, the second key's frame
+                // and those up to half a second after the press.
+                Key(harness, c.key, true);
+                harness.Frames(6, 60);
+                if (c.second != none)
+                    Key(harness, c.second, true);
+                harness.Frames(25, 60);
+                report.push_back(std::string(c.what) + "=" +
+                                 std::to_string(Actions(Read(game, field, editor), c.key)));
+                for (const SDL_Scancode key : {c.before, c.key, c.second})
+                    if (key != none)
+                        Key(harness, key, false);
+                harness.Frames(2, 60);
             }
         });
     ASSERT_EQ(Reported(lines, "started"), "yes");

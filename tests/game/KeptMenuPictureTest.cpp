@@ -25,8 +25,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -93,6 +95,28 @@ protected:
             NMenuMgr::GetInstance()->OpenMenu(new DimmedPauseMenu(backdropScale), MenuNav_Forward);
             harness.SettleMenus();
             body(harness, report);
+        });
+    }
+
+    // Run's game once for count cases in turn, each from its own pause menu
+    // opened over the room anew; body's lines for case i begin "i ".
+    using CaseBody = std::function<void(GameHarness&, std::vector<std::string>&, int)>;
+    std::vector<std::string> RunEach(const std::string& video, int count, const CaseBody& body)
+    {
+        return Run(video, [&](GameHarness& harness, std::vector<std::string>& report) {
+            for (int i = 0; i < count; ++i)
+            {
+                if (i > 0)
+                {
+                    harness.CloseEverything();
+                    NMenuMgr::GetInstance()->OpenMenu(new DimmedPauseMenu(backdropScale), MenuNav_Forward);
+                    harness.SettleMenus();
+                }
+                std::vector<std::string> lines;
+                body(harness, lines, i);
+                for (const std::string& line : lines)
+                    report.push_back(std::to_string(i) + " " + line);
+            }
         });
     }
 
@@ -299,62 +323,76 @@ TEST_F(KeptMenuPictureTest, ACopyTheRendererCannotMakeLeavesTheFramesDrawnWhole)
 // change may be in how the picture is drawn or in the stopped world itself.
 TEST_F(KeptMenuPictureTest, AChangeUnderTheMenuRenewsTheKeptPicture)
 {
-    const struct
+    struct Case
     {
         const char* name;
-        const char* crt;
         std::function<void(GameHarness&, float&)> change;
         const char* size;
-    } cases[] = {
-        {"CRT switched off", "CRTSim: 1\r\n",
+        // Puts back what the change did that a later case of the same game
+        // would otherwise start from.
+        std::function<void(GameHarness&)> undo;
+    };
+    const auto none = [](GameHarness&) {};
+    // The cases of one game each: the CRT chain on from the start, then off.
+    const std::vector<Case> crtOn = {
+        {"backdrop lighter, CRT on", [](GameHarness&, float& scale) { scale = 0.5f; }, "640x400", none},
+        {"the game hidden, CRT on",
+         [](GameHarness& harness, float&) { harness.Game().ToggleGameAssetVisibility(false); }, "640x400",
+         [](GameHarness& harness) { harness.Game().ToggleGameAssetVisibility(true); }},
+        {"window resized", [](GameHarness& harness, float&) { ResizeWindow(harness, 800, 480); }, "800x480",
+         [](GameHarness& harness) { ResizeWindow(harness, 640, 400); }},
+        {"CRT switched off",
          [](GameHarness&, float&) {
              NBaseGame::PrefsFile.SetVariableValue(NHashedString("Video"), NHashedString("CRTSim"), "false");
          },
-         "640x400"},
+         "640x400", none},
+    };
+    const std::vector<Case> crtOff = {
         // The backdrop darkens the kept picture itself.
-        {"backdrop lighter, CRT off", "CRTSim: 0\r\n", [](GameHarness&, float& scale) { scale = 0.5f; },
-         "640x400"},
-        {"backdrop lighter, CRT on", "CRTSim: 1\r\n", [](GameHarness&, float& scale) { scale = 0.5f; },
-         "640x400"},
-        {"window resized", "CRTSim: 1\r\n", [](GameHarness& harness, float&) { ResizeWindow(harness, 800, 480); },
-         "800x480"},
+        {"backdrop lighter, CRT off", [](GameHarness&, float& scale) { scale = 0.5f; }, "640x400", none},
         // The world itself changes while it stands still under the menu, as
         // the title hides the game the pause menu's way back to it stopped.
-        {"the game hidden, CRT off", "CRTSim: 0\r\n",
-         [](GameHarness& harness, float&) { harness.Game().ToggleGameAssetVisibility(false); }, "640x400"},
-        {"the game hidden, CRT on", "CRTSim: 1\r\n",
-         [](GameHarness& harness, float&) { harness.Game().ToggleGameAssetVisibility(false); }, "640x400"},
-        {"another room built", "CRTSim: 0\r\n",
+        {"the game hidden, CRT off",
+         [](GameHarness& harness, float&) { harness.Game().ToggleGameAssetVisibility(false); }, "640x400",
+         [](GameHarness& harness) { harness.Game().ToggleGameAssetVisibility(true); }},
+        {"another room built",
          [](GameHarness& harness, float&) {
              harness.Game().world.curRoomX = 1;
              harness.Game().CompileRoom();
          },
-         "640x400"},
+         "640x400", none},
     };
-    for (const auto& entry : cases)
+    for (const auto& [crt, cases] : {std::pair{"CRTSim: 1\r\n", &crtOn}, std::pair{"CRTSim: 0\r\n", &crtOff}})
     {
-        SCOPED_TRACE(entry.name);
-        backdropScale = 1.0f;
+        const int count = static_cast<int>(cases->size());
         const std::vector<std::string> report =
-            Run(entry.crt, [&entry, this](GameHarness& harness, std::vector<std::string>& report) {
+            RunEach(crt, count, [cases = cases, this](GameHarness& harness, std::vector<std::string>& report, int i) {
+                const Case& entry = (*cases)[i];
+                backdropScale = 1.0f;
                 Picture before;
                 report.push_back(std::string("kept=") + (DrawUntilKept(harness, before) ? "yes" : "no"));
                 entry.change(harness, backdropScale);
                 Frame(harness);
                 Frame(harness);
                 const Picture changed = Window(harness);
-                report.push_back(std::string("renewed=") +
-                                 (harness.Game().keptPicture.Showing() ? "no" : "yes"));
+                report.push_back(std::string("renewed=") + (harness.Game().keptPicture.Showing() ? "no" : "yes"));
                 report.push_back(std::string("differs=") + (SamePicture(changed, before) ? "no" : "yes"));
                 Picture whole;
                 report.push_back(std::string("keptAgain=") + (DrawUntilKept(harness, whole) ? "yes" : "no"));
                 report.push_back("size=" + Size(whole));
                 Frame(harness);
                 report.push_back(std::string("same=") + (SamePicture(Window(harness), whole) ? "yes" : "no"));
+                entry.undo(harness);
             });
-        for (const char* line : {"kept=yes", "renewed=yes", "differs=yes", "keptAgain=yes", "same=yes", "status=0"})
-            EXPECT_TRUE(Has(report, line)) << line;
-        EXPECT_TRUE(Has(report, std::string("size=") + entry.size));
+        EXPECT_TRUE(Has(report, "status=0")) << crt;
+        for (int i = 0; i < count; ++i)
+        {
+            SCOPED_TRACE((*cases)[i].name);
+            const std::string at = std::to_string(i) + " ";
+            for (const char* line : {"kept=yes", "renewed=yes", "differs=yes", "keptAgain=yes", "same=yes"})
+                EXPECT_TRUE(Has(report, at + line)) << line;
+            EXPECT_TRUE(Has(report, at + "size=" + (*cases)[i].size));
+        }
     }
 }
 
@@ -501,7 +539,6 @@ TEST_F(KeptMenuPictureTest, AChangeOverTheKeptFrameDrawsItAnew)
         {"menu text advanced", [this](GameHarness&) { menuText = "Tb"; }, true},
         {"screen fading", [](GameHarness& harness) { harness.Game().fadeOut = 0.5f; }, true},
         {"backdrop lighter", [this](GameHarness&) { backdropScale = 0.5f; }, true},
-        {"window resized", [](GameHarness& harness) { ResizeWindow(harness, 800, 480); }, true},
         // A texture the menu does not even use: a rewritten one may be any.
         {"texture rewritten",
          [this](GameHarness&) {
@@ -511,29 +548,37 @@ TEST_F(KeptMenuPictureTest, AChangeOverTheKeptFrameDrawsItAnew)
              scratch->unlock(0);
          },
          false},
+        // Last: the cases before it draw the window at its first size.
+        {"window resized", [](GameHarness& harness) { ResizeWindow(harness, 800, 480); }, true},
     };
-    for (const auto& entry : cases)
+    const int count = static_cast<int>(std::size(cases));
+    const std::vector<std::string> report = RunEach(
+        "CRTSim: 0\r\n", count, [&cases, this](GameHarness& harness, std::vector<std::string>& report, int i) {
+            const auto& entry = cases[i];
+            // What the cases before changed is put back first.
+            backdropScale = 1.0f;
+            menuText = entry.name == std::string("menu text advanced") ? "Ta" : "";
+            const float fade = harness.Game().fadeOut;
+            scratch = std::make_unique<NTexture>(4, 4, NTextureFormat_RGBA, NHashedString("KeptFrameScratch"), false,
+                                                 false, false);
+            Picture before;
+            report.push_back(std::string("reused=") + (DrawUntilReused(harness, before) ? "yes" : "no"));
+            entry.change(harness);
+            MenuFrame(harness);
+            report.push_back(std::string("drawnAnew=") + (Reused() ? "no" : "yes"));
+            const bool differs = !SamePicture(Window(harness), before);
+            report.push_back(std::string("shows=") + (differs == entry.visible ? "yes" : "no"));
+            Picture whole;
+            report.push_back(std::string("reusedAgain=") + (DrawUntilReused(harness, whole) ? "yes" : "no"));
+            report.push_back(std::string("same=") + (SamePicture(Window(harness), whole) ? "yes" : "no"));
+            scratch.reset();
+            harness.Game().fadeOut = fade;
+        });
+    EXPECT_TRUE(Has(report, "status=0"));
+    for (int i = 0; i < count; ++i)
     {
-        SCOPED_TRACE(entry.name);
-        backdropScale = 1.0f;
-        menuText = entry.name == std::string("menu text advanced") ? "Ta" : "";
-        const std::vector<std::string> report =
-            Run("CRTSim: 0\r\n", [&entry, this](GameHarness& harness, std::vector<std::string>& report) {
-                scratch = std::make_unique<NTexture>(4, 4, NTextureFormat_RGBA, NHashedString("KeptFrameScratch"), false,
-                                                     false, false);
-                Picture before;
-                report.push_back(std::string("reused=") + (DrawUntilReused(harness, before) ? "yes" : "no"));
-                entry.change(harness);
-                MenuFrame(harness);
-                report.push_back(std::string("drawnAnew=") + (Reused() ? "no" : "yes"));
-                const bool differs = !SamePicture(Window(harness), before);
-                report.push_back(std::string("shows=") + (differs == entry.visible ? "yes" : "no"));
-                Picture whole;
-                report.push_back(std::string("reusedAgain=") + (DrawUntilReused(harness, whole) ? "yes" : "no"));
-                report.push_back(std::string("same=") + (SamePicture(Window(harness), whole) ? "yes" : "no"));
-                scratch.reset();
-            });
-        for (const char* line : {"reused=yes", "drawnAnew=yes", "shows=yes", "reusedAgain=yes", "same=yes", "status=0"})
-            EXPECT_TRUE(Has(report, line)) << line;
+        SCOPED_TRACE(cases[i].name);
+        for (const char* line : {"reused=yes", "drawnAnew=yes", "shows=yes", "reusedAgain=yes", "same=yes"})
+            EXPECT_TRUE(Has(report, std::to_string(i) + " " + line)) << line;
     }
 }

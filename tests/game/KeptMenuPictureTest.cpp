@@ -403,53 +403,57 @@ TEST_F(KeptMenuPictureTest, AChangeUnderTheMenuRenewsTheKeptPicture)
 // it at once, the very picture of that room under the menu drawn whole.
 TEST_F(KeptMenuPictureTest, ASettingKeptFromTheOptionsPageRenewsThePictureUnderTheMenu)
 {
+    // In turn in one game that starts with the CRT chain on: each case
+    // starts from the setting the one before left.
     const struct
     {
         const char* name;
-        const char* video;
+        bool crtBefore;
         int row; // of the options page, Back being 0
     } cases[] = {
-        {"CRT switched off", "CRTSim: 1\r\n", 2},
-        {"CRT switched on", "CRTSim: 0\r\n", 2},
-        {"monitor frame hidden", "CRTSim: 1\r\n", 4},
+        {"CRT switched off", true, 2},
+        {"CRT switched on", false, 2},
+        {"monitor frame hidden", true, 4},
     };
-    for (const auto& entry : cases)
-    {
-        SCOPED_TRACE(entry.name);
-        backdropScale = 1.0f;
-        const std::vector<std::string> report =
-            Run(entry.video, [&entry](GameHarness& harness, std::vector<std::string>& report) {
-                NMenuMgr* const mgr = NMenuMgr::GetInstance();
-                const auto input = [&](int selection, float horizontal, bool accept, bool cancel) {
-                    if (selection >= 0)
-                        mgr->TopMenu()->Selection = selection;
-                    mgr->ProcessInput(horizontal, 0.0f, accept, cancel, false);
-                    harness.SettleMenus();
-                };
-                Picture before;
-                report.push_back(std::string("kept=") + (DrawUntilKept(harness, before) ? "yes" : "no"));
-                mgr->OpenMenu(harness.Game().GetGameOptionsMenu(), MenuNav_Forward);
+    const int count = static_cast<int>(std::size(cases));
+    const std::vector<std::string> report =
+        RunEach("CRTSim: 1\r\n", count, [&cases](GameHarness& harness, std::vector<std::string>& report, int i) {
+            NMenuMgr* const mgr = NMenuMgr::GetInstance();
+            const auto input = [&](int selection, float horizontal, bool accept, bool cancel) {
+                if (selection >= 0)
+                    mgr->TopMenu()->Selection = selection;
+                mgr->ProcessInput(horizontal, 0.0f, accept, cancel, false);
                 harness.SettleMenus();
-                // Long enough under the options page for its picture to be kept.
-                Picture underOptions;
-                report.push_back(std::string("keptUnderOptions=") +
-                                 (DrawUntilKept(harness, underOptions) ? "yes" : "no"));
-                input(entry.row, 1.0f, false, false);
-                input(-1, 0.0f, false, true);
-                input(0, 0.0f, true, false);
-                report.push_back(std::string("back=") +
-                                 (dynamic_cast<DimmedPauseMenu*>(mgr->TopMenu()) != nullptr ? "pause" : "other"));
-                Frame(harness);
-                const Picture shown = Window(harness);
-                harness.Game().keptPicture.Release();
-                Frame(harness);
-                const Picture whole = Window(harness);
-                report.push_back(std::string("changed=") + (SamePicture(whole, before) ? "no" : "yes"));
-                report.push_back(std::string("asDrawnWhole=") + (SamePicture(shown, whole) ? "yes" : "no"));
-            });
-        for (const char* line : {"kept=yes", "keptUnderOptions=yes", "back=pause", "changed=yes", "asDrawnWhole=yes",
-                                 "status=0"})
-            EXPECT_TRUE(Has(report, line)) << line;
+            };
+            report.push_back(std::string("crtBefore=") + (harness.Game().CRTSim ? "on" : "off"));
+            Picture before;
+            report.push_back(std::string("kept=") + (DrawUntilKept(harness, before) ? "yes" : "no"));
+            mgr->OpenMenu(harness.Game().GetGameOptionsMenu(), MenuNav_Forward);
+            harness.SettleMenus();
+            // Long enough under the options page for its picture to be kept.
+            Picture underOptions;
+            report.push_back(std::string("keptUnderOptions=") + (DrawUntilKept(harness, underOptions) ? "yes" : "no"));
+            input(cases[i].row, 1.0f, false, false);
+            input(-1, 0.0f, false, true);
+            input(0, 0.0f, true, false);
+            report.push_back(std::string("back=") +
+                             (dynamic_cast<DimmedPauseMenu*>(mgr->TopMenu()) != nullptr ? "pause" : "other"));
+            Frame(harness);
+            const Picture shown = Window(harness);
+            harness.Game().keptPicture.Release();
+            Frame(harness);
+            const Picture whole = Window(harness);
+            report.push_back(std::string("changed=") + (SamePicture(whole, before) ? "no" : "yes"));
+            report.push_back(std::string("asDrawnWhole=") + (SamePicture(shown, whole) ? "yes" : "no"));
+        });
+    EXPECT_TRUE(Has(report, "status=0"));
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        const std::string at = std::to_string(i) + " ";
+        EXPECT_TRUE(Has(report, at + "crtBefore=" + (cases[i].crtBefore ? "on" : "off")));
+        for (const char* line : {"kept=yes", "keptUnderOptions=yes", "back=pause", "changed=yes", "asDrawnWhole=yes"})
+            EXPECT_TRUE(Has(report, at + line)) << line;
     }
 }
 

@@ -1001,12 +1001,13 @@ NPressTaker NBaseGame::DecidePress(const NDefinedInput& press, uint16_t modifier
         else
             ++stack.receivers;
         stack.consoleOpen = !stack.consoleOpen;
-        stack.consoleAdded = stack.consoleOpen && !console.IsOpen();
         return NPressTaker::None;
     }
     if (stack.receivers == 0)
         return NPressTaker::None;
-    TAZUTextInput* const top = stack.consoleAdded                      ? &console
+    // The console opened by a press not acted on yet is on top of the stack.
+    const bool consoleAdded = stack.consoleOpen && !console.IsOpen();
+    TAZUTextInput* const top = consoleAdded                             ? &console
                                : stack.receivers <= textReceivers.count ? textReceivers[stack.receivers - 1]
                                                                         : nullptr;
     SDL_KeyboardEvent event = {};
@@ -1055,10 +1056,12 @@ void NBaseGame::TakeNewPresses()
         if (handed != nullptr && order != 0 && handed->order == order)
             return handed->taker;
         NTypedEvent* const typedPress = TypedPressShown(press);
-        const bool alt = press.kind == NDefinedInput::KindDigital && press.source == NDefinedInput::DigitalKey &&
-                         input->AltHeldAtPress(static_cast<uint32_t>(press.GetCode()));
-        const uint16_t modifiers = typedPress != nullptr ? typedPress->press.modifiers
-                                                         : static_cast<uint16_t>(alt ? KMOD_ALT : KMOD_NONE);
+        // A press no typed event told of has Alt as its state showed it.
+        const bool key = press.kind == NDefinedInput::KindDigital && press.source == NDefinedInput::DigitalKey;
+        const uint16_t modifiers =
+            typedPress != nullptr ? typedPress->press.modifiers
+            : key && input->AltHeldAtPress(static_cast<uint32_t>(press.GetCode())) ? static_cast<uint16_t>(KMOD_ALT)
+                                                                                    : static_cast<uint16_t>(KMOD_NONE);
         const NPressTaker taker = DecidePress(press, modifiers, stack);
         if (typedPress != nullptr)
         {

@@ -868,10 +868,8 @@ protected:
     {
         bool consoleOpen = false;
         uint32_t receivers = 0;
-        // The console is on top, opened by a press not acted on yet.
-        bool consoleAdded = false;
     };
-    NTypingStack TypingStackNow() const { return {console.IsOpen(), textReceivers.count, false}; }
+    NTypingStack TypingStackNow() const { return {console.IsOpen(), textReceivers.count}; }
     // Who has a press, and the receivers after it: an Alt shortcut's key
     // (F4, E, Enter, keypad Enter or R) pressed while an Alt key was held,
     // as modifiers (the press's own event's) say, wherever the player is;

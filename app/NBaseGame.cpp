@@ -61,18 +61,6 @@ NConfigFile NBaseGame::PrefsFile;
 
 namespace
 {
-NDefinedInput KeyInput(SDL_Scancode key)
-{
-    return NDefinedInput::Digital(NDefinedInput::DigitalKey, static_cast<int32_t>(key));
-}
-
-// The keys that make an Alt shortcut.
-constexpr SDL_Scancode AltShortcutKeys[] = {SDL_SCANCODE_F4, SDL_SCANCODE_E, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER,
-                                            SDL_SCANCODE_R};
-} // namespace
-
-namespace
-{
 // How long the shutdown wait sleeps between two looks at the worker threads.
 constexpr Uint32 ThreadPollMilliseconds = 5;
 
@@ -730,19 +718,7 @@ bool NBaseGame::isRunning()
 
 bool NBaseGame::HandleEvent(const SDL_Event& event)
 {
-    NInputHandler* const input = NInputHandler::Instance;
-    const NPressEvent press = input != nullptr ? input->TakeEvent(event) : NPressEvent{};
-    // The system sends a key's text right after its press; a key that types
-    // no character (Escape, an arrow) has none.
-    const SDL_Scancode textOf = lastPumpedKey;
-    lastPumpedKey = SDL_SCANCODE_UNKNOWN;
-    if (event.type == SDL_KEYDOWN)
-    {
-        char character[5];
-        NConsoleKeyText::KeyCodeText(event.key.keysym.sym, character);
-        if (character[0] != 0)
-            lastPumpedKey = event.key.keysym.scancode;
-    }
+    PumpInput(event);
     switch (event.type)
     {
     case SDL_QUIT:
@@ -778,27 +754,6 @@ bool NBaseGame::HandleEvent(const SDL_Event& event)
     case SDL_TEXTEDITING:
         EditTextInterface(event.edit);
         return true;
-    case SDL_KEYDOWN:
-        if (ConsolePressOf(KeyInput(event.key.keysym.scancode), console.IsOpen()) == NConsolePress::ToggleConsole)
-            consoleKeyText.KeyDown(event.key.keysym, event.key.repeat != 0, typed.count);
-        typed.push(NTypedEvent{event, press});
-        return true;
-    case SDL_TEXTINPUT:
-    {
-        // Every text is kept whatever its timestamp: SDL stamps all the
-        // events of one pump alike, so a letter typed twice in one frame
-        // arrives as two equal texts with equal stamps.
-        char text[sizeof event.text.text + 1] = {};
-        memcpy(text, event.text.text, sizeof event.text.text);
-        if (!consoleKeyText.Drops(text))
-        {
-            NTypedEvent typedText;
-            typedText.event = event;
-            typedText.textOf = textOf;
-            typed.push(typedText);
-        }
-        return true;
-    }
     default:
         return true;
     }
@@ -965,137 +920,6 @@ void NBaseGame::update_engine()
         console.Draw();
 }
 
-NBaseGame::NConsolePress NBaseGame::ConsolePress(bool openConsole, bool pause, bool consoleOpen)
-{
-    if ((openConsole || (pause && consoleOpen)) && ConsoleAllowed())
-        return NConsolePress::ToggleConsole;
-    return pause ? NConsolePress::Pause : NConsolePress::None;
-}
-
-NBaseGame::NConsolePress NBaseGame::ConsolePressOf(const NDefinedInput& press, bool consoleOpen)
-{
-    static const NHashedString openConsole("OpenConsole");
-    static const NHashedString pause("Pause");
-    const NControlConfig* const controls = NControlConfig::GetInstance();
-    return ConsolePress(controls->IsBoundTo(NEngineControls::Utility(), openConsole, press),
-                        controls->IsBoundTo(NEngineControls::General(), pause, press), consoleOpen);
-}
-
-NPressTaker NBaseGame::DecidePress(const NDefinedInput& press, uint16_t modifiers, NTypingStack& stack)
-{
-    const bool key = press.kind == NDefinedInput::KindDigital && press.source == NDefinedInput::DigitalKey;
-    const auto isShortcut = [&press](SDL_Scancode shortcut) { return press.Matches(KeyInput(shortcut)); };
-    if (key && (modifiers & KMOD_ALT) != 0 &&
-        std::any_of(std::begin(AltShortcutKeys), std::end(AltShortcutKeys), isShortcut))
-        return NPressTaker::AltShortcut;
-    if (bindingCapture)
-        return NPressTaker::BindingPrompt;
-    if (!key)
-        return NPressTaker::None;
-    // The console's key, and the pause key that closes it, act through
-    // their controls; what types has every other key.
-    if (ConsolePressOf(press, stack.consoleOpen) == NConsolePress::ToggleConsole)
-    {
-        if (stack.consoleOpen)
-            stack.receivers = stack.receivers > 0 ? stack.receivers - 1 : 0;
-        else
-            ++stack.receivers;
-        stack.consoleOpen = !stack.consoleOpen;
-        return NPressTaker::None;
-    }
-    if (stack.receivers == 0)
-        return NPressTaker::None;
-    // The console opened by a press not acted on yet is on top of the stack.
-    const bool consoleAdded = stack.consoleOpen && !console.IsOpen();
-    TAZUTextInput* const top = consoleAdded                             ? &console
-                               : stack.receivers <= textReceivers.count ? textReceivers[stack.receivers - 1]
-                                                                        : nullptr;
-    SDL_KeyboardEvent event = {};
-    event.type = SDL_KEYDOWN;
-    event.state = SDL_PRESSED;
-    event.keysym.scancode = static_cast<SDL_Scancode>(press.GetCode());
-    event.keysym.mod = modifiers;
-    if (top != nullptr && top->EndsTypingOn(event))
-        --stack.receivers;
-    return NPressTaker::Typing;
-}
-
-const NBaseGame::NHandedKeyPress* NBaseGame::HandedKeyPressOf(const NDefinedInput& press) const
-{
-    const int32_t code = press.GetCode();
-    if (press.kind != NDefinedInput::KindDigital || press.source != NDefinedInput::DigitalKey || code <= 0 ||
-        static_cast<uint32_t>(code) >= CompleteInputState::KeyCount)
-        return nullptr;
-    return &handedKeyPresses[code];
-}
-
-NTypedEvent* NBaseGame::TypedPressShown(const NDefinedInput& press)
-{
-    const NInputHandler* const input = NInputHandler::Instance;
-    const uint32_t order = input != nullptr ? input->PressOrder(press) : 0;
-    if (order == 0 || press.kind != NDefinedInput::KindDigital || press.source != NDefinedInput::DigitalKey)
-        return nullptr;
-    for (uint32_t i = 0; i < typed.count; ++i)
-    {
-        if (typed[i].event.type == SDL_KEYDOWN && typed[i].press.order == order)
-            return &typed[i];
-    }
-    return nullptr;
-}
-
-void NBaseGame::TakeNewPresses()
-{
-    // Each press is decided as things stood when it went down: the presses
-    // before it may have opened or closed the console or ended a field.
-    NTypingStack stack = TypingStackNow();
-    const NInputHandler* const input = NInputHandler::GetInstance();
-    NControlConfig::GetInstance()->TakeNewPresses([&](const NDefinedInput& press) {
-        // A press typing decided before a poll showed it keeps that decision.
-        const uint32_t order = input->PressOrder(press);
-        const NHandedKeyPress* const handed = HandedKeyPressOf(press);
-        if (handed != nullptr && order != 0 && handed->order == order)
-            return handed->taker;
-        NTypedEvent* const typedPress = TypedPressShown(press);
-        // A press no typed event told of has Alt as its state showed it.
-        const bool key = press.kind == NDefinedInput::KindDigital && press.source == NDefinedInput::DigitalKey;
-        const uint16_t modifiers =
-            typedPress != nullptr ? typedPress->press.modifiers
-            : key && input->AltHeldAtPress(static_cast<uint32_t>(press.GetCode())) ? static_cast<uint16_t>(KMOD_ALT)
-                                                                                    : static_cast<uint16_t>(KMOD_NONE);
-        const NPressTaker taker = DecidePress(press, modifiers, stack);
-        if (typedPress != nullptr)
-        {
-            typedPress->taker = taker;
-            typedPress->decided = true;
-        }
-        return taker;
-    });
-}
-
-void NBaseGame::HandleAltShortcuts()
-{
-    const NInputHandler* const input = NInputHandler::GetInstance();
-    const NControlConfig* const controls = NControlConfig::GetInstance();
-    const auto pressed = [&](SDL_Scancode key) {
-        return input->current.keyStates[key] != 0 && input->previous.keyStates[key] == 0 &&
-               controls->GetPressTaker(KeyInput(key)) == NPressTaker::AltShortcut;
-    };
-    if (pressed(SDL_SCANCODE_F4))
-    {
-        QuitGame();
-        return;
-    }
-    if (pressed(SDL_SCANCODE_E))
-        ToggleEditMode();
-    if (pressed(SDL_SCANCODE_RETURN) || pressed(SDL_SCANCODE_KP_ENTER))
-    {
-        Fullscreen = !Fullscreen;
-        ApplyAllVideoOptions();
-    }
-    if (pressed(SDL_SCANCODE_R))
-        PrintRenderStates(stdout);
-}
-
 void NBaseGame::PrintRenderStates(FILE* out)
 {
     using StateValues = NUtilMap<bool, NHashedString>;
@@ -1166,122 +990,6 @@ void NBaseGame::render()
         renderer->Present();
     if (screenshotStaged)
         UnstageScreenshot();
-}
-
-void NBaseGame::DispatchCachedSDLEvents()
-{
-    HandOnTyping(typed.count);
-    consoleKeyText.EndFrame();
-}
-
-void NBaseGame::HandOnPress(uint32_t at)
-{
-    NTypedEvent& entry = typed[at];
-    const SDL_KeyboardEvent& key = entry.event.key;
-    const SDL_Scancode code = key.keysym.scancode;
-    const bool counted = code > SDL_SCANCODE_UNKNOWN && static_cast<uint32_t>(code) < CompleteInputState::KeyCount;
-    // A held key repeats by the editors' own timing (HandOnDueRepeat), not
-    // the system's; the repeat's text follows the press.
-    if (key.repeat != 0)
-        return;
-    if (!entry.decided)
-    {
-        // A press no poll has shown yet (one pumped behind the same key's
-        // earlier press and release, say) is decided here, by its own event,
-        // with the receivers as the presses before it left them.
-        NTypingStack stack = TypingStackNow();
-        const uint16_t modifiers = entry.press.order != 0 ? entry.press.modifiers : key.keysym.mod;
-        entry.taker = DecidePress(KeyInput(code), modifiers, stack);
-        entry.decided = true;
-    }
-    if (counted)
-        handedKeyPresses[code] = {entry.press.order, entry.taker};
-    if (entry.taker != NPressTaker::Typing || textReceivers.count == 0)
-        return;
-    const uint32_t receivers = textReceivers.count;
-    textReceivers[receivers - 1]->InputKey(key);
-    if (textReceivers.count >= receivers || textReceivers.count > 0)
-        return;
-    // The keyboard's last receiver ended on a press its decision did not
-    // foresee: the presses after it that typing took are no one's typing,
-    // and free for the controls.
-    NControlConfig* const controls = NControlConfig::Instance;
-    const NInputHandler* const input = NInputHandler::Instance;
-    for (uint32_t i = at + 1; i < typed.count; ++i)
-    {
-        NTypedEvent& later = typed[i];
-        if (later.event.type != SDL_KEYDOWN || !later.decided || later.taker != NPressTaker::Typing)
-            continue;
-        later.taker = NPressTaker::None;
-        const NDefinedInput laterKey = KeyInput(later.event.key.keysym.scancode);
-        if (controls != nullptr && input != nullptr && later.press.order != 0 &&
-            input->PressOrder(laterKey) == later.press.order)
-            controls->GiveBackPress(laterKey, NPressTaker::Typing);
-    }
-}
-
-void NBaseGame::HandOnTyping(uint32_t count)
-{
-    // The typing keeps its storage from frame to frame.
-    typed.setFixed(true);
-    const uint32_t n = count < typed.count ? count : typed.count;
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        const NTypedEvent& entry = typed[i];
-        if (entry.event.type == SDL_KEYDOWN)
-        {
-            HandOnPress(i);
-            continue;
-        }
-        // The text of a press typing did not take (an Alt shortcut's letter,
-        // the console's key) is no one's.
-        const SDL_Scancode key = entry.textOf;
-        if (key > SDL_SCANCODE_UNKNOWN && static_cast<uint32_t>(key) < CompleteInputState::KeyCount &&
-            handedKeyPresses[key].taker != NPressTaker::Typing)
-            continue;
-        SDL_TextInputEvent text = {};
-        text.type = SDL_TEXTINPUT;
-        // At most what the field holds, always with its terminator.
-        snprintf(text.text, sizeof text.text, "%.*s", static_cast<int>(sizeof text.text), entry.event.text.text);
-        InputTextInterface(text);
-    }
-    if (n == typed.count)
-        typed.clear();
-    else if (n > 0)
-        typed.erase(0, n);
-}
-
-void NBaseGame::HandOnDueRepeat()
-{
-    NInputHandler* const input = NInputHandler::Instance;
-    if (input == nullptr || textReceivers.count == 0)
-        return;
-    CompleteInputState& now = input->current;
-    const uint8_t key = now.repeatKey;
-    // Held since the last frame: a new press of it comes as a press.
-    const bool held = key != 0 && now.keyStates[key] != 0 && input->previous.keyStates[key] != 0;
-    const NControlConfig* const controls = NControlConfig::Instance;
-    if (!held || now.repeatCountdown > 0.0f || controls == nullptr ||
-        controls->GetPressTaker(KeyInput(static_cast<SDL_Scancode>(key))) != NPressTaker::Typing)
-        return;
-    now.repeatCountdown = CompleteInputState::RepeatNextDelay;
-    SDL_KeyboardEvent repeat = {};
-    repeat.type = SDL_KEYDOWN;
-    repeat.state = SDL_PRESSED;
-    repeat.repeat = 1;
-    repeat.keysym.scancode = static_cast<SDL_Scancode>(key);
-    repeat.keysym.sym = SDL_GetKeyFromScancode(repeat.keysym.scancode);
-    repeat.keysym.mod = now.keyModifiers;
-    textReceivers[textReceivers.count - 1]->InputKey(repeat);
-}
-
-void NBaseGame::StopTypingRepeat()
-{
-    if (NInputHandler* const input = NInputHandler::Instance)
-    {
-        input->current.repeatKey = 0;
-        input->current.repeatCountdown = 0.0f;
-    }
 }
 
 // ---- Timing ---------------------------------------------------------------------
@@ -1427,39 +1135,6 @@ void NBaseGame::ToggleEditMode()
         NConsoleOutput::Log("Edit mode disabled");
         ResizeWindow();
     }
-}
-
-// ---- Text-input receivers ---------------------------------------------------------
-
-int NBaseGame::AddTAZUTextInterface(TAZUTextInput* receiver)
-{
-    const int64_t index = textReceivers.find(receiver);
-    if (index >= 0)
-        return static_cast<int>(index);
-    textReceivers.push(receiver);
-    StopTypingRepeat();
-    return static_cast<int>(textReceivers.count);
-}
-
-void NBaseGame::RemoveTAZUTextInterface(TAZUTextInput* receiver)
-{
-    const int64_t index = textReceivers.find(receiver);
-    if (index < 0)
-        return;
-    textReceivers.erase(static_cast<uint32_t>(index), 1);
-    StopTypingRepeat();
-}
-
-void NBaseGame::EditTextInterface(const SDL_TextEditingEvent& event)
-{
-    if (textReceivers.count > 0)
-        textReceivers[textReceivers.count - 1]->EditText(event);
-}
-
-void NBaseGame::InputTextInterface(const SDL_TextInputEvent& event)
-{
-    if (textReceivers.count > 0)
-        textReceivers[textReceivers.count - 1]->InputText(event);
 }
 
 // ---- Preference callbacks -----------------------------------------------------------

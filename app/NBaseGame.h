@@ -4,9 +4,9 @@
 // it (start-up, the frame loop, shutdown) and deletes it.
 
 #include "app/NConsoleCommandData.h"
-#include "app/NConsoleKeyText.h"
 #include "app/NDisplayModes.h"
 #include "app/NGameConsole.h"
+#include "app/NKeyText.h"
 #include "app/NKeptPicture.h"
 #include "app/NTypedEvent.h"
 #include "content/NConfigFile.h"
@@ -158,12 +158,9 @@ public:
     // Hands the first count presses and texts of the frame's typing to the
     // top receiver, in typing order, and drops them; the top is taken again
     // for each, so a receiver that closes while handling one gets none of
-    // the rest. Only the presses decided typing's (NPressTaker::Typing) are
-    // handed on, and a text the system sent for a press goes where the
-    // press went; the receiver decides by its own rules whether a press
-    // starts the input handler's repeat slot. A press no poll has shown yet
-    // is decided as it is handed on, by its own event. The system's repeats
-    // are dropped.
+    // the rest. The typing holds only what typing took as the pump read it
+    // (PumpInput); the receiver decides by its own rules whether a press
+    // starts the input handler's repeat slot.
     void HandOnTyping(uint32_t count);
     // The editors' key repeat: the handler's repeat key, taken by typing and
     // held since the last frame, acts again once its countdown is over (the
@@ -174,8 +171,6 @@ public:
     void HandOnDueRepeat();
     // No key repeats until typing takes a press again (the receivers changed).
     void StopTypingRepeat();
-    // Hands the typing's press at that place on, when it is typing's.
-    void HandOnPress(uint32_t at);
 
     // ---- Timing --------------------------------------------------------------
     // Adds this frame's rate to the 16-frame ring (nothing for a zero frame time).
@@ -723,24 +718,12 @@ public:
 
     // Receivers of typed text; the last is the top. Not owned.
     NUtilVector<TAZUTextInput*> textReceivers;
-    // The key presses (with the system's repeats) and texts of the pump, in
-    // the order they were typed, until they are handed on; the storage is
-    // kept from frame to frame.
+    // The key presses and texts of the pump that typing took, in the order
+    // they were typed, until they are handed on; the storage is kept from
+    // frame to frame.
     NUtilVector<NTypedEvent> typed;
-    // Per key, its latest press handed on and who had it: the texts the
-    // system sends for the key go where it went, and a poll that shows the
-    // press later keeps the decision.
-    struct NHandedKeyPress
-    {
-        uint32_t order = 0;
-        NPressTaker taker = NPressTaker::None;
-    };
-    NHandedKeyPress handedKeyPresses[CompleteInputState::KeyCount] = {};
-    // The key whose press or repeat the last pumped event was, when it
-    // types a character: a text pumped next is that key's.
-    SDL_Scancode lastPumpedKey = SDL_SCANCODE_UNKNOWN;
-    // Keeps the console key's own character from the receivers.
-    NConsoleKeyText consoleKeyText;
+    // Which press each pumped text belongs to.
+    NKeyText keyText;
 
     // Preferences, in registration order.
     bool ShowInitialSetup = true;
@@ -879,17 +862,27 @@ protected:
     // controls. A press that ends the top receiver's typing leaves the
     // presses after it to whoever is below.
     NPressTaker DecidePress(const NDefinedInput& press, uint16_t modifiers, NTypingStack& stack);
-    // The latest press of the key typing handed on; null for an input that
-    // is no key.
-    const NHandedKeyPress* HandedKeyPressOf(const NDefinedInput& press) const;
-    // The typing's press event that the poll shows as the input's new press;
-    // null for an input that is no key, or a press no typed event told of.
-    NTypedEvent* TypedPressShown(const NDefinedInput& press);
-    // Gives each press that went down since the last poll, in the order the
-    // presses came, to whoever has it alone (NTakenPresses, DecidePress),
-    // before any control reads it; a key's press event in the typing keeps
-    // the decision. Takers that act on controls take their presses as they
-    // act (NControlConfig::TakeControlPress).
+    // The receivers as the presses pumped so far leave them, while the
+    // frame's typing has not all been handed on; pumpStackKnown is false
+    // once it has, and the next press starts from the receivers as they are.
+    NTypingStack pumpStack;
+    bool pumpStackKnown = false;
+    // Reads one pumped event's input: each press is decided here, once, in
+    // the order the events came, with its own modifiers and the receivers
+    // as the presses pumped before it leave them (DecidePress); the input
+    // handler keeps the decision with the press until its poll shows it,
+    // and typing keeps what it took, with the texts that belong to its
+    // presses (NKeyText).
+    void PumpInput(const SDL_Event& event);
+    // Who has the press of a key held now, for its repeats: the decision of
+    // its press no poll has shown yet, else the poll's record.
+    NPressTaker HeldKeyTaker(SDL_Scancode key) const;
+    // Gives each press that went down since the last poll to whoever has it
+    // alone (NTakenPresses), before any control reads it: the taker decided
+    // as its event was read, or, for a press no event told of, the one
+    // DecidePress names now from the keyboard state. Takers that act on
+    // controls take their presses as they act
+    // (NControlConfig::TakeControlPress).
     void TakeNewPresses();
     // Hands one pumped event on; false when the window was closed.
     bool HandleEvent(const SDL_Event& event);

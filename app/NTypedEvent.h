@@ -1,27 +1,19 @@
 #pragma once
-// NTypedEvent: one event of the frame's typing, a key's press (or the
-// system's repeat of it) or a typed text, with what decides where it goes.
-// A press is decided once, as its own event tells it (its place among the
-// presses and the modifiers held as it went down), and everything that
-// reads it reads that decision: the text the system sends for the press
-// follows it, whoever has the keyboard by then.
-
-#include "input/NPendingChanges.h"
-#include "input/NTakenPresses.h"
+// NTypedEvent: one event of the frame's typing, in the order the pump read
+// them: a key press typing took, a text typing took, or the press that
+// opens or closes the console. Each press was decided once, as its event was
+// read, and only what typing took is kept here.
 
 #include <SDL2/SDL_events.h>
 
 struct NTypedEvent
 {
+    // A key press carries the modifiers held as it went down, as the input
+    // handler read them from the events (the window system's own may not
+    // name a modifier pressed earlier in the same pump).
     SDL_Event event = {};
-    // A key press's own event, as the input handler counted it (order 0 for
-    // a repeat, or a key it does not count).
-    NPressEvent press;
-    // Who has the press, once decided.
-    NPressTaker taker = NPressTaker::None;
-    bool decided = false;
-    // A text: the key whose press (or repeat) the system sent it for, the
-    // event just before it in the pump; SDL_SCANCODE_UNKNOWN for a text of
-    // no key press (a composition's, or one typed in by a test).
-    SDL_Scancode textOf = SDL_SCANCODE_UNKNOWN;
+    // The press opens or closes the console (through its control): typing
+    // hands it to no one, and what was typed before it goes where the
+    // keyboard went before the console opened or closed.
+    bool togglesConsole = false;
 };

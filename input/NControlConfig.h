@@ -109,32 +109,22 @@ public:
     // by taken presses alone reads released at once. False when the input
     // is not pressed, or its press is another taker's.
     bool TakePress(const NDefinedInput& input, NPressTaker taker);
-    // Frees the press the input holds now when taker has it (a taker that
-    // turned out not to act on it); the controls read it from their next tick.
-    bool GiveBackPress(const NDefinedInput& input, NPressTaker taker)
-    {
-        return taken.GiveBack(input, taker, NInputHandler::GetInstance()->current);
-    }
     // Takes the presses of the control's inputs that are pressed now.
     void TakeControlPress(NHashedString group, NHashedString control, NPressTaker taker);
     // Takes the presses held since the last poll of every input bound to a
     // control of the group (the presses of this frame stay free).
     void TakeHeldPresses(NHashedString group, NPressTaker taker);
     // Hands the taker decide(press) names each press that went down since
-    // the last poll, in the order the presses came (NInputHandler::
-    // PressOrder), so that each is decided with the takers the earlier ones
-    // made; NPressTaker::None leaves a press free.
+    // the last poll; NPressTaker::None leaves a press free.
     template <class Decide>
     void TakeNewPresses(Decide&& decide)
     {
         const NInputHandler* const input = NInputHandler::GetInstance();
-        taken.ForEachNewPressInOrder(
-            input->previous, input->current, [input](const NDefinedInput& press) { return input->PressOrder(press); },
-            [&](const NDefinedInput& press) {
-                const NPressTaker taker = decide(press);
-                if (taker != NPressTaker::None)
-                    TakePress(press, taker);
-            });
+        NTakenPresses::ForEachNewPress(input->previous, input->current, [&](const NDefinedInput& press) {
+            const NPressTaker taker = decide(press);
+            if (taker != NPressTaker::None)
+                TakePress(press, taker);
+        });
     }
     // The taker of the press the input holds now; None when it is free.
     NPressTaker GetPressTaker(const NDefinedInput& input) const;

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "input/NDefinedInput.h"
 #include "input/NSDLInputBackend.h"
 
@@ -99,8 +101,6 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
         const uint32_t bit = 1u << i;
         if (mouseButtonChanges.Show(i, (previous.mouseButtons & bit) != 0, (mouseHeld & bit) != 0))
             current.mouseButtons |= bit;
-        if ((current.mouseButtons & ~previous.mouseButtons & bit) != 0)
-            mouseButtonPresses.Shown(i);
     }
 
     int32_t keyCount = 0;
@@ -113,8 +113,6 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
     {
         const bool held = i < copied && keys[i] != 0;
         current.keyStates[i] = keyChanges.Show(i, previous.keyStates[i] != 0, held) ? 1 : 0;
-        if (current.keyStates[i] != 0 && previous.keyStates[i] == 0)
-            keyPresses.Shown(i);
         // The device has let the modifier go: whatever its events said
         // (a release lost with the window's focus), it is not held.
         if (!held)
@@ -138,7 +136,47 @@ bool ShownHeld(const NUtilVector<TAZUJoyButtonState>& buttons, uint32_t index)
 }
 } // namespace
 
-NPressEvent NInputHandler::TakeEvent(const SDL_Event& event)
+NPressEvent NInputHandler::ReadPress(const SDL_Event& event)
+{
+    NPressEvent press;
+    switch (event.type)
+    {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    {
+        if (event.key.repeat != 0)
+            return press;
+        const SDL_Scancode code = event.key.keysym.scancode;
+        const bool down = event.type == SDL_KEYDOWN;
+        const uint16_t modifier = ModifierOf(static_cast<uint32_t>(code));
+        eventModifiers = static_cast<uint16_t>(down ? eventModifiers | modifier : eventModifiers & ~modifier);
+        if (down)
+            press = {true, NDefinedInput::Digital(NDefinedInput::DigitalKey, code),
+                     static_cast<uint16_t>(event.key.keysym.mod | eventModifiers)};
+        return press;
+    }
+    // SDL numbers the mouse buttons from 1, as the controls do.
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == 0 || event.button.button > decltype(mouseButtonChanges)::Size)
+            return press;
+        return {true, NDefinedInput::Digital(NDefinedInput::DigitalMouseButton, event.button.button), eventModifiers};
+    // Only the open pad's buttons send events: every other pad was closed
+    // again once it had been listed.
+    case SDL_JOYBUTTONDOWN:
+        if (sJoystick == nullptr || controllerMode)
+            return press;
+        return {true, NDefinedInput::Digital(NDefinedInput::DigitalJoystickButton, event.jbutton.button),
+                eventModifiers};
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (sGameController == nullptr || !controllerMode)
+            return press;
+        return {true, NDefinedInput::Digital(NDefinedInput::DigitalControllerButton, event.cbutton.button),
+                eventModifiers};
+    default: return press;
+    }
+}
+
+void NInputHandler::CountChange(const SDL_Event& event, NPressTaker taker)
 {
     switch (event.type)
     {
@@ -146,57 +184,35 @@ NPressEvent NInputHandler::TakeEvent(const SDL_Event& event)
     case SDL_KEYUP:
     {
         const int32_t scancode = event.key.keysym.scancode;
-        if (event.key.repeat != 0 || scancode < 0)
-            return {};
+        if (event.key.repeat != 0 || scancode < 0 || static_cast<uint32_t>(scancode) >= CompleteInputState::KeyCount)
+            return;
         const uint32_t key = static_cast<uint32_t>(scancode);
-        if (key >= CompleteInputState::KeyCount)
-            return {};
-        const bool down = event.type == SDL_KEYDOWN;
-        keyChanges.Take(key, down, current.keyStates[key] != 0);
-        const uint16_t modifier = ModifierOf(key);
-        eventModifiers = static_cast<uint16_t>(down ? eventModifiers | modifier : eventModifiers & ~modifier);
-        if (!down)
-            return {};
-        const NPressEvent press{NextPressOrder(), static_cast<uint16_t>(event.key.keysym.mod | eventModifiers)};
-        keyPresses.Pressed(key, press.order, press.modifiers);
-        return press;
+        keyChanges.Take(key, event.type == SDL_KEYDOWN, current.keyStates[key] != 0, taker);
+        return;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     {
-        // SDL numbers the buttons from 1; bit 0 of the mask is button 1.
-        if (event.button.button == 0)
-            return {};
+        if (event.button.button == 0 || event.button.button > decltype(mouseButtonChanges)::Size)
+            return;
         const uint32_t index = event.button.button - 1u;
-        if (index >= decltype(mouseButtonChanges)::Size)
-            return {};
-        mouseButtonChanges.Take(index, event.type == SDL_MOUSEBUTTONDOWN, (current.mouseButtons >> index & 1u) != 0);
-        if (event.type == SDL_MOUSEBUTTONDOWN)
-            mouseButtonPresses.Pressed(index, NextPressOrder(), eventModifiers);
-        return {};
+        mouseButtonChanges.Take(index, event.type == SDL_MOUSEBUTTONDOWN, (current.mouseButtons >> index & 1u) != 0,
+                                taker);
+        return;
     }
-    // Only the open pad's buttons send events: every other pad was closed
-    // again once it had been listed.
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
-        if (sJoystick == nullptr || controllerMode)
-            return {};
-        joyButtonChanges.Take(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN,
-                              ShownHeld(current.joyButtons, event.jbutton.button));
-        if (event.type == SDL_JOYBUTTONDOWN)
-            joyButtonPresses.Pressed(event.jbutton.button, NextPressOrder(), eventModifiers);
-        return {};
+        if (sJoystick != nullptr && !controllerMode)
+            joyButtonChanges.Take(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN,
+                                  ShownHeld(current.joyButtons, event.jbutton.button), taker);
+        return;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-        if (sGameController == nullptr || !controllerMode)
-            return {};
-        controllerButtonChanges.Take(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN,
-                                     ShownHeld(current.controllerButtons, event.cbutton.button));
-        if (event.type == SDL_CONTROLLERBUTTONDOWN)
-            controllerButtonPresses.Pressed(event.cbutton.button, NextPressOrder(), eventModifiers);
-        return {};
-    default:
-        return {};
+        if (sGameController != nullptr && controllerMode)
+            controllerButtonChanges.Take(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN,
+                                         ShownHeld(current.controllerButtons, event.cbutton.button), taker);
+        return;
+    default: return;
     }
 }
 
@@ -223,8 +239,6 @@ void NInputHandler::ReadJoystick()
         const bool held = backend.JoystickGetButton(sJoystick, static_cast<int32_t>(i)) != 0;
         const bool before = ShownHeld(previous.joyButtons, i);
         state.joyButtons[i] = joyButtonChanges.Show(i, before, held) ? 1 : 0;
-        if (state.joyButtons[i] != 0 && !before)
-            joyButtonPresses.Shown(i);
     }
     for (uint32_t i = 0; i < state.joyHats.count; ++i)
         state.joyHats[i] = backend.JoystickGetHat(sJoystick, static_cast<int32_t>(i));
@@ -256,33 +270,53 @@ void NInputHandler::ReadController()
                           backend.GameControllerGetButton(sGameController, static_cast<int32_t>(i)) != 0;
         state.controllerButtons[i] =
             controllerButtonChanges.Show(i, ShownHeld(previous.controllerButtons, i), held) ? 1 : 0;
-        if (state.controllerButtons[i] != 0 && !ShownHeld(previous.controllerButtons, i))
-            controllerButtonPresses.Shown(i);
     }
 }
 
-uint32_t NInputHandler::NextPressOrder()
-{
-    // Never 0, which stands for a press no event told of.
-    if (++pressEvents == 0)
-        pressEvents = 1;
-    return pressEvents;
-}
-
-uint32_t NInputHandler::PressOrder(const NDefinedInput& input) const
+NPressDecision NInputHandler::ShownPress(const NDefinedInput& input) const
 {
     if (input.kind != NDefinedInput::KindDigital || input.GetCode() < 0)
-        return 0;
+        return {};
     const uint32_t code = static_cast<uint32_t>(input.GetCode());
     switch (input.source)
     {
-    case NDefinedInput::DigitalKey: return keyPresses.ShownPress(code).order;
+    case NDefinedInput::DigitalKey: return keyChanges.ShownPress(code);
     // Mouse buttons are numbered from 1.
-    case NDefinedInput::DigitalMouseButton: return code > 0 ? mouseButtonPresses.ShownPress(code - 1).order : 0;
-    case NDefinedInput::DigitalJoystickButton: return joyButtonPresses.ShownPress(code).order;
-    case NDefinedInput::DigitalControllerButton: return controllerButtonPresses.ShownPress(code).order;
-    default: return 0;
+    case NDefinedInput::DigitalMouseButton: return code > 0 ? mouseButtonChanges.ShownPress(code - 1) : NPressDecision{};
+    case NDefinedInput::DigitalJoystickButton: return joyButtonChanges.ShownPress(code);
+    case NDefinedInput::DigitalControllerButton: return controllerButtonChanges.ShownPress(code);
+    default: return {};
     }
+}
+
+NPressDecision NInputHandler::WaitingKeyPress(uint32_t scancode) const
+{
+    if (scancode >= CompleteInputState::KeyCount)
+        return {};
+    return keyChanges.LatestWaitingPress(scancode, current.keyStates[scancode] != 0);
+}
+
+NInputHandler::NKeyboardAndMouse NInputHandler::KeyboardAndMouse() const
+{
+    NKeyboardAndMouse kept;
+    std::memcpy(kept.keyStates, current.keyStates, sizeof kept.keyStates);
+    kept.mouseButtons = current.mouseButtons;
+    kept.keyChanges = keyChanges;
+    kept.mouseButtonChanges = mouseButtonChanges;
+    kept.eventModifiers = eventModifiers;
+    return kept;
+}
+
+void NInputHandler::GoOnFrom(const NKeyboardAndMouse& kept)
+{
+    for (CompleteInputState* state : {&current, &previous})
+    {
+        std::memcpy(state->keyStates, kept.keyStates, sizeof state->keyStates);
+        state->mouseButtons = kept.mouseButtons;
+    }
+    keyChanges = kept.keyChanges;
+    mouseButtonChanges = kept.mouseButtonChanges;
+    eventModifiers = kept.eventModifiers;
 }
 
 void NInputHandler::StartKeyRepeat(uint32_t scancode)
@@ -293,11 +327,6 @@ void NInputHandler::StartKeyRepeat(uint32_t scancode)
     Instance->current.repeatCountdown = CompleteInputState::RepeatFirstDelay;
 }
 
-bool NInputHandler::AltHeldAtPress(uint32_t scancode) const
-{
-    const NPressEvents<CompleteInputState::KeyCount>::Press press = keyPresses.ShownPress(scancode);
-    return press.order != 0 ? (press.modifiers & KMOD_ALT) != 0 : current.AltHeld();
-}
 
 uint8_t NInputHandler::GetTranslatedChar(uint8_t scancode, bool shift, bool caps) const
 {
@@ -398,8 +427,6 @@ void NInputHandler::ClosePad()
     // What the closed pad's events told of is not the next pad's.
     joyButtonChanges.Clear();
     controllerButtonChanges.Clear();
-    joyButtonPresses.Clear();
-    controllerButtonPresses.Clear();
 }
 
 void NInputHandler::CreateAvailableEnumedJoystick(SDL_Window*, int32_t index)

@@ -12,10 +12,21 @@
 #include "input/CompleteInputState.h"
 #include "input/EHighLevelDevice.h"
 #include "input/JoystickEnumResult.h"
+#include "input/NDefinedInput.h"
 #include "input/NPendingChanges.h"
+#include "input/NPressTaker.h"
 #include "input/NRawInputBackend.h"
 
-class NDefinedInput;
+// One event's press: the input it pressed, the keyboard's modifiers as it
+// went down and who has it.
+struct NPressEvent
+{
+    // False for an event that pressed nothing (a release, a repeat, motion).
+    bool pressed = false;
+    NDefinedInput input;
+    uint16_t modifiers = 0;
+    NPressTaker taker = NPressTaker::None;
+};
 
 class NInputHandler
 {
@@ -80,17 +91,52 @@ public:
     // before the frame's poll): presses and releases of keys, mouse buttons
     // and the open pad's buttons are counted per input; auto-repeats and
     // other events are ignored. The states alone, read at the poll, have
-    // lost an input that went down and up since the last one. Returns the
-    // key press event it counted (order 0 for none).
-    NPressEvent TakeEvent(const SDL_Event& event);
+    // lost an input that went down and up since the last one. Each press is
+    // decided here, once, as its event is read: decide(input, modifiers)
+    // names its taker from the input pressed and the modifiers held as it
+    // went down, and the poll that shows the press reads that decision
+    // (ShownPress). Returns the event's press (pressed false for any other
+    // event).
+    template <class Decide>
+    NPressEvent TakeEvent(const SDL_Event& event, Decide&& decide)
+    {
+        NPressEvent press = ReadPress(event);
+        if (press.pressed)
+            press.taker = decide(press.input, press.modifiers);
+        CountChange(event, press.taker);
+        return press;
+    }
+    // The same with every press left free.
+    NPressEvent TakeEvent(const SDL_Event& event)
+    {
+        return TakeEvent(event, [](const NDefinedInput&, uint16_t) { return NPressTaker::None; });
+    }
 
-    // The place of the press the input shows now in the order of the
-    // events' presses: a larger number went down later. 0 for one that no
-    // event told of, and for mouse motion and pad axes and hats.
-    uint32_t PressOrder(const NDefinedInput& input) const;
-    // Whether Left or Right Alt was held when the key's press shown now went
-    // down, by its event (and, for a press no event told of, by the state).
-    bool AltHeldAtPress(uint32_t scancode) const;
+    // The decision of the press the input shows new at this poll, made as
+    // its event was read; fromEvent is false for a press no event told of
+    // (the state alone showed it), and for mouse motion and pad axes and
+    // hats.
+    NPressDecision ShownPress(const NDefinedInput& input) const;
+    // The decision of the key's latest press that no poll has shown yet
+    // (fromEvent false when none is waiting).
+    NPressDecision WaitingKeyPress(uint32_t scancode) const;
+    // What of the keyboard and the mouse a handler made anew in this one's
+    // place (the pads listed again) goes on from: what they hold and the
+    // changes no poll has shown yet, each press with its decision. Nothing
+    // of a pad is kept: pads are opened anew and read nothing before their
+    // first poll.
+    struct NKeyboardAndMouse
+    {
+        uint8_t keyStates[CompleteInputState::KeyCount] = {};
+        uint32_t mouseButtons = 0;
+        NPendingChanges<CompleteInputState::KeyCount> keyChanges;
+        NPendingChanges<32> mouseButtonChanges;
+        uint16_t eventModifiers = 0;
+    };
+    NKeyboardAndMouse KeyboardAndMouse() const;
+    // Goes on from what another handler kept: nothing held reads as a new
+    // press, and what was waiting is shown by the next polls.
+    void GoOnFrom(const NKeyboardAndMouse& kept);
 
     // A text editor's press of a key that repeats while held: the repeat
     // slot becomes that key (whichever key repeated before stops), its first
@@ -186,18 +232,15 @@ private:
     NPendingChanges<32> mouseButtonChanges;
     NPendingChanges<32> joyButtonChanges;
     NPendingChanges<CompleteInputState::ControllerButtonCount> controllerButtonChanges;
-    // The press events behind the presses shown, for the same inputs, and
-    // the count of press events so far, which orders them.
-    NPressEvents<CompleteInputState::KeyCount> keyPresses;
-    NPressEvents<32> mouseButtonPresses;
-    NPressEvents<32> joyButtonPresses;
-    NPressEvents<CompleteInputState::ControllerButtonCount> controllerButtonPresses;
-    uint32_t pressEvents = 0;
     // The modifier keys (SDL_Keymod bits) held by the events so far: the
     // modifiers of a key event the window system sent before any modifier
     // event of that frame may not name a modifier pressed since.
     uint16_t eventModifiers = 0;
-    uint32_t NextPressOrder();
+    // The press an event is, with the modifiers held as it went down, not
+    // yet decided; notes the modifier keys' changes.
+    NPressEvent ReadPress(const SDL_Event& event);
+    // Counts the change an event told of, a press with its decision.
+    void CountChange(const SDL_Event& event, NPressTaker taker);
 
     static NRawInputBackend* Backend;
 };

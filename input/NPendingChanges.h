@@ -1,11 +1,26 @@
 #pragma once
 // NPendingChanges: per on/off input (a key, a mouse or pad button), the
-// changes its events told of that no poll has shown yet. A state read once a
-// poll loses an input that went down and up between two polls; with these
-// counts each poll shows the next change, so a tap within one slow frame reads
-// as held for one frame, then released.
+// changes its events told of that no poll has shown yet, each press with its
+// decision. A state read once a poll loses an input that went down and up
+// between two polls; with these counts each poll shows the next change, so a
+// tap within one slow frame reads as held for one frame, then released, and
+// a press the poll shows is the one its event told of, decided as that event
+// was read (its place among the events and the modifiers held as it went
+// down are gone by the poll: a chord typed quickly reads there as its last
+// key alone).
 
 #include <cstdint>
+
+#include "input/NPressTaker.h"
+
+// Who has a press, as decided when its event was read.
+struct NPressDecision
+{
+    // False for a press no event told of: its state alone showed it, and
+    // the poll decides it from the state.
+    bool fromEvent = false;
+    NPressTaker taker = NPressTaker::None;
+};
 
 template <uint32_t Count>
 class NPendingChanges
@@ -18,100 +33,108 @@ public:
     static constexpr uint8_t MaxChanges = 3;
 
     // Counts an event's change of input `index`, which the last poll showed as
-    // `shown`. A change to where the input already goes is none (a second
-    // press without a release between).
-    void Take(uint32_t index, bool down, bool shown)
+    // `shown`; a press comes with its decision. A change to where the input
+    // already goes is none (a second press without a release between). Of
+    // the presses merged beyond MaxChanges the first stays, and the latest,
+    // which the device holds while it is down.
+    void Take(uint32_t index, bool down, bool shown, NPressTaker taker)
     {
         if (index >= Count || After(index, shown) == down)
             return;
-        uint8_t waiting = static_cast<uint8_t>(changes[index] + 1);
-        if (waiting > MaxChanges)
-            waiting = static_cast<uint8_t>(waiting - 2);
-        changes[index] = waiting;
+        Waiting& waiting = inputs[index];
+        if (waiting.changes < MaxChanges)
+            ++waiting.changes;
+        else
+            --waiting.changes;
+        // A press is the last of the waiting presses; a release drops the
+        // press a dropped pair took with it (none when nothing was dropped).
+        const uint8_t presses = PressesWaiting(waiting, shown);
+        if (down)
+            waiting.presses[presses - 1] = NPressDecision{true, taker};
+        else
+            waiting.presses[presses] = NPressDecision{};
     }
 
     // The state input `index` shows at this poll, from what the last poll
     // showed and where the device has it now (`held`): the next waiting
     // change first. Events that do not end where the device is (some never
-    // came, or the state was set without any) give way to the device.
+    // came, or the state was set without any) give way to the device; a
+    // press it shows then is the latest press event's, if one is waiting.
     bool Show(uint32_t index, bool shown, bool held)
     {
         if (index >= Count)
             return held;
-        uint8_t waiting = changes[index];
+        Waiting& waiting = inputs[index];
+        shownPresses[index] = NPressDecision{};
         if (After(index, shown) != held)
-            waiting = shown != held ? 1 : 0;
-        if (waiting > 0)
         {
-            shown = !shown;
-            --waiting;
+            const uint8_t presses = PressesWaiting(waiting, shown);
+            const NPressDecision latest = presses > 0 ? waiting.presses[presses - 1] : NPressDecision{};
+            Reset(waiting);
+            waiting.changes = shown != held ? 1 : 0;
+            if (held && !shown)
+                waiting.presses[0] = latest;
         }
-        changes[index] = waiting;
-        return shown;
+        if (waiting.changes == 0)
+            return shown;
+        --waiting.changes;
+        if (!shown)
+        {
+            shownPresses[index] = waiting.presses[0];
+            waiting.presses[0] = waiting.presses[1];
+            waiting.presses[1] = NPressDecision{};
+        }
+        return !shown;
+    }
+
+    // The press input `index` showed new at the last poll: its event's
+    // decision (fromEvent false when that poll showed no new press, or one
+    // no event told of).
+    NPressDecision ShownPress(uint32_t index) const { return index < Count ? shownPresses[index] : NPressDecision{}; }
+    // The latest press of input `index` that no poll has shown yet
+    // (fromEvent false when none is waiting).
+    NPressDecision LatestWaitingPress(uint32_t index, bool shown) const
+    {
+        if (index >= Count)
+            return NPressDecision{};
+        const uint8_t presses = PressesWaiting(inputs[index], shown);
+        return presses > 0 ? inputs[index].presses[presses - 1] : NPressDecision{};
     }
 
     // Forgets every waiting change (the device they came from is gone).
     void Clear()
     {
-        for (uint8_t& waiting : changes)
-            waiting = 0;
-    }
-
-private:
-    // Where input `index` ends once its waiting changes are shown.
-    bool After(uint32_t index, bool shown) const { return shown != ((changes[index] & 1) != 0); }
-
-    uint8_t changes[Count] = {};
-};
-
-// One press event: its place in the order of the events' presses (a larger
-// one went down later) and the keyboard's modifiers as they stood when it
-// went down.
-struct NPressEvent
-{
-    // 0 for a press no event told of (its state alone showed it).
-    uint32_t order = 0;
-    uint16_t modifiers = 0;
-};
-
-// NPressEvents: per on/off input, the press event behind the press a poll
-// shows. The state read at a poll has lost both its place and its
-// modifiers: a chord typed quickly (Alt, Enter, both let go) reads at the
-// poll as Enter alone, and two presses of one poll as simultaneous.
-template <uint32_t Count>
-class NPressEvents
-{
-public:
-    using Press = NPressEvent;
-
-    // An event pressed input `index`.
-    void Pressed(uint32_t index, uint32_t order, uint16_t modifiers)
-    {
-        if (index < Count)
-            latest[index] = Press{order, modifiers};
-    }
-    // A poll shows input `index` newly pressed: the latest press event not
-    // yet shown is behind it, or none when every one was shown already.
-    void Shown(uint32_t index)
-    {
-        if (index >= Count)
-            return;
-        const bool fresh = latest[index].order != 0 && latest[index].order != consumed[index];
-        shown[index] = fresh ? latest[index] : Press{};
-        if (fresh)
-            consumed[index] = latest[index].order;
-    }
-    // The press event behind the press input `index` shows now.
-    Press ShownPress(uint32_t index) const { return index < Count ? shown[index] : Press{}; }
-    // Forgets every press (the device they came from is gone).
-    void Clear()
-    {
         for (uint32_t i = 0; i < Count; ++i)
-            latest[i] = shown[i] = Press{};
+        {
+            Reset(inputs[i]);
+            shownPresses[i] = NPressDecision{};
+        }
     }
 
 private:
-    Press latest[Count] = {};
-    Press shown[Count] = {};
-    uint32_t consumed[Count] = {};
+    // The changes waiting for an input, and the presses among them in the
+    // order they came: the changes alternate from the state shown, so at most
+    // MaxChanges / 2 + 1 of them are presses.
+    struct Waiting
+    {
+        uint8_t changes = 0;
+        NPressDecision presses[MaxChanges / 2 + 1] = {};
+    };
+
+    static void Reset(Waiting& waiting)
+    {
+        waiting.changes = 0;
+        for (NPressDecision& press : waiting.presses)
+            press = NPressDecision{};
+    }
+    // How many of the waiting changes are presses.
+    static uint8_t PressesWaiting(const Waiting& waiting, bool shown)
+    {
+        return static_cast<uint8_t>(shown ? waiting.changes / 2 : (waiting.changes + 1) / 2);
+    }
+    // Where input `index` ends once its waiting changes are shown.
+    bool After(uint32_t index, bool shown) const { return shown != ((inputs[index].changes & 1) != 0); }
+
+    Waiting inputs[Count] = {};
+    NPressDecision shownPresses[Count] = {};
 };

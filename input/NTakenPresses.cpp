@@ -73,15 +73,6 @@ bool NTakenPresses::Take(const NDefinedInput& input, NPressTaker taker, const Co
     return current == taker;
 }
 
-bool NTakenPresses::GiveBack(const NDefinedInput& input, NPressTaker taker, const CompleteInputState& state)
-{
-    const int32_t slot = SlotOf(input);
-    if (slot < 0 || !IsPressed(input, state) || takers[slot] != taker)
-        return false;
-    takers[slot] = NPressTaker::None;
-    return true;
-}
-
 NPressTaker NTakenPresses::TakerOf(const NDefinedInput& input, const CompleteInputState& state) const
 {
     const int32_t slot = SlotOf(input);

@@ -14,29 +14,7 @@
 
 #include "input/CompleteInputState.h"
 #include "input/NDefinedInput.h"
-
-// The takers a press can have; None while it is free.
-enum class NPressTaker : uint8_t
-{
-    None = 0,
-    // The console or a menu's text field, while it has the keyboard.
-    Typing,
-    // Alt with F4, E, Enter or R.
-    AltShortcut,
-    // The prompt that binds a control, while it is open.
-    BindingPrompt,
-    // A cinematic's skip.
-    Subroutine,
-    // The console's own key, or the pause key closing it.
-    Console,
-    // The pause key opening the pause.
-    Pause,
-    // Held into the menus from a frame they did not take (the game's, the
-    // console's, a fade's): kept from the "Menus" controls alone, which act
-    // on it only once it is let go and pressed again; every other control
-    // still reads it.
-    HeldIntoMenus,
-};
+#include "input/NPressTaker.h"
 
 class NTakenPresses
 {
@@ -50,9 +28,6 @@ public:
     // nothing recorded, when the input is no press or is not pressed there;
     // a press another taker took first stays that taker's (false as well).
     bool Take(const NDefinedInput& input, NPressTaker taker, const CompleteInputState& state);
-    // Frees the press the input holds in state when taker has it: the press
-    // it took turned out not to be its own. False when it had not.
-    bool GiveBack(const NDefinedInput& input, NPressTaker taker, const CompleteInputState& state);
     // The taker of the press the input holds in state: None when it is free,
     // released or no press.
     NPressTaker TakerOf(const NDefinedInput& input, const CompleteInputState& state) const;
@@ -70,31 +45,16 @@ public:
     // Whether the input reads pressed in state.
     static bool IsPressed(const NDefinedInput& input, const CompleteInputState& state);
     // Calls found(input) for every input pressed in now and not in before,
-    // in the order the presses came: orderOf(input) gives each press its
-    // place (a larger one came later; 0, a press of no known place, comes
-    // first, keys before buttons). Uses the record's own scratch table, so
-    // it never allocates; found must not start another walk.
-    template <class OrderOf, class Found>
-    void ForEachNewPressInOrder(const CompleteInputState& before, const CompleteInputState& now, OrderOf&& orderOf,
-                                Found&& found)
+    // in slot order (keys, then buttons, then pad directions). Never
+    // allocates.
+    template <class Found>
+    static void ForEachNewPress(const CompleteInputState& before, const CompleteInputState& now, Found&& found)
     {
-        uint32_t count = 0;
         NDefinedInput input;
-        for (uint32_t slot = 0; slot < SlotCount; ++slot)
+        for (uint32_t slot = 0; InputAt(slot, input); ++slot)
         {
-            if (!InputAt(slot, input) || !IsPressed(input, now) || IsPressed(input, before))
-                continue;
-            // Insertion keeps presses of one place in slot order.
-            const NewPress press{orderOf(input), slot};
-            uint32_t at = count++;
-            for (; at > 0 && newPresses[at - 1].order > press.order; --at)
-                newPresses[at] = newPresses[at - 1];
-            newPresses[at] = press;
-        }
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            InputAt(newPresses[i].slot, input);
-            found(input);
+            if (IsPressed(input, now) && !IsPressed(input, before))
+                found(input);
         }
     }
 
@@ -117,11 +77,4 @@ private:
     static bool InputAt(uint32_t slot, NDefinedInput& input);
 
     NPressTaker takers[SlotCount] = {};
-    // The new presses of the walk in progress, by their place.
-    struct NewPress
-    {
-        uint32_t order;
-        uint32_t slot;
-    };
-    NewPress newPresses[SlotCount] = {};
 };

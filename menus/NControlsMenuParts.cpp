@@ -42,24 +42,15 @@ void NControlsMenuParts::RefreshInputDevices()
     NBaseGame* const game = NBaseGame::GetInstance();
     if (game == nullptr)
         return;
-    // Only what a press is compared against is carried over; pads are opened
-    // anew and read nothing before their first poll, so they cannot seem
-    // pressed either.
-    uint8_t heldKeys[CompleteInputState::KeyCount] = {};
-    uint32_t heldButtons = 0;
-    if (const NInputHandler* const old = NInputHandler::Instance)
-    {
-        std::memcpy(heldKeys, old->current.keyStates, sizeof heldKeys);
-        heldButtons = old->current.mouseButtons;
-    }
+    // The keyboard and the mouse go on as they were: a held key reads as no
+    // new press, and a press pumped before the rebuild that no poll has
+    // shown yet is still shown, with its decision.
+    const NInputHandler::NKeyboardAndMouse kept =
+        NInputHandler::Instance != nullptr ? NInputHandler::Instance->KeyboardAndMouse()
+                                           : NInputHandler::NKeyboardAndMouse{};
     game->InputDeinit();
     game->InputInit();
-    NInputHandler* const fresh = NInputHandler::GetInstance();
-    for (CompleteInputState* state : {&fresh->current, &fresh->previous})
-    {
-        std::memcpy(state->keyStates, heldKeys, sizeof heldKeys);
-        state->mouseButtons = heldButtons;
-    }
+    NInputHandler::GetInstance()->GoOnFrom(kept);
     NBaseGame::ConfigCallback_MouseScalar();
 }
 

@@ -37,9 +37,10 @@ bool IsEditingKey(int scancode)
     }
 }
 
-// Whether Ctrl, and Alt, are held for a key: as its event names them, or as
-// the keyboard reads them now. A repeat's event carries the modifiers the
-// platform reported at the last poll, which need not name a key held.
+// Whether Ctrl, and Alt, were held for a key, as its own event names them:
+// the keyboard read at the poll may show a modifier pressed after the key.
+// (The application hands on each press with the modifiers held as it went
+// down, and each repeat with those held at its frame.)
 struct HeldModifiers
 {
     bool ctrl;
@@ -48,9 +49,7 @@ struct HeldModifiers
 
 HeldModifiers ModifiersHeld(uint16_t eventModifiers)
 {
-    const NInputHandler* const input = NInputHandler::Instance;
-    return {(eventModifiers & KMOD_CTRL) != 0 || (input != nullptr && input->current.CtrlHeld()),
-            (eventModifiers & KMOD_ALT) != 0 || (input != nullptr && input->current.AltHeld())};
+    return {(eventModifiers & KMOD_CTRL) != 0, (eventModifiers & KMOD_ALT) != 0};
 }
 } // namespace
 

@@ -1,0 +1,332 @@
+// The application's presses and typing: each press decided once, as the
+// event pump reads it; the poll's record of who has each press; the frame's
+// typing handed to the text receivers; the editors' key repeat; the Alt
+// shortcuts.
+
+#include "app/NBaseGame.h"
+
+#include "app/TAZUTextInput.h"
+#include "input/NControlConfig.h"
+#include "input/NDefinedInput.h"
+#include "input/NEngineControls.h"
+#include "input/NInputHandler.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace
+{
+NDefinedInput KeyInput(SDL_Scancode key)
+{
+    return NDefinedInput::Digital(NDefinedInput::DigitalKey, static_cast<int32_t>(key));
+}
+
+bool IsKey(const NDefinedInput& input)
+{
+    return input.kind == NDefinedInput::KindDigital && input.source == NDefinedInput::DigitalKey;
+}
+
+// The keys that make an Alt shortcut.
+constexpr SDL_Scancode AltShortcutKeys[] = {SDL_SCANCODE_F4, SDL_SCANCODE_E, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER,
+                                            SDL_SCANCODE_R};
+
+// The modifier keys held in the state, as SDL's modifier bits, with the
+// locks the platform reports: a key repeated at a frame is typed with the
+// modifiers held then.
+uint16_t HeldModifiers(const CompleteInputState& state)
+{
+    static const struct
+    {
+        SDL_Scancode key;
+        uint16_t bit;
+    } modifiers[] = {{SDL_SCANCODE_LSHIFT, KMOD_LSHIFT}, {SDL_SCANCODE_RSHIFT, KMOD_RSHIFT},
+                     {SDL_SCANCODE_LCTRL, KMOD_LCTRL},   {SDL_SCANCODE_RCTRL, KMOD_RCTRL},
+                     {SDL_SCANCODE_LALT, KMOD_LALT},     {SDL_SCANCODE_RALT, KMOD_RALT},
+                     {SDL_SCANCODE_LGUI, KMOD_LGUI},     {SDL_SCANCODE_RGUI, KMOD_RGUI}};
+    uint16_t held = static_cast<uint16_t>(state.keyModifiers & (KMOD_NUM | KMOD_CAPS | KMOD_MODE));
+    for (const auto& modifier : modifiers)
+    {
+        if (state.keyStates[modifier.key] != 0)
+            held = static_cast<uint16_t>(held | modifier.bit);
+    }
+    return held;
+}
+} // namespace
+
+// ---- Deciding presses -------------------------------------------------------------
+
+NBaseGame::NConsolePress NBaseGame::ConsolePress(bool openConsole, bool pause, bool consoleOpen)
+{
+    if ((openConsole || (pause && consoleOpen)) && ConsoleAllowed())
+        return NConsolePress::ToggleConsole;
+    return pause ? NConsolePress::Pause : NConsolePress::None;
+}
+
+NBaseGame::NConsolePress NBaseGame::ConsolePressOf(const NDefinedInput& press, bool consoleOpen)
+{
+    static const NHashedString openConsole("OpenConsole");
+    static const NHashedString pause("Pause");
+    const NControlConfig* const controls = NControlConfig::GetInstance();
+    return ConsolePress(controls->IsBoundTo(NEngineControls::Utility(), openConsole, press),
+                        controls->IsBoundTo(NEngineControls::General(), pause, press), consoleOpen);
+}
+
+NPressTaker NBaseGame::DecidePress(const NDefinedInput& press, uint16_t modifiers, NTypingStack& stack)
+{
+    const bool key = IsKey(press);
+    const auto isShortcut = [&press](SDL_Scancode shortcut) { return press.Matches(KeyInput(shortcut)); };
+    if (key && (modifiers & KMOD_ALT) != 0 &&
+        std::any_of(std::begin(AltShortcutKeys), std::end(AltShortcutKeys), isShortcut))
+        return NPressTaker::AltShortcut;
+    if (bindingCapture)
+        return NPressTaker::BindingPrompt;
+    if (!key)
+        return NPressTaker::None;
+    // The console's key, and the pause key that closes it, act through
+    // their controls; what types has every other key.
+    if (ConsolePressOf(press, stack.consoleOpen) == NConsolePress::ToggleConsole)
+    {
+        if (stack.consoleOpen)
+            stack.receivers = stack.receivers > 0 ? stack.receivers - 1 : 0;
+        else
+            ++stack.receivers;
+        stack.consoleOpen = !stack.consoleOpen;
+        return NPressTaker::None;
+    }
+    if (stack.receivers == 0)
+        return NPressTaker::None;
+    // The console opened by a press not acted on yet is on top of the stack.
+    const bool consoleAdded = stack.consoleOpen && !console.IsOpen();
+    TAZUTextInput* const top = consoleAdded                             ? &console
+                               : stack.receivers <= textReceivers.count ? textReceivers[stack.receivers - 1]
+                                                                        : nullptr;
+    SDL_KeyboardEvent event = {};
+    event.type = SDL_KEYDOWN;
+    event.state = SDL_PRESSED;
+    event.keysym.scancode = static_cast<SDL_Scancode>(press.GetCode());
+    event.keysym.mod = modifiers;
+    if (top != nullptr && top->EndsTypingOn(event))
+        --stack.receivers;
+    return NPressTaker::Typing;
+}
+
+void NBaseGame::PumpInput(const SDL_Event& event)
+{
+    bool togglesConsole = false;
+    const auto decide = [&](const NDefinedInput& input, uint16_t modifiers) {
+        if (!pumpStackKnown)
+        {
+            pumpStack = TypingStackNow();
+            pumpStackKnown = true;
+        }
+        const bool consoleWasOpen = pumpStack.consoleOpen;
+        const NPressTaker taker = DecidePress(input, modifiers, pumpStack);
+        togglesConsole = pumpStack.consoleOpen != consoleWasOpen;
+        return taker;
+    };
+    NPressEvent press;
+    if (NInputHandler* const input = NInputHandler::Instance)
+        press = input->TakeEvent(event, decide);
+    else if (event.type == SDL_KEYDOWN && event.key.repeat == 0)
+    {
+        // Before the first frame has made the input handler there is
+        // nothing to count the press; it is decided all the same.
+        press = {true, KeyInput(event.key.keysym.scancode), event.key.keysym.mod, NPressTaker::None};
+        press.taker = decide(press.input, press.modifiers);
+    }
+    switch (event.type)
+    {
+    case SDL_KEYDOWN:
+    {
+        // A held key repeats by the editors' own timing (HandOnDueRepeat),
+        // not the system's; the repeat's text follows the key's press.
+        if (event.key.repeat != 0)
+        {
+            keyText.KeyDown(event.key.keysym.sym, HeldKeyTaker(event.key.keysym.scancode));
+            return;
+        }
+        keyText.KeyDown(event.key.keysym.sym, press.taker);
+        if (press.taker != NPressTaker::Typing && !togglesConsole)
+            return;
+        NTypedEvent entry;
+        entry.event = event;
+        entry.event.key.keysym.mod = press.modifiers;
+        entry.togglesConsole = togglesConsole;
+        typed.push(entry);
+        return;
+    }
+    case SDL_TEXTINPUT:
+    {
+        // Every text is kept whatever its timestamp: SDL stamps all the
+        // events of one pump alike, so a letter typed twice in one frame
+        // arrives as two equal texts with equal stamps.
+        char text[sizeof event.text.text + 1] = {};
+        memcpy(text, event.text.text, sizeof event.text.text);
+        if (keyText.TextTaker(text) != NPressTaker::Typing)
+            return;
+        NTypedEvent entry;
+        entry.event = event;
+        typed.push(entry);
+        return;
+    }
+    default: return;
+    }
+}
+
+NPressTaker NBaseGame::HeldKeyTaker(SDL_Scancode key) const
+{
+    const NInputHandler* const input = NInputHandler::Instance;
+    const NPressDecision waiting =
+        input != nullptr ? input->WaitingKeyPress(static_cast<uint32_t>(key)) : NPressDecision{};
+    if (waiting.fromEvent)
+        return waiting.taker;
+    const NControlConfig* const controls = NControlConfig::Instance;
+    return controls != nullptr ? controls->GetPressTaker(KeyInput(key)) : NPressTaker::None;
+}
+
+void NBaseGame::TakeNewPresses()
+{
+    // A press no event told of has no place among the pumped ones: it is
+    // decided with the receivers as they are, and Alt as the state shows it.
+    NTypingStack stack = TypingStackNow();
+    const NInputHandler* const input = NInputHandler::GetInstance();
+    NControlConfig::GetInstance()->TakeNewPresses([&](const NDefinedInput& press) {
+        const NPressDecision decided = input->ShownPress(press);
+        if (decided.fromEvent)
+            return decided.taker;
+        const uint16_t modifiers = input->current.AltHeld() ? KMOD_ALT : KMOD_NONE;
+        return DecidePress(press, modifiers, stack);
+    });
+}
+
+void NBaseGame::HandleAltShortcuts()
+{
+    const NInputHandler* const input = NInputHandler::GetInstance();
+    const NControlConfig* const controls = NControlConfig::GetInstance();
+    const auto pressed = [&](SDL_Scancode key) {
+        return input->current.keyStates[key] != 0 && input->previous.keyStates[key] == 0 &&
+               controls->GetPressTaker(KeyInput(key)) == NPressTaker::AltShortcut;
+    };
+    if (pressed(SDL_SCANCODE_F4))
+    {
+        QuitGame();
+        return;
+    }
+    if (pressed(SDL_SCANCODE_E))
+        ToggleEditMode();
+    if (pressed(SDL_SCANCODE_RETURN) || pressed(SDL_SCANCODE_KP_ENTER))
+    {
+        Fullscreen = !Fullscreen;
+        ApplyAllVideoOptions();
+    }
+    if (pressed(SDL_SCANCODE_R))
+        PrintRenderStates(stdout);
+}
+
+// ---- The frame's typing ---------------------------------------------------------------
+
+void NBaseGame::DispatchCachedSDLEvents()
+{
+    HandOnTyping(typed.count);
+    keyText.EndFrame();
+}
+
+void NBaseGame::HandOnTyping(uint32_t count)
+{
+    // The typing keeps its storage from frame to frame.
+    typed.setFixed(true);
+    const uint32_t n = count < typed.count ? count : typed.count;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const NTypedEvent& entry = typed[i];
+        if (entry.togglesConsole || textReceivers.count == 0)
+            continue;
+        if (entry.event.type == SDL_KEYDOWN)
+        {
+            textReceivers[textReceivers.count - 1]->InputKey(entry.event.key);
+            continue;
+        }
+        SDL_TextInputEvent text = {};
+        text.type = SDL_TEXTINPUT;
+        // At most what the field holds, always with its terminator.
+        snprintf(text.text, sizeof text.text, "%.*s", static_cast<int>(sizeof text.text), entry.event.text.text);
+        InputTextInterface(text);
+    }
+    if (n == typed.count)
+    {
+        typed.clear();
+        pumpStackKnown = false;
+    }
+    else if (n > 0)
+        typed.erase(0, n);
+}
+
+void NBaseGame::HandOnDueRepeat()
+{
+    NInputHandler* const input = NInputHandler::Instance;
+    if (input == nullptr || textReceivers.count == 0)
+        return;
+    CompleteInputState& now = input->current;
+    const uint8_t key = now.repeatKey;
+    // Held since the last frame: a new press of it comes as a press.
+    const bool held = key != 0 && now.keyStates[key] != 0 && input->previous.keyStates[key] != 0;
+    const NControlConfig* const controls = NControlConfig::Instance;
+    if (!held || now.repeatCountdown > 0.0f || controls == nullptr ||
+        controls->GetPressTaker(KeyInput(static_cast<SDL_Scancode>(key))) != NPressTaker::Typing)
+        return;
+    now.repeatCountdown = CompleteInputState::RepeatNextDelay;
+    SDL_KeyboardEvent repeat = {};
+    repeat.type = SDL_KEYDOWN;
+    repeat.state = SDL_PRESSED;
+    repeat.repeat = 1;
+    repeat.keysym.scancode = static_cast<SDL_Scancode>(key);
+    repeat.keysym.sym = SDL_GetKeyFromScancode(repeat.keysym.scancode);
+    repeat.keysym.mod = HeldModifiers(now);
+    textReceivers[textReceivers.count - 1]->InputKey(repeat);
+}
+
+void NBaseGame::StopTypingRepeat()
+{
+    if (NInputHandler* const input = NInputHandler::Instance)
+    {
+        input->current.repeatKey = 0;
+        input->current.repeatCountdown = 0.0f;
+    }
+}
+
+// ---- Text-input receivers ---------------------------------------------------------
+
+int NBaseGame::AddTAZUTextInterface(TAZUTextInput* receiver)
+{
+    const int64_t index = textReceivers.find(receiver);
+    if (index >= 0)
+        return static_cast<int>(index);
+    textReceivers.push(receiver);
+    StopTypingRepeat();
+    return static_cast<int>(textReceivers.count);
+}
+
+void NBaseGame::RemoveTAZUTextInterface(TAZUTextInput* receiver)
+{
+    const int64_t index = textReceivers.find(receiver);
+    if (index < 0)
+        return;
+    textReceivers.erase(static_cast<uint32_t>(index), 1);
+    StopTypingRepeat();
+}
+
+void NBaseGame::EditTextInterface(const SDL_TextEditingEvent& event)
+{
+    if (textReceivers.count > 0)
+        textReceivers[textReceivers.count - 1]->EditText(event);
+}
+
+void NBaseGame::InputTextInterface(const SDL_TextInputEvent& event)
+{
+    if (textReceivers.count > 0)
+        textReceivers[textReceivers.count - 1]->InputText(event);
+}

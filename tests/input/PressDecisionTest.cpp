@@ -1,0 +1,133 @@
+// Each press is decided as its event is read, and the poll that shows the
+// press reads that decision: one poll at a time for the presses of one key
+// within one frame, and across a handler made anew in the old one's place.
+
+#include "input/NInputHandler.h"
+
+#include "support/FakeInputBackend.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class PressDecisionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { NInputHandler::SetBackend(&keys); }
+    void TearDown() override
+    {
+        NInputHandler::InputDeinit();
+        NInputHandler::SetBackend(nullptr);
+    }
+
+    static SDL_Event KeyEvent(SDL_Scancode key, bool down)
+    {
+        SDL_Event event = {};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = key;
+        return event;
+    }
+
+    // Pumps the events, "A+" / "B+" a press decided for that taker letter
+    // ('A' the Alt shortcut, 'T' typing), "-" a release, each of Enter; the
+    // device ends as the last event leaves the key (or as held says).
+    void Pump(NInputHandler& handler, const std::vector<std::string>& events, int held = -1)
+    {
+        bool down = false;
+        for (const std::string& e : events)
+        {
+            down = e != "-";
+            const NPressTaker taker = e == "A+" ? NPressTaker::AltShortcut : NPressTaker::Typing;
+            handler.TakeEvent(KeyEvent(SDL_SCANCODE_RETURN, down),
+                              [taker](const NDefinedInput&, uint16_t) { return taker; });
+        }
+        keys.keys[SDL_SCANCODE_RETURN] = held >= 0 ? static_cast<uint8_t>(held) : (down ? 1 : 0);
+    }
+
+    // Each poll as "1A" (newly pressed, the Alt shortcut's), "1T" (typing's),
+    // "1?" (a press no event told of), "1" (still held) or "0".
+    std::string Polls(NInputHandler& handler, int count)
+    {
+        const NDefinedInput enter = NDefinedInput::Digital(NDefinedInput::DigitalKey, SDL_SCANCODE_RETURN);
+        std::string polls;
+        for (int i = 0; i < count; ++i)
+        {
+            handler.poll(0.02f, HighLevelDevice_None);
+            const bool now = handler.current.keyStates[SDL_SCANCODE_RETURN] != 0;
+            const bool before = handler.previous.keyStates[SDL_SCANCODE_RETURN] != 0;
+            polls += polls.empty() ? "" : " ";
+            polls += now ? "1" : "0";
+            if (now && !before)
+            {
+                const NPressDecision decided = handler.ShownPress(enter);
+                polls += !decided.fromEvent                        ? "?"
+                         : decided.taker == NPressTaker::AltShortcut ? "A"
+                                                                     : "T";
+            }
+        }
+        return polls;
+    }
+
+    FakeInputBackend keys;
+};
+} // namespace
+
+TEST_F(PressDecisionTest, EachPressWithinOneFrameIsShownWithItsOwnDecision)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> events;
+        int held;
+        const char* polls;
+    };
+    const Case cases[] = {
+        {"one press", {"A+"}, -1, "1A 1 1 1"},
+        {"pressed, let go and pressed again", {"A+", "-", "T+"}, -1, "1A 0 1T 1"},
+        {"tapped twice: the second tap beyond the waiting changes is dropped", {"A+", "-", "T+", "-"}, -1,
+         "1A 0 0 0"},
+        {"three presses: the first and the latest stay", {"T+", "-", "T+", "-", "A+"}, -1, "1T 0 1A 1"},
+        {"a release the device does not show: the press stands", {"A+", "-"}, 1, "1A 1 1 1"},
+        {"a press the device does not show is none", {"A+"}, 0, "0 0 0 0"},
+        {"held with no event", {}, 1, "1? 1 1 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NInputHandler handler;
+        keys.keys[SDL_SCANCODE_RETURN] = 0;
+        handler.poll(0.02f, HighLevelDevice_None);
+        Pump(handler, c.events, c.held);
+        EXPECT_EQ(Polls(handler, 4), c.polls);
+    }
+}
+
+TEST_F(PressDecisionTest, AHeldKeysLaterPressIsShownWithItsOwnDecision)
+{
+    // Held at the last poll: its release and a new press wait.
+    NInputHandler handler;
+    keys.keys[SDL_SCANCODE_RETURN] = 1;
+    handler.poll(0.02f, HighLevelDevice_None);
+    Pump(handler, {"-", "A+", "-", "T+"});
+    EXPECT_EQ(Polls(handler, 3), "0 1T 1") << "the latest press is the one held";
+}
+
+TEST_F(PressDecisionTest, AHandlerMadeAnewGoesOnWithTheWaitingPressesAndTheirDecisions)
+{
+    NInputHandler* old = NInputHandler::GetInstance();
+    keys.keys[SDL_SCANCODE_RETURN] = 0;
+    old->poll(0.02f, HighLevelDevice_None);
+    Pump(*old, {"T+", "-", "A+"});
+    EXPECT_EQ(Polls(*old, 1), "1T");
+    const NInputHandler::NKeyboardAndMouse kept = old->KeyboardAndMouse();
+    NInputHandler::InputDeinit();
+    NInputHandler* const fresh = NInputHandler::GetInstance();
+    fresh->GoOnFrom(kept);
+    EXPECT_EQ(Polls(*fresh, 3), "0 1A 1") << "a held key is no new press, and the waiting press keeps its decision";
+    EXPECT_EQ(fresh->WaitingKeyPress(SDL_SCANCODE_RETURN).fromEvent, false);
+}

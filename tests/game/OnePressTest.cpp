@@ -308,8 +308,10 @@ TEST(OnePressTest, AScreenshotKeyTypedOrBoundSavesNoPicture)
 // (both downs and both releases) comes within one frame: Alt+Enter flips full
 // screen and nothing else happens, then Alt+F4 quits. Each press is decided
 // by its own event: a second Enter tapped with Alt still held, whose press
-// the next poll does not show yet, and Alt with a letter typed between
-// other letters are the shortcuts' too, and nothing types them.
+// the next poll does not show yet, a second Enter pressed within the first
+// one's frame, which a poll shows only after Alt was let go, and Alt with a
+// letter typed between other letters are the shortcuts' too, and nothing
+// types them or takes them for the menus.
 enum class Place
 {
     Play,
@@ -324,14 +326,17 @@ enum class Place
 // before the rest (the key's press, its release and Alt's release then come
 // within one frame, as from a quick hand); each a frame after the one
 // before; Alt held while the key is tapped twice, the second tap pumped
-// before the frame whose poll shows the first tap's release; or Alt with a
-// letter (R) within typed letters, then Z typed.
+// before the frame whose poll shows the first tap's release; Alt a frame
+// before the key, then the key down, up and down again and Alt let go, all
+// within one frame, the key let go some frames later; or Alt with a letter
+// (R) within typed letters, then Z typed.
 enum class Chord
 {
     OneFrame,
     AltFirst,
     Apart,
     SecondTapBeforeNextFrame,
+    TwoTapsWithinOneFrame,
     AltLetter,
 };
 
@@ -375,6 +380,20 @@ int PlayChord(GameHarness& harness, SDL_Scancode key, Chord chord)
         Key(harness, SDL_SCANCODE_Z, false);
         return flips + FramesCountingFlips(harness, 3);
     }
+    if (chord == Chord::TwoTapsWithinOneFrame)
+    {
+        Key(harness, SDL_SCANCODE_LALT, true);
+        int flips = FramesCountingFlips(harness, 1);
+        Key(harness, key, true);
+        Key(harness, key, false);
+        Key(harness, key, true);
+        Key(harness, SDL_SCANCODE_LALT, false);
+        // The polls show the first press, its release, then the second
+        // press, when Alt is no longer held.
+        flips += FramesCountingFlips(harness, 4);
+        Key(harness, key, false);
+        return flips + FramesCountingFlips(harness, 3);
+    }
     Key(harness, SDL_SCANCODE_LALT, true);
     int flips = FramesCountingFlips(harness, chord == Chord::OneFrame ? 0 : 1);
     Key(harness, key, true);
@@ -406,7 +425,8 @@ std::string ChordCaseName(const ::testing::TestParamInfo<ChordCase>& info)
 {
     static const char* const names[] = {"Play", "Console", "TextField", "BindingPrompt", "Menu", "Cinematic"};
     static const char* const chords[] = {"_WithinOneFrame", "_AltAFrameBefore", "_EachAFrameApart",
-                                         "_ASecondTapBeforeTheNextFrame", "_AltWithALetter"};
+                                         "_ASecondTapBeforeTheNextFrame", "_TwoTapsWithinOneFrame",
+                                         "_AltWithALetter"};
     return std::string(names[static_cast<int>(info.param.place)]) + chords[static_cast<int>(info.param.chord)];
 }
 
@@ -477,7 +497,11 @@ TEST_P(AltShortcutTest, AltEnterFlipsFullScreenAloneAndAltF4Quits)
                 if (JumpInputsOf(SDL_SCANCODE_RETURN) != returnBindings)
                     kept = "the prompt bound Enter";
                 break;
-            case Place::Menu: kept = MenuOpen() == menuBefore ? "yes" : "the menu took Enter"; break;
+            case Place::Menu:
+                // A menu that took Enter may still be fading out.
+                harness.SettleMenus();
+                kept = MenuOpen() == menuBefore ? "yes" : "the menu took Enter";
+                break;
             case Place::Cinematic:
                 kept = NSubroutineMgr::GetInstance()->IsSubroutineRunning(cinematic) ? "yes" : "Enter skipped it";
                 break;
@@ -487,7 +511,8 @@ TEST_P(AltShortcutTest, AltEnterFlipsFullScreenAloneAndAltF4Quits)
             report.push_back(std::string("quit=") + (NCore::WantsToQuit ? "yes" : "no"));
         });
     ASSERT_TRUE(RanCleanly(lines));
-    const int wantedFlips = c.chord == Chord::AltLetter ? 0 : c.chord == Chord::SecondTapBeforeNextFrame ? 2 : 1;
+    const bool twoTaps = c.chord == Chord::SecondTapBeforeNextFrame || c.chord == Chord::TwoTapsWithinOneFrame;
+    const int wantedFlips = c.chord == Chord::AltLetter ? 0 : twoTaps ? 2 : 1;
     EXPECT_EQ(Reported(lines, "flips"), std::to_string(wantedFlips)) << "how often Alt+Enter flipped full screen";
     EXPECT_EQ(Reported(lines, "kept"), "yes");
     EXPECT_EQ(Reported(lines, "quit"), "yes") << "Alt+F4 did not quit";
@@ -506,6 +531,8 @@ std::vector<ChordCase> ChordCases()
     for (const Place place : {Place::Console, Place::TextField})
         for (const Chord chord : {Chord::SecondTapBeforeNextFrame, Chord::AltLetter})
             cases.push_back({place, chord});
+    // Where the menus could take the second press once Alt is let go.
+    cases.push_back({Place::Menu, Chord::TwoTapsWithinOneFrame});
     return cases;
 }
 } // namespace

@@ -5,7 +5,9 @@
 // letters are its texts, which repeat as the system sends them. The editors
 // share one repeating key, and each says which presses take it: in the
 // console only the keys that repeat there, in a text field every key it
-// types with as well (Shift too) unless Ctrl or Alt is held.
+// types with as well (Shift too) unless Ctrl or Alt is held. Whether Ctrl or
+// Alt is held for a letter is as its own press had it: a letter pressed
+// before the modifier, both within one frame, types in either editor.
 
 #include "DemoGameStart.h"
 #include "GameKeys.h"
@@ -269,4 +271,40 @@ TEST(TypingRepeatKeyTest, AKeyPressedWhileAnotherRepeatsMovesTheRepeatOnlyByTheE
     EXPECT_EQ(Reported(lines, "status"), "0");
     for (const SecondKeyCase& c : cases)
         EXPECT_EQ(Reported(lines, c.what), std::to_string(c.actions)) << c.what;
+}
+
+// A letter pressed, then Ctrl or Alt pressed later in the same frame, before
+// the frame reads the keyboard: the letter went down without the modifier,
+// so it is typed once, in the console and in a text field alike.
+TEST(TypedLetterTest, ALetterPressedBeforeCtrlOrAltWithinItsFrameIsTyped)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+    const SDL_Scancode modifiers[] = {SDL_SCANCODE_LCTRL, SDL_SCANCODE_LALT};
+    const auto name = [](Editor editor, SDL_Scancode modifier) {
+        return std::string(editor == Editor::Console ? "console, then " : "field, then ") +
+               SDL_GetScancodeName(modifier);
+    };
+    const std::vector<std::string> lines = InEachEditor(
+        "grisum-typing-letter-then-modifier",
+        [&](GameHarness& harness, Editor editor, NDefaultTextEntryMenu* field, std::vector<std::string>& report) {
+            GrisumGame& game = harness.Game();
+            for (const SDL_Scancode modifier : modifiers)
+            {
+                Reset(game, field, editor);
+                Key(harness, SDL_SCANCODE_K, true, "k");
+                Key(harness, modifier, true);
+                // The press's frame and one more, well before a repeat.
+                harness.Frames(2, 60);
+                report.push_back(name(editor, modifier) + "=" + Read(game, field, editor).text);
+                Key(harness, SDL_SCANCODE_K, false);
+                Key(harness, modifier, false);
+                harness.Frames(2, 60);
+            }
+        });
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "status"), "0");
+    for (const Editor editor : {Editor::Console, Editor::Field})
+        for (const SDL_Scancode modifier : modifiers)
+            EXPECT_EQ(Reported(lines, name(editor, modifier)), std::string(Start) + "k") << name(editor, modifier);
 }

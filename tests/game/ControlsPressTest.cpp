@@ -1,0 +1,376 @@
+// A press made after a controls page opened acts where the player is, however
+// the same key's presses went before the page opened. The controls page, the
+// bindings list, the joysticks page and the binding prompt renew the input
+// devices as they open (a pad connected since is found then); a key that the
+// binding prompt, the console or an Alt shortcut had before that is the
+// player's again at its next press: Down moves a menu's selection, Return
+// opens the bindings list, Space jumps. The keys reach the real game through
+// its event pump as the window system hands them on, and every page is opened
+// by the menus, as a player opens it.
+
+#include "DemoGameStart.h"
+#include "GameKeys.h"
+
+#include "app/NSubroutineMgr.h"
+#include "game/GameplayControls.h"
+#include "input/NControlConfig.h"
+#include "input/NDefinedInput.h"
+#include "menus/NDefaultBindingMenu.h"
+#include "menus/NDefaultControlGroupsMenu.h"
+#include "menus/NDefaultControlsTopMenu.h"
+#include "menus/NDefaultOptionsMenu.h"
+#include "menus/NDefaultPauseMenu.h"
+#include "menus/NMenuMgr.h"
+
+#include "support/ChildProcess.h"
+#include "support/TempUserFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+using GameKeys::Key;
+using GameKeys::Tap;
+
+// The pause menu's Options entry, after Resume; the options page's Controls
+// entry, after Game, Video and Audio.
+constexpr int32_t PauseOptionsIndex = 1;
+constexpr int32_t OptionsControlsIndex = 3;
+
+// A press as a player makes it in the menus: down for a frame, up for a
+// frame, and the menus settled before the next.
+void Press(GameHarness& harness, SDL_Scancode key, const char* text = nullptr)
+{
+    Tap(harness, key, text);
+    harness.SettleMenus();
+}
+
+template <class Menu> Menu* OnTop()
+{
+    NMenuMgr* const menus = NMenuMgr::Existing();
+    return menus != nullptr && !menus->Empty() ? dynamic_cast<Menu*>(menus->TopMenu()) : nullptr;
+}
+
+bool NoMenuOpen()
+{
+    const NMenuMgr* const menus = NMenuMgr::Existing();
+    return menus == nullptr || menus->Empty();
+}
+
+// Down pressed until the top menu's selection is the button at index (a
+// dozen presses at most); whether it got there.
+bool DownTo(GameHarness& harness, int32_t index)
+{
+    for (int presses = 0; presses <= 12; ++presses)
+    {
+        const NGameMenu* const top = OnTop<NGameMenu>();
+        if (top == nullptr)
+            return false;
+        if (top->Selection == index)
+            return true;
+        Press(harness, SDL_SCANCODE_DOWN);
+    }
+    return false;
+}
+
+// The button whose entry in the bindings list's map is value, or -1.
+int32_t ButtonOf(const NDefaultControlGroupsMenu& groups, const NUtilMap<int32_t, int32_t>& buttons, int32_t value)
+{
+    for (int32_t button = 0; button < static_cast<int32_t>(groups.Buttons.count); ++button)
+    {
+        const auto* const entry = buttons.find(button);
+        if (entry != nullptr && entry->value == value)
+            return button;
+    }
+    return -1;
+}
+
+// From the options page (its selection where the player left it, or on
+// Game when it opens): Controls chosen with Down and Return.
+bool ControlsFromOptions(GameHarness& harness)
+{
+    if (OnTop<NDefaultOptionsMenu>() == nullptr || !DownTo(harness, OptionsControlsIndex))
+        return false;
+    Press(harness, SDL_SCANCODE_RETURN);
+    return OnTop<NDefaultControlsTopMenu>() != nullptr;
+}
+
+// From play: Escape pauses, then Options and Controls are chosen with Down
+// and Return.
+bool OpenControlsFromPlay(GameHarness& harness)
+{
+    Press(harness, SDL_SCANCODE_ESCAPE);
+    if (OnTop<NDefaultPauseMenu>() == nullptr || !DownTo(harness, PauseOptionsIndex))
+        return false;
+    Press(harness, SDL_SCANCODE_RETURN);
+    return ControlsFromOptions(harness);
+}
+
+// Where the controls page's selection is, by its entry's name.
+std::string ControlsSelection()
+{
+    const NDefaultControlsTopMenu* const top = OnTop<NDefaultControlsTopMenu>();
+    if (top == nullptr)
+        return "the controls page is not on top";
+    const char* const names[] = {"Bindings", "Mouse", "Joysticks", "Back"};
+    return top->Selection >= 0 && top->Selection < static_cast<int32_t>(std::size(names))
+               ? std::string("the selection on ") + names[top->Selection]
+               : "the selection on entry " + std::to_string(top->Selection);
+}
+
+// Frames one at a time; how often full screen flipped in them.
+int StepCountingFlips(GameHarness& harness, int frames)
+{
+    int flips = 0;
+    for (int i = 0; i < frames; ++i)
+    {
+        const bool before = harness.Game().Fullscreen;
+        harness.Step(1);
+        flips += harness.Game().Fullscreen != before ? 1 : 0;
+    }
+    return flips;
+}
+
+float Jumps(const GameHarness& harness)
+{
+    float total = 0.0f;
+    for (const RecordingAchievements::Increment& increment : harness.Achievements.Increased)
+        total += increment.name == "stat_jumps" ? increment.amount : 0.0f;
+    return total;
+}
+
+// The state every row starts from: in play, the console closed, no menu
+// open, the window as it started.
+void Afresh(GameHarness& harness, bool fullscreen)
+{
+    GrisumGame& game = harness.Game();
+    if (game.console.IsOpen())
+        Tap(harness, SDL_SCANCODE_GRAVE, "`");
+    harness.CloseEverything();
+    if (game.Fullscreen != fullscreen)
+    {
+        game.Fullscreen = fullscreen;
+        game.ApplyAllVideoOptions();
+    }
+    // The player back on the floor.
+    harness.Step(60);
+}
+
+// Down bound to Jump Down in the binding prompt, then Down on the controls
+// page opened again; where the page's selection went. Jump Down's inputs are
+// put back as they were.
+std::string DownAfterTheBindingPrompt(GameHarness& harness)
+{
+    NControlConfig* const config = NControlConfig::GetInstance();
+    const NHashedString gameplay = GameplayControls::Group();
+    const NHashedString jumpDown = GameplayControls::JumpDown();
+    const NInputControl* const bound = config->GetControl(gameplay, jumpDown);
+    if (bound == nullptr)
+        return "the game has no Jump Down";
+    const std::vector<NDefinedInput> inputs(bound->begin(), bound->end());
+    const auto play = [&]() -> std::string {
+        if (!OpenControlsFromPlay(harness))
+            return "the controls page did not open";
+        Press(harness, SDL_SCANCODE_RETURN);
+        NDefaultControlGroupsMenu* const groups = OnTop<NDefaultControlGroupsMenu>();
+        if (groups == nullptr)
+            return "the bindings list did not open";
+        // The Gameplay group chosen, then its Jump Down row.
+        if (!DownTo(harness, ButtonOf(*groups, groups->GroupButtons, config->FindGroupIndex(gameplay))))
+            return "the bindings list has no Gameplay group";
+        Press(harness, SDL_SCANCODE_RETURN);
+        Press(harness, SDL_SCANCODE_RIGHT);
+        if (!DownTo(harness, ButtonOf(*groups, groups->ControlButtons, config->FindControlIndex(gameplay, jumpDown))))
+            return "the Gameplay group has no Jump Down row";
+        Press(harness, SDL_SCANCODE_RETURN);
+        if (OnTop<NDefaultBindingMenu>() == nullptr)
+            return "the binding prompt did not open";
+        Press(harness, SDL_SCANCODE_DOWN);
+        if (OnTop<NDefaultControlGroupsMenu>() == nullptr)
+            return "the binding prompt did not take Down";
+        // Back to the options page, and Controls again.
+        Press(harness, SDL_SCANCODE_ESCAPE);
+        Press(harness, SDL_SCANCODE_ESCAPE);
+        Press(harness, SDL_SCANCODE_RETURN);
+        if (OnTop<NDefaultControlsTopMenu>() == nullptr)
+            return "Return on the options page did not open the controls page";
+        Press(harness, SDL_SCANCODE_DOWN);
+        return ControlsSelection();
+    };
+    const std::string outcome = play();
+    // Jump Down's inputs as they were.
+    config->RemoveAllInputsFromControlInGroup(gameplay, jumpDown);
+    for (const NDefinedInput& input : inputs)
+        config->AddInputForControl(gameplay, jumpDown, input);
+    return outcome;
+}
+
+// "s" typed into the console over the options page, then S on the controls
+// page opened again; where the page's selection went.
+std::string SAfterTypingItInTheConsole(GameHarness& harness)
+{
+    NGameConsole& console = harness.Game().console;
+    if (!OpenControlsFromPlay(harness))
+        return "the controls page did not open";
+    Press(harness, SDL_SCANCODE_ESCAPE);
+    if (OnTop<NDefaultOptionsMenu>() == nullptr)
+        return "Escape did not go back to the options page";
+    Tap(harness, SDL_SCANCODE_GRAVE, "`");
+    if (!console.IsOpen())
+        return "the console did not open";
+    Tap(harness, SDL_SCANCODE_S, "s");
+    Tap(harness, SDL_SCANCODE_RETURN);
+    Tap(harness, SDL_SCANCODE_GRAVE, "`");
+    if (console.IsOpen())
+        return "the console did not close";
+    Press(harness, SDL_SCANCODE_RETURN);
+    if (OnTop<NDefaultControlsTopMenu>() == nullptr)
+        return "Return on the options page did not open the controls page";
+    Press(harness, SDL_SCANCODE_DOWN);
+    Press(harness, SDL_SCANCODE_UP);
+    Press(harness, SDL_SCANCODE_S, "s");
+    return ControlsSelection();
+}
+
+// Alt+Enter twice on the controls page, then Return on the page opened
+// again; whether the bindings list opened, and whether full screen flipped.
+std::string ReturnAfterAltEnter(GameHarness& harness)
+{
+    if (!OpenControlsFromPlay(harness))
+        return "the controls page did not open";
+    Key(harness, SDL_SCANCODE_LALT, true);
+    int flips = StepCountingFlips(harness, 1);
+    for (int tap = 0; tap < 2; ++tap)
+    {
+        Key(harness, SDL_SCANCODE_RETURN, true);
+        flips += StepCountingFlips(harness, 1);
+        Key(harness, SDL_SCANCODE_RETURN, false);
+        flips += StepCountingFlips(harness, 1);
+    }
+    Key(harness, SDL_SCANCODE_LALT, false);
+    flips += StepCountingFlips(harness, 1);
+    if (flips != 2)
+        return "Alt+Enter twice flipped full screen " + std::to_string(flips) + " times";
+    Press(harness, SDL_SCANCODE_ESCAPE);
+    Press(harness, SDL_SCANCODE_KP_ENTER);
+    if (OnTop<NDefaultControlsTopMenu>() == nullptr)
+        return "the keypad's Enter on the options page did not open the controls page";
+    Press(harness, SDL_SCANCODE_DOWN);
+    Press(harness, SDL_SCANCODE_UP);
+    if (ControlsSelection() != "the selection on Bindings")
+        return "before Return: " + ControlsSelection();
+    Key(harness, SDL_SCANCODE_RETURN, true);
+    flips = StepCountingFlips(harness, 1);
+    Key(harness, SDL_SCANCODE_RETURN, false);
+    flips += StepCountingFlips(harness, 1);
+    harness.SettleMenus();
+    std::string outcome = OnTop<NDefaultControlGroupsMenu>() != nullptr ? "the bindings list opened"
+                                                                        : "the bindings list did not open";
+    if (flips != 0)
+        outcome += ", and full screen flipped";
+    return outcome;
+}
+
+// Space typed into the console over the pause menu, then Space in play
+// after the controls page opened again; whether the player jumped.
+std::string SpaceAfterTypingItInTheConsole(GameHarness& harness)
+{
+    NGameConsole& console = harness.Game().console;
+    if (!OpenControlsFromPlay(harness))
+        return "the controls page did not open";
+    Press(harness, SDL_SCANCODE_ESCAPE);
+    Press(harness, SDL_SCANCODE_ESCAPE);
+    if (OnTop<NDefaultPauseMenu>() == nullptr)
+        return "two Escapes did not go back to the pause menu";
+    Tap(harness, SDL_SCANCODE_GRAVE, "`");
+    const std::string line = console.input;
+    Tap(harness, SDL_SCANCODE_A, "a");
+    Tap(harness, SDL_SCANCODE_SPACE, " ");
+    if (std::string(console.input) != line + "a ")
+        return std::string("the console's line is \"") + console.input + "\", not \"" + line + "a \"";
+    Tap(harness, SDL_SCANCODE_GRAVE, "`");
+    Press(harness, SDL_SCANCODE_RETURN);
+    if (!ControlsFromOptions(harness))
+        return "the controls page did not open again";
+    for (int escape = 0; escape < 3; ++escape)
+        Press(harness, SDL_SCANCODE_ESCAPE);
+    if (!NoMenuOpen())
+        return "three Escapes did not go back to play";
+    Tap(harness, SDL_SCANCODE_LEFT);
+    const float jumps = Jumps(harness);
+    Tap(harness, SDL_SCANCODE_SPACE, " ");
+    harness.Step(5);
+    return Jumps(harness) > jumps ? "the player jumped" : "the player did not jump";
+}
+
+struct ControlsCase
+{
+    // The row's name, what it plays (answering what its last press did), and
+    // what that press must do.
+    const char* what;
+    std::string (*play)(GameHarness&);
+    const char* expected;
+};
+} // namespace
+
+TEST(ControlsPressTest, APressAfterAControlsPageOpenedActsWhereThePlayerIs)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
+    // In each row a key went to the binding prompt, the console or Alt+Enter
+    // after a controls page opened; the player then leaves, opens Controls
+    // again and presses that key as many presses after the opening as
+    // before: its press is the player's new one, whatever the key did last
+    // time, and acts on the page or in play.
+    const ControlsCase cases[] = {
+        // Down bound to Jump Down in the binding prompt, Escape twice back to
+        // the options page, Return on Controls: Down moves the selection from
+        // Bindings to Mouse.
+        {"Down on the controls page after Down was bound in the binding prompt", &DownAfterTheBindingPrompt,
+         "the selection on Mouse"},
+        // From the controls page: Escape, the console opened over the
+        // options page, "s" typed and entered, the console closed, Return on
+        // Controls; then Down, Up and S (the menus' other Down key): the
+        // selection moves from Bindings to Mouse.
+        {"S on the controls page after S was typed into the console", &SAfterTypingItInTheConsole,
+         "the selection on Mouse"},
+        // On the controls page Alt held, Return twice (the window flips to
+        // full screen and back), Alt let go, Escape, the keypad's Enter on
+        // Controls; then Down, Up and Return: the bindings list opens and
+        // the window stays as it is.
+        {"Return on the controls page after Alt+Enter", &ReturnAfterAltEnter, "the bindings list opened"},
+        // From the controls page: Escape twice to the pause menu, the
+        // console opened, "a" and Space typed, the console closed, Options
+        // and Controls chosen again; then Escape three times back to play,
+        // Left, and Space: the player jumps.
+        {"Space in play after Space was typed into the console", &SpaceAfterTypingItInTheConsole,
+         "the player jumped"},
+    };
+    TempUserFolder user{"grisum-controls-press"};
+    ASSERT_TRUE(user.IsValid());
+    // One game plays every row in turn, each from play with nothing open.
+    const std::vector<std::string> lines =
+        RunGame(user.DataHome(), HarnessOptions(), [&](GameHarness& harness, std::vector<std::string>& report) {
+            harness.CloseEverything();
+            StartNewGame(harness);
+            NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+            const bool fullscreen = harness.Game().Fullscreen;
+            for (size_t row = 0; row < std::size(cases); ++row)
+            {
+                Afresh(harness, fullscreen);
+                report.push_back("outcome" + std::to_string(row) + "=" + cases[row].play(harness));
+            }
+            Afresh(harness, fullscreen);
+        });
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "status"), "0");
+    for (size_t row = 0; row < std::size(cases); ++row)
+        EXPECT_EQ(Reported(lines, "outcome" + std::to_string(row)), cases[row].expected) << cases[row].what;
+}

@@ -64,9 +64,6 @@ struct CompleteInputState
 
     // Whether Left or Right Alt is held.
     bool AltHeld() const { return keyStates[AltKeys[0]] != 0 || keyStates[AltKeys[1]] != 0; }
-    // Whether Left or Right Ctrl is held.
-    bool CtrlHeld() const { return keyStates[CtrlKeys[0]] != 0 || keyStates[CtrlKeys[1]] != 0; }
-    // The scancodes of Left and Right Alt, and of Left and Right Ctrl.
+    // The scancodes of Left and Right Alt.
     static constexpr uint8_t AltKeys[2] = {226, 230};
-    static constexpr uint8_t CtrlKeys[2] = {224, 228};
 };

@@ -14,8 +14,6 @@ NRawInputBackend* NInputHandler::Backend = nullptr;
 
 static_assert(CompleteInputState::AltKeys[0] == SDL_SCANCODE_LALT &&
               CompleteInputState::AltKeys[1] == SDL_SCANCODE_RALT);
-static_assert(CompleteInputState::CtrlKeys[0] == SDL_SCANCODE_LCTRL &&
-              CompleteInputState::CtrlKeys[1] == SDL_SCANCODE_RCTRL);
 
 namespace
 {

@@ -36,6 +36,7 @@
 
 namespace
 {
+using GameKeys::FramesCountingFlips;
 using GameKeys::Key;
 using GameKeys::Tap;
 
@@ -123,19 +124,6 @@ std::string ControlsSelection()
     return top->Selection >= 0 && top->Selection < static_cast<int32_t>(std::size(names))
                ? std::string("the selection on ") + names[top->Selection]
                : "the selection on entry " + std::to_string(top->Selection);
-}
-
-// Frames one at a time; how often full screen flipped in them.
-int StepCountingFlips(GameHarness& harness, int frames)
-{
-    int flips = 0;
-    for (int i = 0; i < frames; ++i)
-    {
-        const bool before = harness.Game().Fullscreen;
-        harness.Step(1);
-        flips += harness.Game().Fullscreen != before ? 1 : 0;
-    }
-    return flips;
 }
 
 float Jumps(const GameHarness& harness)
@@ -246,16 +234,16 @@ std::string ReturnAfterAltEnter(GameHarness& harness)
     if (!OpenControlsFromPlay(harness))
         return "the controls page did not open";
     Key(harness, SDL_SCANCODE_LALT, true);
-    int flips = StepCountingFlips(harness, 1);
+    int flips = FramesCountingFlips(harness, 1);
     for (int tap = 0; tap < 2; ++tap)
     {
         Key(harness, SDL_SCANCODE_RETURN, true);
-        flips += StepCountingFlips(harness, 1);
+        flips += FramesCountingFlips(harness, 1);
         Key(harness, SDL_SCANCODE_RETURN, false);
-        flips += StepCountingFlips(harness, 1);
+        flips += FramesCountingFlips(harness, 1);
     }
     Key(harness, SDL_SCANCODE_LALT, false);
-    flips += StepCountingFlips(harness, 1);
+    flips += FramesCountingFlips(harness, 1);
     if (flips != 2)
         return "Alt+Enter twice flipped full screen " + std::to_string(flips) + " times";
     Press(harness, SDL_SCANCODE_ESCAPE);
@@ -267,9 +255,9 @@ std::string ReturnAfterAltEnter(GameHarness& harness)
     if (ControlsSelection() != "the selection on Bindings")
         return "before Return: " + ControlsSelection();
     Key(harness, SDL_SCANCODE_RETURN, true);
-    flips = StepCountingFlips(harness, 1);
+    flips = FramesCountingFlips(harness, 1);
     Key(harness, SDL_SCANCODE_RETURN, false);
-    flips += StepCountingFlips(harness, 1);
+    flips += FramesCountingFlips(harness, 1);
     harness.SettleMenus();
     std::string outcome = OnTop<NDefaultControlGroupsMenu>() != nullptr ? "the bindings list opened"
                                                                         : "the bindings list did not open";

@@ -56,6 +56,19 @@ inline void Key(GameHarness& harness, SDL_Scancode code, bool down, const char* 
         Type(text);
 }
 
+// Frames one at a time; how often full screen flipped in them (Alt+Enter).
+inline int FramesCountingFlips(GameHarness& harness, int count)
+{
+    int flips = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const bool before = harness.Game().Fullscreen;
+        harness.Step(1);
+        flips += harness.Game().Fullscreen != before ? 1 : 0;
+    }
+    return flips;
+}
+
 // A press, one frame, the release, one frame.
 inline void Tap(GameHarness& harness, SDL_Scancode code, const char* text = nullptr)
 {

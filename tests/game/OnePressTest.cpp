@@ -45,6 +45,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
+using GameKeys::FramesCountingFlips;
 using GameKeys::Key;
 using GameKeys::Tap;
 using GameKeys::Type;
@@ -352,19 +353,6 @@ class AltShortcutTest : public ::testing::TestWithParam<ChordCase>
 
 namespace
 {
-// Frames one at a time; how often full screen flipped in them.
-int FramesCountingFlips(GameHarness& harness, int count)
-{
-    int flips = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const bool before = harness.Game().Fullscreen;
-        harness.Step(1);
-        flips += harness.Game().Fullscreen != before ? 1 : 0;
-    }
-    return flips;
-}
-
 // Alt, the key (a letter, for AltLetter), the key's release and Alt's
 // release, as the chord has them; how often full screen flipped.
 int PlayChord(GameHarness& harness, SDL_Scancode key, Chord chord)

@@ -209,7 +209,9 @@ INSTANTIATE_TEST_SUITE_P(TypingRepeat, TypingRepeatTest,
 // A key pressed while another repeats: whether the first goes on repeating
 // is the editor's rule. The key is held on "abcdefghij" with the cursor at
 // its end, the second key pressed 5 frames later (before the first repeat),
-// at 60 frames a second.
+// at 60 frames a second. A modifier pressed within the key's own frame,
+// before the frame reads the keyboard, was not held as the key went down:
+// the key types.
 struct SecondKeyCase
 {
     const char* what;
@@ -221,6 +223,8 @@ struct SecondKeyCase
     SDL_Scancode second;
     // Times the key acted half a second after its press.
     int actions;
+    // The second key pressed within the key's own frame.
+    bool sameFrame = false;
 };
 
 TEST(TypingRepeatKeyTest, AKeyPressedWhileAnotherRepeatsMovesTheRepeatOnlyByTheEditorsRules)
@@ -239,6 +243,14 @@ TEST(TypingRepeatKeyTest, AKeyPressedWhileAnotherRepeatsMovesTheRepeatOnlyByTheE
         {"field: Shift takes the repeat from Backspace", Editor::Field, none, back, SDL_SCANCODE_RSHIFT, 1},
         {"field: a letter held with Ctrl types nothing, nor on its repeats", Editor::Field, SDL_SCANCODE_RCTRL,
          SDL_SCANCODE_K, none, 0},
+        {"console: a letter, then Ctrl in its frame: typed", Editor::Console, none, SDL_SCANCODE_K, SDL_SCANCODE_LCTRL,
+         1, true},
+        {"console: a letter, then Alt in its frame: typed", Editor::Console, none, SDL_SCANCODE_K, SDL_SCANCODE_LALT,
+         1, true},
+        {"field: a letter, then Ctrl in its frame: typed, not repeated", Editor::Field, none, SDL_SCANCODE_K,
+         SDL_SCANCODE_LCTRL, 1, true},
+        {"field: a letter, then Alt in its frame: typed, not repeated", Editor::Field, none, SDL_SCANCODE_K,
+         SDL_SCANCODE_LALT, 1, true},
     };
     const std::vector<std::string> lines = InEachEditor(
         "grisum-typing-second-key",
@@ -254,9 +266,11 @@ TEST(TypingRepeatKeyTest, AKeyPressedWhileAnotherRepeatsMovesTheRepeatOnlyByTheE
                 harness.Frames(1, 60);
                 // The press's frame, 5 frames, the second key's frame
                 // and those up to half a second after the press.
-                Key(harness, c.key, true);
+                Key(harness, c.key, true, c.sameFrame ? "k" : nullptr);
+                if (c.sameFrame)
+                    Key(harness, c.second, true);
                 harness.Frames(6, 60);
-                if (c.second != none)
+                if (c.second != none && !c.sameFrame)
                     Key(harness, c.second, true);
                 harness.Frames(25, 60);
                 report.push_back(std::string(c.what) + "=" +
@@ -271,40 +285,4 @@ TEST(TypingRepeatKeyTest, AKeyPressedWhileAnotherRepeatsMovesTheRepeatOnlyByTheE
     EXPECT_EQ(Reported(lines, "status"), "0");
     for (const SecondKeyCase& c : cases)
         EXPECT_EQ(Reported(lines, c.what), std::to_string(c.actions)) << c.what;
-}
-
-// A letter pressed, then Ctrl or Alt pressed later in the same frame, before
-// the frame reads the keyboard: the letter went down without the modifier,
-// so it is typed once, in the console and in a text field alike.
-TEST(TypedLetterTest, ALetterPressedBeforeCtrlOrAltWithinItsFrameIsTyped)
-{
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
-    const SDL_Scancode modifiers[] = {SDL_SCANCODE_LCTRL, SDL_SCANCODE_LALT};
-    const auto name = [](Editor editor, SDL_Scancode modifier) {
-        return std::string(editor == Editor::Console ? "console, then " : "field, then ") +
-               SDL_GetScancodeName(modifier);
-    };
-    const std::vector<std::string> lines = InEachEditor(
-        "grisum-typing-letter-then-modifier",
-        [&](GameHarness& harness, Editor editor, NDefaultTextEntryMenu* field, std::vector<std::string>& report) {
-            GrisumGame& game = harness.Game();
-            for (const SDL_Scancode modifier : modifiers)
-            {
-                Reset(game, field, editor);
-                Key(harness, SDL_SCANCODE_K, true, "k");
-                Key(harness, modifier, true);
-                // The press's frame and one more, well before a repeat.
-                harness.Frames(2, 60);
-                report.push_back(name(editor, modifier) + "=" + Read(game, field, editor).text);
-                Key(harness, SDL_SCANCODE_K, false);
-                Key(harness, modifier, false);
-                harness.Frames(2, 60);
-            }
-        });
-    ASSERT_EQ(Reported(lines, "started"), "yes");
-    EXPECT_EQ(Reported(lines, "status"), "0");
-    for (const Editor editor : {Editor::Console, Editor::Field})
-        for (const SDL_Scancode modifier : modifiers)
-            EXPECT_EQ(Reported(lines, name(editor, modifier)), std::string(Start) + "k") << name(editor, modifier);
 }

@@ -33,28 +33,6 @@ bool IsKey(const NDefinedInput& input)
 // The keys that make an Alt shortcut.
 constexpr SDL_Scancode AltShortcutKeys[] = {SDL_SCANCODE_F4, SDL_SCANCODE_E, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER,
                                             SDL_SCANCODE_R};
-
-// The modifier keys held in the state, as SDL's modifier bits, with the
-// locks the platform reports: a key repeated at a frame is typed with the
-// modifiers held then.
-uint16_t HeldModifiers(const CompleteInputState& state)
-{
-    static const struct
-    {
-        SDL_Scancode key;
-        uint16_t bit;
-    } modifiers[] = {{SDL_SCANCODE_LSHIFT, KMOD_LSHIFT}, {SDL_SCANCODE_RSHIFT, KMOD_RSHIFT},
-                     {SDL_SCANCODE_LCTRL, KMOD_LCTRL},   {SDL_SCANCODE_RCTRL, KMOD_RCTRL},
-                     {SDL_SCANCODE_LALT, KMOD_LALT},     {SDL_SCANCODE_RALT, KMOD_RALT},
-                     {SDL_SCANCODE_LGUI, KMOD_LGUI},     {SDL_SCANCODE_RGUI, KMOD_RGUI}};
-    uint16_t held = static_cast<uint16_t>(state.keyModifiers & (KMOD_NUM | KMOD_CAPS | KMOD_MODE));
-    for (const auto& modifier : modifiers)
-    {
-        if (state.keyStates[modifier.key] != 0)
-            held = static_cast<uint16_t>(held | modifier.bit);
-    }
-    return held;
-}
 } // namespace
 
 // ---- Deciding presses -------------------------------------------------------------
@@ -285,7 +263,8 @@ void NBaseGame::HandOnDueRepeat()
     repeat.repeat = 1;
     repeat.keysym.scancode = static_cast<SDL_Scancode>(key);
     repeat.keysym.sym = SDL_GetKeyFromScancode(repeat.keysym.scancode);
-    repeat.keysym.mod = HeldModifiers(now);
+    // Typed with the modifiers held at its frame.
+    repeat.keysym.mod = input->HeldModifiers();
     textReceivers[textReceivers.count - 1]->InputKey(repeat);
 }
 

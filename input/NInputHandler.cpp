@@ -294,6 +294,17 @@ NPressDecision NInputHandler::WaitingKeyPress(uint32_t scancode) const
     return keyChanges.LatestWaitingPress(scancode, current.keyStates[scancode] != 0);
 }
 
+uint16_t NInputHandler::HeldModifiers() const
+{
+    uint16_t held = static_cast<uint16_t>(current.keyModifiers & (KMOD_NUM | KMOD_CAPS | KMOD_MODE));
+    for (uint32_t key = SDL_SCANCODE_LCTRL; key <= SDL_SCANCODE_RGUI; ++key)
+    {
+        if (current.keyStates[key] != 0)
+            held = static_cast<uint16_t>(held | ModifierOf(key));
+    }
+    return held;
+}
+
 NInputHandler::NKeyboardAndMouse NInputHandler::KeyboardAndMouse() const
 {
     NKeyboardAndMouse kept;

@@ -120,6 +120,10 @@ public:
     // The decision of the key's latest press that no poll has shown yet
     // (fromEvent false when none is waiting).
     NPressDecision WaitingKeyPress(uint32_t scancode) const;
+    // The modifier keys the last poll shows held, as SDL's modifier bits,
+    // with the locks the platform reports (a key the editors repeat is typed
+    // with these).
+    uint16_t HeldModifiers() const;
     // What of the keyboard and the mouse a handler made anew in this one's
     // place (the pads listed again) goes on from: what they hold and the
     // changes no poll has shown yet, each press with its decision. Nothing

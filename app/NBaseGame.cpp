@@ -808,8 +808,16 @@ void NBaseGame::upkeep()
 {
     AdvanceTime();
     NControlConfig* const controls = NControlConfig::GetInstance();
-    NInputHandler::GetInstance()->poll(engineDelta, controls->GetPrimaryDevice());
+    // While the menus close to play the world waits for the close, and so
+    // do the presses made for it.
+    NMenuService* const menus = NMenuService::Installed;
+    const bool closingToPlay = menus != nullptr && menus->ClosingToPlay();
+    NInputHandler::GetInstance()->poll(engineDelta, controls->GetPrimaryDevice(), closingToPlay);
     TakeNewPresses();
+    // The console opens and closes, and the typing goes where the keyboard
+    // is, before anything reads a control: a press after the key that closes
+    // the console is the game's or the menus' in this very frame.
+    HandOnFrameTyping();
     controls->Tick(engineDelta, engineTime, TickGroup_Engine);
     NStringMgr::GetInstance()->update();
     NAudioMgr::GetInstance()->Update();
@@ -818,7 +826,7 @@ void NBaseGame::upkeep()
     ticks->Tick_CalcUpdate(engineDelta, TickGroup_Engine);
     ticks->Tick_CommitUpdate(engineDelta, TickGroup_Engine);
     NSubroutineMgr::GetInstance()->Update_Engine(engineTime, engineDelta);
-    if (NMenuService* const menus = NMenuService::Installed)
+    if (menus != nullptr)
         menus->Update(engineTime);
     NSteamworks::GetInstance()->Tick();
 }
@@ -867,32 +875,19 @@ void NBaseGame::update_engine()
     const NHashedString utility = NEngineControls::Utility();
     static const NHashedString pauseName("Pause");
     static const NHashedString screenshotName("Screenshot");
-    static const NHashedString openConsoleName("OpenConsole");
-    const bool openPressed = controls->IsDownEdge(utility, openConsoleName, 0.5f);
-    const bool pausePressed = controls->IsDownEdge(general, pauseName, 0.5f);
-    // The keys typed into the console, and the one that opens, closes or
-    // pauses in this frame, are not the menus': Escape closing the console
-    // would otherwise also cancel the menu under it.
+    // The console opened and closed, and the frame's typing went where the
+    // keyboard was, in upkeep (HandOnFrameTyping): the presses that did so
+    // are the console's and typing's, and no control reads them. Escape
+    // closing the console so cancels no menu under it, and a text field that
+    // Return ends has had its letters before the menus read their controls.
     bool menusTakeInput = false;
-    const NConsolePress role = ConsolePress(openPressed, pausePressed, console.IsOpen());
-    if (role == NConsolePress::ToggleConsole)
-    {
-        controls->TakeControlPress(openPressed ? utility : general, openPressed ? openConsoleName : pauseName,
-                                   NPressTaker::Console);
-        ToggleConsoleInTyping();
-    }
-    else if (GamePaused())
+    if (GamePaused())
         menusTakeInput = !console.IsOpen();
-    else if (role == NConsolePress::Pause)
+    else if (controls->IsDownEdge(general, pauseName, 0.5f))
     {
         controls->TakeControlPress(general, pauseName, NPressTaker::Pause);
         HandlePause();
     }
-    // A held key's repeat falls due before the frame's new typing.
-    HandOnDueRepeat();
-    // The frame's typing goes to whoever has the keyboard before the menus
-    // read their controls: a text field that Return ends has its letters.
-    HandOnTyping(typed.count);
     if (NMenuService* const menus = NMenuService::Installed)
     {
         if (menusTakeInput)

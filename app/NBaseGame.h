@@ -129,15 +129,16 @@ public:
     // once the game quits, and at once when the window is closed (SIGINT and
     // SIGTERM close it too). Size changes re-apply the video options; text
     // editing goes to the top text receiver at once, key presses and typed
-    // texts are kept in typing order for update_engine.
+    // texts are kept in typing order for the next upkeep.
     virtual bool isRunning();
     virtual bool shouldUpdate();
     // The engine step, once per frame: the frame clock, the engine and game
-    // deltas and this frame's game steps, then input, the engine-tick
-    // controls, the audio update and the engine tick group.
+    // deltas and this frame's game steps, then input (the poll, each new
+    // press to its taker, the console opened or closed and the typing handed
+    // on, in the order the pump read them), the engine-tick controls, the
+    // audio update and the engine tick group.
     virtual void upkeep();
-    // Once per drawn frame: the rate rings, the pause and console controls,
-    // the frame's typing handed to whoever has the keyboard, the menus'
+    // Once per drawn frame: the rate rings, the pause control, the menus'
     // input, the Alt shortcuts, the screenshot control, and the open
     // console's drawing.
     virtual void update_engine();
@@ -152,16 +153,25 @@ public:
     // Draws and presents the frame (a cleared one until the render graph
     // exists); with a lost device the renderer is reset and nothing drawn.
     virtual void render();
-    // Hands on what is left of the frame's typing (what update_engine did
-    // not see) and ends the frame's typing.
+    // Hands on what is left of the frame's typing (pumped after upkeep
+    // handed it on) and ends the frame's typing.
     virtual void DispatchCachedSDLEvents();
+    // The frame's typing, right after the poll: a held key's due repeat,
+    // then what the pump read, in order (HandOnTyping).
+    void HandOnFrameTyping();
     // Hands the first count presses and texts of the frame's typing to the
-    // top receiver, in typing order, and drops them; the top is taken again
-    // for each, so a receiver that closes while handling one gets none of
-    // the rest. The typing holds only what typing took as the pump read it
-    // (PumpInput); the receiver decides by its own rules whether a press
-    // starts the input handler's repeat slot.
+    // top receiver, in typing order, and drops them, opening or closing the
+    // console in its place among them; the top is taken again for each, so
+    // a receiver that closes while handling one gets none of the rest. The
+    // typing holds only what typing took as the pump read it (PumpInput); a
+    // key press that finds no receiver left (a console line closed the
+    // console) goes to the controls instead (HandTypedPressToControls). The
+    // receiver decides by its own rules whether a press starts the input
+    // handler's repeat slot.
     void HandOnTyping(uint32_t count);
+    // A key press typing took whose receiver went away before it was handed
+    // on: the controls have it, as if nothing had typed it.
+    void HandTypedPressToControls(SDL_Scancode key);
     // The editors' key repeat: the handler's repeat key, taken by typing and
     // held since the last frame, acts again once its countdown is over (the
     // receiver set CompleteInputState::RepeatFirstDelay at the press), then
@@ -308,9 +318,6 @@ public:
     NConsolePress ConsolePress(bool openConsole, bool pause, bool consoleOpen);
     // For a press of that input, by the controls it is bound to.
     NConsolePress ConsolePressOf(const NDefinedInput& press, bool consoleOpen);
-    // Opens or closes the console by a press this frame: the typing before
-    // the press goes where the keyboard was, the key's text to no one.
-    void ToggleConsoleInTyping();
 
     // The engine's console handlers; each acts on the application object.
     static void CC_Quit(NUtilVector<char*>& tokens, void* context);

@@ -67,17 +67,3 @@ void NBaseGame::StopConsoleOutput()
     if (current != &console)
         NConsoleOutput::SetSink(current);
 }
-
-void NBaseGame::ToggleConsoleInTyping()
-{
-    // What was typed before the key goes where the keyboard went then, so a
-    // letter typed just before closing still reaches the console; the press
-    // itself is the console's (NPressTaker::Console), and typed by no one.
-    // Toggled by no pumped press (a pad's button), the console gets the
-    // frame's typing.
-    uint32_t before = 0;
-    while (before < typed.count && !typed[before].togglesConsole)
-        ++before;
-    HandOnTyping(before < typed.count ? before : 0);
-    console.Toggle();
-}

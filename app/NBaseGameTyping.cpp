@@ -62,10 +62,8 @@ NPressTaker NBaseGame::DecidePress(const NDefinedInput& press, uint16_t modifier
         return NPressTaker::AltShortcut;
     if (bindingCapture)
         return NPressTaker::BindingPrompt;
-    if (!key)
-        return NPressTaker::None;
-    // The console's key, and the pause key that closes it, act through
-    // their controls; what types has every other key.
+    // The console's key, and the pause key (or pad button) that closes it,
+    // open or close the console; what types has every other key.
     if (ConsolePressOf(press, stack.consoleOpen) == NConsolePress::ToggleConsole)
     {
         if (stack.consoleOpen)
@@ -73,9 +71,9 @@ NPressTaker NBaseGame::DecidePress(const NDefinedInput& press, uint16_t modifier
         else
             ++stack.receivers;
         stack.consoleOpen = !stack.consoleOpen;
-        return NPressTaker::None;
+        return NPressTaker::Console;
     }
-    if (stack.receivers == 0)
+    if (!key || stack.receivers == 0)
         return NPressTaker::None;
     // The console opened by a press not acted on yet is on top of the stack.
     const bool consoleAdded = stack.consoleOpen && !console.IsOpen();
@@ -137,6 +135,19 @@ void NBaseGame::PumpInput(const SDL_Event& event)
         typed.push(entry);
         return;
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONDOWN:
+        // A pad's pause button closing the console toggles it in its place
+        // among the frame's typing.
+        if (togglesConsole)
+        {
+            NTypedEvent entry;
+            entry.event = event;
+            entry.togglesConsole = true;
+            typed.push(entry);
+        }
+        return;
     case SDL_TEXTINPUT:
     {
         // Every text is kept whatever its timestamp: SDL stamps all the
@@ -169,7 +180,8 @@ NPressTaker NBaseGame::HeldKeyTaker(SDL_Scancode key) const
 void NBaseGame::TakeNewPresses()
 {
     // A press no event told of has no place among the pumped ones: it is
-    // decided with the receivers as they are, and Alt as the state shows it.
+    // decided with the receivers as they are, and Alt as the state shows it;
+    // one that opens or closes the console does so after the pumped ones.
     NTypingStack stack = TypingStackNow();
     const NInputHandler* const input = NInputHandler::GetInstance();
     NControlConfig::GetInstance()->TakeNewPresses([&](const NDefinedInput& press) {
@@ -177,7 +189,14 @@ void NBaseGame::TakeNewPresses()
         if (decided.fromEvent)
             return decided.taker;
         const uint16_t modifiers = input->current.AltHeld() ? KMOD_ALT : KMOD_NONE;
-        return DecidePress(press, modifiers, stack);
+        const NPressTaker taker = DecidePress(press, modifiers, stack);
+        if (taker == NPressTaker::Console)
+        {
+            NTypedEvent toggle;
+            toggle.togglesConsole = true;
+            typed.push(toggle);
+        }
+        return taker;
     });
 }
 
@@ -213,6 +232,13 @@ void NBaseGame::DispatchCachedSDLEvents()
     keyText.EndFrame();
 }
 
+void NBaseGame::HandOnFrameTyping()
+{
+    // A held key's repeat falls due before the frame's new typing.
+    HandOnDueRepeat();
+    HandOnTyping(typed.count);
+}
+
 void NBaseGame::HandOnTyping(uint32_t count)
 {
     // The typing keeps its storage from frame to frame.
@@ -221,13 +247,21 @@ void NBaseGame::HandOnTyping(uint32_t count)
     for (uint32_t i = 0; i < n; ++i)
     {
         const NTypedEvent& entry = typed[i];
-        if (entry.togglesConsole || textReceivers.count == 0)
-            continue;
-        if (entry.event.type == SDL_KEYDOWN)
+        if (entry.togglesConsole)
         {
-            textReceivers[textReceivers.count - 1]->InputKey(entry.event.key);
+            console.Toggle();
             continue;
         }
+        if (entry.event.type == SDL_KEYDOWN)
+        {
+            if (textReceivers.count > 0)
+                textReceivers[textReceivers.count - 1]->InputKey(entry.event.key);
+            else
+                HandTypedPressToControls(entry.event.key.keysym.scancode);
+            continue;
+        }
+        if (textReceivers.count == 0)
+            continue;
         SDL_TextInputEvent text = {};
         text.type = SDL_TEXTINPUT;
         // At most what the field holds, always with its terminator.
@@ -241,6 +275,18 @@ void NBaseGame::HandOnTyping(uint32_t count)
     }
     else if (n > 0)
         typed.erase(0, n);
+}
+
+void NBaseGame::HandTypedPressToControls(SDL_Scancode key)
+{
+    // Of the key's presses typing has, the latest is this entry's: the
+    // entries before it went to a receiver, in order.
+    NInputHandler* const input = NInputHandler::Instance;
+    if (input == nullptr)
+        return;
+    const NInputHandler::NHandedOn handed = input->HandOnKeyPress(key, NPressTaker::Typing, NPressTaker::None);
+    if (handed == NInputHandler::NHandedOn::Shown)
+        NControlConfig::GetInstance()->HandOnPress(KeyInput(key), NPressTaker::Typing, NPressTaker::None);
 }
 
 void NBaseGame::HandOnDueRepeat()

@@ -19,12 +19,15 @@ public:
 
     // Once per frame from upkeep, and once per frame from update_engine:
     // DoInput in a frame whose input is the menus', IgnoreInput in any other
-    // (the console has the keys, or the frame opened or closed it or paused).
+    // (the console has the keys, or the frame paused).
     virtual void Update(float engineTime) = 0;
     virtual void DoInput() = 0;
     virtual void IgnoreInput() = 0;
     // No menu open and none about to open.
     virtual bool Empty() = 0;
+    // Menus are open and the queued requests close them all: play comes
+    // back once the top menu has faded out.
+    virtual bool ClosingToPlay() = 0;
     // Queue an open (forward) or a close of every menu (back).
     virtual void OpenMenu(NGameMenu* menu) = 0;
     virtual void CloseAll() = 0;

@@ -7,7 +7,6 @@
 #include "core/NCore.h"
 #include "input/NControlConfig.h"
 #include "input/NEngineControls.h"
-#include "input/NInputHandler.h"
 #include "render/NFont.h"
 
 NHashedString NTimedSubroutine::LastUsedControl;
@@ -43,11 +42,11 @@ void NTimedSubroutine::HandleSkipPress()
         return;
     const NHashedString pressed = PressedSkipControl();
     // Alt+Enter's Enter is the window's (NPressTaker::AltShortcut): no
-    // control reads it, so it skips nothing. With Alt held no press skips
-    // nor asks to: the player is making a chord, not leaving the cinematic.
-    // The press stays untaken.
-    const NInputHandler* const input = NInputHandler::Instance;
-    if (pressed == NHashedString() || (input != nullptr && input->current.AltHeld()))
+    // control reads it, so it skips nothing. A press made while Alt was held
+    // neither skips nor asks to: the player is making a chord, not leaving
+    // the cinematic. The press stays untaken.
+    if (pressed == NHashedString() ||
+        NControlConfig::GetInstance()->PressedWithAlt(NEngineControls::Menus(), pressed))
         return;
     // The press is the skip's alone: the pause key that shares it, the
     // menus and the game under the cinematic never see it, nor a later step

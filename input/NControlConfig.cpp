@@ -383,6 +383,26 @@ void NControlConfig::TakeControlPress(NHashedString group, NHashedString control
         TakePress(input, taker);
 }
 
+bool NControlConfig::PressedWithAlt(NHashedString group, NHashedString control) const
+{
+    const NNamedControl* const named = FindControl(group, control);
+    if (named == nullptr)
+        return false;
+    const NInputHandler* const handler = NInputHandler::GetInstance();
+    bool pressed = false;
+    for (const NDefinedInput& input : named->inputs)
+    {
+        if (!NTakenPresses::IsPressed(input, handler->current) || NTakenPresses::IsPressed(input, handler->previous))
+            continue;
+        const NPressDecision decided = handler->ShownPress(input);
+        const bool alt = decided.fromEvent ? (decided.modifiers & KMOD_ALT) != 0 : handler->current.AltHeld();
+        if (!alt)
+            return false;
+        pressed = true;
+    }
+    return pressed;
+}
+
 NPressTaker NControlConfig::GetPressTaker(const NDefinedInput& input) const
 {
     return taken.TakerOf(input, NInputHandler::GetInstance()->current);

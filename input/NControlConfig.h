@@ -126,6 +126,17 @@ public:
                 TakePress(press, taker);
         });
     }
+    // Hands the press the input holds from one taker to another
+    // (NTakenPresses::HandOn); None frees it for the controls, which read it
+    // from their next tick.
+    bool HandOnPress(const NDefinedInput& input, NPressTaker from, NPressTaker to)
+    {
+        return taken.HandOn(input, from, to);
+    }
+    // Whether the control's presses that went down at this poll were all
+    // made with Alt held, as their events said (a press no event told of:
+    // as the poll shows the keyboard); false when none went down.
+    bool PressedWithAlt(NHashedString group, NHashedString control) const;
     // The taker of the press the input holds now; None when it is free.
     NPressTaker GetPressTaker(const NDefinedInput& input) const;
     // Whether the taker may act on the press the input holds now: it is

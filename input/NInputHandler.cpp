@@ -82,7 +82,7 @@ NInputHandler::~NInputHandler()
         Instance = nullptr;
 }
 
-void NInputHandler::poll(float dt, EHighLevelDevice)
+void NInputHandler::poll(float dt, EHighLevelDevice, bool holdFreePresses)
 {
     frameTime = dt;
     inverseFrameTime = dt > 0.0f ? 1.0f / dt : 0.0f;
@@ -97,7 +97,7 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
     for (uint32_t i = 0; i < decltype(mouseButtonChanges)::Size; ++i)
     {
         const uint32_t bit = 1u << i;
-        if (mouseButtonChanges.Show(i, (previous.mouseButtons & bit) != 0, (mouseHeld & bit) != 0))
+        if (mouseButtonChanges.Show(i, (previous.mouseButtons & bit) != 0, (mouseHeld & bit) != 0, holdFreePresses))
             current.mouseButtons |= bit;
     }
 
@@ -110,7 +110,7 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
     for (uint32_t i = 0; i < CompleteInputState::KeyCount; ++i)
     {
         const bool held = i < copied && keys[i] != 0;
-        current.keyStates[i] = keyChanges.Show(i, previous.keyStates[i] != 0, held) ? 1 : 0;
+        current.keyStates[i] = keyChanges.Show(i, previous.keyStates[i] != 0, held, holdFreePresses) ? 1 : 0;
         // The device has let the modifier go: whatever its events said
         // (a release lost with the window's focus), it is not held.
         if (!held)
@@ -120,8 +120,8 @@ void NInputHandler::poll(float dt, EHighLevelDevice)
     const float repeatLeft = current.repeatCountdown - dt;
     current.repeatCountdown = repeatLeft > CompleteInputState::RepeatRounding ? repeatLeft : 0.0f;
 
-    ReadJoystick();
-    ReadController();
+    ReadJoystick(holdFreePresses);
+    ReadController(holdFreePresses);
 }
 
 namespace
@@ -174,8 +174,10 @@ NPressEvent NInputHandler::ReadPress(const SDL_Event& event)
     }
 }
 
-void NInputHandler::CountChange(const SDL_Event& event, NPressTaker taker)
+void NInputHandler::CountChange(const SDL_Event& event, const NPressEvent& press)
 {
+    const NPressTaker taker = press.taker;
+    const uint16_t modifiers = press.modifiers;
     switch (event.type)
     {
     case SDL_KEYDOWN:
@@ -185,7 +187,7 @@ void NInputHandler::CountChange(const SDL_Event& event, NPressTaker taker)
         if (event.key.repeat != 0 || scancode < 0 || static_cast<uint32_t>(scancode) >= CompleteInputState::KeyCount)
             return;
         const uint32_t key = static_cast<uint32_t>(scancode);
-        keyChanges.Take(key, event.type == SDL_KEYDOWN, current.keyStates[key] != 0, taker);
+        keyChanges.Take(key, event.type == SDL_KEYDOWN, current.keyStates[key] != 0, taker, modifiers);
         return;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -195,26 +197,27 @@ void NInputHandler::CountChange(const SDL_Event& event, NPressTaker taker)
             return;
         const uint32_t index = event.button.button - 1u;
         mouseButtonChanges.Take(index, event.type == SDL_MOUSEBUTTONDOWN, (current.mouseButtons >> index & 1u) != 0,
-                                taker);
+                                taker, modifiers);
         return;
     }
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
         if (sJoystick != nullptr && !controllerMode)
             joyButtonChanges.Take(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN,
-                                  ShownHeld(current.joyButtons, event.jbutton.button), taker);
+                                  ShownHeld(current.joyButtons, event.jbutton.button), taker, modifiers);
         return;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (sGameController != nullptr && controllerMode)
             controllerButtonChanges.Take(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN,
-                                         ShownHeld(current.controllerButtons, event.cbutton.button), taker);
+                                         ShownHeld(current.controllerButtons, event.cbutton.button), taker,
+                                         modifiers);
         return;
     default: return;
     }
 }
 
-void NInputHandler::ReadJoystick()
+void NInputHandler::ReadJoystick(bool holdFreePresses)
 {
     CompleteInputState& state = current;
     if (sJoystick == nullptr || controllerMode)
@@ -236,7 +239,7 @@ void NInputHandler::ReadJoystick()
     {
         const bool held = backend.JoystickGetButton(sJoystick, static_cast<int32_t>(i)) != 0;
         const bool before = ShownHeld(previous.joyButtons, i);
-        state.joyButtons[i] = joyButtonChanges.Show(i, before, held) ? 1 : 0;
+        state.joyButtons[i] = joyButtonChanges.Show(i, before, held, holdFreePresses) ? 1 : 0;
     }
     for (uint32_t i = 0; i < state.joyHats.count; ++i)
         state.joyHats[i] = backend.JoystickGetHat(sJoystick, static_cast<int32_t>(i));
@@ -244,7 +247,7 @@ void NInputHandler::ReadJoystick()
         backend.JoystickGetBall(sJoystick, static_cast<int32_t>(i), state.joyBalls[i].x, state.joyBalls[i].y);
 }
 
-void NInputHandler::ReadController()
+void NInputHandler::ReadController(bool holdFreePresses)
 {
     CompleteInputState& state = current;
     if (!controllerMode)
@@ -267,7 +270,7 @@ void NInputHandler::ReadController()
         const bool held = sGameController != nullptr &&
                           backend.GameControllerGetButton(sGameController, static_cast<int32_t>(i)) != 0;
         state.controllerButtons[i] =
-            controllerButtonChanges.Show(i, ShownHeld(previous.controllerButtons, i), held) ? 1 : 0;
+            controllerButtonChanges.Show(i, ShownHeld(previous.controllerButtons, i), held, holdFreePresses) ? 1 : 0;
     }
 }
 
@@ -294,6 +297,15 @@ NPressDecision NInputHandler::WaitingKeyPress(uint32_t scancode) const
     return keyChanges.LatestWaitingPress(scancode, current.keyStates[scancode] != 0);
 }
 
+NInputHandler::NHandedOn NInputHandler::HandOnKeyPress(uint32_t scancode, NPressTaker from, NPressTaker to)
+{
+    if (scancode >= CompleteInputState::KeyCount)
+        return NHandedOn::None;
+    if (keyChanges.HandOnLatestWaiting(scancode, current.keyStates[scancode] != 0, from, to))
+        return NHandedOn::Waiting;
+    return keyChanges.HandOnShown(scancode, from, to) ? NHandedOn::Shown : NHandedOn::None;
+}
+
 uint16_t NInputHandler::HeldModifiers() const
 {
     uint16_t held = static_cast<uint16_t>(current.keyModifiers & (KMOD_NUM | KMOD_CAPS | KMOD_MODE));
@@ -309,7 +321,9 @@ NInputHandler::NKeyboardAndMouse NInputHandler::KeyboardAndMouse() const
 {
     NKeyboardAndMouse kept;
     std::memcpy(kept.keyStates, current.keyStates, sizeof kept.keyStates);
+    std::memcpy(kept.previousKeyStates, previous.keyStates, sizeof kept.previousKeyStates);
     kept.mouseButtons = current.mouseButtons;
+    kept.previousMouseButtons = previous.mouseButtons;
     kept.keyChanges = keyChanges;
     kept.mouseButtonChanges = mouseButtonChanges;
     kept.eventModifiers = eventModifiers;
@@ -318,11 +332,10 @@ NInputHandler::NKeyboardAndMouse NInputHandler::KeyboardAndMouse() const
 
 void NInputHandler::GoOnFrom(const NKeyboardAndMouse& kept)
 {
-    for (CompleteInputState* state : {&current, &previous})
-    {
-        std::memcpy(state->keyStates, kept.keyStates, sizeof state->keyStates);
-        state->mouseButtons = kept.mouseButtons;
-    }
+    std::memcpy(current.keyStates, kept.keyStates, sizeof current.keyStates);
+    std::memcpy(previous.keyStates, kept.previousKeyStates, sizeof previous.keyStates);
+    current.mouseButtons = kept.mouseButtons;
+    previous.mouseButtons = kept.previousMouseButtons;
     keyChanges = kept.keyChanges;
     mouseButtonChanges = kept.mouseButtonChanges;
     eventModifiers = kept.eventModifiers;

@@ -85,7 +85,11 @@ public:
     // shows at most one change a frame: the changes its events told of that
     // have not been shown yet come first, one a poll, so a tap that began and
     // ended between two polls reads as held for one frame, then released.
-    void poll(float dt, EHighLevelDevice device);
+    // With holdFreePresses (the controls' receiver is going away: the menus
+    // close to play, where the world waits for the close), a press decided
+    // for no taker waits, with what came after it of the same input, for a
+    // poll without the hold.
+    void poll(float dt, EHighLevelDevice device, bool holdFreePresses = false);
 
     // Takes one event of the frame's pump (the application hands on each
     // before the frame's poll): presses and releases of keys, mouse buttons
@@ -103,7 +107,7 @@ public:
         NPressEvent press = ReadPress(event);
         if (press.pressed)
             press.taker = decide(press.input, press.modifiers);
-        CountChange(event, press.taker);
+        CountChange(event, press);
         return press;
     }
     // The same with every press left free.
@@ -120,6 +124,17 @@ public:
     // The decision of the key's latest press that no poll has shown yet
     // (fromEvent false when none is waiting).
     NPressDecision WaitingKeyPress(uint32_t scancode) const;
+    // Hands the key's latest press that `from` has to `to`: of those no
+    // poll has shown yet, else the one this poll showed new. False when
+    // neither is from's. The caller keeps the record of who holds a shown
+    // press (NTakenPresses) in step.
+    enum class NHandedOn : uint8_t
+    {
+        None,
+        Waiting,
+        Shown,
+    };
+    NHandedOn HandOnKeyPress(uint32_t scancode, NPressTaker from, NPressTaker to);
     // The modifier keys the last poll shows held, as SDL's modifier bits,
     // with the locks the platform reports (a key the editors repeat is typed
     // with these).
@@ -131,15 +146,19 @@ public:
     // first poll.
     struct NKeyboardAndMouse
     {
+        // As the last poll and the one before it showed them.
         uint8_t keyStates[CompleteInputState::KeyCount] = {};
+        uint8_t previousKeyStates[CompleteInputState::KeyCount] = {};
         uint32_t mouseButtons = 0;
+        uint32_t previousMouseButtons = 0;
         NPendingChanges<CompleteInputState::KeyCount> keyChanges;
         NPendingChanges<32> mouseButtonChanges;
         uint16_t eventModifiers = 0;
     };
     NKeyboardAndMouse KeyboardAndMouse() const;
-    // Goes on from what another handler kept: nothing held reads as a new
-    // press, and what was waiting is shown by the next polls.
+    // Goes on from what another handler kept: its last poll reads as this
+    // one's (a press it showed new reads new, nothing else held does), and
+    // what was waiting is shown by the next polls.
     void GoOnFrom(const NKeyboardAndMouse& kept);
 
     // A text editor's press of a key that repeats while held: the repeat
@@ -226,8 +245,8 @@ private:
                                float attack2, float hold2, float release2) const;
     // Closes whichever pad handle is open.
     void ClosePad();
-    void ReadJoystick();
-    void ReadController();
+    void ReadJoystick(bool holdFreePresses);
+    void ReadController(bool holdFreePresses);
 
     // The changes events told of that no poll has shown yet: per key, per
     // mouse button (bit i of the mask is button i + 1) and per button of the
@@ -244,7 +263,7 @@ private:
     // yet decided; notes the modifier keys' changes.
     NPressEvent ReadPress(const SDL_Event& event);
     // Counts the change an event told of, a press with its decision.
-    void CountChange(const SDL_Event& event, NPressTaker taker);
+    void CountChange(const SDL_Event& event, const NPressEvent& press);
 
     static NRawInputBackend* Backend;
 };

@@ -20,6 +20,8 @@ struct NPressDecision
     // the poll decides it from the state.
     bool fromEvent = false;
     NPressTaker taker = NPressTaker::None;
+    // The keyboard's modifiers (SDL_Keymod bits) as the press went down.
+    uint16_t modifiers = 0;
 };
 
 template <uint32_t Count>
@@ -29,15 +31,17 @@ public:
     static constexpr uint32_t Size = Count;
     // A press and its release beyond this many waiting changes are dropped
     // together, so an input hammered within one slow frame lags the device by
-    // no more than that many frames and still ends where it is.
-    static constexpr uint8_t MaxChanges = 3;
+    // no more than that many frames and still ends where it is. Eight presses
+    // of one input within one frame are more than a player makes in the
+    // longest frame the game has (a full-screen flip, a room's start).
+    static constexpr uint8_t MaxChanges = 15;
 
     // Counts an event's change of input `index`, which the last poll showed as
     // `shown`; a press comes with its decision. A change to where the input
     // already goes is none (a second press without a release between). Of
     // the presses merged beyond MaxChanges the first stays, and the latest,
     // which the device holds while it is down.
-    void Take(uint32_t index, bool down, bool shown, NPressTaker taker)
+    void Take(uint32_t index, bool down, bool shown, NPressTaker taker, uint16_t modifiers)
     {
         if (index >= Count || After(index, shown) == down)
             return;
@@ -50,7 +54,7 @@ public:
         // press a dropped pair took with it (none when nothing was dropped).
         const uint8_t presses = PressesWaiting(waiting, shown);
         if (down)
-            waiting.presses[presses - 1] = NPressDecision{true, taker};
+            waiting.presses[presses - 1] = NPressDecision{true, taker, modifiers};
         else
             waiting.presses[presses] = NPressDecision{};
     }
@@ -60,7 +64,10 @@ public:
     // change first. Events that do not end where the device is (some never
     // came, or the state was set without any) give way to the device; a
     // press it shows then is the latest press event's, if one is waiting.
-    bool Show(uint32_t index, bool shown, bool held)
+    // With holdFree, a waiting press decided for no taker (the controls')
+    // stays waiting, and the input as shown, until a poll without it: its
+    // receiver is not there yet.
+    bool Show(uint32_t index, bool shown, bool held, bool holdFree = false)
     {
         if (index >= Count)
             return held;
@@ -77,12 +84,15 @@ public:
         }
         if (waiting.changes == 0)
             return shown;
+        if (holdFree && !shown && waiting.presses[0].fromEvent && waiting.presses[0].taker == NPressTaker::None)
+            return shown;
         --waiting.changes;
         if (!shown)
         {
             shownPresses[index] = waiting.presses[0];
-            waiting.presses[0] = waiting.presses[1];
-            waiting.presses[1] = NPressDecision{};
+            for (uint32_t i = 1; i < PressSlots; ++i)
+                waiting.presses[i - 1] = waiting.presses[i];
+            waiting.presses[PressSlots - 1] = NPressDecision{};
         }
         return !shown;
     }
@@ -101,6 +111,33 @@ public:
         return presses > 0 ? inputs[index].presses[presses - 1] : NPressDecision{};
     }
 
+    // Hands the latest waiting press of input `index` that `from` has to
+    // `to`; false when none of its waiting presses is from's.
+    bool HandOnLatestWaiting(uint32_t index, bool shown, NPressTaker from, NPressTaker to)
+    {
+        if (index >= Count)
+            return false;
+        Waiting& waiting = inputs[index];
+        for (uint32_t i = PressesWaiting(waiting, shown); i > 0; --i)
+        {
+            if (waiting.presses[i - 1].taker == from)
+            {
+                waiting.presses[i - 1].taker = to;
+                return true;
+            }
+        }
+        return false;
+    }
+    // Hands the press input `index` showed new at the last poll to `to`,
+    // when `from` had it; false otherwise.
+    bool HandOnShown(uint32_t index, NPressTaker from, NPressTaker to)
+    {
+        if (index >= Count || !shownPresses[index].fromEvent || shownPresses[index].taker != from)
+            return false;
+        shownPresses[index].taker = to;
+        return true;
+    }
+
     // Forgets every waiting change (the device they came from is gone).
     void Clear()
     {
@@ -115,10 +152,11 @@ private:
     // The changes waiting for an input, and the presses among them in the
     // order they came: the changes alternate from the state shown, so at most
     // MaxChanges / 2 + 1 of them are presses.
+    static constexpr uint32_t PressSlots = MaxChanges / 2 + 1;
     struct Waiting
     {
         uint8_t changes = 0;
-        NPressDecision presses[MaxChanges / 2 + 1] = {};
+        NPressDecision presses[PressSlots] = {};
     };
 
     static void Reset(Waiting& waiting)

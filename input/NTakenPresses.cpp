@@ -73,6 +73,15 @@ bool NTakenPresses::Take(const NDefinedInput& input, NPressTaker taker, const Co
     return current == taker;
 }
 
+bool NTakenPresses::HandOn(const NDefinedInput& input, NPressTaker from, NPressTaker to)
+{
+    const int32_t slot = SlotOf(input);
+    if (slot < 0 || takers[slot] != from)
+        return false;
+    takers[slot] = to;
+    return true;
+}
+
 NPressTaker NTakenPresses::TakerOf(const NDefinedInput& input, const CompleteInputState& state) const
 {
     const int32_t slot = SlotOf(input);

@@ -31,6 +31,9 @@ public:
     // The taker of the press the input holds in state: None when it is free,
     // released or no press.
     NPressTaker TakerOf(const NDefinedInput& input, const CompleteInputState& state) const;
+    // Hands the press the input holds to `to` when `from` has it (None
+    // frees it); false otherwise.
+    bool HandOn(const NDefinedInput& input, NPressTaker from, NPressTaker to);
     // Frees the presses whose inputs read released in state.
     void LetGoReleased(const CompleteInputState& state);
     // Whether a control reads nothing of the input: its press is taken,
@@ -44,6 +47,8 @@ public:
 
     // Whether the input reads pressed in state.
     static bool IsPressed(const NDefinedInput& input, const CompleteInputState& state);
+    // Whether the input can be pressed and taken (mouse motion cannot).
+    static bool IsPress(const NDefinedInput& input) { return SlotOf(input) >= 0; }
     // Calls found(input) for every input pressed in now and not in before,
     // in slot order (keys, then buttons, then pad directions). Never
     // allocates.

@@ -13,17 +13,25 @@
 
 namespace
 {
+// Whether the input is a press the prompt had from its event (mouse motion,
+// which is no press, counts too): a press made before the prompt opened, the
+// one that opened it included, or another taker's (Alt+Enter's) is not.
+bool PromptsOwn(const NDefinedInput& input)
+{
+    return !NTakenPresses::IsPress(input) ||
+           NControlConfig::GetInstance()->GetPressTaker(input) == NPressTaker::BindingPrompt;
+}
+
 bool NewlyPressed(const NInputHandler& input, SDL_Scancode key)
 {
-    return input.current.keyStates[key] != 0 && input.previous.keyStates[key] == 0;
+    return input.current.keyStates[key] != 0 && input.previous.keyStates[key] == 0 &&
+           PromptsOwn(NDefinedInput::Digital(NDefinedInput::DigitalKey, key));
 }
 } // namespace
 
 NDefaultBindingMenu::NDefaultBindingMenu(NHashedString group, NHashedString control)
     : BindGroup(group), BindControl(control)
 {
-    if (NBaseGame* const game = NBaseGame::GetInstance())
-        game->bindingCapture = true;
     SuppressCancelClose = true;
 
     NString name;
@@ -55,6 +63,10 @@ void NDefaultBindingMenu::Handle(const EMenuMessage& code, void* data)
     {
     case MenuMsg_Opened:
         Selection = 0;
+        // Every press from here on is the prompt's, decided as its event is
+        // read (NBaseGame::DecidePress).
+        if (NBaseGame* const game = NBaseGame::GetInstance())
+            game->bindingCapture = true;
         NControlsMenuParts::RefreshInputDevices();
         break;
     case MenuMsg_Update: TakeInput(); break;
@@ -83,8 +95,7 @@ void NDefaultBindingMenu::TakeInput()
         return;
     }
     NDefinedInput found;
-    // A press another taker has (Alt+Enter's, Alt+F4's) binds nothing.
-    if (input->GetAnyChangedInput(found) && config->IsPressFor(found, NPressTaker::BindingPrompt))
+    if (input->GetAnyChangedInput(found) && PromptsOwn(found))
     {
         bFinished = true;
         config->AddInputForControl(BindGroup, BindControl, found);

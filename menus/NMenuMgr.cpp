@@ -48,6 +48,11 @@ public:
         const NMenuMgr* const mgr = NMenuMgr::Existing();
         return mgr == nullptr || mgr->Empty();
     }
+    bool ClosingToPlay() override
+    {
+        const NMenuMgr* const mgr = NMenuMgr::Existing();
+        return mgr != nullptr && mgr->ClosingToPlay();
+    }
     void OpenMenu(NGameMenu* menu) override { NMenuMgr::GetInstance()->OpenMenu(menu, MenuNav_Forward); }
     void CloseAll() override
     {
@@ -557,6 +562,21 @@ bool NMenuMgr::Empty() const
     return true;
 }
 
+bool NMenuMgr::ClosingToPlay() const
+{
+    uint32_t left = MenuStack.count;
+    for (const APIMessage& message : MessageQueue)
+    {
+        if (message.type == APIMsg_Open)
+            ++left;
+        else if (message.type == APIMsg_Close)
+            left = left > 0 ? left - 1 : 0;
+        else if (message.type == APIMsg_CloseAll)
+            left = 0;
+    }
+    return MenuStack.count > 0 && left == 0;
+}
+
 void NMenuMgr::MessageInputHandler(const EMenuMessage& code, void* data)
 {
     NGameMenu* const top = TopMenu();
@@ -585,7 +605,7 @@ NMenuMgr::InputFrame NMenuMgr::ReadInput()
     frame.click = controls->IsDownEdge(group, Click, 0.5f);
     const CompleteInputState& keyboard = NInputHandler::GetInstance()->current;
     frame.shiftHeld = keyboard.keyStates[SDL_SCANCODE_LSHIFT] != 0 || keyboard.keyStates[SDL_SCANCODE_RSHIFT] != 0;
-    frame.altHeld = keyboard.AltHeld();
+    frame.altHeld = controls->PressedWithAlt(group, Accept);
     frame.device = controls->GetPrimaryDevice();
     if (NBaseGame* const game = NBaseGame::GetInstance())
         frame.mouse = game->GetGameMousePos(false);
@@ -627,8 +647,10 @@ void NMenuMgr::DoInputFrame(const InputFrame& frame)
     FedLastFrame = true;
     const float h = (frame.left ? -1.0f : 0.0f) + (frame.right ? 1.0f : 0.0f);
     const float v = (frame.up ? -1.0f : 0.0f) + (frame.down ? 1.0f : 0.0f);
-    // While Alt is held an accept, from any input, is part of a chord and
-    // not the player's choice: the frame ignores it. Nothing takes the press.
+    // An accept pressed while Alt was held, from any input, is part of a
+    // chord and not the player's choice: the frame ignores it. Nothing takes
+    // the press. Alt is read as the press went down: Alt pressed after it
+    // in the same frame is no chord with it.
     bool accept = frame.accept && !frame.altHeld;
     const bool next = frame.next && !frame.shiftHeld;
     if (PendingAccept)

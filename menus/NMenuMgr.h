@@ -52,6 +52,7 @@ public:
         bool next = false;                                          // repeating
         bool accept = false, cancel = false, click = false;         // down edges
         bool shiftHeld = false;
+        // Alt was held as the accept's press went down.
         bool altHeld = false;
         EHighLevelDevice device = static_cast<EHighLevelDevice>(1);
         NVec2 mouse;
@@ -100,6 +101,9 @@ public:
 
     NGameMenu* TopMenu() const;
     bool Empty() const;
+    // A menu is open and the queued requests close every menu: play is
+    // next, once the top menu has faded out.
+    bool ClosingToPlay() const;
     bool AcceptingInput() const { return FadeState == MenuState_Idle; }
     float GetOpacity() const;
     float GetOpacityForBackdrop() const;

@@ -278,13 +278,13 @@ TEST_F(ControlTickTest, ChangesWithinOnePumpReachTheControlsOneAFrame)
         {"state alone", false, {}, true, "11", 1},
         // Events that do not end where the keyboard is give way to it.
         {"press whose state was lost", false, {{true, false}}, false, "00", 0},
-        // Three taps in one frame: the lag behind the keyboard stays bounded.
-        {"hammered",
+        // Three taps in one frame: none is lost, each shows in turn.
+        {"three taps",
          false,
          {{true, false}, {false, false}, {true, false}, {false, false}, {true, false}, {false, false}},
          false,
-         "1000",
-         1},
+         "1010100",
+         3},
     };
     // Accept in the menus' group, Jump in the game's: keys, then the left and
     // right mouse buttons (a mouse input's code 2 is the left button).

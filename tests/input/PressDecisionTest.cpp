@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,9 @@ protected:
         return event;
     }
 
-    // Pumps the events, "A+" / "B+" a press decided for that taker letter
-    // ('A' the Alt shortcut, 'T' typing), "-" a release, each of Enter; the
+    // Pumps the events, "A+" / "T+" / "N+" a press decided for that taker
+    // letter ('A' the Alt shortcut, 'T' typing, 'N' none: the controls'),
+    // "-" a release, each of Enter; the
     // device ends as the last event leaves the key (or as held says).
     void Pump(NInputHandler& handler, const std::vector<std::string>& events, int held = -1)
     {
@@ -42,7 +45,9 @@ protected:
         for (const std::string& e : events)
         {
             down = e != "-";
-            const NPressTaker taker = e == "A+" ? NPressTaker::AltShortcut : NPressTaker::Typing;
+            const NPressTaker taker = e == "A+"   ? NPressTaker::AltShortcut
+                                      : e == "N+" ? NPressTaker::None
+                                                  : NPressTaker::Typing;
             handler.TakeEvent(KeyEvent(SDL_SCANCODE_RETURN, down),
                               [taker](const NDefinedInput&, uint16_t) { return taker; });
         }
@@ -50,14 +55,15 @@ protected:
     }
 
     // Each poll as "1A" (newly pressed, the Alt shortcut's), "1T" (typing's),
-    // "1?" (a press no event told of), "1" (still held) or "0".
-    std::string Polls(NInputHandler& handler, int count)
+    // "1N" (the controls'), "1?" (a press no event told of), "1" (still
+    // held) or "0". The first `holding` polls hold the controls' presses.
+    std::string Polls(NInputHandler& handler, int count, int holding = 0)
     {
         const NDefinedInput enter = NDefinedInput::Digital(NDefinedInput::DigitalKey, SDL_SCANCODE_RETURN);
         std::string polls;
         for (int i = 0; i < count; ++i)
         {
-            handler.poll(0.02f, HighLevelDevice_None);
+            handler.poll(0.02f, HighLevelDevice_None, i < holding);
             const bool now = handler.current.keyStates[SDL_SCANCODE_RETURN] != 0;
             const bool before = handler.previous.keyStates[SDL_SCANCODE_RETURN] != 0;
             polls += polls.empty() ? "" : " ";
@@ -67,6 +73,7 @@ protected:
                 const NPressDecision decided = handler.ShownPress(enter);
                 polls += !decided.fromEvent                        ? "?"
                          : decided.taker == NPressTaker::AltShortcut ? "A"
+                         : decided.taker == NPressTaker::None        ? "N"
                                                                      : "T";
             }
         }
@@ -87,14 +94,20 @@ TEST_F(PressDecisionTest, EachPressWithinOneFrameIsShownWithItsOwnDecision)
         const char* polls;
     };
     const Case cases[] = {
-        {"one press", {"A+"}, -1, "1A 1 1 1"},
-        {"pressed, let go and pressed again", {"A+", "-", "T+"}, -1, "1A 0 1T 1"},
-        {"tapped twice: the second tap beyond the waiting changes is dropped", {"A+", "-", "T+", "-"}, -1,
-         "1A 0 0 0"},
-        {"three presses: the first and the latest stay", {"T+", "-", "T+", "-", "A+"}, -1, "1T 0 1A 1"},
-        {"a release the device does not show: the press stands", {"A+", "-"}, 1, "1A 1 1 1"},
-        {"a press the device does not show is none", {"A+"}, 0, "0 0 0 0"},
-        {"held with no event", {}, 1, "1? 1 1 1"},
+        {"one press", {"A+"}, -1, "1A 1 1 1 1 1"},
+        {"pressed, let go and pressed again", {"A+", "-", "T+"}, -1, "1A 0 1T 1 1 1"},
+        {"tapped twice", {"A+", "-", "T+", "-"}, -1, "1A 0 1T 0 0 0"},
+        {"three presses", {"T+", "-", "T+", "-", "A+"}, -1, "1T 0 1T 0 1A 1"},
+        // Nine presses within one frame are more than the changes a key
+        // keeps waiting: the first eight are shown, the latest in the eighth
+        // one's place.
+        {"nine presses: the first and the latest stay",
+         {"T+", "-", "T+", "-", "T+", "-", "T+", "-", "T+", "-", "T+", "-", "T+", "-", "T+", "-", "A+"},
+         -1,
+         "1T 0 1T 0 1T 0 1T 0 1T 0 1T 0 1T 0 1A 1"},
+        {"a release the device does not show: the press stands", {"A+", "-"}, 1, "1A 1 1 1 1 1"},
+        {"a press the device does not show is none", {"A+"}, 0, "0 0 0 0 0 0"},
+        {"held with no event", {}, 1, "1? 1 1 1 1 1"},
     };
     for (const Case& c : cases)
     {
@@ -103,7 +116,8 @@ TEST_F(PressDecisionTest, EachPressWithinOneFrameIsShownWithItsOwnDecision)
         keys.keys[SDL_SCANCODE_RETURN] = 0;
         handler.poll(0.02f, HighLevelDevice_None);
         Pump(handler, c.events, c.held);
-        EXPECT_EQ(Polls(handler, 4), c.polls);
+        EXPECT_EQ(Polls(handler, static_cast<int>(std::count(c.polls, c.polls + std::strlen(c.polls), ' ')) + 1),
+                  c.polls);
     }
 }
 
@@ -114,7 +128,41 @@ TEST_F(PressDecisionTest, AHeldKeysLaterPressIsShownWithItsOwnDecision)
     keys.keys[SDL_SCANCODE_RETURN] = 1;
     handler.poll(0.02f, HighLevelDevice_None);
     Pump(handler, {"-", "A+", "-", "T+"});
-    EXPECT_EQ(Polls(handler, 3), "0 1T 1") << "the latest press is the one held";
+    EXPECT_EQ(Polls(handler, 5), "0 1A 0 1T 1") << "each press in turn, the latest held";
+}
+
+TEST_F(PressDecisionTest, APressForTheControlsWaitsWhileTheyAreGoingAway)
+{
+    // Polls that hold the controls' presses (the menus closing to play),
+    // then polls without: such a press, and what came after it of the same
+    // key, waits; another taker's press does not.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> events;
+        int held;
+        int holding;
+        const char* polls;
+    };
+    const Case cases[] = {
+        {"a tap", {"N+", "-"}, -1, 2, "0 0 1N 0 0"},
+        {"a held press", {"N+"}, -1, 3, "0 0 0 1N 1"},
+        {"tapped, then pressed and held", {"N+", "-", "N+"}, -1, 1, "0 1N 0 1N 1"},
+        {"the Alt shortcut's press", {"A+", "-"}, -1, 2, "1A 0 0 0 0"},
+        {"typing's press, then one for the controls", {"T+", "-", "N+", "-"}, -1, 4, "1T 0 0 0 1N 0"},
+        {"held with no event", {}, 1, 2, "1? 1 1 1 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NInputHandler handler;
+        keys.keys[SDL_SCANCODE_RETURN] = 0;
+        handler.poll(0.02f, HighLevelDevice_None);
+        Pump(handler, c.events, c.held);
+        EXPECT_EQ(Polls(handler, static_cast<int>(std::count(c.polls, c.polls + std::strlen(c.polls), ' ')) + 1,
+                        c.holding),
+                  c.polls);
+    }
 }
 
 TEST_F(PressDecisionTest, AHandlerMadeAnewGoesOnWithTheWaitingPressesAndTheirDecisions)
@@ -128,6 +176,12 @@ TEST_F(PressDecisionTest, AHandlerMadeAnewGoesOnWithTheWaitingPressesAndTheirDec
     NInputHandler::InputDeinit();
     NInputHandler* const fresh = NInputHandler::GetInstance();
     fresh->GoOnFrom(kept);
-    EXPECT_EQ(Polls(*fresh, 3), "0 1A 1") << "a held key is no new press, and the waiting press keeps its decision";
+    // Made anew within the frame, after the poll: the press that poll showed
+    // is still new in this frame, with its decision.
+    const NDefinedInput enter = NDefinedInput::Digital(NDefinedInput::DigitalKey, SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(fresh->current.keyStates[SDL_SCANCODE_RETURN] != 0 && fresh->previous.keyStates[SDL_SCANCODE_RETURN] == 0)
+        << "the press the old handler's poll showed is no longer new";
+    EXPECT_EQ(fresh->ShownPress(enter).taker, NPressTaker::Typing);
+    EXPECT_EQ(Polls(*fresh, 3), "0 1A 1") << "the waiting presses keep their order and decisions";
     EXPECT_EQ(fresh->WaitingKeyPress(SDL_SCANCODE_RETURN).fromEvent, false);
 }

@@ -113,6 +113,8 @@ protected:
         SDL_JoystickUpdate();
         NControlConfig* const controls = NControlConfig::GetInstance();
         NInputHandler::GetInstance()->poll(0.05f, controls->GetPrimaryDevice());
+        // Each new press to its taker, as the game's frame gives it.
+        game->TakeNewPresses();
         controls->Tick(0.05f, now, TickGroup_Engine);
         mgr->Update(now);
         mgr->DoInput();

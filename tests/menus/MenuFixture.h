@@ -26,6 +26,7 @@ class PauseCountingGame : public NBaseGame
 {
 public:
     using NBaseGame::HandleEvent;
+    using NBaseGame::TakeNewPresses;
     void PauseGame(bool pause) override
     {
         (pause ? pauses : resumes)++;

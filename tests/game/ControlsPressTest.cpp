@@ -10,6 +10,7 @@
 
 #include "DemoGameStart.h"
 #include "GameKeys.h"
+#include "GameSteps.h"
 
 #include "app/NSubroutineMgr.h"
 #include "game/GameplayControls.h"
@@ -39,47 +40,17 @@ namespace
 using GameKeys::FramesCountingFlips;
 using GameKeys::Key;
 using GameKeys::Tap;
+using GameSteps::Afresh;
+using GameSteps::DownTo;
+using GameSteps::Jumps;
+using GameSteps::NoMenuOpen;
+using GameSteps::OnTop;
+using GameSteps::Press;
 
 // The pause menu's Options entry, after Resume; the options page's Controls
 // entry, after Game, Video and Audio.
 constexpr int32_t PauseOptionsIndex = 1;
 constexpr int32_t OptionsControlsIndex = 3;
-
-// A press as a player makes it in the menus: down for a frame, up for a
-// frame, and the menus settled before the next.
-void Press(GameHarness& harness, SDL_Scancode key, const char* text = nullptr)
-{
-    Tap(harness, key, text);
-    harness.SettleMenus();
-}
-
-template <class Menu> Menu* OnTop()
-{
-    NMenuMgr* const menus = NMenuMgr::Existing();
-    return menus != nullptr && !menus->Empty() ? dynamic_cast<Menu*>(menus->TopMenu()) : nullptr;
-}
-
-bool NoMenuOpen()
-{
-    const NMenuMgr* const menus = NMenuMgr::Existing();
-    return menus == nullptr || menus->Empty();
-}
-
-// Down pressed until the top menu's selection is the button at index (a
-// dozen presses at most); whether it got there.
-bool DownTo(GameHarness& harness, int32_t index)
-{
-    for (int presses = 0; presses <= 12; ++presses)
-    {
-        const NGameMenu* const top = OnTop<NGameMenu>();
-        if (top == nullptr)
-            return false;
-        if (top->Selection == index)
-            return true;
-        Press(harness, SDL_SCANCODE_DOWN);
-    }
-    return false;
-}
 
 // The button whose entry in the bindings list's map is value, or -1.
 int32_t ButtonOf(const NDefaultControlGroupsMenu& groups, const NUtilMap<int32_t, int32_t>& buttons, int32_t value)
@@ -124,31 +95,6 @@ std::string ControlsSelection()
     return top->Selection >= 0 && top->Selection < static_cast<int32_t>(std::size(names))
                ? std::string("the selection on ") + names[top->Selection]
                : "the selection on entry " + std::to_string(top->Selection);
-}
-
-float Jumps(const GameHarness& harness)
-{
-    float total = 0.0f;
-    for (const RecordingAchievements::Increment& increment : harness.Achievements.Increased)
-        total += increment.name == "stat_jumps" ? increment.amount : 0.0f;
-    return total;
-}
-
-// The state every row starts from: in play, the console closed, no menu
-// open, the window as it started.
-void Afresh(GameHarness& harness, bool fullscreen)
-{
-    GrisumGame& game = harness.Game();
-    if (game.console.IsOpen())
-        Tap(harness, SDL_SCANCODE_GRAVE, "`");
-    harness.CloseEverything();
-    if (game.Fullscreen != fullscreen)
-    {
-        game.Fullscreen = fullscreen;
-        game.ApplyAllVideoOptions();
-    }
-    // The player back on the floor.
-    harness.Step(60);
 }
 
 // Down bound to Jump Down in the binding prompt, then Down on the controls

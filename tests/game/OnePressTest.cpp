@@ -14,9 +14,9 @@
 #include "DemoGameStart.h"
 #include "GameKeys.h"
 #include "GamePad.h"
+#include "GameSteps.h"
 
 #include "app/NSubroutineMgr.h"
-#include "core/NFileIO.h"
 #include "game/EndingCinematic.h"
 #include "game/FailureCinematic.h"
 #include "game/GameplayControls.h"
@@ -35,7 +35,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -43,35 +42,12 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
 using GameKeys::FramesCountingFlips;
 using GameKeys::Key;
 using GameKeys::Tap;
 using GameKeys::Type;
-
-// Frames as the loop runs them, each drawn: a staged screenshot is saved.
-void DrawnFrames(GameHarness& harness, int count)
-{
-    for (int i = 0; i < count; ++i)
-    {
-        harness.Step(1);
-        harness.DrawFrame();
-    }
-}
-
-int Screenshots(GameHarness& harness)
-{
-    NString folder;
-    if (!GetLocalAppDataPath(folder, harness.Game().GetLocalAppDataPathName(),
-                             harness.Game().GetScreenshotFolderName(), false))
-        return -1;
-    std::error_code error;
-    int count = 0;
-    for (fs::directory_iterator it(folder.c_str(), error), end; !error && it != end; it.increment(error))
-        ++count;
-    return count;
-}
+using GameSteps::DrawnFrames;
+using GameSteps::Screenshots;
 
 bool JumpBoundTo(SDL_Scancode key)
 {

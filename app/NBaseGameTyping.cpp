@@ -1,7 +1,54 @@
-// The application's presses and typing: each press decided once, as the
-// event pump reads it; the poll's record of who has each press; the frame's
-// typing handed to the text receivers; the editors' key repeat; the Alt
-// shortcuts.
+// The application's presses and typing. The path of a press, from the event
+// pump to whoever acts on it:
+//
+// 1. Each press (a key, a mouse button, a pad button) is decided once, as the
+//    pump reads its event (PumpInput, DecidePress): in the order the events
+//    came, with the modifiers held as it went down, and with the text
+//    receivers as the presses pumped before it leave them. The first taker
+//    that fits has it: an Alt shortcut (F4, E, Enter, keypad Enter or R
+//    pressed while Alt was held); the binding prompt, from the moment it
+//    opens; the console, for its key and, while it is open, the pause key or
+//    button, which open or close it (unless demo mode keeps it shut);
+//    typing, for any other key while the console or a text field has the
+//    keyboard. Any other press is the controls'. A key that ends a text
+//    field's typing leaves the presses after it to whoever is below.
+// 2. The decision travels with the press. The input handler keeps it, with
+//    the modifiers, until the poll that shows the press (one change of an
+//    input a poll, up to eight presses of one input waiting; beyond that a
+//    press is dropped with its release), and that poll records the taker in
+//    NTakenPresses (TakeNewPresses): no control reads a taken press until it
+//    is let go. A press no event told of (a key state alone, a pad's axis or
+//    hat) is decided at its poll, with the receivers as they are and Alt as
+//    the poll shows it.
+// 3. Right after the poll, before anything reads a control, the frame's
+//    typing is handed on in the pump's order (HandOnFrameTyping): the
+//    console opens and closes where its presses stand, keys and texts go to
+//    the top receiver, and a text goes where its press went (NKeyText). A
+//    key typing took whose receiver went away unannounced (a console line
+//    that closed the console) goes to the controls instead, once. So a press
+//    after the key that closes the console is the game's or the menus' in
+//    that very frame.
+// 4. The rest of the frame acts on that decision: the controls read only
+//    free presses; the Alt shortcuts act on theirs (HandleAltShortcuts); the
+//    binding prompt takes only its own; the menus' Accept, from a key or a
+//    pad, and a cinematic's skip ignore a press made while Alt was held, as
+//    its own modifiers say (a mouse click still accepts); the line editors
+//    read Ctrl and Alt from the key's own event, and repeat the key typing
+//    holds by the input handler's one repeat key and countdown
+//    (HandOnDueRepeat), a quarter of a second after the press and then every
+//    twentieth.
+// 5. A press whose receiver is going away goes to the one that comes: while
+//    the menus close to play, the presses for the controls wait in the input
+//    handler until play is back (the world waits for the close too), so a
+//    jump pressed as the pause menu closes jumps as play resumes. A control
+//    held into the menus from a frame they did not take, or from a fade,
+//    acts there only once let go and pressed again (HeldIntoMenus).
+// 6. Nothing of a press outlives it: the input handler made anew when a
+//    controls page opens goes on from the old one's last two polls and its
+//    waiting presses, each with its decision.
+//
+// Alt's shortcuts so win wherever Alt was held as the key went down, however
+// quickly the keys are let go or pressed again within those eight presses.
 
 #include "app/NBaseGame.h"
 

@@ -1,5 +1,6 @@
 #include "input/NDefinedInput.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -46,6 +47,17 @@ uint32_t MouseButtonMask(int32_t code)
     return uint32_t{1} << (code - 1);
 }
 } // namespace
+
+int32_t NDefinedInput::MouseButtonCode(uint8_t sdlButton)
+{
+    return sdlButton == SDL_BUTTON_LEFT ? 2 : sdlButton == SDL_BUTTON_MIDDLE ? 1 : sdlButton;
+}
+
+int32_t NDefinedInput::MouseButtonIndex(int32_t code)
+{
+    const uint32_t mask = MouseButtonMask(code);
+    return mask != 0 ? std::countr_zero(mask) : -1;
+}
 
 const float TAZUHatValues[16][2] = {
     {0.0f, 0.0f},           // centred

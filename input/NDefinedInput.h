@@ -54,6 +54,14 @@ public:
     static constexpr int32_t TriggerDeadZone = 64;
     static constexpr int32_t TriggerFullScale = 240;
 
+    // A mouse button's code, from SDL's number of the button (1 the left, 2
+    // the middle, n the button n): the codes name the middle button 1 and
+    // the left 2.
+    static int32_t MouseButtonCode(uint8_t sdlButton);
+    // SDL's number less one of the button a mouse button code names (the
+    // bit of the buttons' mask it tests), -1 for a code that names none.
+    static int32_t MouseButtonIndex(int32_t code);
+
     // The four sections of the input names in the "Input" string table.
     static NHashedString KeyboardSectionString();
     static NHashedString MouseSectionString();

@@ -153,11 +153,15 @@ NPressEvent NInputHandler::ReadPress(const SDL_Event& event)
                      static_cast<uint16_t>(event.key.keysym.mod | eventModifiers)};
         return press;
     }
-    // SDL numbers the mouse buttons from 1, as the controls do.
+    // SDL numbers the mouse buttons from 1; the controls name the middle
+    // button 1 and the left 2.
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == 0 || event.button.button > decltype(mouseButtonChanges)::Size)
             return press;
-        return {true, NDefinedInput::Digital(NDefinedInput::DigitalMouseButton, event.button.button), eventModifiers};
+        return {true,
+                NDefinedInput::Digital(NDefinedInput::DigitalMouseButton,
+                                       NDefinedInput::MouseButtonCode(event.button.button)),
+                eventModifiers};
     // Only the open pad's buttons send events: every other pad was closed
     // again once it had been listed.
     case SDL_JOYBUTTONDOWN:
@@ -282,8 +286,11 @@ NPressDecision NInputHandler::ShownPress(const NDefinedInput& input) const
     switch (input.source)
     {
     case NDefinedInput::DigitalKey: return keyChanges.ShownPress(code);
-    // Mouse buttons are numbered from 1.
-    case NDefinedInput::DigitalMouseButton: return code > 0 ? mouseButtonChanges.ShownPress(code - 1) : NPressDecision{};
+    case NDefinedInput::DigitalMouseButton:
+    {
+        const int32_t index = NDefinedInput::MouseButtonIndex(input.GetCode());
+        return index >= 0 ? mouseButtonChanges.ShownPress(static_cast<uint32_t>(index)) : NPressDecision{};
+    }
     case NDefinedInput::DigitalJoystickButton: return joyButtonChanges.ShownPress(code);
     case NDefinedInput::DigitalControllerButton: return controllerButtonChanges.ShownPress(code);
     default: return {};

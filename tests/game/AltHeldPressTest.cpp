@@ -70,6 +70,9 @@ struct AltCase
     SDL_Scancode alt;
     // Whether the press accepts in the menu or skips the cinematic.
     bool acts;
+    // Alt goes down after the press, in the press's own frame, instead of a
+    // frame before it: the press was made without Alt.
+    bool altAfter = false;
 };
 
 // The left mouse button going down or up: its event into the pump and the
@@ -113,6 +116,10 @@ TEST(AltHeldPressTest, WithAltHeldNoPressAcceptsInAMenuOrSkipsACinematic)
         {"a click on a cinematic with Right Alt", Place::Cinematic, Press::Click, SDL_SCANCODE_RALT, false},
         {"a controller's A on a cinematic", Place::Cinematic, Press::PadA, noAlt, true},
         {"a controller's A on a cinematic with Left Alt", Place::Cinematic, Press::PadA, SDL_SCANCODE_LALT, false},
+        {"Escape on a cinematic, Left Alt after it in its frame", Place::Cinematic, Press::Escape, SDL_SCANCODE_LALT,
+         true, true},
+        {"a click on a cinematic, Right Alt after it in its frame", Place::Cinematic, Press::Click, SDL_SCANCODE_RALT,
+         true, true},
     };
     // One game plays every row in turn: each row's menu or new game is its
     // own, and what a row held is let go before the next.
@@ -144,10 +151,12 @@ TEST(AltHeldPressTest, WithAltHeldNoPressAcceptsInAMenuOrSkipsACinematic)
                     // Past the second before the intro may be skipped.
                     harness.Step(90);
                 }
-                if (c.alt != noAlt)
+                if (c.alt != noAlt && !c.altAfter)
                     Key(harness, c.alt, true);
                 harness.Step(1);
                 Hold(harness, pad, c.press, true);
+                if (c.alt != noAlt && c.altAfter)
+                    Key(harness, c.alt, true);
                 // The press's frame and a few more while it is held.
                 harness.Step(5);
                 const bool acted = c.place == Place::Menu ? accepts > 0 : !subroutines->IsSubroutineRunning(intro);

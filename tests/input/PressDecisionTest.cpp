@@ -131,6 +131,44 @@ TEST_F(PressDecisionTest, AHeldKeysLaterPressIsShownWithItsOwnDecision)
     EXPECT_EQ(Polls(handler, 5), "0 1A 0 1T 1") << "each press in turn, the latest held";
 }
 
+TEST_F(PressDecisionTest, AClickIsShownWithItsDecisionUnderTheControlsCodeForItsButton)
+{
+    // The controls name the middle button 1 and the left 2; SDL numbers them
+    // the other way round.
+    struct Case
+    {
+        uint8_t button;
+        uint32_t mask;
+        int32_t code;
+    };
+    const Case cases[] = {{SDL_BUTTON_LEFT, SDL_BUTTON_LMASK, 2},
+                          {SDL_BUTTON_MIDDLE, SDL_BUTTON_MMASK, 1},
+                          {SDL_BUTTON_RIGHT, SDL_BUTTON_RMASK, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        NInputHandler handler;
+        keys.mouseButtons = 0;
+        handler.poll(0.02f, HighLevelDevice_None);
+        SDL_Event click = {};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = c.button;
+        click.button.state = SDL_PRESSED;
+        int32_t decidedCode = 0;
+        const NPressEvent press = handler.TakeEvent(click, [&](const NDefinedInput& input, uint16_t) {
+            decidedCode = input.GetCode();
+            return NPressTaker::BindingPrompt;
+        });
+        EXPECT_TRUE(press.pressed);
+        EXPECT_EQ(decidedCode, c.code);
+        keys.mouseButtons = c.mask;
+        handler.poll(0.02f, HighLevelDevice_None);
+        const NPressDecision shown = handler.ShownPress(NDefinedInput::Digital(NDefinedInput::DigitalMouseButton, c.code));
+        EXPECT_TRUE(shown.fromEvent);
+        EXPECT_EQ(shown.taker, NPressTaker::BindingPrompt);
+    }
+}
+
 TEST_F(PressDecisionTest, APressForTheControlsWaitsWhileTheyAreGoingAway)
 {
     // Polls that hold the controls' presses (the menus closing to play),

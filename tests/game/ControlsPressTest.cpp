@@ -12,7 +12,6 @@
 #include "GameKeys.h"
 #include "GameSteps.h"
 
-#include "app/NSubroutineMgr.h"
 #include "game/GameplayControls.h"
 #include "input/NControlConfig.h"
 #include "input/NDefinedInput.h"
@@ -23,8 +22,6 @@
 #include "menus/NDefaultPauseMenu.h"
 #include "menus/NMenuMgr.h"
 
-#include "support/ChildProcess.h"
-#include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -105,11 +102,9 @@ std::string DownAfterTheBindingPrompt(GameHarness& harness)
     NControlConfig* const config = NControlConfig::GetInstance();
     const NHashedString gameplay = GameplayControls::Group();
     const NHashedString jumpDown = GameplayControls::JumpDown();
-    const NInputControl* const bound = config->GetControl(gameplay, jumpDown);
-    if (bound == nullptr)
+    if (config->GetControl(gameplay, jumpDown) == nullptr)
         return "the game has no Jump Down";
-    const std::vector<NDefinedInput> inputs(bound->begin(), bound->end());
-    const auto play = [&]() -> std::string {
+    return GameSteps::KeepingGameplayInputs(jumpDown, [&]() -> std::string {
         if (!OpenControlsFromPlay(harness))
             return "the controls page did not open";
         Press(harness, SDL_SCANCODE_RETURN);
@@ -137,13 +132,7 @@ std::string DownAfterTheBindingPrompt(GameHarness& harness)
             return "Return on the options page did not open the controls page";
         Press(harness, SDL_SCANCODE_DOWN);
         return ControlsSelection();
-    };
-    const std::string outcome = play();
-    // Jump Down's inputs as they were.
-    config->RemoveAllInputsFromControlInGroup(gameplay, jumpDown);
-    for (const NDefinedInput& input : inputs)
-        config->AddInputForControl(gameplay, jumpDown, input);
-    return outcome;
+    });
 }
 
 // "s" typed into the console over the options page, then S on the controls
@@ -244,14 +233,6 @@ std::string SpaceAfterTypingItInTheConsole(GameHarness& harness)
     return Jumps(harness) > jumps ? "the player jumped" : "the player did not jump";
 }
 
-struct ControlsCase
-{
-    // The row's name, what it plays (answering what its last press did), and
-    // what that press must do.
-    const char* what;
-    std::string (*play)(GameHarness&);
-    const char* expected;
-};
 } // namespace
 
 TEST(ControlsPressTest, APressAfterAControlsPageOpenedActsWhereThePlayerIs)
@@ -263,7 +244,7 @@ TEST(ControlsPressTest, APressAfterAControlsPageOpenedActsWhereThePlayerIs)
     // again and presses that key as many presses after the opening as
     // before: its press is the player's new one, whatever the key did last
     // time, and acts on the page or in play.
-    const ControlsCase cases[] = {
+    const GameSteps::Row cases[] = {
         // Down bound to Jump Down in the binding prompt, Escape twice back to
         // the options page, Return on Controls: Down moves the selection from
         // Bindings to Mouse.
@@ -287,24 +268,5 @@ TEST(ControlsPressTest, APressAfterAControlsPageOpenedActsWhereThePlayerIs)
         {"Space in play after Space was typed into the console", &SpaceAfterTypingItInTheConsole,
          "the player jumped"},
     };
-    TempUserFolder user{"grisum-controls-press"};
-    ASSERT_TRUE(user.IsValid());
-    // One game plays every row in turn, each from play with nothing open.
-    const std::vector<std::string> lines =
-        RunGame(user.DataHome(), HarnessOptions(), [&](GameHarness& harness, std::vector<std::string>& report) {
-            harness.CloseEverything();
-            StartNewGame(harness);
-            NSubroutineMgr::GetInstance()->FinishAllSubroutines();
-            const bool fullscreen = harness.Game().Fullscreen;
-            for (size_t row = 0; row < std::size(cases); ++row)
-            {
-                Afresh(harness, fullscreen);
-                report.push_back("outcome" + std::to_string(row) + "=" + cases[row].play(harness));
-            }
-            Afresh(harness, fullscreen);
-        });
-    ASSERT_EQ(Reported(lines, "started"), "yes");
-    EXPECT_EQ(Reported(lines, "status"), "0");
-    for (size_t row = 0; row < std::size(cases); ++row)
-        EXPECT_EQ(Reported(lines, "outcome" + std::to_string(row)), cases[row].expected) << cases[row].what;
+    GameSteps::PlayRowsInOneGame("grisum-controls-press", cases);
 }

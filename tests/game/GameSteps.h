@@ -3,16 +3,30 @@
 // its event pump: what the menus show, presses made in them, the player's
 // jumps, the screenshots saved, and the state each row starts from.
 
+#include "DemoGameStart.h"
 #include "GameKeys.h"
 
+#include "app/NSubroutineMgr.h"
 #include "core/NFileIO.h"
+#include "game/GameplayControls.h"
+#include "input/NControlConfig.h"
+#include "input/NDefinedInput.h"
 #include "menus/NGameMenu.h"
 #include "menus/NMenuMgr.h"
 
+#include "support/ChildProcess.h"
+#include "support/TempUserFolder.h"
+
+#include <gtest/gtest.h>
+
 #include <SDL.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace GameSteps
 {
@@ -77,6 +91,72 @@ inline void Afresh(GameHarness& harness, bool fullscreen)
     }
     // The player back on the floor.
     harness.Step(60);
+}
+
+// The inputs bound to a gameplay control.
+inline std::vector<NDefinedInput> GameplayInputs(NHashedString control)
+{
+    const NInputControl* const bound = NControlConfig::GetInstance()->GetControl(GameplayControls::Group(), control);
+    return bound != nullptr ? std::vector<NDefinedInput>(bound->begin(), bound->end()) : std::vector<NDefinedInput>();
+}
+
+// What play answers, the gameplay control's inputs put back afterwards as
+// they were before it.
+inline std::string KeepingGameplayInputs(NHashedString control, const std::function<std::string()>& play)
+{
+    const std::vector<NDefinedInput> inputs = GameplayInputs(control);
+    const std::string outcome = play();
+    NControlConfig* const config = NControlConfig::GetInstance();
+    config->RemoveAllInputsFromControlInGroup(GameplayControls::Group(), control);
+    for (const NDefinedInput& input : inputs)
+        config->AddInputForControl(GameplayControls::Group(), control, input);
+    return outcome;
+}
+
+// The game of a test, in a per-user folder of that name: a new game of the
+// demo campaign, its intro finished, then body(harness, fullscreen, report)
+// with the window's full-screen setting as it started, which is put back
+// after it; the lines it reported.
+inline std::vector<std::string>
+InPlay(const char* name, const std::function<void(GameHarness&, bool, std::vector<std::string>&)>& body)
+{
+    TempUserFolder user{name};
+    EXPECT_TRUE(user.IsValid());
+    return RunGame(user.DataHome(), HarnessOptions(), [&](GameHarness& harness, std::vector<std::string>& report) {
+        harness.CloseEverything();
+        StartNewGame(harness);
+        NSubroutineMgr::GetInstance()->FinishAllSubroutines();
+        const bool fullscreen = harness.Game().Fullscreen;
+        body(harness, fullscreen, report);
+        Afresh(harness, fullscreen);
+    });
+}
+
+// One row of a table a game plays in turn: its name, what it plays
+// (answering what its presses did) and what they must do.
+struct Row
+{
+    const char* what;
+    std::string (*play)(GameHarness&);
+    const char* expected;
+};
+
+// The rows played in turn in one game (InPlay), each from the state Afresh
+// leaves; each row's answer is expected to be its own.
+template <size_t Count> void PlayRowsInOneGame(const char* name, const Row (&rows)[Count])
+{
+    const std::vector<std::string> lines =
+        InPlay(name, [&](GameHarness& harness, bool fullscreen, std::vector<std::string>& report) {
+            for (size_t row = 0; row < Count; ++row)
+            {
+                Afresh(harness, fullscreen);
+                report.push_back("outcome" + std::to_string(row) + "=" + rows[row].play(harness));
+            }
+        });
+    ASSERT_EQ(Reported(lines, "started"), "yes");
+    EXPECT_EQ(Reported(lines, "status"), "0");
+    for (size_t row = 0; row < Count; ++row)
+        EXPECT_EQ(Reported(lines, "outcome" + std::to_string(row)), rows[row].expected) << rows[row].what;
 }
 
 // Frames as the loop runs them, each drawn: a staged screenshot is saved.

@@ -31,7 +31,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -44,33 +44,18 @@ using GameKeys::Tap;
 using GameSteps::Afresh;
 using GameSteps::DownTo;
 using GameSteps::DrawnFrames;
+using GameSteps::InPlay;
 using GameSteps::Jumps;
 using GameSteps::NoMenuOpen;
 using GameSteps::OnTop;
+using GameSteps::PlayRowsInOneGame;
 using GameSteps::Press;
+using GameSteps::Row;
 using GameSteps::Screenshots;
 
 // The pause menu's entries.
 constexpr int32_t PauseResumeIndex = 0;
 constexpr int32_t PauseOptionsIndex = 1;
-
-// The game of a test: a new game of the demo campaign, its intro finished,
-// then body(harness, fullscreen, report) with the window's full-screen
-// setting as it started; the lines it reported.
-std::vector<std::string> InPlay(const char* name,
-                                const std::function<void(GameHarness&, bool, std::vector<std::string>&)>& body)
-{
-    TempUserFolder user{name};
-    EXPECT_TRUE(user.IsValid());
-    return RunGame(user.DataHome(), HarnessOptions(), [&](GameHarness& harness, std::vector<std::string>& report) {
-        harness.CloseEverything();
-        StartNewGame(harness);
-        NSubroutineMgr::GetInstance()->FinishAllSubroutines();
-        const bool fullscreen = harness.Game().Fullscreen;
-        body(harness, fullscreen, report);
-        Afresh(harness, fullscreen);
-    });
-}
 
 // From play: Escape taps the pause menu open; whether it is on top with
 // its selection on Resume.
@@ -97,6 +82,19 @@ std::string JumpsSince(const GameHarness& harness, float before)
 {
     const int jumps = static_cast<int>(Jumps(harness) - before);
     return jumps == 1 ? "the player jumped once" : "the player jumped " + std::to_string(jumps) + " times";
+}
+
+// The frame of the keys going down, then the keys let go one a frame, in
+// that order; how often full screen flipped in those frames.
+int LetGoOneAFrameCountingFlips(GameHarness& harness, std::initializer_list<SDL_Scancode> keys)
+{
+    int flips = FramesCountingFlips(harness, 1);
+    for (const SDL_Scancode key : keys)
+    {
+        Key(harness, key, false);
+        flips += FramesCountingFlips(harness, 1);
+    }
+    return flips;
 }
 
 std::string Flips(int flips)
@@ -219,11 +217,7 @@ std::string ReturnThenAlt(GameHarness& harness)
         return "the pause menu's selection did not go to Options";
     Key(harness, SDL_SCANCODE_RETURN, true);
     Key(harness, SDL_SCANCODE_LALT, true);
-    int flips = FramesCountingFlips(harness, 1);
-    Key(harness, SDL_SCANCODE_RETURN, false);
-    flips += FramesCountingFlips(harness, 1);
-    Key(harness, SDL_SCANCODE_LALT, false);
-    flips += FramesCountingFlips(harness, 1);
+    const int flips = LetGoOneAFrameCountingFlips(harness, {SDL_SCANCODE_RETURN, SDL_SCANCODE_LALT});
     harness.SettleMenus();
     return std::string(OnTop<NDefaultOptionsMenu>() != nullptr ? "the options page opened"
                                                                : "the options page did not open") +
@@ -275,11 +269,7 @@ std::string AltEnterAsAControlsPageOpens(GameHarness& harness)
     NMenuMgr::GetInstance()->OpenMenu(harness.Game().GetTopLevelControlsMenu(), MenuNav_Forward);
     Key(harness, SDL_SCANCODE_LALT, true);
     Key(harness, SDL_SCANCODE_RETURN, true);
-    int flips = FramesCountingFlips(harness, 1);
-    Key(harness, SDL_SCANCODE_RETURN, false);
-    flips += FramesCountingFlips(harness, 1);
-    Key(harness, SDL_SCANCODE_LALT, false);
-    flips += FramesCountingFlips(harness, 1);
+    const int flips = LetGoOneAFrameCountingFlips(harness, {SDL_SCANCODE_RETURN, SDL_SCANCODE_LALT});
     harness.SettleMenus();
     return Flips(flips) + (OnTop<NDefaultControlsTopMenu>() != nullptr ? ", the controls page on top"
                                                                        : ", the controls page not on top");
@@ -291,29 +281,25 @@ std::string AltEnterAsAControlsPageOpens(GameHarness& harness)
 // put back as they were.
 std::string AltEnterAsTheBindingPromptOpens(GameHarness& harness)
 {
-    NControlConfig* const config = NControlConfig::GetInstance();
-    const NHashedString gameplay = GameplayControls::Group();
     const NHashedString jump = GameplayControls::Jump();
-    const NInputControl* const bound = config->GetControl(gameplay, jump);
-    if (bound == nullptr)
+    if (NControlConfig::GetInstance()->GetControl(GameplayControls::Group(), jump) == nullptr)
         return "the game has no Jump";
-    const std::vector<NDefinedInput> inputs(bound->begin(), bound->end());
-    Key(harness, SDL_SCANCODE_LALT, true);
-    harness.Step(1);
-    NMenuMgr::GetInstance()->OpenMenu(harness.Game().GetControlBindingsMenu(gameplay, jump), MenuNav_Forward);
-    Key(harness, SDL_SCANCODE_RETURN, true);
-    int flips = FramesCountingFlips(harness, 1);
-    Key(harness, SDL_SCANCODE_RETURN, false);
-    flips += FramesCountingFlips(harness, 2);
-    const NInputControl* const after = config->GetControl(gameplay, jump);
-    const bool same = after != nullptr && std::vector<NDefinedInput>(after->begin(), after->end()) == inputs;
-    harness.CloseEverything();
-    Key(harness, SDL_SCANCODE_LALT, false);
-    harness.Step(1);
-    config->RemoveAllInputsFromControlInGroup(gameplay, jump);
-    for (const NDefinedInput& input : inputs)
-        config->AddInputForControl(gameplay, jump, input);
-    return Flips(flips) + (same ? ", nothing bound" : ", Jump's inputs changed");
+    return GameSteps::KeepingGameplayInputs(jump, [&]() -> std::string {
+        const std::vector<NDefinedInput> inputs = GameSteps::GameplayInputs(jump);
+        Key(harness, SDL_SCANCODE_LALT, true);
+        harness.Step(1);
+        NMenuMgr::GetInstance()->OpenMenu(harness.Game().GetControlBindingsMenu(GameplayControls::Group(), jump),
+                                          MenuNav_Forward);
+        Key(harness, SDL_SCANCODE_RETURN, true);
+        int flips = FramesCountingFlips(harness, 1);
+        Key(harness, SDL_SCANCODE_RETURN, false);
+        flips += FramesCountingFlips(harness, 2);
+        const bool same = GameSteps::GameplayInputs(jump) == inputs;
+        harness.CloseEverything();
+        Key(harness, SDL_SCANCODE_LALT, false);
+        harness.Step(1);
+        return Flips(flips) + (same ? ", nothing bound" : ", Jump's inputs changed");
+    });
 }
 
 // On the pause menu with its selection on Options, in one pump: Alt down,
@@ -340,14 +326,6 @@ std::string TwoAltEntersThenReturn(GameHarness& harness)
            (OnTop<NDefaultOptionsMenu>() != nullptr ? ", the options page opened" : ", the options page did not open");
 }
 
-struct PumpCase
-{
-    // The row's name, what it plays (answering what its presses did), and
-    // what they must do.
-    const char* what;
-    std::string (*play)(GameHarness&);
-    const char* expected;
-};
 } // namespace
 
 TEST(PressReceiverTest, ResumeJump)
@@ -438,7 +416,7 @@ TEST(PressReceiverTest, OnePumpSequences)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (the test command starts a virtual one)";
-    const PumpCase cases[] = {
+    const Row cases[] = {
         // Opened and closed again by the pause key within one pump, the
         // console takes no letter: S after them moves the selection from
         // Resume to Options.
@@ -462,18 +440,5 @@ TEST(PressReceiverTest, OnePumpSequences)
         {"Alt+Enter twice, then Return, in one pump on the pause menu", &TwoAltEntersThenReturn,
          "full screen flipped twice, the options page opened"},
     };
-    // One game plays every row in turn, each from play with nothing open and
-    // the window as it started.
-    const std::vector<std::string> lines = InPlay(
-        "grisum-press-receiver-pump", [&](GameHarness& harness, bool fullscreen, std::vector<std::string>& report) {
-            for (size_t row = 0; row < std::size(cases); ++row)
-            {
-                Afresh(harness, fullscreen);
-                report.push_back("outcome" + std::to_string(row) + "=" + cases[row].play(harness));
-            }
-        });
-    ASSERT_EQ(Reported(lines, "started"), "yes");
-    EXPECT_EQ(Reported(lines, "status"), "0");
-    for (size_t row = 0; row < std::size(cases); ++row)
-        EXPECT_EQ(Reported(lines, "outcome" + std::to_string(row)), cases[row].expected) << cases[row].what;
+    PlayRowsInOneGame("grisum-press-receiver-pump", cases);
 }

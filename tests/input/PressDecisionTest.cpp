@@ -80,6 +80,12 @@ protected:
         return polls;
     }
 
+    // How many polls a row's expected polls string names.
+    static int PollsIn(const char* polls)
+    {
+        return static_cast<int>(std::count(polls, polls + std::strlen(polls), ' ')) + 1;
+    }
+
     FakeInputBackend keys;
 };
 } // namespace
@@ -116,8 +122,7 @@ TEST_F(PressDecisionTest, EachPressWithinOneFrameIsShownWithItsOwnDecision)
         keys.keys[SDL_SCANCODE_RETURN] = 0;
         handler.poll(0.02f, HighLevelDevice_None);
         Pump(handler, c.events, c.held);
-        EXPECT_EQ(Polls(handler, static_cast<int>(std::count(c.polls, c.polls + std::strlen(c.polls), ' ')) + 1),
-                  c.polls);
+        EXPECT_EQ(Polls(handler, PollsIn(c.polls)), c.polls);
     }
 }
 
@@ -197,9 +202,7 @@ TEST_F(PressDecisionTest, APressForTheControlsWaitsWhileTheyAreGoingAway)
         keys.keys[SDL_SCANCODE_RETURN] = 0;
         handler.poll(0.02f, HighLevelDevice_None);
         Pump(handler, c.events, c.held);
-        EXPECT_EQ(Polls(handler, static_cast<int>(std::count(c.polls, c.polls + std::strlen(c.polls), ' ')) + 1,
-                        c.holding),
-                  c.polls);
+        EXPECT_EQ(Polls(handler, PollsIn(c.polls), c.holding), c.polls);
     }
 }
 

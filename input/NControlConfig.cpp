@@ -408,12 +408,6 @@ NPressTaker NControlConfig::GetPressTaker(const NDefinedInput& input) const
     return taken.TakerOf(input, NInputHandler::GetInstance()->current);
 }
 
-bool NControlConfig::IsPressFor(const NDefinedInput& input, NPressTaker taker) const
-{
-    const NPressTaker owner = GetPressTaker(input);
-    return owner == NPressTaker::None || owner == taker;
-}
-
 bool NControlConfig::IsBoundTo(NHashedString group, NHashedString control, const NDefinedInput& input) const
 {
     const NNamedControl* const named = FindControl(group, control);

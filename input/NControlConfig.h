@@ -139,9 +139,6 @@ public:
     bool PressedWithAlt(NHashedString group, NHashedString control) const;
     // The taker of the press the input holds now; None when it is free.
     NPressTaker GetPressTaker(const NDefinedInput& input) const;
-    // Whether the taker may act on the press the input holds now: it is
-    // free, or the taker's own.
-    bool IsPressFor(const NDefinedInput& input, NPressTaker taker) const;
     // Whether the input is bound to the control; false for a missing one.
     bool IsBoundTo(NHashedString group, NHashedString control, const NDefinedInput& input) const;
 

@@ -769,7 +769,10 @@ void NBaseGame::AdvanceTime()
     engineDelta = fixedEngineDelta > 0.0f ? fixedEngineDelta : frameDelta;
     DoStartupThrottling(engineDelta);
     engineTime += engineDelta;
+}
 
+void NBaseGame::PlanGameSteps()
+{
     if (GamePaused())
     {
         // One step of length 0, so tickables still run but nothing moves.
@@ -814,10 +817,12 @@ void NBaseGame::upkeep()
     const bool closingToPlay = menus != nullptr && menus->ClosingToPlay();
     NInputHandler::GetInstance()->poll(engineDelta, controls->GetPrimaryDevice(), closingToPlay);
     TakeNewPresses();
-    // The console opens and closes, and the typing goes where the keyboard
-    // is, before anything reads a control: a press after the key that closes
-    // the console is the game's or the menus' in this very frame.
+    // The typing goes where the keyboard is, and the console closes, before
+    // anything reads a control or the world plans its steps: a press after
+    // the key that closes the console is the game's or the menus' in this
+    // very frame, in steps that move. The console opens after the steps.
     HandOnFrameTyping();
+    PlanGameSteps();
     controls->Tick(engineDelta, engineTime, TickGroup_Engine);
     NStringMgr::GetInstance()->update();
     NAudioMgr::GetInstance()->Update();
@@ -875,11 +880,12 @@ void NBaseGame::update_engine()
     const NHashedString utility = NEngineControls::Utility();
     static const NHashedString pauseName("Pause");
     static const NHashedString screenshotName("Screenshot");
-    // The console opened and closed, and the frame's typing went where the
-    // keyboard was, in upkeep (HandOnFrameTyping): the presses that did so
-    // are the console's and typing's, and no control reads them. Escape
-    // closing the console so cancels no menu under it, and a text field that
-    // Return ends has had its letters before the menus read their controls.
+    // The rest of the frame's typing, from a press that opens the console
+    // on (HandOnFrameTyping handed on what came before it), before the menus
+    // read their controls: a text field that Return ends has had its
+    // letters. The presses that open or close the console are the console's,
+    // and no control reads them: Escape closing it cancels no menu under it.
+    HandOnTyping(typed.count);
     bool menusTakeInput = false;
     if (GamePaused())
         menusTakeInput = !console.IsOpen();

@@ -129,18 +129,18 @@ public:
     // once the game quits, and at once when the window is closed (SIGINT and
     // SIGTERM close it too). Size changes re-apply the video options; text
     // editing goes to the top text receiver at once, key presses and typed
-    // texts are kept in typing order for the next upkeep.
+    // texts are kept in typing order for the next frame.
     virtual bool isRunning();
     virtual bool shouldUpdate();
-    // The engine step, once per frame: the frame clock, the engine and game
-    // deltas and this frame's game steps, then input (the poll, each new
-    // press to its taker, the console opened or closed and the typing handed
-    // on, in the order the pump read them), the engine-tick controls, the
-    // audio update and the engine tick group.
+    // The engine step, once per frame: the frame clock and the engine
+    // delta, then input (the poll, each new press to its taker, the typing
+    // handed on in the order the pump read it, the console closed), the game
+    // delta and this frame's game steps, the engine-tick controls, the audio
+    // update and the engine tick group.
     virtual void upkeep();
-    // Once per drawn frame: the rate rings, the pause control, the menus'
-    // input, the Alt shortcuts, the screenshot control, and the open
-    // console's drawing.
+    // Once per drawn frame: the rate rings, the rest of the frame's typing
+    // (the console opened), the pause control, the menus' input, the Alt
+    // shortcuts, the screenshot control, and the open console's drawing.
     virtual void update_engine();
     // One game step: the game-tick controls, tick group 2 computed then
     // committed, the game-time subroutines, the deferred logic actions, then
@@ -157,7 +157,8 @@ public:
     // handed it on) and ends the frame's typing.
     virtual void DispatchCachedSDLEvents();
     // The frame's typing, right after the poll: a held key's due repeat,
-    // then what the pump read, in order (HandOnTyping).
+    // then what the pump read, in order (HandOnTyping), up to a press that
+    // opens the console, which update_engine hands on with the rest.
     void HandOnFrameTyping();
     // Hands the first count presses and texts of the frame's typing to the
     // top receiver, in typing order, and drops them, opening or closing the
@@ -847,8 +848,11 @@ protected:
     // The frame-rate and step-count rings, empty, at their hooks' lengths.
     void AllocateRings();
 
-    // Steps 1 to 6 of upkeep: the clock, the deltas and the fixed steps.
+    // The frame clock and the engine delta.
     void AdvanceTime();
+    // The game delta and this frame's fixed steps: one step of length 0
+    // while the game is paused.
+    void PlanGameSteps();
     // The Alt shortcuts whose presses went down this frame (TakeNewPresses
     // gave them the presses).
     void HandleAltShortcuts();

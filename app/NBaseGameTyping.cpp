@@ -20,14 +20,17 @@
 //    is let go. A press no event told of (a key state alone, a pad's axis or
 //    hat) is decided at its poll, with the receivers as they are and Alt as
 //    the poll shows it.
-// 3. Right after the poll, before anything reads a control, the frame's
-//    typing is handed on in the pump's order (HandOnFrameTyping): the
-//    console opens and closes where its presses stand, keys and texts go to
-//    the top receiver, and a text goes where its press went (NKeyText). A
-//    key typing took whose receiver went away unannounced (a console line
-//    that closed the console) goes to the controls instead, once. So a press
-//    after the key that closes the console is the game's or the menus' in
-//    that very frame.
+// 3. The frame's typing is handed on in the pump's order: the console opens
+//    and closes where its presses stand, keys and texts go to the top
+//    receiver, and a text goes where its press went (NKeyText). Right after
+//    the poll, before anything reads a control or the world plans its steps,
+//    goes what comes before a press that opens the console
+//    (HandOnFrameTyping); that press and the rest go in update_engine, after
+//    the world's steps. So a press after the key that closes the console is
+//    the game's or the menus' in that very frame, and a press before the key
+//    that opens it is still play's. A key typing took whose receiver went
+//    away unannounced (a console line that closed the console) goes to the
+//    controls instead, once.
 // 4. The rest of the frame acts on that decision: the controls read only
 //    free presses; the Alt shortcuts act on theirs (HandleAltShortcuts); the
 //    binding prompt takes only its own; the menus' Accept, from a key or a
@@ -283,7 +286,19 @@ void NBaseGame::HandOnFrameTyping()
 {
     // A held key's repeat falls due before the frame's new typing.
     HandOnDueRepeat();
-    HandOnTyping(typed.count);
+    // Up to the press that opens the console: that one, and what comes after
+    // it, wait for update_engine, after the world's steps.
+    bool open = console.IsOpen();
+    uint32_t beforeOpening = 0;
+    for (; beforeOpening < typed.count; ++beforeOpening)
+    {
+        if (!typed[beforeOpening].togglesConsole)
+            continue;
+        if (!open)
+            break;
+        open = false;
+    }
+    HandOnTyping(beforeOpening);
 }
 
 void NBaseGame::HandOnTyping(uint32_t count)

@@ -7,8 +7,10 @@
 #include "GameKeys.h"
 
 #include "app/NSubroutineMgr.h"
+#include "collision/NSpatialComponent.h"
 #include "core/NFileIO.h"
 #include "game/GameplayControls.h"
+#include "game/Player.h"
 #include "input/NControlConfig.h"
 #include "input/NDefinedInput.h"
 #include "menus/NGameMenu.h"
@@ -21,6 +23,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -74,6 +78,28 @@ inline float Jumps(const GameHarness& harness)
     for (const RecordingAchievements::Increment& increment : harness.Achievements.Increased)
         total += increment.name == "stat_jumps" ? increment.amount : 0.0f;
     return total;
+}
+
+// Where the player stands, up and down, in world units (0 without one).
+inline float PlayerHeight(GameHarness& harness)
+{
+    const Player* const player = harness.Game().player;
+    return player != nullptr ? player->spatial->current.position.y : 0.0f;
+}
+
+// Steps the frames; the player's furthest height over where it stood as
+// they began (its furthest vertical distance from there: the floor keeps it
+// from going down), in world units.
+inline float StepsMeasuringRise(GameHarness& harness, int frames)
+{
+    const float start = PlayerHeight(harness);
+    float furthest = 0.0f;
+    for (int i = 0; i < frames; ++i)
+    {
+        harness.Step(1);
+        furthest = std::max(furthest, std::fabs(PlayerHeight(harness) - start));
+    }
+    return furthest;
 }
 
 // The state every row starts from: in play, the console closed, no menu

@@ -30,6 +30,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
@@ -52,6 +54,9 @@ using GameSteps::PlayRowsInOneGame;
 using GameSteps::Press;
 using GameSteps::Row;
 using GameSteps::Screenshots;
+
+// The least a tapped jump lifts the player, in world units.
+constexpr float MinimumRise = 1.0f;
 
 // The pause menu's entries.
 constexpr int32_t PauseResumeIndex = 0;
@@ -78,9 +83,14 @@ std::string PauseSelection()
                : "the selection on entry " + std::to_string(pause->Selection);
 }
 
-std::string JumpsSince(const GameHarness& harness, float before)
+// The jumps since the count was before; a jump the player made without
+// rising (it stood in a step that did not move, and was cut short by the
+// key's release) is none.
+std::string JumpsSince(const GameHarness& harness, float before, float rise)
 {
     const int jumps = static_cast<int>(Jumps(harness) - before);
+    if (jumps > 0 && rise < MinimumRise)
+        return "the player jumped without rising";
     return jumps == 1 ? "the player jumped once" : "the player jumped " + std::to_string(jumps) + " times";
 }
 
@@ -127,9 +137,12 @@ std::string ConsoleState(GameHarness& harness)
 // in frame 0 of the resume and up in frame 1. Space goes down in frame space
 // (none for 0), with its text, and up held frames later. Plays frames frames
 // from frame 0; answers the first frame after which no menu was open (-1
-// when the pause menu did not open or did not go).
-int Resume(GameHarness& harness, int space, int held, int frames)
+// when the pause menu did not open or did not go), and sets rise to the
+// player's furthest height over where it stood as the pause menu opened.
+int Resume(GameHarness& harness, int space, int held, int frames, float& rise)
 {
+    const float start = GameSteps::PlayerHeight(harness);
+    rise = 0.0f;
     if (!OpenPauseMenu(harness))
         return -1;
     int resumed = -1;
@@ -144,6 +157,7 @@ int Resume(GameHarness& harness, int space, int held, int frames)
         if (space > 0 && frame == space + held)
             Key(harness, SDL_SCANCODE_SPACE, false);
         harness.Step(1);
+        rise = std::max(rise, std::fabs(GameSteps::PlayerHeight(harness) - start));
         if (resumed < 0 && NoMenuOpen())
             resumed = frame;
     }
@@ -163,6 +177,8 @@ struct ClosingCase
     const char* closerText;
     SDL_Scancode key;
     const char* keyText;
+    // The key is let go in the same pump, not a frame later.
+    bool tapped = false;
 };
 
 // The console opened where the row plays, then the closing key and the
@@ -179,12 +195,15 @@ std::string CloseTheConsoleThenPress(GameHarness& harness, const ClosingCase& c)
     const float jumps = Jumps(harness);
     Key(harness, c.closer, true, c.closerText);
     Key(harness, c.key, true, c.keyText);
+    if (c.tapped)
+        Key(harness, c.key, false);
     harness.Step(1);
     Key(harness, c.closer, false);
     harness.Step(1);
-    Key(harness, c.key, false);
-    harness.Step(30);
-    std::string outcome = c.overPauseMenu ? PauseSelection() : JumpsSince(harness, jumps);
+    if (!c.tapped)
+        Key(harness, c.key, false);
+    const float rise = GameSteps::StepsMeasuringRise(harness, 30);
+    std::string outcome = c.overPauseMenu ? PauseSelection() : JumpsSince(harness, jumps, rise);
     if (!c.overPauseMenu && !NoMenuOpen())
         outcome += ", a menu opened";
     return outcome + ", " + ConsoleState(harness) + ", " + Typed(harness, line);
@@ -207,6 +226,26 @@ std::string ConsoleKeyEscapeAndS(GameHarness& harness)
         Key(harness, key, false);
     harness.Step(5);
     return ConsoleState(harness) + ", " + Typed(harness, line) + ", " + PauseSelection();
+}
+
+// In play with the console closed: Space tapped, then the console's key
+// down, in one pump; whether the player jumped, and what the console holds.
+std::string SpaceThenTheConsoleKey(GameHarness& harness)
+{
+    const std::string line = harness.Game().console.input;
+    const float jumps = Jumps(harness);
+    Key(harness, SDL_SCANCODE_SPACE, true, " ");
+    Key(harness, SDL_SCANCODE_SPACE, false);
+    Key(harness, SDL_SCANCODE_GRAVE, true, "`");
+    harness.Step(1);
+    Key(harness, SDL_SCANCODE_GRAVE, false);
+    harness.Step(1);
+    const std::string console = ConsoleState(harness) + ", " + Typed(harness, line);
+    // The jump is the world's, which the open console stops: it goes on
+    // once the console is closed again.
+    Tap(harness, SDL_SCANCODE_GRAVE, "`");
+    const float rise = GameSteps::StepsMeasuringRise(harness, 30);
+    return JumpsSince(harness, jumps, rise) + ", " + console;
 }
 
 // On the pause menu with its selection on Options: Return goes down with
@@ -345,7 +384,8 @@ TEST(PressReceiverTest, ResumeJump)
         "grisum-press-receiver-resume", [&](GameHarness& harness, bool fullscreen, std::vector<std::string>& report) {
             Afresh(harness, fullscreen);
             // The frames the pause menu takes to go, played once without Space.
-            const int resumed = Resume(harness, 0, 0, 180);
+            float rise = 0.0f;
+            const int resumed = Resume(harness, 0, 0, 180, rise);
             report.push_back("resumed=" + std::to_string(resumed));
             if (resumed < 0)
                 return;
@@ -357,12 +397,15 @@ TEST(PressReceiverTest, ResumeJump)
                     const float before = Jumps(harness);
                     // Frames enough for the jump, and for the player to
                     // land before the next row.
-                    const bool resumes = Resume(harness, space, hold.frames, space + hold.frames + 60) >= 0;
+                    const bool resumes =
+                        Resume(harness, space, hold.frames, space + hold.frames + 60, rise) >= 0;
                     const int jumps = static_cast<int>(Jumps(harness) - before);
-                    if (!resumes || jumps != 1)
+                    const std::string outcome = !resumes ? "the pause menu did not come and go"
+                                                : jumps > 0 && rise < MinimumRise ? "a jump without rising"
+                                                : std::to_string(jumps) + " jumps";
+                    if (outcome != "1 jumps")
                         lost += std::string(lost.empty() ? "" : ", ") + "Space " + hold.name + " from frame " +
-                                std::to_string(space) + ": " +
-                                (resumes ? std::to_string(jumps) + " jumps" : "the pause menu did not come and go");
+                                std::to_string(space) + ": " + outcome;
                 }
             report.push_back("lost=" + lost);
         });
@@ -391,6 +434,10 @@ TEST(PressReceiverTest, ConsoleClosingKeyThenAPress)
         {"the console's key, then Z, in play", false, SDL_SCANCODE_GRAVE, "`", SDL_SCANCODE_Z, "z"},
         {"Escape, then Space, in play", false, SDL_SCANCODE_ESCAPE, nullptr, SDL_SCANCODE_SPACE, " "},
         {"Escape, then Z, in play", false, SDL_SCANCODE_ESCAPE, nullptr, SDL_SCANCODE_Z, "z"},
+        {"the console's key, then Space tapped within the pump, in play", false, SDL_SCANCODE_GRAVE, "`",
+         SDL_SCANCODE_SPACE, " ", true},
+        {"Escape, then Z tapped within the pump, in play", false, SDL_SCANCODE_ESCAPE, nullptr, SDL_SCANCODE_Z, "z",
+         true},
     };
     // One game plays every row in turn, each from play with nothing open.
     const std::vector<std::string> lines = InPlay(
@@ -422,6 +469,9 @@ TEST(PressReceiverTest, OnePumpSequences)
         // Resume to Options.
         {"the console's key, Escape and S in one pump over the pause menu", &ConsoleKeyEscapeAndS,
          "the console closed, nothing typed, the selection on Options"},
+        // Space went down before the console opened: the world had it.
+        {"Space tapped, then the console's key, in one pump in play", &SpaceThenTheConsoleKey,
+         "the player jumped once, the console open, nothing typed"},
         // Return went down with no Alt held: it accepts Options, though Alt
         // is held by the time the frame reads the menus' controls.
         {"Return, then Left Alt, in one pump on the pause menu", &ReturnThenAlt,

@@ -188,8 +188,8 @@ void NBaseGame::PumpInput(const SDL_Event& event)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_JOYBUTTONDOWN:
     case SDL_CONTROLLERBUTTONDOWN:
-        // A pad's pause button closing the console toggles it in its place
-        // among the frame's typing.
+        // A button that opens or closes the console (a pad's pause button
+        // closing it) does so in its place among the frame's typing.
         if (togglesConsole)
         {
             NTypedEvent entry;

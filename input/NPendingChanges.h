@@ -38,9 +38,10 @@ public:
 
     // Counts an event's change of input `index`, which the last poll showed as
     // `shown`; a press comes with its decision. A change to where the input
-    // already goes is none (a second press without a release between). Of
-    // the presses merged beyond MaxChanges the first stays, and the latest,
-    // which the device holds while it is down.
+    // already goes is none (a second press without a release between).
+    // Beyond MaxChanges a release drops itself with the last waiting press,
+    // and the next press takes that press's place: the earlier presses stay,
+    // and the latest, which the device holds while it is down.
     void Take(uint32_t index, bool down, bool shown, NPressTaker taker, uint16_t modifiers)
     {
         if (index >= Count || After(index, shown) == down)

@@ -18,7 +18,9 @@
 // neither repeats nor acts until it has been let go and pressed again,
 // whether a key, a pad's button, stick or hat, or a mouse button. The first
 // frame the menus take again gives such presses to NPressTaker::
-// HeldIntoMenus in the one record of who holds each press.
+// HeldIntoMenus in the one record of who holds each press. While the queued
+// requests close every menu (ClosingToPlay), the presses made meanwhile are
+// play's: the application keeps them waiting until play is back.
 
 #include "core/NColor.h"
 #include "core/NHashedString.h"

@@ -304,21 +304,12 @@ public:
     // Saves the history and stops sending console messages to the console.
     void SaveConsoleHistory();
     void StopConsoleOutput();
-    // What a press does to the console and the pause, the one rule for
-    // both: the console's key, or the pause key while the console is open,
-    // opens or closes the console (unless "DemoMode" keeps it shut);
-    // otherwise the pause key pauses.
-    enum class NConsolePress : uint8_t
-    {
-        None,
-        ToggleConsole,
-        Pause,
-    };
-    // For presses of the two controls (openConsole: "OpenConsole" of
-    // "Utility", pause: "Pause" of "General") with the console open or not.
-    NConsolePress ConsolePress(bool openConsole, bool pause, bool consoleOpen);
-    // For a press of that input, by the controls it is bound to.
-    NConsolePress ConsolePressOf(const NDefinedInput& press, bool consoleOpen);
+    // Whether a press of that input opens or closes the console, by the
+    // controls it is bound to: the console's key ("OpenConsole" of
+    // "Utility"), or the pause key ("Pause" of "General") while the console
+    // is open, unless "DemoMode" keeps it shut. Any other pause key's press
+    // pauses, through its control.
+    bool TogglesConsole(const NDefinedInput& press, bool consoleOpen);
 
     // The engine's console handlers; each acts on the application object.
     static void CC_Quit(NUtilVector<char*>& tokens, void* context);
@@ -869,9 +860,9 @@ protected:
     // as modifiers (the press's own event's) say, wherever the player is;
     // then every press to the binding prompt while it is open; then every
     // key to typing while it has the keyboard, but for the presses that
-    // open or close the console (ConsolePressOf), which act through their
-    // controls. A press that ends the top receiver's typing leaves the
-    // presses after it to whoever is below.
+    // open or close the console (TogglesConsole), which are the console's.
+    // A press that ends the top receiver's typing leaves the presses after
+    // it to whoever is below.
     NPressTaker DecidePress(const NDefinedInput& press, uint16_t modifiers, NTypingStack& stack);
     // The receivers as the presses pumped so far leave them, while the
     // frame's typing has not all been handed on; pumpStackKnown is false

@@ -87,20 +87,14 @@ constexpr SDL_Scancode AltShortcutKeys[] = {SDL_SCANCODE_F4, SDL_SCANCODE_E, SDL
 
 // ---- Deciding presses -------------------------------------------------------------
 
-NBaseGame::NConsolePress NBaseGame::ConsolePress(bool openConsole, bool pause, bool consoleOpen)
-{
-    if ((openConsole || (pause && consoleOpen)) && ConsoleAllowed())
-        return NConsolePress::ToggleConsole;
-    return pause ? NConsolePress::Pause : NConsolePress::None;
-}
-
-NBaseGame::NConsolePress NBaseGame::ConsolePressOf(const NDefinedInput& press, bool consoleOpen)
+bool NBaseGame::TogglesConsole(const NDefinedInput& press, bool consoleOpen)
 {
     static const NHashedString openConsole("OpenConsole");
     static const NHashedString pause("Pause");
     const NControlConfig* const controls = NControlConfig::GetInstance();
-    return ConsolePress(controls->IsBoundTo(NEngineControls::Utility(), openConsole, press),
-                        controls->IsBoundTo(NEngineControls::General(), pause, press), consoleOpen);
+    const bool toggles = controls->IsBoundTo(NEngineControls::Utility(), openConsole, press) ||
+                         (consoleOpen && controls->IsBoundTo(NEngineControls::General(), pause, press));
+    return toggles && ConsoleAllowed();
 }
 
 NPressTaker NBaseGame::DecidePress(const NDefinedInput& press, uint16_t modifiers, NTypingStack& stack)
@@ -114,7 +108,7 @@ NPressTaker NBaseGame::DecidePress(const NDefinedInput& press, uint16_t modifier
         return NPressTaker::BindingPrompt;
     // The console's key, and the pause key (or pad button) that closes it,
     // open or close the console; what types has every other key.
-    if (ConsolePressOf(press, stack.consoleOpen) == NConsolePress::ToggleConsole)
+    if (TogglesConsole(press, stack.consoleOpen))
     {
         if (stack.consoleOpen)
             stack.receivers = stack.receivers > 0 ? stack.receivers - 1 : 0;

@@ -12,8 +12,8 @@ struct NTypedEvent
     // handler read them from the events (the window system's own may not
     // name a modifier pressed earlier in the same pump).
     SDL_Event event = {};
-    // The press opens or closes the console (through its control): typing
-    // hands it to no one, and what was typed before it goes where the
-    // keyboard went before the console opened or closed.
+    // The press opens or closes the console (NPressTaker::Console): typing
+    // hands it to no one, and opens or closes the console in its place, so
+    // what was typed before it goes where the keyboard was then.
     bool togglesConsole = false;
 };

@@ -12,7 +12,7 @@ public:
     virtual ~TAZUTextInput() = default;
     // A composition in progress, handed on as it arrives.
     virtual void EditText(const SDL_TextEditingEvent& event) = 0;
-    // Typed text, handed on in the frame's update_engine.
+    // Typed text, handed on with the frame's typing (NBaseGame::HandOnTyping).
     virtual void InputText(const SDL_TextInputEvent& event) = 0;
     // A key press, or the system's repeat of the last key pressed while this
     // receiver was on top, handed on with the texts in typing order.
